@@ -1,0 +1,36 @@
+#pragma once
+// The process-wide objects, created once at start-up and handed to the windows.
+
+#include <memory>
+#include <string>
+
+#include "model/file_item.h"
+#include "model/local_settings.h"
+#include "model/special_op.h"
+
+namespace vela {
+
+class AppContext {
+ public:
+  // Runs the start-up sequence for the program living in `appPath` (with a trailing "/"):
+  // global objects in order, the skin file when present, "loc.setting" created or loaded, the
+  // installation identifier kept across starts, and the skin's unpack folder.
+  static std::unique_ptr<AppContext> Start(const std::string& appPath);
+
+  std::string AppPath;
+  std::string SkinFile;
+  std::string LocSettingFile;
+  std::string UnpackFolder;  // temporary folder + APPGUID + "/"
+
+  TFileList FileList;
+  TLocSetting LocSetting;
+  TSpecialOp SpecialOp;
+
+ private:
+  AppContext() = default;
+  void LoadLocalSettings();
+  void EnsureInstallationId();
+  void UnpackSkinImages();
+};
+
+}  // namespace vela

@@ -1,0 +1,55 @@
+#pragma once
+// One source file of the conversion list and the list itself.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/node_obj.h"
+
+namespace vela {
+
+class TFileItem : public TNodeObj {
+ public:
+  TFileItem();
+
+  // Puts FStartPoint <= FEndPoint (swapping in memory too), then writes every field.
+  void StoreFields() override;
+  void LoadFields() override;
+
+  std::int32_t FFileSize = 0;
+  std::string FFileName;
+  std::int64_t FFileDuration = 0;  // microseconds
+  std::string FFileLocation;
+  double FVideoBitrate = 0;
+  double FVideoFrameRate = 0;
+  std::int32_t FVideoHeight = 0;
+  std::int32_t FVideoWidth = 0;
+  std::string FVideoFormat;
+  std::string FAudioFormat;
+  std::int64_t FStartPoint = 0;  // microseconds
+  std::int64_t FEndPoint = 0;    // microseconds
+  double FAudio_KHZ = 0;         // Hz
+  double FFileBitrate = 0;
+  double FAudioBitrate = 0;  // kbit/s
+  std::int32_t FAudio_AudioChannel = 0;
+  std::int32_t FFileState = 0;
+};
+
+// The "DestFile" attribute written by the run onto a source's element.
+inline constexpr const char* kDestFileAttribute = "DestFile";
+
+class TFileList : public TNodeList {
+ public:
+  TFileList();
+
+  // The shared cursor bound to the record at `index` with its fields read; out of range, the
+  // cursor unchanged. Every call returns the same object.
+  TFileItem& Item(int index);
+  TFileItem& Cursor() { return *cursor_; }
+
+ private:
+  std::unique_ptr<TFileItem> cursor_;
+};
+
+}  // namespace vela

@@ -1,0 +1,58 @@
+#pragma once
+// Per-installation settings ("loc.setting") and the transfer window's record ("pspinfo.xin").
+
+#include <cstdint>
+#include <string>
+
+#include "core/node_obj.h"
+
+namespace vela {
+
+inline constexpr const char* kLocSettingFileName = "loc.setting";
+inline constexpr const char* kPspInfoFileName = "pspinfo.xin";
+
+class TLocSetting : public TNodeList {
+ public:
+  TLocSetting() : TNodeList("LOCSETTING") {}
+
+  void StoreFields() override;
+  void LoadFields() override;
+
+  // Kept only so that whatever the file holds survives every save.
+  std::string iPodPath;
+  std::string PSPPath;
+  std::string PDAPath;
+  std::string AppleTVPath;
+  std::string Mp4Path;
+  std::string A3GPPath;
+
+  std::string AppGuid() const { return ReadText("APPGUID"); }
+  void SetAppGuid(const std::string& guid) { WriteText("APPGUID", guid); }
+
+  // Output folder last used for output type n ("LASTPATH" + n).
+  std::string LastPath(int outputType) const;
+  void SetLastPath(int outputType, const std::string& folder);
+  // Preset row selected when the last run of type n started ("OutProfile" + n).
+  std::int32_t OutProfile(int outputType, std::int32_t fallback = 0) const;
+  void SetOutProfile(int outputType, std::int64_t row);
+};
+
+class TPSPInfomation : public TNodeList {
+ public:
+  explicit TPSPInfomation(std::string appPath) : TNodeList("PSP"), appPath_(std::move(appPath)) {}
+
+  void StoreFields() override { WriteText("FLastSrcPath", FLastSrcPath); }
+  void LoadFields() override { FLastSrcPath = ReadText("FLastSrcPath", FLastSrcPath); }
+
+  // Reads "pspinfo.xin" of the application folder when it exists; an unreadable file is ignored.
+  void LoadInfo();
+  bool SaveInfo();
+  std::string FilePath() const { return appPath_ + kPspInfoFileName; }
+
+  std::string FLastSrcPath;  // folder whose videos the transfer window offers
+
+ private:
+  std::string appPath_;
+};
+
+}  // namespace vela
