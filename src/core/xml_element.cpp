@@ -72,7 +72,9 @@ XmlElement CreateElement(std::string_view name, std::string_view text) {
   return {document, node};
 }
 
-XmlElement DetachElement(const XmlElement& element) {
+XmlElement DetachElement(const XmlElement& boundElement) {
+  // A copy: `boundElement` may be the node of an object that the loop below rebinds.
+  const XmlElement element = boundElement;
   if (!element) return element;
   auto document = std::make_shared<XmlDocument>();
   pugi::xml_node copy = document->doc.append_copy(element.node);
@@ -82,7 +84,9 @@ XmlElement DetachElement(const XmlElement& element) {
   return {document, copy};
 }
 
-XmlElement MoveElementTo(const XmlElement& parent, const XmlElement& child) {
+XmlElement MoveElementTo(const XmlElement& parent, const XmlElement& boundChild) {
+  // A copy: `boundChild` may be the node of an object that the loop below rebinds.
+  const XmlElement child = boundChild;
   if (!parent || !child) return {};
   pugi::xml_node target = parent.node;
   if (parent.document == child.document) {
