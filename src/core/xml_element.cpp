@@ -72,9 +72,7 @@ XmlElement CreateElement(std::string_view name, std::string_view text) {
   return {document, node};
 }
 
-XmlElement DetachElement(const XmlElement& boundElement) {
-  // A copy: `boundElement` may be the node of an object that the loop below rebinds.
-  const XmlElement element = boundElement;
+XmlElement DetachElement(const XmlElement& element) {
   if (!element) return element;
   auto document = std::make_shared<XmlDocument>();
   pugi::xml_node copy = document->doc.append_copy(element.node);
