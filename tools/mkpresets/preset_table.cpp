@@ -44,22 +44,21 @@ Result<PresetRow> ParseRow(int line, const std::string& text, const PresetTable&
   for (const auto& cell : cells) {
     if (cell.empty()) return Result<PresetRow>::Error(AtLine(line, "a preset column is empty"));
   }
-  PresetRow row{cells[0], cells[1], cells[2], cells[3], 0, cells[5], 0, cells[7], cells[8]};
   const auto kbps = ParseInt32(cells[4]);
   const auto channels = ParseInt32(cells[6]);
   if (!kbps || *kbps <= 0) return Result<PresetRow>::Error(AtLine(line, "bad video bit rate \"" + cells[4] + "\""));
   if (!channels || (*channels != 1 && *channels != 2)) {
     return Result<PresetRow>::Error(AtLine(line, "channels must be 1 or 2, not \"" + cells[6] + "\""));
   }
-  row.videoKbps = *kbps;
-  row.channels = *channels;
-  for (const Status& check : {CheckOffered(line, table.videoFormats, row.videoFormat, "video codec"),
-                              CheckOffered(line, table.videoSizes, row.videoSize, "frame size"),
-                              CheckOffered(line, table.videoFrameRates, row.videoFrameRate, "frame rate"),
+  PresetRow row{cells[0], {cells[1], cells[2], cells[3], *kbps, cells[5], *channels, cells[7], cells[8]}};
+  const PresetValues& values = row.values;
+  for (const Status& check : {CheckOffered(line, table.videoFormats, values.FVideoFormat, "video codec"),
+                              CheckOffered(line, table.videoSizes, values.FVideoSize, "frame size"),
+                              CheckOffered(line, table.videoFrameRates, values.FVideoFR, "frame rate"),
                               CheckOffered(line, table.videoBitrates, cells[4], "video bit rate"),
-                              CheckOffered(line, table.audioFormats, row.audioFormat, "audio codec"),
-                              CheckOffered(line, table.sampleRates, row.sampleRate, "sample rate"),
-                              CheckOffered(line, table.audioBitrates, row.audioKbps, "audio bit rate")}) {
+                              CheckOffered(line, table.audioFormats, values.FAudioFormat, "audio codec"),
+                              CheckOffered(line, table.sampleRates, values.FAudioFR, "sample rate"),
+                              CheckOffered(line, table.audioBitrates, values.FAudioQ, "audio bit rate")}) {
     if (!check) return check;
   }
   for (const auto& existing : table.presets) {
@@ -145,16 +144,9 @@ void FillPresetList(const PresetTable& table, TProFileList& list) {
   for (const PresetRow& row : table.presets) {
     TProfileItem preset;
     preset.FProfileName = row.name;
-    preset.FVideoQ = row.videoKbps;
-    preset.FChannel = row.channels;
-    preset.FVideoFormat = row.videoFormat;
-    preset.FVideoFR = row.videoFrameRate;
-    preset.FAudioFR = row.sampleRate;
-    preset.FVideoSize = row.videoSize;
+    ApplyValues(row.values, preset);
     preset.FOutType = table.format;
-    preset.FAudioQ = row.audioKbps;
     preset.FCanDel = false;
-    preset.FAudioFormat = row.audioFormat;
     preset.StoreFields();
     list.AddChild(preset);
   }

@@ -9,19 +9,13 @@
 #include "core/result.h"
 #include "model/output_type_settings.h"
 #include "model/preset.h"
+#include "model/preset_choices.h"
 
 namespace vela {
 
 struct PresetRow {
   std::string name;
-  std::string videoFormat;
-  std::string videoSize;
-  std::string videoFrameRate;
-  std::int32_t videoKbps = 0;
-  std::string audioFormat;
-  std::int32_t channels = 0;
-  std::string sampleRate;
-  std::string audioKbps;
+  PresetValues values;
 };
 
 struct PresetTable {
