@@ -39,4 +39,9 @@ std::string ReadFile(const std::string& path) {
   return content.str();
 }
 
+std::string AppFolder() {
+  const char* folder = std::getenv("VELA_APP_DIR");
+  return folder != nullptr ? std::string(folder) + "/" : std::string("./");
+}
+
 }  // namespace vela::test

@@ -27,4 +27,8 @@ class TempDir {
 void WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 
+// The application folder the build made (program, engine library, skin, presets), with a
+// trailing "/"; tests get it through VELA_APP_DIR.
+std::string AppFolder();
+
 }  // namespace vela::test
