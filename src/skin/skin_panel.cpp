@@ -90,7 +90,8 @@ bool TSkinPanel::ForwardsPointer(QPoint position) const {
 
 void TSkinPanel::mousePressEvent(QMouseEvent* event) {
   const QPoint position = event->position().toPoint();
-  if (!ForwardsPointer(position)) return QWidget::mousePressEvent(event);
+  // An opaque panel keeps the pointer from the window beneath.
+  if (!ForwardsPointer(position)) return;
   forwarding_ = true;
   owner_->Background->PointerPress(mapTo(owner_->Background, position));
 }
@@ -99,13 +100,13 @@ void TSkinPanel::mouseMoveEvent(QMouseEvent* event) {
   const QPoint position = event->position().toPoint();
   if (!forwarding_ && !ForwardsPointer(position)) {
     if (owner_->Background) owner_->Background->PointerLeft();
-    return QWidget::mouseMoveEvent(event);
+    return;
   }
   owner_->Background->PointerMove(mapTo(owner_->Background, position), event->buttons() & Qt::LeftButton);
 }
 
 void TSkinPanel::mouseReleaseEvent(QMouseEvent* event) {
-  if (!forwarding_) return QWidget::mouseReleaseEvent(event);
+  if (!forwarding_) return;
   forwarding_ = false;
   const QPoint position = mapTo(owner_->Background, event->position().toPoint());
   if (event->button() == Qt::LeftButton && owner_->Background->rect().contains(position)) {
