@@ -8,6 +8,7 @@ function(vela_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE VELA_APP_DIR="${VELA_APP_DIR}" VELA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -15,7 +16,10 @@ function(vela_add_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELA_APP_DIR=${VELA_APP_DIR};VELA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+      # Discovery flattens list values, so each property carries one setting; both folders are
+      # also compiled in.
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      ENVIRONMENT_MODIFICATION "VELA_APP_DIR=set:${VELA_APP_DIR}"
       TIMEOUT ${ARG_TIMEOUT}
       LABELS "${ARG_LABELS}")
 endfunction()
