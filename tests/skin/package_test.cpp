@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/app_context.h"
 #include "skin/glass_package.h"
 #include "skin/skin_builder.h"
 #include "temp_dir.h"
@@ -163,6 +164,23 @@ TEST(SkinPackage, MissingStreamsWriteNoFileAndAnEmptyPackageOnlyMakesTheFolder) 
   empty.ExtractImages(dir.Folder() + "two/deeper/");
   EXPECT_TRUE(fs::is_directory(dir.Folder() + "two/deeper/"));
   EXPECT_TRUE(fs::is_empty(dir.Folder() + "two/deeper/"));
+}
+
+TEST(SkinPackage, StartUpLoadsTheSkinFileAndUnpacksItUnderTheInstallationId) {
+  test::TempDir app;
+  test::TempDir temp;
+  setenv("TMPDIR", temp.path().c_str(), 1);
+  TCustomGlassPackage package;
+  AddTaggedForm(package, "frmMain", "BtnAdd");
+  std::filesystem::create_directories(app.Folder() + "skin");
+  ASSERT_TRUE(package.SaveToFile(app.Folder() + "skin/default.gskin"));
+
+  const auto context = AppContext::Start(app.Folder());
+  unsetenv("TMPDIR");
+  EXPECT_EQ(context->SkinPackage.FormCount(), 1);
+  EXPECT_EQ(context->SkinPackage.UnpackFolder, temp.Folder() + context->LocSetting.AppGuid() + "/");
+  EXPECT_EQ(context->SkinPackage.FormByName("frmMain")->UnpackFolder, context->UnpackFolder);
+  EXPECT_EQ(test::ReadFile(context->UnpackFolder + "frmMainBtnAddgPicNor"), "normal of frmMain");
 }
 
 }  // namespace

@@ -89,12 +89,14 @@ void Transfer(PreviewWindow& w) {
 // The window's picture on a plain backdrop, so its translucent edge and shadow show.
 QImage OnBackdrop(const QImage& window) {
   const int margin = 24;
-  QImage picture(window.size() + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32_Premultiplied);
+  const qreal ratio = window.devicePixelRatio();
+  QImage picture(window.size() + QSize(2 * margin, 2 * margin) * ratio, QImage::Format_ARGB32_Premultiplied);
+  picture.setDevicePixelRatio(ratio);
   QPainter painter(&picture);
-  QLinearGradient backdrop(0, 0, picture.width(), picture.height());
+  QLinearGradient backdrop(QPointF(0, 0), QPointF(picture.deviceIndependentSize().width(), picture.deviceIndependentSize().height()));
   backdrop.setColorAt(0, QColor(0xE9, 0xEC, 0xF2));
   backdrop.setColorAt(1, QColor(0xD3, 0xD9, 0xE4));
-  painter.fillRect(picture.rect(), backdrop);
+  painter.fillRect(QRectF(QPointF(0, 0), picture.deviceIndependentSize()), backdrop);
   painter.drawImage(margin, margin, window);
   return picture;
 }
