@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QToolTip>
 #include <QWindow>
 
@@ -240,6 +241,16 @@ void Tfrm89_TransBg::PointerClick() {
 
 void Tfrm89_TransBg::PointerLeft() { PointerMove(QPoint(-1, -1), false); }
 
+void Tfrm89_TransBg::PlaceInitially() {
+  QRect area;
+  if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != this) {
+    area = active->frameGeometry();
+  } else if (QScreen* screen = this->screen()) {
+    area = screen->availableGeometry();
+  }
+  if (area.isValid()) move(area.center() - rect().center());
+}
+
 bool Tfrm89_TransBg::BeginWindowDrag() {
   QWindow* handle = windowHandle();
   return handle != nullptr && handle->startSystemMove();
@@ -250,7 +261,8 @@ void Tfrm89_TransBg::ButtonClicked(const std::string& name) {
     close();
   } else if (EqualsIgnoringCase(name, "SysFormMin")) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (window->isVisible()) window->showMinimized();
+      const Qt::WindowType type = window->windowType();
+      if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog)) window->showMinimized();
     }
   } else if (EqualsIgnoringCase(name, "SysFormHelp")) {
     ShowHelp();
@@ -261,6 +273,8 @@ void Tfrm89_TransBg::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (event->spontaneous()) return;
   RepaintLayered();
+  if (!placed_ && !testAttribute(Qt::WA_Moved)) PlaceInitially();
+  placed_ = true;
   if (content_) content_->show();
   AfterShow();
   PlaceContent();

@@ -76,6 +76,9 @@ class Tfrm89_TransBg : public QWidget {
   virtual void FunctionKey2() {}
   // Lets the desktop drag the window; false when the platform cannot.
   virtual bool BeginWindowDrag();
+  // Where the window first appears unless it was placed before showing: centred over the
+  // active window, or on the screen.
+  virtual void PlaceInitially();
   // A frame could not be composed; the window keeps its previous frame.
   virtual void ReportRepaintFailure(const QString& message);
 
@@ -110,6 +113,7 @@ class Tfrm89_TransBg : public QWidget {
   TRegionAction* ctlRegion_;
   std::string lastButtonName_;
   bool clickTaken_ = false;
+  bool placed_ = false;
 };
 
 }  // namespace vela
