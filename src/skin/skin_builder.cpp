@@ -1,6 +1,17 @@
 #include "skin/skin_builder.h"
 
+#include <QBuffer>
+#include <QImage>
+
 namespace vela {
+
+Bytes EncodePng(const QImage& image) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return Bytes(data.begin(), data.end());
+}
 
 void AddForm(TCustomGlassPackage& package, TCustomGlassForm& form) {
   form.StoreFields();

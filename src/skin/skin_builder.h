@@ -8,6 +8,8 @@
 
 #include "skin/glass_package.h"
 
+class QImage;
+
 namespace vela {
 
 using SkinPolygon = std::vector<std::pair<int, int>>;
@@ -25,6 +27,9 @@ struct SkinButtonSpec {
   Bytes Disabled;
   std::vector<SkinPolygon> Polygons;  // none: the button is never hovered or clicked
 };
+
+// The image as the bytes of a PNG file, the format skin images are stored in.
+Bytes EncodePng(const QImage& image);
 
 // Appends `form` (its fields written first) to the package; `form` stays bound to it.
 void AddForm(TCustomGlassPackage& package, TCustomGlassForm& form);

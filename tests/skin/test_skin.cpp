@@ -1,16 +1,8 @@
 #include "test_skin.h"
 
-#include <QBuffer>
 
 namespace vela::test {
 
-Bytes PngBytes(const QImage& image) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return Bytes(data.begin(), data.end());
-}
 
 QImage Solid(int width, int height, QColor color) {
   QImage image(width, height, QImage::Format_ARGB32);
@@ -28,10 +20,10 @@ SkinButtonSpec TestButton(int index, const std::string& name, int left, int top,
   spec.Top = top;
   spec.Width = width;
   spec.Height = height;
-  spec.Normal = PngBytes(Solid(width, height, StateColor(index, 0)));
-  spec.Hover = PngBytes(Solid(width, height, StateColor(index, 1)));
-  spec.Pressed = PngBytes(Solid(width, height, StateColor(index, 2)));
-  spec.Disabled = PngBytes(Solid(width, height, StateColor(index, 3)));
+  spec.Normal = EncodePng(Solid(width, height, StateColor(index, 0)));
+  spec.Hover = EncodePng(Solid(width, height, StateColor(index, 1)));
+  spec.Pressed = EncodePng(Solid(width, height, StateColor(index, 2)));
+  spec.Disabled = EncodePng(Solid(width, height, StateColor(index, 3)));
   if (!decorative) {
     spec.Polygons = {{{left, top}, {left + width, top}, {left + width, top + height}, {left, top + height}}};
   }
@@ -50,7 +42,7 @@ void AddTestForm(TCustomGlassPackage& package) {
   form.FSubFormType = 0;
   form.FSubFormBgColor = 0x563412;
   AddForm(package, form);
-  form.WriteStream("gPicMainBg", PngBytes(Solid(200, 120, QColor::fromRgba(kTestBackground))));
+  form.WriteStream("gPicMainBg", EncodePng(Solid(200, 120, QColor::fromRgba(kTestBackground))));
   SkinButtonSpec a = TestButton(0, "BtnA", 10, 10, 30, 20);
   a.Hint = "Alpha";
   AddButton(form, a);

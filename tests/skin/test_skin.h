@@ -13,7 +13,6 @@
 
 namespace vela::test {
 
-Bytes PngBytes(const QImage& image);
 QImage Solid(int width, int height, QColor color);
 
 // Colour of state image `state` (0 normal, 1 hover, 2 pressed, 3 disabled) of button `index`.

@@ -296,7 +296,7 @@ TEST_F(SkinWindow, ContentPanelTakesColourOrPictureAsTheFormSays) {
   window = std::make_unique<RecordingWindow>();
   content = new RecordingContent(window.get());
   TCustomGlassForm form;
-  form.WriteStream("gPicSubBg", test::PngBytes(test::Solid(4, 4, Qt::red)));
+  form.WriteStream("gPicSubBg", EncodePng(test::Solid(4, 4, Qt::red)));
   form.FSubFormType = 0;
   form.FSubFormBgColor = 0x0000FF;
   content->ApplySkin(&form);
@@ -367,7 +367,7 @@ TEST_F(SkinWindow, FixedBackgroundTakesTheImageSizeAndNinePartTheInitialSize) {
   nine.FY1 = 5;
   nine.FY2 = 15;
   AddForm(package, nine);
-  nine.WriteStream("gPicMainBg", test::PngBytes(Numbered(30, 20)));
+  nine.WriteStream("gPicMainBg", EncodePng(Numbered(30, 20)));
   package.ExtractImages(dir.Folder() + "unpack/");
   window->LoadSkin(*package.FormByName("frmNine"));
   window->RepaintLayered();

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <QBuffer>
 #include <QGuiApplication>
 
 #include "art.h"
@@ -12,14 +11,6 @@
 
 namespace vela::mkskin {
 namespace {
-
-Bytes Png(const QImage& image) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return Bytes(data.begin(), data.end());
-}
 
 Status AddFormTo(TCustomGlassPackage& package, const FormDesc& desc) {
   TCustomGlassForm form;
@@ -36,7 +27,7 @@ Status AddFormTo(TCustomGlassPackage& package, const FormDesc& desc) {
   form.FIniWidth = form.FMinWidth = desc.size.width();
   form.FIniHeight = form.FMinHeight = desc.size.height();
   AddForm(package, form);
-  form.WriteStream("gPicMainBg", Png(DrawBackground(desc)));
+  form.WriteStream("gPicMainBg", EncodePng(DrawBackground(desc)));
 
   for (const ButtonDesc& button : desc.buttons) {
     SkinButtonSpec spec;
@@ -52,7 +43,7 @@ Status AddFormTo(TCustomGlassPackage& package, const FormDesc& desc) {
       if (image.isNull()) {
         return Status::Error("button " + button.name + ": unknown look \"" + button.style.toStdString() + "\"");
       }
-      *states[state] = Png(image);
+      *states[state] = EncodePng(image);
     }
     for (const QPolygon& polygon : button.polygons) {
       SkinPolygon points;
@@ -64,7 +55,7 @@ Status AddFormTo(TCustomGlassPackage& package, const FormDesc& desc) {
   for (const ImageDesc& image : desc.images) {
     const QImage art = DrawNamedImage(image);
     if (art.isNull()) return Status::Error("image " + image.name + ": unknown look \"" + image.style.toStdString() + "\"");
-    AddImage(form, image.name, Png(art));
+    AddImage(form, image.name, EncodePng(art));
   }
   for (const VariableDesc& variable : desc.variables) AddVariable(form, variable.name, variable.value, variable.memo);
   return Status::Ok();
