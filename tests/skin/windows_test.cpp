@@ -152,6 +152,7 @@ TEST(RegionAction, TrackReportsChangesOfButtonAndOfPressState) {
 }
 
 TEST_F(SkinWindow, FirstMoveHoversAndOverlapsGoToTheLaterButton) {
+  const std::string packageBefore = package.Node().OuterXml();
   Open();
   EXPECT_EQ(window->size(), QSize(200, 120));
   EXPECT_TRUE(Shows(15, 20, 0, 0));
@@ -167,6 +168,8 @@ TEST_F(SkinWindow, FirstMoveHoversAndOverlapsGoToTheLaterButton) {
   Move(180, 100);
   EXPECT_EQ(window->ButtonState("BtnB"), 0);
   EXPECT_EQ(At(180, 100), test::kTestBackground);
+  window->SetButton("BtnA", false, false, 2, true);
+  EXPECT_EQ(package.Node().OuterXml(), packageBefore) << "the window works on its own copy of the form";
 }
 
 TEST_F(SkinWindow, PressOnOneButtonAndReleaseOnAnotherClicksTheSecond) {
