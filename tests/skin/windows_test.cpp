@@ -152,6 +152,8 @@ TEST(RegionAction, TrackReportsChangesOfButtonAndOfPressState) {
 }
 
 TEST_F(SkinWindow, FirstMoveHoversAndOverlapsGoToTheLaterButton) {
+  // Loading resets every button to enabled, visible and normal: on the window's copy only.
+  package.FormByName("frmTest")->ButtonList()->ButtonAt(0)->WriteBool("FBtnEnable", false);
   const std::string packageBefore = package.Node().OuterXml();
   Open();
   EXPECT_EQ(window->size(), QSize(200, 120));
