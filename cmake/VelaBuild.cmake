@@ -8,23 +8,20 @@ function(vela_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE VELA_APP_DIR="${VELA_APP_DIR}" VELA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-  # List values (several variables, several labels) are split apart on their way through the
-  # discovery, so CTest sets them from a file it reads after the discovered tests.
-  set(environment "QT_QPA_PLATFORM=offscreen;VELA_APP_DIR=${VELA_APP_DIR};VELA_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  set(properties_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-  file(GENERATE OUTPUT ${properties_file} CONTENT
-"if(${name}_TESTS)
-  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==] LABELS [==[${ARG_LABELS}]==])
-endif()
-")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${properties_file})
+    PROPERTIES
+      # Discovery flattens list values, so each property carries one setting; both folders are
+      # also compiled in.
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      ENVIRONMENT_MODIFICATION "VELA_APP_DIR=set:${VELA_APP_DIR}"
+      TIMEOUT ${ARG_TIMEOUT}
+      LABELS "${ARG_LABELS}")
 endfunction()
 
 # Adds every direct subfolder that has a CMakeLists.txt (tests, tools and benchmarks keep one

@@ -9,13 +9,20 @@ namespace vela {
 std::unique_ptr<AppContext> AppContext::Start(const std::string& appPath) {
   std::unique_ptr<AppContext> context(new AppContext());
   context->AppPath = appPath;
-  context->SkinFile = appPath + "/skin/default.gskin";
+  context->SkinFile = appPath + "skin/default.gskin";
   context->LocSettingFile = appPath + kLocSettingFileName;
+  context->LoadSkin();
   context->LoadLocalSettings();
   context->EnsureInstallationId();
   context->UnpackSkinImages();
   context->SpecialOp.AppPath = appPath;
   return context;
+}
+
+void AppContext::LoadSkin() {
+  // Without a skin file the package stays empty and the windows come up bare.
+  std::error_code error;
+  if (std::filesystem::exists(SkinFile, error)) (void)SkinPackage.LoadFromFile(SkinFile);
 }
 
 void AppContext::LoadLocalSettings() {
@@ -37,9 +44,7 @@ void AppContext::EnsureInstallationId() {
 
 void AppContext::UnpackSkinImages() {
   UnpackFolder = TempFolder() + LocSetting.AppGuid() + "/";
-  std::error_code error;
-  std::filesystem::create_directories(UnpackFolder, error);
-  // The skin package writes its window, button and named images here once it exists.
+  SkinPackage.ExtractImages(UnpackFolder);
 }
 
 }  // namespace vela

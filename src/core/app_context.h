@@ -7,6 +7,7 @@
 #include "model/file_item.h"
 #include "model/local_settings.h"
 #include "model/special_op.h"
+#include "skin/glass_package.h"
 
 namespace vela {
 
@@ -22,12 +23,15 @@ class AppContext {
   std::string LocSettingFile;
   std::string UnpackFolder;  // temporary folder + APPGUID + "/"
 
+  // Created in this order.
+  TCustomGlassPackage SkinPackage;
   TFileList FileList;
   TLocSetting LocSetting;
   TSpecialOp SpecialOp;
 
  private:
   AppContext() = default;
+  void LoadSkin();
   void LoadLocalSettings();
   void EnsureInstallationId();
   void UnpackSkinImages();

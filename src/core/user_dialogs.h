@@ -1,8 +1,9 @@
 #pragma once
-// Dialogs the program asks of the user. The windows implement them with Qt; tests answer them.
+// Every dialog the program shows. The windows implement it with Qt; tests answer it themselves.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vela {
 
@@ -10,8 +11,18 @@ class UserDialogs {
  public:
   virtual ~UserDialogs() = default;
 
-  // The shell-style folder chooser: the chosen folder's full path, or nothing when cancelled.
+  // The folder chooser: the chosen folder's full path, or nothing when cancelled.
   virtual std::optional<std::string> ChooseFolder(const std::string& title) = 0;
+  // The file-open dialog with a Windows-style filter ("Videos|*.avi;*.mp4|All files|*.*") and
+  // the pair preselected (from 1); several files may be chosen. Empty when cancelled.
+  virtual std::vector<std::string> OpenFiles(const std::string& filter, int filterIndex) = 0;
+  // A text asked of the user; nothing when cancelled.
+  virtual std::optional<std::string> InputText(const std::string& title, const std::string& prompt,
+                                               const std::string& initial) = 0;
+  // An information box, closed by the user before the call returns.
+  virtual void ShowInformation(const std::string& text) = 0;
+  // A Yes/No question; true for Yes.
+  virtual bool AskYesNo(const std::string& text) = 0;
 };
 
 }  // namespace vela
