@@ -1,0 +1,129 @@
+#include "engine/library/input_file.h"
+
+#include <algorithm>
+
+#include "engine/library/ff_log.h"
+#include "engine/library/local_files.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+namespace vela::engine {
+namespace {
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+std::string RationalText(AVRational rate) { return std::to_string(rate.num) + "/" + std::to_string(rate.den); }
+
+}  // namespace
+
+bool IsImageSequencePattern(const std::string& format, const std::string& path) {
+  if (format != "image2") return false;
+  char name[4096];
+  return av_get_frame_filename2(name, sizeof name, path.c_str(), 1, 0) == 0;
+}
+
+Result<std::unique_ptr<InputFile>> InputFile::Open(const InputSpec& spec, std::int64_t extraSeekUs,
+                                                   std::optional<std::int64_t> extraLimitUs) {
+  if (Status status = CheckLocalName(spec.path, "input"); !status) return status;
+  if (!IsImageSequencePattern(spec.format, spec.path)) {
+    if (Status status = CheckInputFile(spec.path); !status) return status;
+  }
+  const AVInputFormat* format = nullptr;
+  if (!spec.format.empty()) {
+    format = av_find_input_format(spec.format.c_str());
+    if (!format) return Status::Error("Unknown input format '" + spec.format + "'");
+  }
+
+  std::unique_ptr<InputFile> input(new InputFile());
+  input->path_ = spec.path;
+  input->forcedRate_ = spec.frameRate;
+  input->seekUs_ = spec.seekUs + extraSeekUs;
+  input->limitUs_ = spec.limitUs;
+  if (extraLimitUs) input->limitUs_ = input->limitUs_ ? std::min(*input->limitUs_, *extraLimitUs) : *extraLimitUs;
+
+  Dictionary options;
+  options.Set("protocol_whitelist", "file");
+  if (spec.frameRate && format && format->priv_class &&
+      av_opt_find2(const_cast<AVClass**>(&format->priv_class), "framerate", nullptr, 0,
+                   AV_OPT_SEARCH_FAKE_OBJ, nullptr)) {
+    options.Set("framerate", RationalText(*spec.frameRate).c_str());
+  }
+
+  AVFormatContext* raw = nullptr;
+  const std::string url = LocalUrl(spec.path);
+  if (const int error = avformat_open_input(&raw, url.c_str(), format, options.Address()); error < 0) {
+    return Failure("Cannot open input " + Quoted(spec.path), error);
+  }
+  input->context_.reset(raw);
+  if (const int error = avformat_find_stream_info(raw, nullptr); error < 0) {
+    return Failure("Cannot read the streams of input " + Quoted(spec.path), error);
+  }
+  const std::int64_t start = raw->start_time == AV_NOPTS_VALUE ? 0 : raw->start_time;
+  input->originUs_ = start + input->seekUs_;
+  if (Status status = input->SeekToStart(); !status) return status;
+  return input;
+}
+
+Status InputFile::SeekToStart() {
+  if (seekUs_ <= 0) return Status::Ok();
+  // Lands on the key frame before the start; the filters drop what comes before it.
+  const int error = avformat_seek_file(context_.get(), -1, INT64_MIN, originUs_, originUs_, 0);
+  if (error < 0) ForgetLoggedError();  // unseekable input: read from the start and drop instead
+  return Status::Ok();
+}
+
+int InputFile::BestStream(AVMediaType type) const {
+  const int best = av_find_best_stream(context_.get(), type, -1, -1, nullptr, 0);
+  if (best < 0) return -1;
+  if (context_->streams[best]->disposition & AV_DISPOSITION_ATTACHED_PIC) {
+    for (unsigned i = 0; i < context_->nb_streams; ++i) {
+      const AVStream* stream = context_->streams[i];
+      if (stream->codecpar->codec_type == type && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  }
+  return best;
+}
+
+AVRational InputFile::VideoFrameRate(int streamIndex) const {
+  if (forcedRate_) return *forcedRate_;
+  AVStream* stream = context_->streams[streamIndex];
+  const AVRational rate = av_guess_frame_rate(context_.get(), stream, nullptr);
+  if (rate.num <= 0 || rate.den <= 0 || av_q2d(rate) > 1000) return AVRational{25, 1};
+  return rate;
+}
+
+std::int64_t InputFile::OriginIn(AVRational timeBase) const {
+  return av_rescale_q(originUs_, AV_TIME_BASE_Q, timeBase);
+}
+
+Result<CodecContextPtr> InputFile::OpenDecoder(int streamIndex) const {
+  AVStream* stream = context_->streams[streamIndex];
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  const char* kind = av_get_media_type_string(stream->codecpar->codec_type);
+  if (!codec) {
+    return Status::Error(std::string("No decoder for the ") + (kind ? kind : "") + " codec '" +
+                         avcodec_get_name(stream->codecpar->codec_id) + "' of input " + Quoted(path_));
+  }
+  CodecContextPtr decoder(avcodec_alloc_context3(codec));
+  if (!decoder) return Status::Error("Out of memory");
+  if (const int error = avcodec_parameters_to_context(decoder.get(), stream->codecpar); error < 0) {
+    return Failure("Cannot set up the decoder of input " + Quoted(path_), error);
+  }
+  decoder->pkt_timebase = stream->time_base;
+  decoder->thread_count = 0;  // as many as the machine has
+  decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) decoder->framerate = VideoFrameRate(streamIndex);
+  if (const int error = avcodec_open2(decoder.get(), codec, nullptr); error < 0) {
+    return Failure(std::string("Cannot open the ") + (kind ? kind : "") + " decoder '" + codec->name +
+                       "' for input " + Quoted(path_),
+                   error);
+  }
+  return decoder;
+}
+
+}  // namespace vela::engine
