@@ -67,8 +67,8 @@ class TNodeObj {
   void ClearChildren();
 
  private:
-  friend XmlElement DetachElement(const XmlElement&);
-  friend XmlElement MoveElementTo(const XmlElement&, const XmlElement&);
+  friend XmlElement DetachElement(XmlElement);
+  friend XmlElement MoveElementTo(XmlElement, XmlElement);
   friend void RebindInto(TNodeObj&, const XmlElement&);
   std::vector<pugi::xml_node> Select(const std::string& path, const XPathVariables& variables) const;
 

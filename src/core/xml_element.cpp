@@ -72,7 +72,7 @@ XmlElement CreateElement(std::string_view name, std::string_view text) {
   return {document, node};
 }
 
-XmlElement DetachElement(const XmlElement& element) {
+XmlElement DetachElement(XmlElement element) {
   if (!element) return element;
   auto document = std::make_shared<XmlDocument>();
   pugi::xml_node copy = document->doc.append_copy(element.node);
@@ -82,7 +82,7 @@ XmlElement DetachElement(const XmlElement& element) {
   return {document, copy};
 }
 
-XmlElement MoveElementTo(const XmlElement& parent, const XmlElement& child) {
+XmlElement MoveElementTo(XmlElement parent, XmlElement child) {
   if (!parent || !child) return {};
   pugi::xml_node target = parent.node;
   if (parent.document == child.document) {
@@ -98,7 +98,7 @@ XmlElement MoveElementTo(const XmlElement& parent, const XmlElement& child) {
   return {parent.document, copy};
 }
 
-void RemoveElement(const XmlElement& element) {
+void RemoveElement(XmlElement element) {
   if (!element) return;
   // Only copy the subtree out when an object still refers into it.
   if (!ObjectsBoundInside(element).empty()) {

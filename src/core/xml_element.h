@@ -40,16 +40,19 @@ std::string StoreName(std::string_view name);
 // becomes its text content.
 XmlElement CreateElement(std::string_view name, std::string_view text = {});
 
+// These take elements by value: the handle passed in may be the one of an object that the
+// operation rebinds.
+
 // Takes the element out of its tree into a document of its own; objects bound to it or to its
 // descendants stay bound to the same content. Returns the element in its new place.
-XmlElement DetachElement(const XmlElement& element);
+XmlElement DetachElement(XmlElement element);
 
 // Appends `child` as the last child of `parent`, moving it out of wherever it was. Objects bound
 // inside `child` follow it. Returns the child in its new place.
-XmlElement MoveElementTo(const XmlElement& parent, const XmlElement& child);
+XmlElement MoveElementTo(XmlElement parent, XmlElement child);
 
 // Removes the element from its tree; objects still bound to it keep a detached copy.
-void RemoveElement(const XmlElement& element);
+void RemoveElement(XmlElement element);
 
 // Removes every child node of `element`, from the last to the first.
 void RemoveChildren(const XmlElement& element);

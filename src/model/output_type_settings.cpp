@@ -1,0 +1,67 @@
+#include "model/output_type_settings.h"
+
+namespace vela {
+namespace {
+
+const TextList kVideoFormats = {"mpeg4", "xvid"};
+const TextList kVideoSizes = {"160x120", "320x180", "320x240", "480x480", "640x272",
+                              "640x360", "640x480", "720x306", "720x320"};
+const TextList kVideoFrameRates = {"14.985", "23.97", "25.00", "29.97"};
+const TextList kVideoBitrates = {"200"};
+const TextList kAudioFormats = {"aac"};
+const TextList kAudioBitrates = {"12", "16", "32", "40", "48", "56", "64", "80",
+                                 "96", "112", "128", "160", "192", "224", "256", "320"};
+const TextList kAudioSampleRates = {"8000", "12000", "24000", "36000", "44100", "48000"};
+const TextList kOutputFormats = {"mp4"};
+
+}  // namespace
+
+TMp4SettingObj::TMp4SettingObj() { BindNode(CreateElement("PREITEM")); }
+
+Bytes TMp4SettingObj::JoinLines(const TextList& items) {
+  Bytes bytes;
+  for (const std::string& item : items) {
+    bytes.insert(bytes.end(), item.begin(), item.end());
+    bytes.push_back('\r');
+    bytes.push_back('\n');
+  }
+  return bytes;
+}
+
+TextList TMp4SettingObj::SplitLines(const Bytes& bytes) {
+  TextList lines;
+  std::string line;
+  bool open = false;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = static_cast<char>(bytes[i]);
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      lines.push_back(std::move(line));
+      line.clear();
+      open = false;
+    } else {
+      line.push_back(c);
+      open = true;
+    }
+  }
+  if (open) lines.push_back(std::move(line));
+  return lines;
+}
+
+TextList TMp4SettingObj::ListOr(const char* child, const TextList& fallback) const {
+  const auto stream = ReadStream(child);
+  if (!stream) return fallback;
+  TextList items = SplitLines(*stream);
+  return items.empty() ? fallback : items;
+}
+
+TextList TMp4SettingObj::VideoFormats() const { return ListOr("VF", kVideoFormats); }
+TextList TMp4SettingObj::VideoSizes() const { return ListOr("VS", kVideoSizes); }
+TextList TMp4SettingObj::VideoFrameRates() const { return ListOr("VFR", kVideoFrameRates); }
+TextList TMp4SettingObj::VideoBitrates() const { return ListOr("VB", kVideoBitrates); }
+TextList TMp4SettingObj::AudioFormats() const { return ListOr("AF", kAudioFormats); }
+TextList TMp4SettingObj::AudioBitrates() const { return ListOr("AQ", kAudioBitrates); }
+TextList TMp4SettingObj::AudioSampleRates() const { return ListOr("AFR", kAudioSampleRates); }
+TextList TMp4SettingObj::OutputFormats() const { return ListOr("OF", kOutputFormats); }
+
+}  // namespace vela

@@ -1,0 +1,48 @@
+#pragma once
+// Named presets of an output type and the preset file ("Preset/type<n>.pre") that holds them
+// together with the type's settings.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/node_obj.h"
+#include "model/output_type_settings.h"
+
+namespace vela {
+
+class TProfileItem : public TNodeObj {
+ public:
+  TProfileItem();
+
+  void StoreFields() override;
+  void LoadFields() override;
+
+  std::string FProfileName;
+  std::int32_t FVideoQ = 0;   // kbit/s
+  std::int32_t FChannel = 0;  // 1 mono, 2 stereo
+  std::string FVideoFormat;
+  std::string FVideoFR;  // frames per second, as text
+  std::string FAudioFR;  // Hz, as text
+  std::string FVideoSize;  // width "x" height
+  std::string FOutType;    // container name of a built-in preset; empty for the user's own
+  std::string FAudioQ;     // kbit/s, as text
+  bool FCanDel = false;    // the user may update and delete it
+  std::string FAudioFormat;
+};
+
+class TProFileList : public TNodeList {
+ public:
+  TProFileList() : TNodeList("PList") {}
+
+  // A new preset bound to the child at `index` with its fields read; beyond the list, an empty
+  // preset bound to its own new element.
+  std::unique_ptr<TProfileItem> Item(int index) const;
+
+  // The output type's settings read from "ITEMS"; an absent or unreadable value leaves an empty
+  // settings element, so every list takes its default.
+  std::unique_ptr<TMp4SettingObj> Settings() const;
+  void SetSettings(const TMp4SettingObj& settings);
+};
+
+}  // namespace vela

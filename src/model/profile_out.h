@@ -1,0 +1,42 @@
+#pragma once
+// The output settings of one batch run: the page's preset values plus, per source, the letterbox
+// geometry; and the video and audio option groups of the engine's command line.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/result.h"
+#include "model/preset.h"
+#include "model/preset_choices.h"
+
+namespace vela {
+
+class TProfileOout : public TProfileItem {
+ public:
+  // Sets OutputWidth, OutputHeight and Pad for the current source. An unusable frame size text
+  // keeps the previous output size (with no padding).
+  void ComputeLetterbox();
+
+  // "-vcodec .. -padtop .. -padbottom .. -s WxH -b .. -r .. " (with its trailing blank).
+  std::string VideoOptions() const;
+  // "-acodec .. -ac .. -ar .. -ab .. -vol 255".
+  std::string AudioOptions() const;
+
+  bool KeepAspect = true;
+  std::int32_t SourceWidth = 0;
+  std::int32_t SourceHeight = 0;
+  std::int32_t OutputWidth = 0;
+  std::int32_t OutputHeight = 0;  // padding included
+  std::int32_t Pad = 0;           // rows added at the top and again at the bottom
+
+  // Carried for the page; neither reaches the command line.
+  std::string ContainerFormat = "mp4";
+  std::int32_t Volume = 100;
+};
+
+// The run's settings from the page's choices; fails when the video bit rate is not a number.
+Result<std::unique_ptr<TProfileOout>> MakeRunSettings(const PresetChoices& choices, const std::string& profileName,
+                                                      bool keepAspect, std::int32_t volume);
+
+}  // namespace vela

@@ -1,0 +1,75 @@
+// The preset table tool: a good table becomes a preset list; a bad one names its line.
+#include <gtest/gtest.h>
+
+#include "preset_table.h"
+
+namespace vela {
+namespace {
+
+const std::string kSettings =
+    "kind: 0\n"
+    "extension: .3gp\n"
+    "format: 3gp\n"
+    "output formats: 3gp\n"
+    "video codecs: h263, mpeg4\n"
+    "frame sizes: 128x96, 176x144\n"
+    "frame rates: 10.00, 15.00\n"
+    "video bit rates: 64, 128\n"
+    "audio codecs: aac\n"
+    "audio bit rates: 16, 32\n"
+    "sample rates: 8000, 22050\n";
+
+TEST(PresetTable, BecomesTheTypesSettingsAndBuiltInPresets) {
+  const auto table = ParsePresetTable("# phones\n" + kSettings +
+                                      "\npreset: Small | h263 | 128x96 | 10.00 | 64 | aac | 1 | 8000 | 16\n"
+                                      "preset: Better | mpeg4 | 176x144 | 15.00 | 128 | aac | 2 | 22050 | 32\n");
+  ASSERT_TRUE(table) << table.message();
+  TProFileList list;
+  FillPresetList(table.value(), list);
+  const auto settings = list.Settings();
+  EXPECT_EQ(settings->FileExt(), ".3gp");
+  EXPECT_EQ(settings->FileFormat(), "3gp");
+  EXPECT_EQ(settings->VideoSizes(), (TextList{"128x96", "176x144"}));
+  ASSERT_EQ(list.Count(), 2);
+  const auto better = list.Item(1);
+  EXPECT_EQ(better->FProfileName, "Better");
+  EXPECT_EQ(better->FVideoFormat, "mpeg4");
+  EXPECT_EQ(better->FVideoQ, 128);
+  EXPECT_EQ(better->FChannel, 2);
+  EXPECT_EQ(better->FAudioFR, "22050");
+  EXPECT_EQ(better->FAudioQ, "32");
+  EXPECT_EQ(better->FOutType, "3gp");
+  EXPECT_FALSE(better->FCanDel);
+}
+
+TEST(PresetTable, MistakesAreReportedWithTheirLine) {
+  const std::string good = "preset: Small | h263 | 128x96 | 10.00 | 64 | aac | 1 | 8000 | 16\n";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"size not offered", kSettings + "preset: A | h263 | 352x288 | 10.00 | 64 | aac | 1 | 8000 | 16\n",
+       "line 12: frame size \"352x288\""},
+      {"codec not offered", kSettings + "preset: A | h264 | 128x96 | 10.00 | 64 | aac | 1 | 8000 | 16\n",
+       "line 12: video codec \"h264\""},
+      {"bit rate not offered", kSettings + "preset: A | h263 | 128x96 | 10.00 | 96 | aac | 1 | 8000 | 16\n",
+       "line 12: video bit rate \"96\""},
+      {"missing column", kSettings + "preset: A | h263 | 128x96 | 10.00 | 64 | aac | 1 | 8000\n", "line 12: a preset needs 9"},
+      {"three channels", kSettings + "preset: A | h263 | 128x96 | 10.00 | 64 | aac | 3 | 8000 | 16\n", "line 12: channels"},
+      {"same name twice", kSettings + good + good, "line 13: preset \"Small\" twice"},
+      {"preset before settings", good + kSettings, "line 1: presets must follow"},
+      {"unknown key", "colour: red\n" + kSettings + good, "line 1: unknown key \"colour\""},
+      {"key twice", kSettings + "kind: 1\n" + good, "line 12: \"kind\" given twice"},
+      {"no presets", kSettings, "no preset"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto table = ParsePresetTable(c.text);
+    ASSERT_FALSE(table);
+    EXPECT_NE(table.message().find(c.message), std::string::npos) << table.message();
+  }
+}
+
+}  // namespace
+}  // namespace vela

@@ -1,0 +1,444 @@
+// Output-type settings, presets, the run's letterbox and option groups, and the preset rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/local_settings.h"
+#include "model/output_type_presets.h"
+#include "model/output_type_settings.h"
+#include "model/preset.h"
+#include "model/preset_choices.h"
+#include "model/profile_out.h"
+#include "temp_dir.h"
+
+namespace vela {
+namespace {
+
+
+// ---- Output-type settings -----------------------------------------------------------------
+
+TEST(OutputTypeSettings, MissingOrUnreadableItemsGiveBuiltInDefaults) {
+  const struct {
+    const char* name;
+    const char* items;  // nullptr: no attribute at all
+  } cases[] = {
+      {"no attribute", nullptr},
+      {"empty", ""},
+      {"not Base64 XML", "!!!!"},
+      {"Base64 of broken XML", "PFBSRUlURU0="},  // "<PREITEM"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProFileList list;
+    if (c.items) list.WriteText("ITEMS", c.items);
+    const auto settings = list.Settings();
+    EXPECT_EQ(settings->OutType(), 0);
+    EXPECT_EQ(settings->FileExt(), "");
+    EXPECT_EQ(settings->FileFormat(), "");
+    EXPECT_EQ(settings->VideoFormats(), (TextList{"mpeg4", "xvid"}));
+    const TextList sizes = settings->VideoSizes();
+    ASSERT_EQ(sizes.size(), 9u);
+    EXPECT_EQ(sizes.front(), "160x120");
+    EXPECT_EQ(sizes.back(), "720x320");
+    EXPECT_EQ(settings->VideoFrameRates(), (TextList{"14.985", "23.97", "25.00", "29.97"}));
+    EXPECT_EQ(settings->VideoBitrates(), (TextList{"200"}));
+    EXPECT_EQ(settings->AudioFormats(), (TextList{"aac"}));
+    EXPECT_EQ(settings->AudioBitrates().size(), 16u);
+    EXPECT_EQ(settings->AudioSampleRates(), (TextList{"8000", "12000", "24000", "36000", "44100", "48000"}));
+    EXPECT_EQ(settings->OutputFormats(), (TextList{"mp4"}));
+  }
+}
+
+TEST(OutputTypeSettings, SurviveThePresetFileAndFallBackPerEmptyList) {
+  test::TempDir folder;
+  const std::string path = folder.Folder() + "type9.pre";
+  {
+    TMp4SettingObj settings;
+    settings.SetOutType(3);
+    settings.SetFileExt(".3gp");
+    settings.SetFileFormat("3gp");
+    settings.SetVideoFormats({"h263", "mpeg4"});
+    settings.SetAudioSampleRates({"8000", "22050"});
+    settings.SetAudioFormats({});  // an empty list reads as the default
+    TProFileList list;
+    list.SetSettings(settings);
+    ASSERT_TRUE(list.SaveToFile(path));
+  }
+  TProFileList list;
+  ASSERT_TRUE(list.LoadFromFile(path));
+  const auto settings = list.Settings();
+  EXPECT_EQ(settings->OutType(), 3);
+  EXPECT_EQ(settings->FileExt(), ".3gp");
+  EXPECT_EQ(settings->FileFormat(), "3gp");
+  EXPECT_EQ(settings->VideoFormats(), (TextList{"h263", "mpeg4"}));
+  EXPECT_EQ(settings->AudioSampleRates(), (TextList{"8000", "22050"}));
+  EXPECT_EQ(settings->AudioFormats(), (TextList{"aac"}));
+  EXPECT_EQ(settings->VideoSizes().size(), 9u);
+  const auto stream = settings->ReadStream("VF");
+  ASSERT_TRUE(stream.has_value());
+  EXPECT_EQ(std::string(stream->begin(), stream->end()), "h263\r\nmpeg4\r\n");
+}
+
+TEST(OutputTypeSettings, ListLinesEndWithAnyLineBreak) {
+  const struct {
+    const char* bytes;
+    TextList lines;
+  } cases[] = {
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const std::string text = c.bytes;
+    EXPECT_EQ(TMp4SettingObj::SplitLines(Bytes(text.begin(), text.end())), c.lines);
+  }
+}
+
+// ---- Presets --------------------------------------------------------------------------------
+
+TEST(Presets, FieldsRoundTripAndItemBeyondTheListIsEmpty) {
+  test::TempDir folder;
+  const std::string path = folder.Folder() + "type1.pre";
+  {
+    TProFileList list;
+    TProfileItem preset;
+    preset.FProfileName = "Phone & \"TV\" <small>";
+    preset.FVideoQ = 768;
+    preset.FChannel = 1;
+    preset.FVideoFormat = "h264";
+    preset.FVideoFR = "29.97";
+    preset.FAudioFR = "44100";
+    preset.FVideoSize = "320x240";
+    preset.FOutType = "psp";
+    preset.FAudioQ = "128";
+    preset.FCanDel = true;
+    preset.FAudioFormat = "aac";
+    preset.StoreFields();
+    EXPECT_EQ(list.AddChild(preset), 0);
+    ASSERT_TRUE(list.SaveToFile(path));
+  }
+  EXPECT_NE(test::ReadFile(path).find("FPROFILENAME="), std::string::npos);
+
+  TProFileList list;
+  ASSERT_TRUE(list.LoadFromFile(path));
+  ASSERT_EQ(list.Count(), 1);
+  const auto preset = list.Item(0);
+  EXPECT_EQ(preset->FProfileName, "Phone & \"TV\" <small>");
+  EXPECT_EQ(preset->FVideoQ, 768);
+  EXPECT_EQ(preset->FChannel, 1);
+  EXPECT_EQ(preset->FVideoFormat, "h264");
+  EXPECT_EQ(preset->FVideoFR, "29.97");
+  EXPECT_EQ(preset->FAudioFR, "44100");
+  EXPECT_EQ(preset->FVideoSize, "320x240");
+  EXPECT_EQ(preset->FOutType, "psp");
+  EXPECT_EQ(preset->FAudioQ, "128");
+  EXPECT_TRUE(preset->FCanDel);
+  EXPECT_EQ(preset->FAudioFormat, "aac");
+
+  const auto beyond = list.Item(list.Count());
+  EXPECT_EQ(beyond->FProfileName, "");
+  EXPECT_EQ(beyond->FVideoQ, 0);
+  EXPECT_EQ(beyond->FChannel, 0);
+  EXPECT_EQ(beyond->FVideoSize, "");
+  EXPECT_FALSE(beyond->FCanDel);
+  beyond->FProfileName = "not in the list";
+  beyond->StoreFields();
+  EXPECT_EQ(list.Count(), 1);
+}
+
+// ---- Letterbox and option groups ---------------------------------------------------------
+
+std::string Geometry(const TProfileOout& out) {
+  return "-padtop " + std::to_string(out.Pad) + " -padbottom " + std::to_string(out.Pad) + " -s " +
+         std::to_string(out.OutputWidth) + "x" + std::to_string(out.OutputHeight - 2 * out.Pad);
+}
+
+TEST(Letterbox, PadsToKeepTheSourceShape) {
+  const struct {
+    const char* name;
+    const char* size;
+    bool keepAspect;
+    int sourceWidth, sourceHeight;
+    const char* geometry;
+  } cases[] = {
+      {"4:3 source", "320x240", true, 640, 480, "-padtop 0 -padbottom 0 -s 320x240"},
+      {"wide source", "320x240", true, 720, 304, "-padtop 52 -padbottom 52 -s 320x136"},
+      {"wide source, rounded the same", "320x240", true, 720, 306, "-padtop 52 -padbottom 52 -s 320x136"},
+      {"odd pad made even", "320x240", true, 720, 400, "-padtop 30 -padbottom 30 -s 320x180"},
+      {"letterbox off", "320x240", false, 720, 304, "-padtop 0 -padbottom 0 -s 320x240"},
+      {"unknown source size", "320x240", true, 0, 0, "-padtop 0 -padbottom 0 -s 320x240"},
+      {"taller source", "320x240", true, 480, 640, "-padtop 0 -padbottom 0 -s 320x240"},
+      {"h263 size", "176x144", true, 640, 360, "-padtop 22 -padbottom 22 -s 176x100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProfileOout out;
+    out.FVideoSize = c.size;
+    out.KeepAspect = c.keepAspect;
+    out.SourceWidth = c.sourceWidth;
+    out.SourceHeight = c.sourceHeight;
+    out.ComputeLetterbox();
+    EXPECT_EQ(Geometry(out), c.geometry);
+    EXPECT_EQ(out.OutputHeight, std::stoi(std::string(c.size).substr(4)));  // the frame keeps its full height
+  }
+}
+
+TEST(Letterbox, EachSourceOfABatchStartsAfresh) {
+  TProfileOout out;
+  out.FVideoSize = "bad";
+  out.ComputeLetterbox();  // first file of a batch with an unusable size
+  EXPECT_EQ(Geometry(out), "-padtop 0 -padbottom 0 -s 0x0");
+
+  out.FVideoSize = "320x240";
+  out.SourceWidth = 720;
+  out.SourceHeight = 304;
+  out.ComputeLetterbox();
+  EXPECT_EQ(Geometry(out), "-padtop 52 -padbottom 52 -s 320x136");
+
+  out.SourceWidth = 640;
+  out.SourceHeight = 480;
+  out.ComputeLetterbox();
+  EXPECT_EQ(Geometry(out), "-padtop 0 -padbottom 0 -s 320x240");
+
+  for (const char* unusable : {"320by240", "x240", "320x", "320xabc", ""}) {
+    SCOPED_TRACE(unusable);
+    out.FVideoSize = "640x480";
+    out.SourceWidth = 720;
+    out.SourceHeight = 304;
+    out.ComputeLetterbox();
+    ASSERT_GT(out.Pad, 0);
+    out.FVideoSize = unusable;
+    out.ComputeLetterbox();
+    EXPECT_EQ(Geometry(out), "-padtop 0 -padbottom 0 -s 640x480");  // previous size, no padding
+  }
+}
+
+TEST(OptionGroups, CarryThePresetAndTheGeometry) {
+  TProfileOout out;
+  out.FVideoFormat = "mpeg4";
+  out.FVideoSize = "320x240";
+  out.FVideoQ = 768;
+  out.FVideoFR = "29.97";
+  out.FAudioFormat = "aac";
+  out.FChannel = 2;
+  out.FAudioFR = "24000";
+  out.FAudioQ = "128";
+  out.Volume = 300;  // never reaches the command line
+  out.SourceWidth = 720;
+  out.SourceHeight = 400;
+  out.ComputeLetterbox();
+  EXPECT_EQ(out.VideoOptions(), "-vcodec mpeg4 -padtop 30 -padbottom 30 -s 320x180 -b 768000 -r 29.97 ");
+  EXPECT_EQ(out.AudioOptions(), "-acodec aac -ac 2 -ar 24000 -ab 128 -vol 255");
+}
+
+// ---- Values read back from the page ------------------------------------------------------
+
+TEST(PresetChoicesTest, UnitsAreRemovedAndABadVideoBitrateIsRefused) {
+  PresetChoices choices{"h264", "480x272", "29.97", "768 kbps", "aac", 0, "44100 Hz", "128 kbps"};
+  const auto values = ReadChoices(choices);
+  ASSERT_TRUE(values) << values.message();
+  EXPECT_EQ(values->FVideoQ, 768);
+  EXPECT_EQ(values->FChannel, 1);
+  EXPECT_EQ(values->FAudioFR, "44100");
+  EXPECT_EQ(values->FAudioQ, "128");
+  EXPECT_EQ(values->FVideoSize, "480x272");
+
+  choices.videoBitrate = "1500 KBPS";
+  EXPECT_EQ(ReadChoices(choices)->FVideoQ, 1500);
+
+  for (const char* bad : {"", " kbps", "fast kbps", "7.5 kbps", "99999999999 kbps"}) {
+    SCOPED_TRACE(bad);
+    choices.videoBitrate = bad;
+    const auto refused = ReadChoices(choices);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.message().find("video bit rate \"" + std::string(bad) + "\""), std::string::npos);
+    EXPECT_FALSE(MakeRunSettings(choices, "name", true, 100));
+  }
+}
+
+TEST(PresetChoicesTest, ShownChoicesReadBackToThePreset) {
+  TProfileItem preset;
+  preset.FVideoFormat = "mpeg4";
+  preset.FVideoSize = "368x208";
+  preset.FVideoFR = "14.985";
+  preset.FVideoQ = 384;
+  preset.FAudioFormat = "aac";
+  preset.FChannel = 2;
+  preset.FAudioFR = "24000";
+  preset.FAudioQ = "64";
+  const auto run = MakeRunSettings(ChoicesShowing(preset), "PSP small", false, 100);
+  ASSERT_TRUE(run) << run.message();
+  const TProfileOout& out = *run.value();
+  EXPECT_EQ(out.FProfileName, "PSP small");
+  EXPECT_FALSE(out.KeepAspect);
+  EXPECT_EQ(out.FVideoFormat, preset.FVideoFormat);
+  EXPECT_EQ(out.FVideoSize, preset.FVideoSize);
+  EXPECT_EQ(out.FVideoFR, preset.FVideoFR);
+  EXPECT_EQ(out.FVideoQ, preset.FVideoQ);
+  EXPECT_EQ(out.FAudioFormat, preset.FAudioFormat);
+  EXPECT_EQ(out.FChannel, preset.FChannel);
+  EXPECT_EQ(out.FAudioFR, preset.FAudioFR);
+  EXPECT_EQ(out.FAudioQ, preset.FAudioQ);
+}
+
+// ---- Choosing, saving, updating, deleting -----------------------------------------------
+
+const PresetChoices kGoodChoices{"mpeg4", "320x240", "29.97", "768 kbps", "aac", 1, "44100 Hz", "128 kbps"};
+
+class PresetRules : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Type 2 ships two built-in presets; a third is the user's own.
+    TProFileList list;
+    TMp4SettingObj settings;
+    settings.SetFileFormat("psp");
+    settings.SetFileExt(".mp4");
+    list.SetSettings(settings);
+    for (const auto& [name, canDelete] : {std::pair{"Built-in A", false}, {"Built-in B", false}, {"Mine", true}}) {
+      TProfileItem preset;
+      preset.FProfileName = name;
+      preset.FVideoQ = 512;
+      preset.FCanDel = canDelete;
+      preset.StoreFields();
+      list.AddChild(preset);
+    }
+    std::filesystem::create_directories(app.Folder() + "Preset");
+    ASSERT_TRUE(list.SaveToFile(presets.PresetFilePath(2)));
+    ASSERT_TRUE(presets.SelectOutputType(2, localSettings));
+  }
+
+  void SetMaintenance(bool on) {
+    if (on) {
+      test::WriteFile(app.Folder() + "debug.ini", "");
+    } else {
+      std::filesystem::remove(app.Folder() + "debug.ini");
+    }
+  }
+
+  std::string OnDisk() const { return test::ReadFile(presets.PresetFilePath(2)); }
+
+  // The presets as a fresh load of the file sees them.
+  std::vector<std::string> NamesOnDisk() const {
+    TProFileList list;
+    EXPECT_TRUE(list.LoadFromFile(presets.PresetFilePath(2)));
+    std::vector<std::string> names;
+    for (int i = 0; i < list.Count(); ++i) names.push_back(list.Item(i)->FProfileName);
+    return names;
+  }
+
+  test::TempDir app;
+  TLocSetting localSettings;
+  OutputTypePresets presets{app.Folder()};
+};
+
+TEST_F(PresetRules, ChoosingATypeReadsItsSettingsAndSelectsTheStoredRow) {
+  EXPECT_EQ(presets.OutputType(), 2);
+  EXPECT_EQ(presets.Count(), 3);
+  EXPECT_EQ(presets.Settings().FileFormat(), "psp");
+  const struct {
+    int stored;
+    int row;
+  } cases[] = {{-1, 0}, {0, 0}, {2, 2}, {3, 0}, {99, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    localSettings.SetOutProfile(2, c.stored);
+    ASSERT_TRUE(presets.SelectOutputType(2, localSettings));
+    EXPECT_EQ(presets.InitialRow(), c.row);
+  }
+}
+
+TEST_F(PresetRules, ATypeWithoutAFileStartsEmptyAndCreatesIt) {
+  ASSERT_TRUE(presets.SelectOutputType(5, localSettings));
+  EXPECT_EQ(presets.Count(), 0);  // not the presets of the type shown before
+  EXPECT_EQ(presets.InitialRow(), -1);
+  EXPECT_EQ(presets.Settings().VideoFormats(), (TextList{"mpeg4", "xvid"}));
+  EXPECT_EQ(test::ReadFile(presets.PresetFilePath(5)), "<PLIST/>");
+  EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Built-in A", "Built-in B", "Mine"}));
+
+  ASSERT_TRUE(presets.SaveAs("New", kGoodChoices));
+  TProFileList five;
+  ASSERT_TRUE(five.LoadFromFile(presets.PresetFilePath(5)));
+  EXPECT_EQ(five.Count(), 1);
+  EXPECT_EQ(NamesOnDisk().size(), 3u);
+}
+
+TEST_F(PresetRules, SaveAsAppendsTheUsersPreset) {
+  ASSERT_TRUE(presets.SaveAs("Evening", kGoodChoices));
+  ASSERT_EQ(NamesOnDisk(), (std::vector<std::string>{"Built-in A", "Built-in B", "Mine", "Evening"}));
+  TProFileList list;
+  ASSERT_TRUE(list.LoadFromFile(presets.PresetFilePath(2)));
+  const auto saved = list.Item(3);
+  EXPECT_TRUE(saved->FCanDel);
+  EXPECT_EQ(saved->FVideoQ, 768);
+  EXPECT_EQ(saved->FChannel, 2);
+  EXPECT_EQ(saved->FAudioFR, "44100");
+  EXPECT_EQ(saved->FAudioQ, "128");
+  EXPECT_EQ(saved->FVideoSize, "320x240");
+  EXPECT_EQ(list.ReadText("ITEMS"), presets.Presets().ReadText("ITEMS"));
+
+  SetMaintenance(true);
+  ASSERT_TRUE(presets.SaveAs("Shipped", kGoodChoices));
+  EXPECT_FALSE(presets.Preset(4)->FCanDel);
+}
+
+TEST_F(PresetRules, AnEmptyNameOrABadBitrateChangesNothing) {
+  const std::string before = OnDisk();
+  EXPECT_TRUE(presets.SaveAs("", kGoodChoices));
+  PresetChoices bad = kGoodChoices;
+  bad.videoBitrate = "lots kbps";
+  const Status saveAs = presets.SaveAs("Broken", bad);
+  EXPECT_FALSE(saveAs);
+  EXPECT_NE(saveAs.message().find("lots kbps"), std::string::npos);
+  const Status update = presets.Update(2, bad, "Renamed");
+  EXPECT_FALSE(update);
+  EXPECT_NE(update.message().find("lots kbps"), std::string::npos);
+  EXPECT_EQ(presets.Count(), 3);
+  EXPECT_EQ(presets.Preset(2)->FVideoQ, 512);
+  EXPECT_EQ(OnDisk(), before);
+}
+
+TEST_F(PresetRules, BuiltInPresetsChangeOnlyInMaintenanceMode) {
+  const std::string before = OnDisk();
+  EXPECT_FALSE(presets.MayChange(0));
+  EXPECT_FALSE(presets.Update(0, kGoodChoices, "Renamed"));
+  EXPECT_FALSE(presets.Delete(1));
+  EXPECT_FALSE(presets.Delete(-1));
+  EXPECT_FALSE(presets.Delete(3));
+  EXPECT_EQ(OnDisk(), before);
+
+  // The user's own preset: values change, the name does not.
+  ASSERT_TRUE(presets.Update(2, kGoodChoices, "Renamed"));
+  EXPECT_EQ(presets.Preset(2)->FProfileName, "Mine");
+  EXPECT_EQ(presets.Preset(2)->FVideoQ, 768);
+  EXPECT_TRUE(presets.Preset(2)->FCanDel);
+
+  SetMaintenance(true);
+  EXPECT_TRUE(presets.MayChange(0));
+  ASSERT_TRUE(presets.Update(0, kGoodChoices, "Built-in A, new"));
+  EXPECT_EQ(presets.Preset(0)->FProfileName, "Built-in A, new");
+  EXPECT_FALSE(presets.Preset(0)->FCanDel);
+  ASSERT_TRUE(presets.Delete(1));
+  EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Built-in A, new", "Mine"}));
+
+  SetMaintenance(false);
+  ASSERT_TRUE(presets.Delete(1));
+  EXPECT_EQ(NamesOnDisk(), (std::vector<std::string>{"Built-in A, new"}));
+}
+
+TEST_F(PresetRules, AnUnreadablePresetFileIsNeverOverwritten) {
+  const std::string path = presets.PresetFilePath(3);
+  test::WriteFile(path, "<PLIST><PITEM");
+  const Status selected = presets.SelectOutputType(3, localSettings);
+  EXPECT_FALSE(selected);
+  EXPECT_NE(selected.message().find(path), std::string::npos);
+  EXPECT_EQ(presets.Count(), 0);
+  EXPECT_FALSE(presets.SaveAs("Anything", kGoodChoices));
+  EXPECT_EQ(test::ReadFile(path), "<PLIST><PITEM");
+  EXPECT_EQ(NamesOnDisk().size(), 3u);  // the type shown before is untouched too
+}
+
+}  // namespace
+}  // namespace vela

@@ -1,0 +1,155 @@
+#include "preset_table.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "core/number_text.h"
+
+namespace vela {
+namespace {
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string> SplitTrimmed(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  std::istringstream in(text);
+  while (std::getline(in, part, separator)) parts.push_back(Trim(part));
+  if (!text.empty() && text.back() == separator) parts.emplace_back();
+  return parts;
+}
+
+bool Contains(const TextList& list, const std::string& value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+std::string AtLine(int line, const std::string& message) { return "line " + std::to_string(line) + ": " + message; }
+
+Status CheckOffered(int line, const TextList& list, const std::string& value, const char* what) {
+  if (Contains(list, value)) return Status::Ok();
+  return Status::Error(AtLine(line, std::string(what) + " \"" + value + "\" is not among the type's choices"));
+}
+
+Result<PresetRow> ParseRow(int line, const std::string& text, const PresetTable& table) {
+  const auto cells = SplitTrimmed(text, '|');
+  if (cells.size() != 9) {
+    return Result<PresetRow>::Error(AtLine(line, "a preset needs 9 columns, found " + std::to_string(cells.size())));
+  }
+  for (const auto& cell : cells) {
+    if (cell.empty()) return Result<PresetRow>::Error(AtLine(line, "a preset column is empty"));
+  }
+  const auto kbps = ParseInt32(cells[4]);
+  const auto channels = ParseInt32(cells[6]);
+  if (!kbps || *kbps <= 0) return Result<PresetRow>::Error(AtLine(line, "bad video bit rate \"" + cells[4] + "\""));
+  if (!channels || (*channels != 1 && *channels != 2)) {
+    return Result<PresetRow>::Error(AtLine(line, "channels must be 1 or 2, not \"" + cells[6] + "\""));
+  }
+  PresetRow row{cells[0], {cells[1], cells[2], cells[3], *kbps, cells[5], *channels, cells[7], cells[8]}};
+  const PresetValues& values = row.values;
+  for (const Status& check : {CheckOffered(line, table.videoFormats, values.FVideoFormat, "video codec"),
+                              CheckOffered(line, table.videoSizes, values.FVideoSize, "frame size"),
+                              CheckOffered(line, table.videoFrameRates, values.FVideoFR, "frame rate"),
+                              CheckOffered(line, table.videoBitrates, cells[4], "video bit rate"),
+                              CheckOffered(line, table.audioFormats, values.FAudioFormat, "audio codec"),
+                              CheckOffered(line, table.sampleRates, values.FAudioFR, "sample rate"),
+                              CheckOffered(line, table.audioBitrates, values.FAudioQ, "audio bit rate")}) {
+    if (!check) return check;
+  }
+  for (const auto& existing : table.presets) {
+    if (existing.name == row.name) return Result<PresetRow>::Error(AtLine(line, "preset \"" + row.name + "\" twice"));
+  }
+  return row;
+}
+
+}  // namespace
+
+Result<PresetTable> ParsePresetTable(const std::string& text) {
+  PresetTable table;
+  const std::map<std::string, TextList*> lists = {
+      {"video codecs", &table.videoFormats},     {"frame sizes", &table.videoSizes},
+      {"frame rates", &table.videoFrameRates},   {"video bit rates", &table.videoBitrates},
+      {"audio codecs", &table.audioFormats},     {"audio bit rates", &table.audioBitrates},
+      {"sample rates", &table.sampleRates},      {"output formats", &table.outputFormats},
+  };
+  std::map<std::string, bool> seen;
+  std::istringstream in(text);
+  std::string raw;
+  int line = 0;
+  while (std::getline(in, raw)) {
+    ++line;
+    const std::string content = Trim(raw);
+    if (content.empty() || content.front() == '#') continue;
+    const auto colon = content.find(':');
+    if (colon == std::string::npos) return Result<PresetTable>::Error(AtLine(line, "expected \"key: value\""));
+    const std::string key = Trim(content.substr(0, colon));
+    const std::string value = Trim(content.substr(colon + 1));
+    if (key == "preset") {
+      if (seen.size() != lists.size() + 3) {
+        return Result<PresetTable>::Error(AtLine(line, "presets must follow every setting of the type"));
+      }
+      auto row = ParseRow(line, value, table);
+      if (!row) return row.status();
+      table.presets.push_back(std::move(row.value()));
+      continue;
+    }
+    if (seen[key]) return Result<PresetTable>::Error(AtLine(line, "\"" + key + "\" given twice"));
+    seen[key] = true;
+    if (key == "kind") {
+      const auto kind = ParseInt32(value);
+      if (!kind || *kind < 0 || *kind > 4) return Result<PresetTable>::Error(AtLine(line, "kind must be 0 to 4"));
+      table.kind = *kind;
+    } else if (key == "extension") {
+      if (value.size() < 2 || value.front() != '.') {
+        return Result<PresetTable>::Error(AtLine(line, "the extension starts with a dot"));
+      }
+      table.extension = value;
+    } else if (key == "format") {
+      table.format = value;
+    } else if (const auto list = lists.find(key); list != lists.end()) {
+      *list->second = SplitTrimmed(value, ',');
+      const bool hasEmpty = std::any_of(list->second->begin(), list->second->end(),
+                                        [](const std::string& item) { return item.empty(); });
+      if (list->second->empty() || hasEmpty) {
+        return Result<PresetTable>::Error(AtLine(line, "\"" + key + "\" needs a list of values"));
+      }
+    } else {
+      seen.erase(key);
+      return Result<PresetTable>::Error(AtLine(line, "unknown key \"" + key + "\""));
+    }
+  }
+  if (table.presets.empty()) return Result<PresetTable>::Error("the table has no preset");
+  return table;
+}
+
+void FillPresetList(const PresetTable& table, TProFileList& list) {
+  TMp4SettingObj settings;
+  settings.SetOutType(table.kind);
+  settings.SetFileExt(table.extension);
+  settings.SetFileFormat(table.format);
+  settings.SetVideoFormats(table.videoFormats);
+  settings.SetVideoSizes(table.videoSizes);
+  settings.SetVideoFrameRates(table.videoFrameRates);
+  settings.SetVideoBitrates(table.videoBitrates);
+  settings.SetAudioFormats(table.audioFormats);
+  settings.SetAudioBitrates(table.audioBitrates);
+  settings.SetAudioSampleRates(table.sampleRates);
+  settings.SetOutputFormats(table.outputFormats);
+  list.SetSettings(settings);
+  for (const PresetRow& row : table.presets) {
+    TProfileItem preset;
+    preset.FProfileName = row.name;
+    ApplyValues(row.values, preset);
+    preset.FOutType = table.format;
+    preset.FCanDel = false;
+    preset.StoreFields();
+    list.AddChild(preset);
+  }
+}
+
+}  // namespace vela

@@ -1,0 +1,37 @@
+#pragma once
+// The readable table an output type's shipped preset file is made from: the type's settings as
+// "key: value, value, ..." lines and one "preset:" row per built-in preset, columns split by "|".
+// Lines starting with "#" and blank lines are ignored.
+
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "model/output_type_settings.h"
+#include "model/preset.h"
+#include "model/preset_choices.h"
+
+namespace vela {
+
+struct PresetRow {
+  std::string name;
+  PresetValues values;
+};
+
+struct PresetTable {
+  std::int32_t kind = 0;
+  std::string extension;
+  std::string format;
+  TextList videoFormats, videoSizes, videoFrameRates, videoBitrates;
+  TextList audioFormats, audioBitrates, sampleRates, outputFormats;
+  std::vector<PresetRow> presets;
+};
+
+// Parses and checks the table: every key once, every list filled, every preset value offered by
+// the type's lists. Errors name the line.
+Result<PresetTable> ParsePresetTable(const std::string& text);
+
+// The preset file's list: "ITEMS" from the settings, one built-in preset per row.
+void FillPresetList(const PresetTable& table, TProFileList& list);
+
+}  // namespace vela
