@@ -17,7 +17,7 @@ bool ProgressReporter::Call(const OutputStats& stats) {
 
 bool ProgressReporter::Tick(const OutputStats& stats) {
   if (!reported_) {
-    if (!stats.anyPacket) {
+    if (!stats.everyStreamStarted) {
       // Nothing written yet (a long seek or a slow first frame): still report in time.
       if (last_ == std::chrono::steady_clock::time_point{}) last_ = std::chrono::steady_clock::now();
       if (std::chrono::steady_clock::now() - last_ < kInterval) return false;

@@ -13,13 +13,15 @@ struct OutputStats {
   std::int64_t bytes = 0;   // bytes written
   double seconds = 0;       // output time written
   bool anyPacket = false;
+  bool everyStreamStarted = false;  // each output stream has written a packet
 };
 
 class ProgressReporter {
  public:
   ProgressReporter(VelaProgressCallback callback, void* user) : callback_(callback), user_(user) {}
 
-  // Reports when the first packet has been written and then every quarter second, well within
+  // Reports once every output stream has written a packet (so that a stop at the first report
+  // still leaves a playable file with all its streams), then every quarter second, well within
   // the half second the callers rely on. True when the caller asked to stop.
   bool Tick(const OutputStats& stats);
   // The values at the end of the job; the answer no longer matters.

@@ -33,6 +33,7 @@ struct StreamPipeline {
   std::int64_t origin = 0;  // input stream time that becomes output time 0
   std::int64_t nextPts = AV_NOPTS_VALUE;
   std::int64_t framesEncoded = 0;
+  bool wrotePacket = false;
   std::optional<std::int64_t> maxFrames;
   bool finished = false;  // encoder flushed; nothing more goes out
 };
@@ -345,6 +346,11 @@ Status Transcoder::WritePacket(StreamPipeline& p, AVPacket* packet) {
   }
   packetBytes_ += packet->size;
   stats_.anyPacket = true;
+  if (!p.wrotePacket) {
+    p.wrotePacket = true;
+    stats_.everyStreamStarted =
+        std::all_of(pipelines_.begin(), pipelines_.end(), [](const auto& other) { return other->wrotePacket; });
+  }
   if (const int error = av_interleaved_write_frame(output_.get(), packet); error < 0) {
     return Failure("Cannot write output " + Quoted(job_.output.path), error);
   }
