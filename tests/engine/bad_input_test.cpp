@@ -52,21 +52,21 @@ TEST_F(BadJobs, GiveAReadableErrorAndWriteNothing) {
        "not valid for the H.263 codec"},
       {"start after the end", "ffmpeg.exe -i " + Q(clip) + " -ss 100.00 -t 2.00" + tail, "Nothing was converted"},
   };
-  const auto before = folder_.Entries();
+  const auto before = EntriesOf(folder_);
   for (const BadCase& c : cases) {
     TFileConvertExThread worker(AppFolder(), c.commandLine);
     EXPECT_FALSE(worker.Run()) << c.name;
     EXPECT_EQ(worker.ResultCode(), -1) << c.name;
     EXPECT_FALSE(worker.Succeeded()) << c.name;
     EXPECT_NE(worker.ErrorText().find(c.reason), std::string::npos) << c.name << ": " << worker.ErrorText();
-    EXPECT_EQ(folder_.Entries(), before) << c.name << ": no output and no partial file remain";
+    EXPECT_EQ(EntriesOf(folder_), before) << c.name << ": no output and no partial file remain";
   }
 }
 
 TEST_F(BadJobs, NeverWritesOverItsInput) {
   const std::string clip = WideClip();
   const std::string original = ReadFile(clip);
-  const std::string sameFile = folder_.Path() + "/./wide.mp4";
+  const std::string sameFile = folder_.path().string() + "/./wide.mp4";
   TFileConvertExThread worker(AppFolder(), "ffmpeg.exe -i " + Q(clip) + " -vcodec mpeg4 -f mp4 " + Q(sameFile));
   EXPECT_FALSE(worker.Run());
   EXPECT_NE(worker.ErrorText().find("never writes over its input"), std::string::npos) << worker.ErrorText();

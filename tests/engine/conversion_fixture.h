@@ -45,7 +45,9 @@ class ConversionTest : public ::testing::Test {
 
   std::string Made(const std::string& name, const std::string& arguments) {
     const std::string path = folder_.File(name);
-    if (!std::ifstream(path).good()) EXPECT_TRUE(MakeMedia(arguments + " '" + path + "'")) << name;
+    if (!std::ifstream(path).good()) {
+      EXPECT_TRUE(MakeMedia(arguments + " '" + path + "'")) << name;
+    }
     return path;
   }
 
@@ -60,7 +62,7 @@ class ConversionTest : public ::testing::Test {
 
   static std::string Q(const std::string& path) { return "\"" + path + "\""; }
 
-  ScratchFolder folder_;
+  TempDir folder_;
   bool framesMade_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <numeric>
 
 #include "conversion_fixture.h"
@@ -198,6 +199,7 @@ TEST_F(ConversionJobs, PresetCodecsAndFormats) {
 // The program runs under the user's locale; the dialect's decimals are always written with ".".
 TEST_F(ConversionJobs, DecimalPointWhateverTheLocale) {
   const std::string locales = folder_.File("locales");
+  std::filesystem::create_directories(locales);
   if (std::system(("localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1").c_str()) != 0) {
     GTEST_SKIP() << "cannot build a German locale here";
   }

@@ -60,8 +60,8 @@ TEST_F(MediaReport, FailuresSayWhy) {
   ASSERT_FALSE(tooLong.ok());
   EXPECT_NE(tooLong.message().find("255"), std::string::npos);
 
-  ScratchFolder noEngine;
-  EXPECT_FALSE(ReadMediaReport(noEngine.Path(), WideClip()).ok());
+  TempDir noEngine;
+  EXPECT_FALSE(ReadMediaReport(noEngine.path().string(), WideClip()).ok());
 }
 
 // The engine writes no more than the caller's buffer and cuts after a whole line.
@@ -88,7 +88,7 @@ TEST_F(MediaReport, EngineRefusesOverlongTextsWithAReason) {
   auto* convert = library->Find<decltype(::ConvertAudioFile)>("ConvertAudioFile");
   auto* lastError = library->Find<decltype(::GetLastErrorText)>("GetLastErrorText");
   ASSERT_TRUE(convert && lastError);
-  const std::string longName = folder_.Path() + "/" + std::string(300, 'a') + ".mp3";
+  const std::string longName = folder_.path().string() + "/" + std::string(300, 'a') + ".mp3";
   EXPECT_EQ(convert(WideClip().c_str(), longName.c_str(), nullptr, nullptr, 64000, 44100, 2, 0, 0, "mp3"),
             VELA_RESULT_FAILED);
   char text[1025] = {};

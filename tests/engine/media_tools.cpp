@@ -6,8 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -47,25 +45,9 @@ std::map<std::string, std::string> KeyValues(const std::string& text) {
 
 }  // namespace
 
-std::string AppFolder() {
-  const char* folder = std::getenv("VELA_APP_DIR");
-  return folder ? folder : ".";
-}
-
-ScratchFolder::ScratchFolder() {
-  std::random_device random;
-  path_ = (fs::temp_directory_path() / ("vela-engine-test-" + std::to_string(random()))).string();
-  fs::create_directories(path_);
-}
-
-ScratchFolder::~ScratchFolder() {
-  std::error_code error;
-  fs::remove_all(path_, error);
-}
-
-std::vector<std::string> ScratchFolder::Entries() const {
+std::vector<std::string> EntriesOf(const TempDir& folder) {
   std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(path_)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -114,14 +96,5 @@ bool DecodesCleanly(const std::string& path) {
   return output.status == 0 && output.text.empty();
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-  std::ofstream file(path, std::ios::binary);
-  file << content;
-}
 
 }  // namespace vela::test

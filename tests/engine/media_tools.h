@@ -7,26 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "temp_dir.h"
+
 namespace vela::test {
 
-// The application folder of the build (program, engine library), from VELA_APP_DIR.
-std::string AppFolder();
-
-// A fresh folder under the temporary folder, removed with everything in it.
-class ScratchFolder {
- public:
-  ScratchFolder();
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-  // Names of the entries in the folder, sorted.
-  std::vector<std::string> Entries() const;
-
- private:
-  std::string path_;
-};
+// Names of the entries in the folder, sorted.
+std::vector<std::string> EntriesOf(const TempDir& folder);
 
 // Runs "ffmpeg -v error -y <arguments>"; true when it succeeded.
 bool MakeMedia(const std::string& arguments);
@@ -43,8 +29,5 @@ double ToNumber(const std::string& text);
 std::vector<std::uint8_t> GreyFrame(const std::string& path, int width, int height, double seconds = 0);
 // True when ffmpeg decodes the whole file without an error message.
 bool DecodesCleanly(const std::string& path);
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& content);
 
 }  // namespace vela::test

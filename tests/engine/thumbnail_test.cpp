@@ -36,8 +36,8 @@ TEST_F(Thumbnails, FirstFrameAt160x120BesideTheVideo) {
 TEST_F(Thumbnails, NothingWithoutTheEngineInTheProgramsFolder) {
   const std::string video = folder_.File("clip.mp4");
   std::filesystem::copy_file(WideClip(), video);
-  ScratchFolder noEngine;
-  EXPECT_FALSE(MakeDeviceThumbnail(noEngine.Path(), video));
+  TempDir noEngine;
+  EXPECT_FALSE(MakeDeviceThumbnail(noEngine.path().string(), video));
   EXPECT_FALSE(std::filesystem::exists(folder_.File("clip.THM")));
 }
 
@@ -46,7 +46,7 @@ TEST_F(Thumbnails, RefusesANameWithAQuote) {
   const std::string video = folder_.File("a\" -f image2 \"b.mp4");
   std::filesystem::copy_file(WideClip(), video);
   EXPECT_FALSE(MakeDeviceThumbnail(AppFolder(), video));
-  for (const auto& name : folder_.Entries()) EXPECT_EQ(name.find(".THM"), std::string::npos) << name;
+  for (const auto& name : EntriesOf(folder_)) EXPECT_EQ(name.find(".THM"), std::string::npos) << name;
 }
 
 }  // namespace

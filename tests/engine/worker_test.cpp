@@ -50,11 +50,11 @@ struct NoCallCase {
 };
 
 TEST_F(Workers, JobsThatNeverReachTheEngineStillFinish) {
-  ScratchFolder noEngine;
+  TempDir noEngine;
   const NoCallCase cases[] = {
       {"unclosed quote", AppFolder(), "ffmpeg.exe -i \"a.mp4 b.mp4", "unclosed quote"},
       {"too long", AppFolder(), "ffmpeg.exe -i " + std::string(1100, 'a') + " b.mp4", "1025 bytes"},
-      {"no engine in the program's folder", noEngine.Path(), "ffmpeg.exe -i a.mp4 b.mp4",
+      {"no engine in the program's folder", noEngine.path().string(), "ffmpeg.exe -i a.mp4 b.mp4",
        "Cannot load the conversion engine"},
   };
   for (const NoCallCase& c : cases) {
@@ -67,7 +67,7 @@ TEST_F(Workers, JobsThatNeverReachTheEngineStillFinish) {
 }
 
 TEST_F(Workers, AudioWorkerRefusesTextsLongerThanItsBuffers) {
-  const std::string longTarget = folder_.Path() + "/" + std::string(300, 'n') + ".mp3";
+  const std::string longTarget = folder_.path().string() + "/" + std::string(300, 'n') + ".mp3";
   TAudioConvertThread worker(AppFolder(), WideClip(), longTarget, 64000, 44100, 2, 0, 0, "mp3");
   RunToEnd(worker);
   EXPECT_FALSE(worker.ResultCode().has_value());
