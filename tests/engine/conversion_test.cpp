@@ -12,6 +12,10 @@
 #include "engine/file_convert_thread.h"
 #include "engine/media_info.h"
 
+// glibc keeps the LOCPATH list of the locale test for the life of the process; under
+// LeakSanitizer that one allocation is not a fault of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace vela::test {
 namespace {
 
@@ -204,7 +208,7 @@ TEST_F(ConversionJobs, DecimalPointWhateverTheLocale) {
     GTEST_SKIP() << "cannot build a German locale here";
   }
   setenv("LOCPATH", locales.c_str(), 1);
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "German locale not available";
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "German locale not available";
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.2f", 3.5);
   ASSERT_STREQ(probe, "3,50") << "the locale is in effect";
@@ -216,7 +220,7 @@ TEST_F(ConversionJobs, DecimalPointWhateverTheLocale) {
                                                "-vol 200 -f mp4 " + Q(target));
   const Status status = worker.Run();
   const auto report = ReadMediaReport(AppFolder(), source);
-  std::setlocale(LC_ALL, "C");
+  std::setlocale(LC_NUMERIC, "C");
   ASSERT_TRUE(status) << worker.ErrorText();
   const auto video = ProbeStream(target, "v:0");
   EXPECT_EQ(video.at("r_frame_rate"), "2997/100");
