@@ -1,12 +1,19 @@
 #include "engine/convert_worker.h"
 
+#include <exception>
+
 namespace vela {
 
 void TConvertWorker::Start() {
   if (thread_.joinable() || Finished.load()) return;
   thread_ = std::thread([this] {
-    // Run returns every failure as a value; nothing escapes the engine call.
-    (void)Run();
+    try {
+      (void)Run();  // failures come back as values and stay readable through ErrorText
+    } catch (const std::exception& error) {
+      (void)NoCall(std::string("The conversion stopped on an internal error: ") + error.what());
+    } catch (...) {
+      (void)NoCall("The conversion stopped on an internal error");
+    }
     Finished.store(true, std::memory_order_release);
   });
 }

@@ -146,6 +146,19 @@ TEST_F(ConversionJobs, AudioWorkerConvertsTheRange) {
   EXPECT_EQ(worker.Frame.load(), 0) << "no video frames";
 }
 
+// The Flash path's sound stage on a movie whose format cannot seek: the range is still cut.
+TEST_F(ConversionJobs, SoundOfAFlashMovie) {
+  const std::string movie = Made("movie.swf",
+                                 "-f lavfi -i testsrc2=size=320x240:rate=12 -f lavfi -i sine=sample_rate=44100 "
+                                 "-t 3 -c:v flv1 -c:a libmp3lame -ar 44100");
+  const std::string target = folder_.File("swftovideo.mp3");
+  TAudioConvertThread worker(AppFolder(), movie, target, 128000, 44100, 2, 500'000, 2'000'000, "mp3");
+  ASSERT_TRUE(worker.Run()) << worker.ErrorText();
+  const auto audio = ProbeStream(target, "a:0");
+  EXPECT_EQ(audio.at("channels"), "2");
+  ExpectDuration(audio, 2.0, 2 * 1152.0 / 44100);
+}
+
 // The audio-only command line has no video options, so the file holds sound only.
 TEST_F(ConversionJobs, AudioOnlyCommandLine) {
   const std::string target = folder_.File("sound.m4a");

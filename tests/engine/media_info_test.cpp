@@ -1,6 +1,7 @@
 // The engine's media report, read back by the program's parser.
 
 #include <cstring>
+#include <vector>
 
 #include "conversion_fixture.h"
 #include "engine/engine_api.h"
@@ -82,12 +83,21 @@ TEST_F(MediaReport, NeverWritesPastTheCallersBuffer) {
   for (std::size_t i = kGiven; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], '#') << "byte " << i;
 }
 
-TEST_F(MediaReport, EngineRefusesOverlongTextsWithAReason) {
+TEST_F(MediaReport, EngineRefusesWhatExceedsItsContract) {
   auto library = EngineLibrary::Open(AppFolder());
   ASSERT_TRUE(library.ok()) << library.message();
   auto* convert = library->Find<decltype(::ConvertAudioFile)>("ConvertAudioFile");
+  auto* convertLine = library->Find<decltype(::ConvertFileEx)>("ConvertFileEx");
   auto* lastError = library->Find<decltype(::GetLastErrorText)>("GetLastErrorText");
-  ASSERT_TRUE(convert && lastError);
+  ASSERT_TRUE(convert && convertLine && lastError);
+
+  std::vector<char*> arguments(102, const_cast<char*>("-y"));
+  char errorText[16];
+  std::memset(errorText, '#', sizeof errorText);
+  EXPECT_EQ(convertLine(102, arguments.data(), nullptr, nullptr, errorText, 8), VELA_RESULT_FAILED);
+  EXPECT_EQ(strnlen(errorText, 8), 7u) << "the text is cut to the buffer";
+  EXPECT_EQ(errorText[8], '#');
+
   const std::string longName = folder_.path().string() + "/" + std::string(300, 'a') + ".mp3";
   EXPECT_EQ(convert(WideClip().c_str(), longName.c_str(), nullptr, nullptr, 64000, 44100, 2, 0, 0, "mp3"),
             VELA_RESULT_FAILED);

@@ -43,35 +43,44 @@ Result<std::unique_ptr<InputFile>> InputFile::Open(const InputSpec& spec, std::i
   input->limitUs_ = spec.limitUs;
   if (extraLimitUs) input->limitUs_ = input->limitUs_ ? std::min(*input->limitUs_, *extraLimitUs) : *extraLimitUs;
 
-  Dictionary options;
-  options.Set("protocol_whitelist", "file");
   if (spec.frameRate && format && format->priv_class &&
-      av_opt_find2(const_cast<AVClass**>(&format->priv_class), "framerate", nullptr, 0,
-                   AV_OPT_SEARCH_FAKE_OBJ, nullptr)) {
-    options.Set("framerate", RationalText(*spec.frameRate).c_str());
+      av_opt_find2(const_cast<AVClass**>(&format->priv_class), "framerate", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ,
+                   nullptr)) {
+    input->rateOption_ = spec.frameRate;
   }
-
-  AVFormatContext* raw = nullptr;
-  const std::string url = LocalUrl(spec.path);
-  if (const int error = avformat_open_input(&raw, url.c_str(), format, options.Address()); error < 0) {
-    return Failure("Cannot open input " + Quoted(spec.path), error);
-  }
-  input->context_.reset(raw);
-  if (const int error = avformat_find_stream_info(raw, nullptr); error < 0) {
-    return Failure("Cannot read the streams of input " + Quoted(spec.path), error);
-  }
-  const std::int64_t start = raw->start_time == AV_NOPTS_VALUE ? 0 : raw->start_time;
+  if (Status status = input->OpenContext(format); !status) return status;
+  const std::int64_t start = input->context_->start_time == AV_NOPTS_VALUE ? 0 : input->context_->start_time;
   input->originUs_ = start + input->seekUs_;
-  if (Status status = input->SeekToStart(); !status) return status;
+  if (Status status = input->SeekToStart(format); !status) return status;
   return input;
 }
 
-Status InputFile::SeekToStart() {
+Status InputFile::OpenContext(const AVInputFormat* format) {
+  context_.reset();
+  Dictionary options;
+  options.Set("protocol_whitelist", "file");
+  if (rateOption_) options.Set("framerate", RationalText(*rateOption_).c_str());
+  AVFormatContext* raw = nullptr;
+  const std::string url = LocalUrl(path_);
+  if (const int error = avformat_open_input(&raw, url.c_str(), format, options.Address()); error < 0) {
+    return Failure("Cannot open input " + Quoted(path_), error);
+  }
+  context_.reset(raw);
+  if (const int error = avformat_find_stream_info(raw, nullptr); error < 0) {
+    return Failure("Cannot read the streams of input " + Quoted(path_), error);
+  }
+  return Status::Ok();
+}
+
+Status InputFile::SeekToStart(const AVInputFormat* format) {
   if (seekUs_ <= 0) return Status::Ok();
   // Lands on the key frame before the start; the filters drop what comes before it.
   const int error = avformat_seek_file(context_.get(), -1, INT64_MIN, originUs_, originUs_, 0);
-  if (error < 0) ForgetLoggedError();  // unseekable input: read from the start and drop instead
-  return Status::Ok();
+  if (error >= 0) return Status::Ok();
+  // A format that cannot seek may have read on to its end while trying: read it again from
+  // the start and let the filters drop the part before the start.
+  ForgetLoggedError();
+  return OpenContext(format);
 }
 
 int InputFile::BestStream(AVMediaType type) const {

@@ -37,10 +37,12 @@ class InputFile {
 
  private:
   InputFile() = default;
-  Status SeekToStart();
+  Status OpenContext(const AVInputFormat* format);
+  Status SeekToStart(const AVInputFormat* format);
 
   InputContextPtr context_;
   std::string path_;
+  std::optional<AVRational> rateOption_;  // "framerate" of demuxers that take one
   std::optional<AVRational> forcedRate_;
   std::int64_t originUs_ = 0;  // stream start + seek, in microseconds
   std::int64_t seekUs_ = 0;
