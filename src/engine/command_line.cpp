@@ -2,20 +2,9 @@
 
 #include <cstring>
 
+#include "engine/text_trim.h"
+
 namespace vela {
-namespace {
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string Trimmed(const std::string& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && IsBlankOrControl(text[begin])) ++begin;
-  while (end > begin && IsBlankOrControl(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
-}  // namespace
 
 char** ArgumentVector::Argv() {
   for (std::size_t i = 0; i < count_; ++i) pointers_[i] = buffer_.data() + offsets_[i];
@@ -31,7 +20,7 @@ std::vector<std::string> ArgumentVector::Arguments() const {
 
 std::optional<ArgumentVector> SplitCommandLine(const std::string& text) {
   ArgumentVector result;
-  std::string rest = Trimmed(text);
+  std::string rest = TrimBlanksAndControls(text);
   std::size_t position = 0;
   std::size_t remaining = ArgumentVector::kBufferSize;
   while (!rest.empty()) {
@@ -51,8 +40,8 @@ std::optional<ArgumentVector> SplitCommandLine(const std::string& text) {
         rest.erase(0, blank + 1);
       }
     }
-    rest = Trimmed(rest);
-    if (Trimmed(argument).empty()) continue;
+    rest = TrimBlanksAndControls(rest);
+    if (TrimBlanksAndControls(argument).empty()) continue;
     if (result.count_ >= ArgumentVector::kMaxArguments || argument.size() + 1 > remaining) return std::nullopt;
     std::memcpy(result.buffer_.data() + position, argument.data(), argument.size());
     result.buffer_[position + argument.size()] = '\0';

@@ -3,19 +3,10 @@
 #include <optional>
 
 #include "core/number_text.h"
+#include "engine/text_trim.h"
 
 namespace vela {
 namespace {
-
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string Trimmed(const std::string& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && IsBlankOrControl(text[begin])) ++begin;
-  while (end > begin && IsBlankOrControl(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
 
 // Lines broken at CR LF, LF or CR, trimmed, empty ones left out.
 std::vector<std::string> ReportLines(const std::string& report) {
@@ -23,7 +14,7 @@ std::vector<std::string> ReportLines(const std::string& report) {
   std::size_t start = 0;
   while (start <= report.size()) {
     const std::size_t end = report.find_first_of("\r\n", start);
-    const std::string line = Trimmed(report.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    const std::string line = TrimBlanksAndControls(report.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (!line.empty()) lines.push_back(line);
     if (end == std::string::npos) break;
     start = end + ((report[end] == '\r' && end + 1 < report.size() && report[end + 1] == '\n') ? 2 : 1);
@@ -97,7 +88,7 @@ Result<bool> TFileInfo::Parse(const std::string& report) {
   std::size_t next = 0;
   while (next < lines.size()) {
     const SplitText field = SplitFirst(":", lines[next++]);
-    const std::string key = Trimmed(field.before);
+    const std::string key = TrimBlanksAndControls(field.before);
     if (key.empty()) continue;
     if (key == "duration") {
       const auto value = ParseInt64(field.after);

@@ -60,6 +60,8 @@ class Transcoder {
   std::optional<StreamSource> FindSource(AVMediaType type) const;
   Status CreatePipelines(const OutputFormatChoice& choice);
   Result<std::unique_ptr<StreamPipeline>> NewPipeline(const StreamSource& source);
+  // The encoder named on the command line, else the muxer's own choice for that kind.
+  Status AddPipeline(const StreamSource& source, std::optional<const AVCodec*> named, const AVOutputFormat* format);
   Status SetUpVideoEncoder(StreamPipeline& pipeline, const AVCodec* codec, const AVOutputFormat* format);
   Status SetUpAudioEncoder(StreamPipeline& pipeline, const AVCodec* codec, const AVOutputFormat* format);
   Status OpenOutput(const OutputFormatChoice& choice);
@@ -219,6 +221,25 @@ Status Transcoder::SetUpAudioEncoder(StreamPipeline& p, const AVCodec* codec, co
   return Status::Ok();
 }
 
+Status Transcoder::AddPipeline(const StreamSource& source, std::optional<const AVCodec*> named,
+                               const AVOutputFormat* format) {
+  const AVMediaType type = inputs_[source.input].file->Context()->streams[source.stream]->codecpar->codec_type;
+  const bool video = type == AVMEDIA_TYPE_VIDEO;
+  const AVCodec* codec = named.value_or(nullptr);
+  if (!codec) {
+    auto fallback = DefaultEncoder(video ? format->video_codec : format->audio_codec, type);
+    if (!fallback) return fallback.status();
+    codec = fallback.value();
+  }
+  auto pipeline = NewPipeline(source);
+  if (!pipeline) return pipeline.status();
+  Status status = video ? SetUpVideoEncoder(*pipeline.value(), codec, format)
+                        : SetUpAudioEncoder(*pipeline.value(), codec, format);
+  if (!status) return status;
+  pipelines_.push_back(std::move(pipeline).value());
+  return Status::Ok();
+}
+
 Status Transcoder::CreatePipelines(const OutputFormatChoice& choice) {
   const OutputSpec& out = job_.output;
   // Named codecs are checked first, whether or not the input has that kind of stream.
@@ -244,26 +265,10 @@ Status Transcoder::CreatePipelines(const OutputFormatChoice& choice) {
                          choice.format->name + "' takes");
   }
   if (wantVideo) {
-    if (!videoCodec) {
-      auto codec = DefaultEncoder(choice.format->video_codec, AVMEDIA_TYPE_VIDEO);
-      if (!codec) return codec.status();
-      videoCodec = codec.value();
-    }
-    auto pipeline = NewPipeline(*videoSource);
-    if (!pipeline) return pipeline.status();
-    if (Status status = SetUpVideoEncoder(*pipeline.value(), *videoCodec, choice.format); !status) return status;
-    pipelines_.push_back(std::move(pipeline).value());
+    if (Status status = AddPipeline(*videoSource, videoCodec, choice.format); !status) return status;
   }
   if (wantAudio) {
-    if (!audioCodec) {
-      auto codec = DefaultEncoder(choice.format->audio_codec, AVMEDIA_TYPE_AUDIO);
-      if (!codec) return codec.status();
-      audioCodec = codec.value();
-    }
-    auto pipeline = NewPipeline(*audioSource);
-    if (!pipeline) return pipeline.status();
-    if (Status status = SetUpAudioEncoder(*pipeline.value(), *audioCodec, choice.format); !status) return status;
-    pipelines_.push_back(std::move(pipeline).value());
+    if (Status status = AddPipeline(*audioSource, audioCodec, choice.format); !status) return status;
   }
   // Streams nobody converts are not even demuxed.
   for (std::size_t i = 0; i < inputs_.size(); ++i) {
