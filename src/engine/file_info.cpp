@@ -14,7 +14,8 @@ std::vector<std::string> ReportLines(const std::string& report) {
   std::size_t start = 0;
   while (start <= report.size()) {
     const std::size_t end = report.find_first_of("\r\n", start);
-    const std::string line = TrimBlanksAndControls(report.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    const std::string line =
+        TrimBlanksAndControls(report.substr(start, end == std::string::npos ? std::string::npos : end - start));
     if (!line.empty()) lines.push_back(line);
     if (end == std::string::npos) break;
     start = end + ((report[end] == '\r' && end + 1 < report.size() && report[end + 1] == '\n') ? 2 : 1);

@@ -11,9 +11,14 @@ namespace {
 using InputSetter = Status (*)(InputSpec&, const std::string&);
 using OutputSetter = Status (*)(OutputSpec&, const std::string&);
 
+// Which part of the output an option describes: a line with audio options and no video
+// option asks for the sound alone.
+enum class Touches { Nothing, Video, Audio };
+
 struct OptionRow {
   const char* name;
   bool takesValue;
+  Touches touches;
   InputSetter input;    // null: not an input option
   OutputSetter output;  // null: not an output option
 };
@@ -22,124 +27,65 @@ Status BadValue(const char* option, const std::string& value) {
   return Status::Error(std::string("Invalid value '") + value + "' for option '" + option + "'");
 }
 
-template <typename T>
-Status Assign(std::optional<T> parsed, T& field, const char* option, const std::string& value) {
-  if (!parsed) return BadValue(option, value);
-  field = *parsed;
-  return Status::Ok();
-}
-
-template <typename T>
-Status Assign(std::optional<T> parsed, std::optional<T>& field, const char* option,
-              const std::string& value) {
+template <typename T, typename Field>
+Status Assign(std::optional<T> parsed, Field& field, const char* option, const std::string& value) {
   if (!parsed) return BadValue(option, value);
   field = *parsed;
   return Status::Ok();
 }
 
 Status SetName(std::string& field, const char* option, const std::string& value) {
-  if (value.empty()) return BadValue(option, value);
-  field = value;
-  return Status::Ok();
+  return Assign(value.empty() ? std::nullopt : std::optional<std::string>(value), field, option, value);
 }
 
+std::optional<std::int64_t> ParseFrameCount(std::string_view text) {
+  const auto frames = ParseIntInRange(text, 1, 1 << 30);
+  return frames ? std::optional<std::int64_t>(*frames) : std::nullopt;
+}
+
+using S = const std::string;
 const OptionRow kOptions[] = {
-    {"-f", true,
-     [](InputSpec& in, const std::string& v) { return SetName(in.format, "-f", v); },
-     [](OutputSpec& out, const std::string& v) { return SetName(out.format, "-f", v); }},
-    {"-r", true,
-     [](InputSpec& in, const std::string& v) { return Assign(ParseFrameRate(v), in.frameRate, "-r", v); },
-     [](OutputSpec& out, const std::string& v) {
-       out.videoOptionGiven = true;
-       return Assign(ParseFrameRate(v), out.frameRate, "-r", v);
-     }},
-    {"-ss", true,
-     [](InputSpec& in, const std::string& v) { return Assign(ParseSeconds(v), in.seekUs, "-ss", v); },
-     [](OutputSpec& out, const std::string& v) { return Assign(ParseSeconds(v), out.seekUs, "-ss", v); }},
-    {"-t", true,
-     [](InputSpec& in, const std::string& v) { return Assign(ParseSeconds(v), in.limitUs, "-t", v); },
-     [](OutputSpec& out, const std::string& v) { return Assign(ParseSeconds(v), out.limitUs, "-t", v); }},
-    {"-vcodec", true, nullptr,
-     [](OutputSpec& out, const std::string& v) {
-       out.videoOptionGiven = true;
-       return SetName(out.videoCodec, "-vcodec", v);
-     }},
-    {"-acodec", true, nullptr,
-     [](OutputSpec& out, const std::string& v) {
-       out.audioOptionGiven = true;
-       return SetName(out.audioCodec, "-acodec", v);
-     }},
-    {"-s", true, nullptr,
-     [](OutputSpec& out, const std::string& v) {
-       out.videoOptionGiven = true;
-       return Assign(ParseFrameSize(v), out.size, "-s", v);
-     }},
-    {"-padtop", true, nullptr,
-     [](OutputSpec& out, const std::string& v) {
-       out.videoOptionGiven = true;
-       return Assign(ParseIntInRange(v, 0, 4096), out.padTop, "-padtop", v);
-     }},
-    {"-padbottom", true, nullptr,
-     [](OutputSpec& out, const std::string& v) {
-       out.videoOptionGiven = true;
-       return Assign(ParseIntInRange(v, 0, 4096), out.padBottom, "-padbottom", v);
-     }},
-    {"-padleft", true, nullptr,
-     [](OutputSpec& out, const std::string& v) {
-       out.videoOptionGiven = true;
-       return Assign(ParseIntInRange(v, 0, 4096), out.padLeft, "-padleft", v);
-     }},
-    {"-padright", true, nullptr,
-     [](OutputSpec& out, const std::string& v) {
-       out.videoOptionGiven = true;
-       return Assign(ParseIntInRange(v, 0, 4096), out.padRight, "-padright", v);
-     }},
-    {"-b", true, nullptr,
-     [](OutputSpec& out, const std::string& v) {
-       out.videoOptionGiven = true;
-       return Assign(ParseBitRate(v, 1), out.videoBitRate, "-b", v);
-     }},
-    {"-vframes", true, nullptr,
-     [](OutputSpec& out, const std::string& v) {
-       out.videoOptionGiven = true;
-       const auto frames = ParseIntInRange(v, 1, 1 << 30);
-       if (!frames) return BadValue("-vframes", v);
-       out.maxVideoFrames = *frames;
-       return Status::Ok();
-     }},
-    {"-ab", true, nullptr,
-     [](OutputSpec& out, const std::string& v) {
-       out.audioOptionGiven = true;
-       return Assign(ParseBitRate(v, 1000), out.audioBitRate, "-ab", v);
-     }},
-    {"-ar", true, nullptr,
-     [](OutputSpec& out, const std::string& v) {
-       out.audioOptionGiven = true;
-       return Assign(ParseIntInRange(v, 1000, 384000), out.sampleRate, "-ar", v);
-     }},
-    {"-ac", true, nullptr,
-     [](OutputSpec& out, const std::string& v) {
-       out.audioOptionGiven = true;
-       return Assign(ParseIntInRange(v, 1, 8), out.channels, "-ac", v);
-     }},
-    {"-vol", true, nullptr,
-     [](OutputSpec& out, const std::string& v) {
-       out.audioOptionGiven = true;
-       return Assign(ParseIntInRange(v, 0, 65536), out.volume, "-vol", v);
-     }},
-    {"-vn", false, nullptr,
-     [](OutputSpec& out, const std::string&) {
-       out.noVideo = true;
-       return Status::Ok();
-     }},
-    {"-an", false, nullptr,
-     [](OutputSpec& out, const std::string&) {
-       out.noAudio = true;
-       return Status::Ok();
-     }},
+    {"-f", true, Touches::Nothing, [](InputSpec& in, S& v) { return SetName(in.format, "-f", v); },
+     [](OutputSpec& out, S& v) { return SetName(out.format, "-f", v); }},
+    {"-r", true, Touches::Video, [](InputSpec& in, S& v) { return Assign(ParseFrameRate(v), in.frameRate, "-r", v); },
+     [](OutputSpec& out, S& v) { return Assign(ParseFrameRate(v), out.frameRate, "-r", v); }},
+    {"-ss", true, Touches::Nothing, [](InputSpec& in, S& v) { return Assign(ParseSeconds(v), in.seekUs, "-ss", v); },
+     [](OutputSpec& out, S& v) { return Assign(ParseSeconds(v), out.seekUs, "-ss", v); }},
+    {"-t", true, Touches::Nothing, [](InputSpec& in, S& v) { return Assign(ParseSeconds(v), in.limitUs, "-t", v); },
+     [](OutputSpec& out, S& v) { return Assign(ParseSeconds(v), out.limitUs, "-t", v); }},
+    {"-vcodec", true, Touches::Video, nullptr,
+     [](OutputSpec& out, S& v) { return SetName(out.videoCodec, "-vcodec", v); }},
+    {"-s", true, Touches::Video, nullptr,
+     [](OutputSpec& out, S& v) { return Assign(ParseFrameSize(v), out.size, "-s", v); }},
+    {"-padtop", true, Touches::Video, nullptr,
+     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padTop, "-padtop", v); }},
+    {"-padbottom", true, Touches::Video, nullptr,
+     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padBottom, "-padbottom", v); }},
+    {"-padleft", true, Touches::Video, nullptr,
+     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padLeft, "-padleft", v); }},
+    {"-padright", true, Touches::Video, nullptr,
+     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padRight, "-padright", v); }},
+    {"-b", true, Touches::Video, nullptr,  // bit/s
+     [](OutputSpec& out, S& v) { return Assign(ParseBitRate(v, 1), out.videoBitRate, "-b", v); }},
+    {"-vframes", true, Touches::Video, nullptr,
+     [](OutputSpec& out, S& v) { return Assign(ParseFrameCount(v), out.maxVideoFrames, "-vframes", v); }},
+    {"-acodec", true, Touches::Audio, nullptr,
+     [](OutputSpec& out, S& v) { return SetName(out.audioCodec, "-acodec", v); }},
+    {"-ab", true, Touches::Audio, nullptr,  // kbit/s
+     [](OutputSpec& out, S& v) { return Assign(ParseBitRate(v, 1000), out.audioBitRate, "-ab", v); }},
+    {"-ar", true, Touches::Audio, nullptr,
+     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 1000, 384000), out.sampleRate, "-ar", v); }},
+    {"-ac", true, Touches::Audio, nullptr,
+     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 1, 8), out.channels, "-ac", v); }},
+    {"-vol", true, Touches::Audio, nullptr,  // 256 is unity
+     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 0, 65536), out.volume, "-vol", v); }},
+    {"-vn", false, Touches::Nothing, nullptr,
+     [](OutputSpec& out, S&) { return Assign(std::optional(true), out.noVideo, "-vn", ""); }},
+    {"-an", false, Touches::Nothing, nullptr,
+     [](OutputSpec& out, S&) { return Assign(std::optional(true), out.noAudio, "-an", ""); }},
     // Files are always replaced; the old confirmation switch is accepted and has no effect.
-    {"-y", false, [](InputSpec&, const std::string&) { return Status::Ok(); },
-     [](OutputSpec&, const std::string&) { return Status::Ok(); }},
+    {"-y", false, Touches::Nothing, [](InputSpec&, S&) { return Status::Ok(); },
+     [](OutputSpec&, S&) { return Status::Ok(); }},
 };
 
 const OptionRow* FindOption(std::string_view name) {
@@ -168,8 +114,7 @@ Result<JobSpec> ParseCommandLine(const std::vector<std::string>& arguments) {
       input.path = arguments[++i];
       for (const PendingOption& option : pending) {
         if (!option.row->input) {
-          return Result<JobSpec>::Error(std::string("Option '") + option.row->name +
-                                        "' cannot be used for an input");
+          return Result<JobSpec>::Error(std::string("Option '") + option.row->name + "' cannot be used for an input");
         }
         if (Status status = option.row->input(input, option.value); !status) return status;
       }
@@ -191,8 +136,8 @@ Result<JobSpec> ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     if (haveOutput) {
-      return Result<JobSpec>::Error("Only one output file is supported, found '" + job.output.path +
-                                    "' and '" + argument + "'");
+      return Result<JobSpec>::Error("Only one output file is supported, found '" + job.output.path + "' and '" +
+                                    argument + "'");
     }
     job.output.path = argument;
     haveOutput = true;
@@ -201,10 +146,11 @@ Result<JobSpec> ParseCommandLine(const std::vector<std::string>& arguments) {
   if (!haveOutput) return Result<JobSpec>::Error("No output file given");
   for (const PendingOption& option : pending) {
     if (!option.row->output) {
-      return Result<JobSpec>::Error(std::string("Option '") + option.row->name +
-                                    "' cannot be used for the output");
+      return Result<JobSpec>::Error(std::string("Option '") + option.row->name + "' cannot be used for the output");
     }
     if (Status status = option.row->output(job.output, option.value); !status) return status;
+    job.output.videoOptionGiven = job.output.videoOptionGiven || option.row->touches == Touches::Video;
+    job.output.audioOptionGiven = job.output.audioOptionGiven || option.row->touches == Touches::Audio;
   }
   return job;
 }
