@@ -22,12 +22,12 @@ kinds=(
 )
 files=()
 for k in "${!kinds[@]}"; do
-  read -r -a spec <<< "${kinds[$k]}"
-  name=${spec[-1]}; unset 'spec[-1]'
+  read -r -a options <<< "${kinds[$k]}"
+  name=${options[-1]}; unset 'options[-1]'
   for copy in 1 2 3 4 5; do
     out="$work/$k-$copy-$name"
     ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i sine=sample_rate=44100 \
-      -t 2 "${spec[@]}" "$out"
+      -t 2 "${options[@]}" "$out"
     files+=("$out")
   done
 done

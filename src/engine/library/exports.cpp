@@ -72,13 +72,13 @@ Result<int> ConvertAudio(const char* source, const char* target, VelaProgressCal
   if (bitRate < 0 || sampleRate < 0 || channels < 0 || channels > 8 || start < 0) {
     return Result<int>::Error("Invalid audio settings");
   }
-  vela::engine::JobSpec job;
-  vela::engine::InputSpec input;
+  vela::engine::Job job;
+  vela::engine::InputOptions input;
   input.path = source;
   input.seekUs = start;
   if (duration > 0) input.limitUs = duration;
   job.inputs.push_back(input);
-  vela::engine::OutputSpec& output = job.output;
+  vela::engine::OutputOptions& output = job.output;
   output.path = target;
   output.audioCodec = codec;
   output.audioBitRate = bitRate;

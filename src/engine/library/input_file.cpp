@@ -24,29 +24,29 @@ bool IsImageSequencePattern(const std::string& format, const std::string& path) 
   return av_get_frame_filename2(name, sizeof name, path.c_str(), 1, 0) == 0;
 }
 
-Result<std::unique_ptr<InputFile>> InputFile::Open(const InputSpec& spec, std::int64_t extraSeekUs,
+Result<std::unique_ptr<InputFile>> InputFile::Open(const InputOptions& options, std::int64_t extraSeekUs,
                                                    std::optional<std::int64_t> extraLimitUs) {
-  if (Status status = CheckLocalName(spec.path, "input"); !status) return status;
-  if (!IsImageSequencePattern(spec.format, spec.path)) {
-    if (Status status = CheckInputFile(spec.path); !status) return status;
+  if (Status status = CheckLocalName(options.path, "input"); !status) return status;
+  if (!IsImageSequencePattern(options.format, options.path)) {
+    if (Status status = CheckInputFile(options.path); !status) return status;
   }
   const AVInputFormat* format = nullptr;
-  if (!spec.format.empty()) {
-    format = av_find_input_format(spec.format.c_str());
-    if (!format) return Status::Error("Unknown input format '" + spec.format + "'");
+  if (!options.format.empty()) {
+    format = av_find_input_format(options.format.c_str());
+    if (!format) return Status::Error("Unknown input format '" + options.format + "'");
   }
 
   std::unique_ptr<InputFile> input(new InputFile());
-  input->path_ = spec.path;
-  input->forcedRate_ = spec.frameRate;
-  input->seekUs_ = spec.seekUs + extraSeekUs;
-  input->limitUs_ = spec.limitUs;
+  input->path_ = options.path;
+  input->forcedRate_ = options.frameRate;
+  input->seekUs_ = options.seekUs + extraSeekUs;
+  input->limitUs_ = options.limitUs;
   if (extraLimitUs) input->limitUs_ = input->limitUs_ ? std::min(*input->limitUs_, *extraLimitUs) : *extraLimitUs;
 
-  if (spec.frameRate && format && format->priv_class &&
+  if (options.frameRate && format && format->priv_class &&
       av_opt_find2(const_cast<AVClass**>(&format->priv_class), "framerate", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ,
                    nullptr)) {
-    input->rateOption_ = spec.frameRate;
+    input->rateOption_ = options.frameRate;
   }
   if (Status status = input->OpenContext(format); !status) return status;
   const std::int64_t start = input->context_->start_time == AV_NOPTS_VALUE ? 0 : input->context_->start_time;

@@ -16,7 +16,7 @@ class InputFile {
  public:
   // Opens a local file (or an image-sequence pattern with "-f image2") and reads its stream
   // information. extraSeekUs and extraLimitUs come from output "-ss" and "-t".
-  static Result<std::unique_ptr<InputFile>> Open(const InputSpec& spec, std::int64_t extraSeekUs,
+  static Result<std::unique_ptr<InputFile>> Open(const InputOptions& options, std::int64_t extraSeekUs,
                                                  std::optional<std::int64_t> extraLimitUs);
 
   AVFormatContext* Context() const { return context_.get(); }

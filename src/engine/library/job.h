@@ -12,7 +12,7 @@ extern "C" {
 
 namespace vela::engine {
 
-struct InputSpec {
+struct InputOptions {
   std::string path;
   std::string format;                   // forced demuxer ("image2"), empty to probe
   std::optional<AVRational> frameRate;  // input rate of an image sequence
@@ -25,7 +25,7 @@ struct FrameSize {
   int height = 0;
 };
 
-struct OutputSpec {
+struct OutputOptions {
   std::string path;
   std::string format;  // muxer name, empty to guess from the path
   std::string videoCodec;
@@ -50,9 +50,9 @@ struct OutputSpec {
   bool audioOptionGiven = false;
 };
 
-struct JobSpec {
-  std::vector<InputSpec> inputs;
-  OutputSpec output;
+struct Job {
+  std::vector<InputOptions> inputs;
+  OutputOptions output;
 };
 
 }  // namespace vela::engine

@@ -19,9 +19,9 @@ std::string FrameRateText(double rate) {
 }
 
 Result<std::string> BuildMediaReport(const std::string& path) {
-  InputSpec spec;
-  spec.path = path;
-  auto input = InputFile::Open(spec, 0, std::nullopt);
+  InputOptions options;
+  options.path = path;
+  auto input = InputFile::Open(options, 0, std::nullopt);
   if (!input) return input.status();
   const AVFormatContext* context = input.value()->Context();
 

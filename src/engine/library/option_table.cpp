@@ -8,8 +8,8 @@
 namespace vela::engine {
 namespace {
 
-using InputSetter = Status (*)(InputSpec&, const std::string&);
-using OutputSetter = Status (*)(OutputSpec&, const std::string&);
+using InputSetter = Status (*)(InputOptions&, const std::string&);
+using OutputSetter = Status (*)(OutputOptions&, const std::string&);
 
 // Which part of the output an option describes: a line with audio options and no video
 // option asks for the sound alone.
@@ -45,47 +45,47 @@ std::optional<std::int64_t> ParseFrameCount(std::string_view text) {
 
 using S = const std::string;
 const OptionRow kOptions[] = {
-    {"-f", true, Touches::Nothing, [](InputSpec& in, S& v) { return SetName(in.format, "-f", v); },
-     [](OutputSpec& out, S& v) { return SetName(out.format, "-f", v); }},
-    {"-r", true, Touches::Video, [](InputSpec& in, S& v) { return Assign(ParseFrameRate(v), in.frameRate, "-r", v); },
-     [](OutputSpec& out, S& v) { return Assign(ParseFrameRate(v), out.frameRate, "-r", v); }},
-    {"-ss", true, Touches::Nothing, [](InputSpec& in, S& v) { return Assign(ParseSeconds(v), in.seekUs, "-ss", v); },
-     [](OutputSpec& out, S& v) { return Assign(ParseSeconds(v), out.seekUs, "-ss", v); }},
-    {"-t", true, Touches::Nothing, [](InputSpec& in, S& v) { return Assign(ParseSeconds(v), in.limitUs, "-t", v); },
-     [](OutputSpec& out, S& v) { return Assign(ParseSeconds(v), out.limitUs, "-t", v); }},
+    {"-f", true, Touches::Nothing, [](InputOptions& in, S& v) { return SetName(in.format, "-f", v); },
+     [](OutputOptions& out, S& v) { return SetName(out.format, "-f", v); }},
+    {"-r", true, Touches::Video, [](InputOptions& in, S& v) { return Assign(ParseFrameRate(v), in.frameRate, "-r", v); },
+     [](OutputOptions& out, S& v) { return Assign(ParseFrameRate(v), out.frameRate, "-r", v); }},
+    {"-ss", true, Touches::Nothing, [](InputOptions& in, S& v) { return Assign(ParseSeconds(v), in.seekUs, "-ss", v); },
+     [](OutputOptions& out, S& v) { return Assign(ParseSeconds(v), out.seekUs, "-ss", v); }},
+    {"-t", true, Touches::Nothing, [](InputOptions& in, S& v) { return Assign(ParseSeconds(v), in.limitUs, "-t", v); },
+     [](OutputOptions& out, S& v) { return Assign(ParseSeconds(v), out.limitUs, "-t", v); }},
     {"-vcodec", true, Touches::Video, nullptr,
-     [](OutputSpec& out, S& v) { return SetName(out.videoCodec, "-vcodec", v); }},
+     [](OutputOptions& out, S& v) { return SetName(out.videoCodec, "-vcodec", v); }},
     {"-s", true, Touches::Video, nullptr,
-     [](OutputSpec& out, S& v) { return Assign(ParseFrameSize(v), out.size, "-s", v); }},
+     [](OutputOptions& out, S& v) { return Assign(ParseFrameSize(v), out.size, "-s", v); }},
     {"-padtop", true, Touches::Video, nullptr,
-     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padTop, "-padtop", v); }},
+     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padTop, "-padtop", v); }},
     {"-padbottom", true, Touches::Video, nullptr,
-     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padBottom, "-padbottom", v); }},
+     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padBottom, "-padbottom", v); }},
     {"-padleft", true, Touches::Video, nullptr,
-     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padLeft, "-padleft", v); }},
+     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padLeft, "-padleft", v); }},
     {"-padright", true, Touches::Video, nullptr,
-     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padRight, "-padright", v); }},
+     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padRight, "-padright", v); }},
     {"-b", true, Touches::Video, nullptr,  // bit/s
-     [](OutputSpec& out, S& v) { return Assign(ParseBitRate(v, 1), out.videoBitRate, "-b", v); }},
+     [](OutputOptions& out, S& v) { return Assign(ParseBitRate(v, 1), out.videoBitRate, "-b", v); }},
     {"-vframes", true, Touches::Video, nullptr,
-     [](OutputSpec& out, S& v) { return Assign(ParseFrameCount(v), out.maxVideoFrames, "-vframes", v); }},
+     [](OutputOptions& out, S& v) { return Assign(ParseFrameCount(v), out.maxVideoFrames, "-vframes", v); }},
     {"-acodec", true, Touches::Audio, nullptr,
-     [](OutputSpec& out, S& v) { return SetName(out.audioCodec, "-acodec", v); }},
+     [](OutputOptions& out, S& v) { return SetName(out.audioCodec, "-acodec", v); }},
     {"-ab", true, Touches::Audio, nullptr,  // kbit/s
-     [](OutputSpec& out, S& v) { return Assign(ParseBitRate(v, 1000), out.audioBitRate, "-ab", v); }},
+     [](OutputOptions& out, S& v) { return Assign(ParseBitRate(v, 1000), out.audioBitRate, "-ab", v); }},
     {"-ar", true, Touches::Audio, nullptr,
-     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 1000, 384000), out.sampleRate, "-ar", v); }},
+     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 1000, 384000), out.sampleRate, "-ar", v); }},
     {"-ac", true, Touches::Audio, nullptr,
-     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 1, 8), out.channels, "-ac", v); }},
+     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 1, 8), out.channels, "-ac", v); }},
     {"-vol", true, Touches::Audio, nullptr,  // 256 is unity
-     [](OutputSpec& out, S& v) { return Assign(ParseIntInRange(v, 0, 65536), out.volume, "-vol", v); }},
+     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 0, 65536), out.volume, "-vol", v); }},
     {"-vn", false, Touches::Nothing, nullptr,
-     [](OutputSpec& out, S&) { return Assign(std::optional(true), out.noVideo, "-vn", ""); }},
+     [](OutputOptions& out, S&) { return Assign(std::optional(true), out.noVideo, "-vn", ""); }},
     {"-an", false, Touches::Nothing, nullptr,
-     [](OutputSpec& out, S&) { return Assign(std::optional(true), out.noAudio, "-an", ""); }},
+     [](OutputOptions& out, S&) { return Assign(std::optional(true), out.noAudio, "-an", ""); }},
     // Files are always replaced; the old confirmation switch is accepted and has no effect.
-    {"-y", false, Touches::Nothing, [](InputSpec&, S&) { return Status::Ok(); },
-     [](OutputSpec&, S&) { return Status::Ok(); }},
+    {"-y", false, Touches::Nothing, [](InputOptions&, S&) { return Status::Ok(); },
+     [](OutputOptions&, S&) { return Status::Ok(); }},
 };
 
 const OptionRow* FindOption(std::string_view name) {
@@ -102,19 +102,19 @@ struct PendingOption {
 
 }  // namespace
 
-Result<JobSpec> ParseCommandLine(const std::vector<std::string>& arguments) {
-  JobSpec job;
+Result<Job> ParseCommandLine(const std::vector<std::string>& arguments) {
+  Job job;
   std::vector<PendingOption> pending;
   bool haveOutput = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "-i") {
-      if (i + 1 >= arguments.size()) return Result<JobSpec>::Error("Option '-i' needs a file name");
-      InputSpec input;
+      if (i + 1 >= arguments.size()) return Result<Job>::Error("Option '-i' needs a file name");
+      InputOptions input;
       input.path = arguments[++i];
       for (const PendingOption& option : pending) {
         if (!option.row->input) {
-          return Result<JobSpec>::Error(std::string("Option '") + option.row->name + "' cannot be used for an input");
+          return Result<Job>::Error(std::string("Option '") + option.row->name + "' cannot be used for an input");
         }
         if (Status status = option.row->input(input, option.value); !status) return status;
       }
@@ -124,11 +124,11 @@ Result<JobSpec> ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (argument.size() > 1 && argument.front() == '-') {
       const OptionRow* row = FindOption(argument);
-      if (!row) return Result<JobSpec>::Error("Unknown option '" + argument + "'");
+      if (!row) return Result<Job>::Error("Unknown option '" + argument + "'");
       std::string value;
       if (row->takesValue) {
         if (i + 1 >= arguments.size()) {
-          return Result<JobSpec>::Error("Option '" + argument + "' needs a value");
+          return Result<Job>::Error("Option '" + argument + "' needs a value");
         }
         value = arguments[++i];
       }
@@ -136,17 +136,17 @@ Result<JobSpec> ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     if (haveOutput) {
-      return Result<JobSpec>::Error("Only one output file is supported, found '" + job.output.path + "' and '" +
+      return Result<Job>::Error("Only one output file is supported, found '" + job.output.path + "' and '" +
                                     argument + "'");
     }
     job.output.path = argument;
     haveOutput = true;
   }
-  if (job.inputs.empty()) return Result<JobSpec>::Error("No input file given (option '-i')");
-  if (!haveOutput) return Result<JobSpec>::Error("No output file given");
+  if (job.inputs.empty()) return Result<Job>::Error("No input file given (option '-i')");
+  if (!haveOutput) return Result<Job>::Error("No output file given");
   for (const PendingOption& option : pending) {
     if (!option.row->output) {
-      return Result<JobSpec>::Error(std::string("Option '") + option.row->name + "' cannot be used for the output");
+      return Result<Job>::Error(std::string("Option '") + option.row->name + "' cannot be used for the output");
     }
     if (Status status = option.row->output(job.output, option.value); !status) return status;
     job.output.videoOptionGiven = job.output.videoOptionGiven || option.row->touches == Touches::Video;

@@ -11,6 +11,6 @@ namespace vela::engine {
 
 // Options before an "-i" belong to that input, the rest to the one output file, which is the
 // only argument that is not an option or its value. arguments[0] is the program token.
-Result<JobSpec> ParseCommandLine(const std::vector<std::string>& arguments);
+Result<Job> ParseCommandLine(const std::vector<std::string>& arguments);
 
 }  // namespace vela::engine

@@ -51,7 +51,7 @@ struct StreamSource {
 
 class Transcoder {
  public:
-  Transcoder(const JobSpec& job, ProgressReporter& progress) : job_(job), progress_(progress) {}
+  Transcoder(const Job& job, ProgressReporter& progress) : job_(job), progress_(progress) {}
   Result<int> Run();
 
  private:
@@ -79,7 +79,7 @@ class Transcoder {
   Status WritePacket(StreamPipeline& pipeline, AVPacket* packet);
   Status Finish();
 
-  const JobSpec& job_;
+  const Job& job_;
   ProgressReporter& progress_;
   std::vector<InputState> inputs_;
   std::vector<std::unique_ptr<StreamPipeline>> pipelines_;
@@ -95,8 +95,8 @@ class Transcoder {
 };
 
 Status Transcoder::OpenInputs() {
-  for (const InputSpec& spec : job_.inputs) {
-    auto file = InputFile::Open(spec, job_.output.seekUs, job_.output.limitUs);
+  for (const InputOptions& options : job_.inputs) {
+    auto file = InputFile::Open(options, job_.output.seekUs, job_.output.limitUs);
     if (!file) return file.status();
     inputs_.push_back(InputState{std::move(file).value()});
   }
@@ -104,7 +104,7 @@ Status Transcoder::OpenInputs() {
 }
 
 Status Transcoder::CheckNotAnInput() const {
-  for (const InputSpec& input : job_.inputs) {
+  for (const InputOptions& input : job_.inputs) {
     if (input.path == job_.output.path || SameFile(input.path, job_.output.path)) {
       return Status::Error("Output " + Quoted(job_.output.path) + " is the input " + Quoted(input.path) +
                            ": the engine never writes over its input");
@@ -135,7 +135,7 @@ Result<std::unique_ptr<StreamPipeline>> Transcoder::NewPipeline(const StreamSour
 }
 
 Status Transcoder::SetUpVideoEncoder(StreamPipeline& p, const AVCodec* codec, const AVOutputFormat* format) {
-  const OutputSpec& out = job_.output;
+  const OutputOptions& out = job_.output;
   const InputFile& file = *inputs_[p.input].file;
   const AVCodecContext* decoder = p.decoder.get();
   if (decoder->width <= 0 || decoder->height <= 0) {
@@ -185,7 +185,7 @@ Status Transcoder::SetUpVideoEncoder(StreamPipeline& p, const AVCodec* codec, co
 }
 
 Status Transcoder::SetUpAudioEncoder(StreamPipeline& p, const AVCodec* codec, const AVOutputFormat* format) {
-  const OutputSpec& out = job_.output;
+  const OutputOptions& out = job_.output;
   const AVCodecContext* decoder = p.decoder.get();
   const int sourceChannels = decoder->ch_layout.nb_channels > 0 ? decoder->ch_layout.nb_channels : 2;
   const int sourceRate = decoder->sample_rate > 0 ? decoder->sample_rate : 44100;
@@ -241,7 +241,7 @@ Status Transcoder::AddPipeline(const StreamSource& source, std::optional<const A
 }
 
 Status Transcoder::CreatePipelines(const OutputFormatChoice& choice) {
-  const OutputSpec& out = job_.output;
+  const OutputOptions& out = job_.output;
   // Named codecs are checked first, whether or not the input has that kind of stream.
   std::optional<const AVCodec*> videoCodec, audioCodec;
   if (!out.videoCodec.empty()) {
@@ -539,7 +539,7 @@ Result<int> Transcoder::Run() {
 
 }  // namespace
 
-Result<int> Transcode(const JobSpec& job, VelaProgressCallback callback, void* user) {
+Result<int> Transcode(const Job& job, VelaProgressCallback callback, void* user) {
   ProgressReporter progress(callback, user);
   Transcoder transcoder(job, progress);
   return transcoder.Run();
