@@ -1,5 +1,6 @@
 #include "flash/actions.h"
 
+#include <array>
 #include <cstring>
 #include <iterator>
 
@@ -61,10 +62,14 @@ std::string Quoted(const TSWF_STRING& text) { return "\"" + text.Value + "\""; }
 }  // namespace
 
 const char* ActionNameOf(std::uint8_t code) {
-  for (const ActionCodeName& entry : kActionNames) {
-    if (entry.code == code) return entry.name;
-  }
-  return "";
+  // The codes are distinct, so a table indexed by code finds the same names as a search.
+  static const auto by_code = [] {
+    std::array<const char*, 256> names;
+    names.fill("");
+    for (const ActionCodeName& entry : kActionNames) names[entry.code] = entry.name;
+    return names;
+  }();
+  return by_code[code];
 }
 
 // ---- the plain record

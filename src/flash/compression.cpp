@@ -71,7 +71,8 @@ Result<Bytes> Inflate(std::span<const std::uint8_t> compressed, std::size_t limi
     if (status != Z_OK) return Result<Bytes>::Error(kDamaged);
   }
   output.resize(produced);
-  output.shrink_to_fit();
+  // Give back room only when much of what was set aside stayed unused.
+  if (output.capacity() > 2 * produced + kChunk) output.shrink_to_fit();
   return output;
 }
 
@@ -119,7 +120,8 @@ Result<Bytes> DecodeSwfLzma(std::span<const std::uint8_t> properties_and_data, s
     if (stream->avail_in == 0 && stream->avail_out > 0) return Result<Bytes>::Error(kDamaged);
   }
   output.resize(produced);
-  output.shrink_to_fit();
+  // Give back room only when much of what was set aside stayed unused.
+  if (output.capacity() > 2 * produced + kChunk) output.shrink_to_fit();
   return output;
 }
 
