@@ -177,43 +177,36 @@ bool TSWF_TAG_DefineBitsLossless::FromBitmap(const SwfPicture& picture) {
   BitmapFormat = kRgb24;
   BitmapWidth = static_cast<std::uint16_t>(picture.Width());
   BitmapHeight = static_cast<std::uint16_t>(picture.Height());
+  const std::uint32_t transparent = picture.TransparentColor & 0xFFFFFFu;
   ByteWriter pixels;
   for (int row = 0; row < picture.Height(); ++row) {
     for (int column = 0; column < picture.Width(); ++column) {
-      TSWF_PIX24 pixel;
-      const std::uint32_t colour = picture.Pixel(column, row);
-      pixel.Red = colour & 0xFF;
-      pixel.Green = (colour >> 8) & 0xFF;
-      pixel.Blue = (colour >> 16) & 0xFF;
-      pixel.Write(pixels);
+      WritePixel(pixels, picture.Pixel(column, row), transparent);
     }
   }
   ZlibBitmapData = Deflate(pixels.Data());
   return true;
 }
 
-bool TSWF_TAG_DefineBitsLossless2::FromBitmap(const SwfPicture& picture) {
-  if (!FitsBitmapTag(picture)) return false;
-  BitmapFormat = kRgb24;
-  BitmapWidth = static_cast<std::uint16_t>(picture.Width());
-  BitmapHeight = static_cast<std::uint16_t>(picture.Height());
-  const std::uint32_t transparent = picture.TransparentColor & 0xFFFFFFu;
-  ByteWriter pixels;
-  for (int row = 0; row < picture.Height(); ++row) {
-    for (int column = 0; column < picture.Width(); ++column) {
-      TSWF_ARGB pixel;
-      const std::uint32_t colour = picture.Pixel(column, row);
-      if (colour != transparent) {
-        pixel.Alpha = 255;
-        pixel.Red = colour & 0xFF;
-        pixel.Green = (colour >> 8) & 0xFF;
-        pixel.Blue = (colour >> 16) & 0xFF;
-      }
-      pixel.Write(pixels);
-    }
+void TSWF_TAG_DefineBitsLossless::WritePixel(ByteWriter& out, std::uint32_t colour,
+                                             std::uint32_t) const {
+  TSWF_PIX24 pixel;
+  pixel.Red = colour & 0xFF;
+  pixel.Green = (colour >> 8) & 0xFF;
+  pixel.Blue = (colour >> 16) & 0xFF;
+  pixel.Write(out);
+}
+
+void TSWF_TAG_DefineBitsLossless2::WritePixel(ByteWriter& out, std::uint32_t colour,
+                                              std::uint32_t transparent) const {
+  TSWF_ARGB pixel;  // the transparent colour becomes an invisible black pixel
+  if (colour != transparent) {
+    pixel.Alpha = 255;
+    pixel.Red = colour & 0xFF;
+    pixel.Green = (colour >> 8) & 0xFF;
+    pixel.Blue = (colour >> 16) & 0xFF;
   }
-  ZlibBitmapData = Deflate(pixels.Data());
-  return true;
+  pixel.Write(out);
 }
 
 }  // namespace vela

@@ -37,6 +37,8 @@ class TSWF_TAG_DefineBitsLossless : public TSWF_TAG_Def {
  protected:
   // Alpha-carrying pixels and colour table entries.
   virtual bool HasAlpha() const { return false; }
+  // One pixel of `FromBitmap`: reserved byte, red, green, blue.
+  virtual void WritePixel(ByteWriter& out, std::uint32_t colour, std::uint32_t transparent) const;
   // The pixel data, inflated up to `needed` bytes; none when shorter or damaged.
   std::optional<Bytes> InflateExactly(std::size_t needed) const;
 };
@@ -47,10 +49,11 @@ class TSWF_TAG_DefineBitsLossless2 : public TSWF_TAG_DefineBitsLossless {
 
   TSWF_TAG_DefineBitsLossless2() { SetTagCode(kCode); }
   std::optional<SwfPicture> Pix15ToBitmap() const override { return std::nullopt; }
-  bool FromBitmap(const SwfPicture& picture) override;
 
  protected:
   bool HasAlpha() const override { return true; }
+  // Alpha, red, green, blue; the picture's transparent colour gets alpha 0.
+  void WritePixel(ByteWriter& out, std::uint32_t colour, std::uint32_t transparent) const override;
 };
 
 }  // namespace vela

@@ -84,9 +84,10 @@ void TSWF_RECT::Dump(std::string_view prefix, std::string& result) const {
 
 std::int32_t TSWF_STRING::Read(ByteReader& stream, TBitOperator*) {
   Value.clear();
+  const std::size_t available = stream.Remaining();
+  if (available == 0) return -1;
   const std::uint8_t* start = stream.Current();
   std::size_t length = 0;
-  const std::size_t available = stream.Remaining();
   while (length < available && start[length] != 0) ++length;
   Value.assign(reinterpret_cast<const char*>(start), length);
   if (length == available) {
