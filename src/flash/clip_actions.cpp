@@ -64,9 +64,11 @@ std::int32_t TSWF_ClipEventFlags::Write(ByteWriter& stream) {
   TBitOperator out;
   for (const FlagLine& line : kFirstGroup) out.WriteUB(this->*line.flag ? 1 : 0, 1);
   if (HasSecondGroup(Version)) {
-    out.WriteUB(0, 5);
+    // The reserved bits go back as they were read: a record whose only set bits are reserved
+    // would otherwise be written as the list's end flag.
+    out.WriteUB(Reserved5Bits, 5);
     for (const FlagLine& line : kSecondGroup) out.WriteUB(this->*line.flag ? 1 : 0, 1);
-    out.WriteUB(0, 8);
+    out.WriteUB(Reserved8Bits, 8);
   }
   out.Flush(stream);
   return static_cast<std::int32_t>(stream.Position() - start);

@@ -202,6 +202,17 @@ TEST(ActionsTest, ClipActionsEndWithAFlagOfTheVersionsWidth) {
   EXPECT_EQ(clip_cut.Read(in_cut), -1);
 }
 
+TEST(ActionsTest, RecordWithOnlyReservedEventBitsWritesBackAsARecord) {
+  // One record whose event flags have only a reserved bit set, then the end flag.
+  const Bytes v6 = B({0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 0, 0, 0x07, 0, 0, 0, 0});
+  TSWF_ClipActions clip;
+  clip.SetVersion(6);
+  ByteReader in(v6);
+  ASSERT_EQ(clip.Read(in), static_cast<std::int32_t>(v6.size()));
+  ASSERT_EQ(clip.ClipActionRecords.size(), 1u);
+  EXPECT_EQ(test::Written(clip), v6);
+}
+
 TEST(ActionsTest, KeyPressRecordCountsItsKeyCode) {
   const Bytes data = B({0, 0, 0x02, 0, 1, 0, 0, 0, 65});
   TSWF_ClipActionRecord record;
