@@ -1,0 +1,139 @@
+#include "engine/library/codec_choice.h"
+
+#include <cstdlib>
+#include <string_view>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/pixdesc.h>
+}
+
+namespace vela::engine {
+namespace {
+
+struct FormatRow {
+  const char* name;
+  bool video;
+  bool audio;
+};
+
+// Muxers that write one local file (image2 writes one picture); no streaming or device output.
+const FormatRow kFormats[] = {
+    {"mp4", true, true},      {"psp", true, true},  {"ipod", true, true}, {"3gp", true, true},
+    {"3g2", true, true},      {"mov", true, true},  {"avi", true, true},  {"matroska", true, true},
+    {"image2", true, false},  {"mp3", false, true}, {"wav", false, true}, {"adts", false, true},
+};
+
+struct EncoderAlias {
+  const char* name;
+  const char* encoder;
+  const char* fallback;  // used when the preferred encoder is not built in
+};
+
+const EncoderAlias kAliases[] = {
+    {"xvid", "libxvid", "mpeg4"},
+    {"h264", "libx264", nullptr},
+    {"x264", "libx264", nullptr},
+    {"mp3", "libmp3lame", nullptr},
+};
+
+const char* MediaName(AVMediaType type) { return type == AVMEDIA_TYPE_VIDEO ? "video" : "audio"; }
+
+}  // namespace
+
+Result<OutputFormatChoice> ChooseOutputFormat(const std::string& name, const std::string& target) {
+  const AVOutputFormat* format = nullptr;
+  if (!name.empty()) {
+    format = av_guess_format(name.c_str(), nullptr, nullptr);
+    if (!format) return Result<OutputFormatChoice>::Error("Unknown output format '" + name + "'");
+  } else {
+    format = av_guess_format(nullptr, target.c_str(), nullptr);
+    if (!format) {
+      return Result<OutputFormatChoice>::Error("Cannot tell the output format from the name '" + target +
+                                               "' (give it with -f)");
+    }
+  }
+  for (const FormatRow& row : kFormats) {
+    if (std::string_view(format->name) == row.name) return OutputFormatChoice{format, row.video, row.audio};
+  }
+  return Result<OutputFormatChoice>::Error(std::string("Output format '") + format->name +
+                                           "' is not supported");
+}
+
+Result<const AVCodec*> FindEncoder(const std::string& name, AVMediaType type) {
+  const AVCodec* codec = nullptr;
+  for (const EncoderAlias& alias : kAliases) {
+    if (name != alias.name) continue;
+    codec = avcodec_find_encoder_by_name(alias.encoder);
+    if (!codec && alias.fallback) codec = avcodec_find_encoder_by_name(alias.fallback);
+  }
+  if (!codec) codec = avcodec_find_encoder_by_name(name.c_str());
+  if (!codec) return Result<const AVCodec*>::Error(std::string("Unknown ") + MediaName(type) + " codec '" + name + "'");
+  if (codec->type != type) {
+    return Result<const AVCodec*>::Error("'" + name + "' is not a " + MediaName(type) + " codec");
+  }
+  return codec;
+}
+
+Result<const AVCodec*> DefaultEncoder(AVCodecID id, AVMediaType type) {
+  if (id == AV_CODEC_ID_NONE) {
+    return Result<const AVCodec*>::Error(std::string("The output format takes no ") + MediaName(type));
+  }
+  return FindEncoder(avcodec_get_name(id), type);
+}
+
+AVPixelFormat ChoosePixelFormat(const AVCodec* encoder, AVPixelFormat source) {
+  if (!encoder->pix_fmts) return source == AV_PIX_FMT_NONE ? AV_PIX_FMT_YUV420P : source;
+  if (encoder->id == AV_CODEC_ID_MJPEG) {
+    // Standard JPEG is full-range YUV; the encoder refuses the video-range formats it also lists.
+    const AVPixelFormat full[] = {AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P, AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_NONE};
+    return avcodec_find_best_pix_fmt_of_list(full, source, 0, nullptr);
+  }
+  for (const AVPixelFormat* format = encoder->pix_fmts; *format != AV_PIX_FMT_NONE; ++format) {
+    if (*format == source) return source;
+  }
+  if (source == AV_PIX_FMT_NONE) return encoder->pix_fmts[0];
+  return avcodec_find_best_pix_fmt_of_list(encoder->pix_fmts, source, 0, nullptr);
+}
+
+AVSampleFormat ChooseSampleFormat(const AVCodec* encoder, AVSampleFormat source) {
+  if (!encoder->sample_fmts) return source == AV_SAMPLE_FMT_NONE ? AV_SAMPLE_FMT_FLTP : source;
+  for (const AVSampleFormat* format = encoder->sample_fmts; *format != AV_SAMPLE_FMT_NONE; ++format) {
+    if (*format == source) return source;
+  }
+  return encoder->sample_fmts[0];
+}
+
+int ChooseSampleRate(const AVCodec* encoder, int wanted) {
+  if (!encoder->supported_samplerates) return wanted;
+  int best = encoder->supported_samplerates[0];
+  for (const int* rate = encoder->supported_samplerates; *rate; ++rate) {
+    if (*rate == wanted) return wanted;
+    if (std::abs(*rate - wanted) < std::abs(best - wanted)) best = *rate;
+  }
+  return best;
+}
+
+Status ChooseChannelLayout(const AVCodec* encoder, int channels, bool requested, AVChannelLayout* layout) {
+  av_channel_layout_uninit(layout);
+  if (!encoder->ch_layouts) {
+    av_channel_layout_default(layout, channels);
+    return Status::Ok();
+  }
+  const AVChannelLayout* nearest = nullptr;
+  for (const AVChannelLayout* supported = encoder->ch_layouts; supported->nb_channels; ++supported) {
+    if (supported->nb_channels == channels) return av_channel_layout_copy(layout, supported) < 0
+                                                       ? Status::Error("Out of memory")
+                                                       : Status::Ok();
+    if (!nearest || std::abs(supported->nb_channels - channels) < std::abs(nearest->nb_channels - channels)) {
+      nearest = supported;
+    }
+  }
+  if (requested || !nearest) {
+    return Status::Error("The audio codec '" + std::string(encoder->name) + "' cannot write " +
+                         std::to_string(channels) + " channels");
+  }
+  return av_channel_layout_copy(layout, nearest) < 0 ? Status::Error("Out of memory") : Status::Ok();
+}
+
+}  // namespace vela::engine

@@ -1,0 +1,40 @@
+#pragma once
+// Which muxer and encoders a job uses, and the picture and sound formats they are fed.
+
+#include <string>
+
+#include "core/result.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace vela::engine {
+
+struct OutputFormatChoice {
+  const AVOutputFormat* format = nullptr;
+  bool takesVideo = false;
+  bool takesAudio = false;
+};
+
+// The muxer named by "-f", else the one the target's extension implies; file formats only.
+Result<OutputFormatChoice> ChooseOutputFormat(const std::string& name, const std::string& target);
+
+// Encoder by the name a preset uses ("xvid", "h264", "mp3", "aac", ...) for that media type.
+Result<const AVCodec*> FindEncoder(const std::string& name, AVMediaType type);
+
+// The encoder a muxer uses when the command line names none.
+Result<const AVCodec*> DefaultEncoder(AVCodecID id, AVMediaType type);
+
+AVPixelFormat ChoosePixelFormat(const AVCodec* encoder, AVPixelFormat source);
+AVSampleFormat ChooseSampleFormat(const AVCodec* encoder, AVSampleFormat source);
+
+// The wanted rate when the encoder takes it, else the nearest rate it takes.
+int ChooseSampleRate(const AVCodec* encoder, int wanted);
+
+// A layout of `channels` channels the encoder takes. An explicit request the encoder cannot
+// honour is an error; a source's own count falls back to the nearest supported layout.
+Status ChooseChannelLayout(const AVCodec* encoder, int channels, bool requested, AVChannelLayout* layout);
+
+}  // namespace vela::engine

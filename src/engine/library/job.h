@@ -1,0 +1,58 @@
+#pragma once
+// One conversion job as the command line describes it, before any file is opened.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavutil/rational.h>
+}
+
+namespace vela::engine {
+
+struct InputOptions {
+  std::string path;
+  std::string format;                   // forced demuxer ("image2"), empty to probe
+  std::optional<AVRational> frameRate;  // input rate of an image sequence
+  std::int64_t seekUs = 0;              // start of the part to read
+  std::optional<std::int64_t> limitUs;  // length of the part to read
+};
+
+struct FrameSize {
+  int width = 0;
+  int height = 0;
+};
+
+struct OutputOptions {
+  std::string path;
+  std::string format;  // muxer name, empty to guess from the path
+  std::string videoCodec;
+  std::string audioCodec;
+  std::optional<FrameSize> size;  // picture size before padding
+  int padTop = 0;
+  int padBottom = 0;
+  int padLeft = 0;
+  int padRight = 0;
+  std::int64_t videoBitRate = 0;  // bit/s, 0 for the encoder's default
+  std::int64_t audioBitRate = 0;  // bit/s
+  int sampleRate = 0;             // 0 keeps the source's
+  int channels = 0;               // 0 keeps the source's
+  int volume = 256;               // 256 is unity
+  std::optional<AVRational> frameRate;
+  std::optional<std::int64_t> maxVideoFrames;
+  std::int64_t seekUs = 0;
+  std::optional<std::int64_t> limitUs;
+  bool noVideo = false;
+  bool noAudio = false;
+  bool videoOptionGiven = false;  // a line with audio options only makes an audio-only file
+  bool audioOptionGiven = false;
+};
+
+struct Job {
+  std::vector<InputOptions> inputs;
+  OutputOptions output;
+};
+
+}  // namespace vela::engine

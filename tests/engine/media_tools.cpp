@@ -1,0 +1,100 @@
+#include "media_tools.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace vela::test {
+namespace {
+
+struct Output {
+  int status = -1;
+  std::string text;
+};
+
+Output Capture(const std::string& command) {
+  Output output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  std::size_t read = 0;
+  while ((read = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.text.append(buffer, read);
+  const int status = pclose(pipe);
+  output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
+}
+
+std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+std::map<std::string, std::string> KeyValues(const std::string& text) {
+  std::map<std::string, std::string> values;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto equals = line.find('=');
+    if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return values;
+}
+
+}  // namespace
+
+std::vector<std::string> EntriesOf(const TempDir& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool MakeMedia(const std::string& arguments) {
+  return Capture("ffmpeg -nostdin -v error -y " + arguments + " 2>&1").status == 0;
+}
+
+std::map<std::string, std::string> ProbeStream(const std::string& path, const std::string& stream) {
+  return KeyValues(Capture("ffprobe -v error -select_streams " + stream +
+                           " -show_entries stream=codec_name,width,height,r_frame_rate,sample_rate,channels,"
+                           "duration,nb_frames,pix_fmt -of default=nw=1 " +
+                           Quoted(path))
+                       .text);
+}
+
+int CountStreams(const std::string& path, const std::string& kind) {
+  const Output output =
+      Capture("ffprobe -v error -select_streams " + kind + " -show_entries stream=index -of csv=p=0 " + Quoted(path));
+  int count = 0;
+  for (char c : output.text) count += c == '\n';
+  return count;
+}
+
+std::map<std::string, std::string> ProbeFormat(const std::string& path) {
+  return KeyValues(
+      Capture("ffprobe -v error -show_entries format=format_name,duration:format_tags=major_brand -of default=nw=1 " +
+              Quoted(path))
+          .text);
+}
+
+double ToNumber(const std::string& text) { return text.empty() ? -1 : std::strtod(text.c_str(), nullptr); }
+
+std::vector<std::uint8_t> GreyFrame(const std::string& path, int width, int height, double seconds) {
+  char start[32];
+  std::snprintf(start, sizeof start, "%.3f", seconds);
+  const Output output = Capture("ffmpeg -nostdin -v error -ss " + std::string(start) + " -i " + Quoted(path) +
+                                " -frames:v 1 -f rawvideo -pix_fmt gray -");
+  std::vector<std::uint8_t> pixels(output.text.begin(), output.text.end());
+  if (pixels.size() != static_cast<std::size_t>(width) * height) pixels.clear();
+  return pixels;
+}
+
+bool DecodesCleanly(const std::string& path) {
+  const Output output = Capture("ffmpeg -nostdin -v error -i " + Quoted(path) + " -f null - 2>&1");
+  return output.status == 0 && output.text.empty();
+}
+
+
+}  // namespace vela::test
