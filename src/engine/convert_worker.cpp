@@ -4,7 +4,7 @@
 
 namespace vela {
 
-void TConvertWorker::Start() {
+void TConvertWorker::Resume() {
   if (thread_.joinable() || Finished.load()) return;
   thread_ = std::thread([this] {
     try {

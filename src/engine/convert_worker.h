@@ -18,8 +18,9 @@ class TConvertWorker {
   TConvertWorker& operator=(const TConvertWorker&) = delete;
   virtual ~TConvertWorker() = default;
 
-  // Runs the job on the worker's own thread; Finished is set when it has ended.
-  void Start();
+  // Starts the job on the worker's own thread (the audio worker has a field named Start);
+  // Finished is set when it has ended.
+  void Resume();
   // Asks the engine to stop at its next progress report; the worker still ends with Finished.
   void Cancel() { CancelRequested.store(true, std::memory_order_relaxed); }
   // The job on the calling thread, which waits for it. Does not set Finished.

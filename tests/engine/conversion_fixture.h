@@ -52,7 +52,7 @@ class ConversionTest : public ::testing::Test {
   }
 
   static void RunToEnd(TConvertWorker& worker) {
-    worker.Start();
+    worker.Resume();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (!worker.Finished.load() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -36,7 +36,7 @@ TEST_F(Workers, DestroyingARunningWorkerStopsItsJob) {
   {
     TFileConvertExThread worker(AppFolder(), "ffmpeg.exe -i " + Q(WideClip()) +
                                                  " -vcodec mpeg4 -acodec aac -f mp4 " + Q(target));
-    worker.Start();
+    worker.Resume();
   }
   EXPECT_LT(ToNumber(ProbeFormat(target)["duration"]), 4.0);
   EXPECT_TRUE(DecodesCleanly(target));
