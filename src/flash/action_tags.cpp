@@ -21,7 +21,9 @@ bool TSWF_TAG_DoAction::ReadBody(ByteReader& stream) {
   for (;;) {
     const std::size_t start = stream.Position();
     std::uint8_t code = 0;
-    if (!stream.ReadU8(code)) return false;
+    // Players accept a body that ends after whole actions without the end byte (an empty body
+    // included), so such movies load too.
+    if (!stream.ReadU8(code)) return consumed == Length;
     if (code == 0) return consumed + 1 == Length;
     stream.Seek(start);
     std::int32_t count = 0;

@@ -51,10 +51,19 @@ TEST(ActionsTest, DoActionReadsUntilTheEndByte) {
             "          GotoFrame(5)\r\n");
 }
 
+TEST(ActionsTest, DoActionWithoutEndByteIsAcceptedAsPlayersDo) {
+  auto [stop_ok, stop] = ReadActionTag(B({0x07}));
+  EXPECT_TRUE(stop_ok);
+  ASSERT_EQ(stop->Actions.size(), 1u);
+  auto [empty_ok, empty] = ReadActionTag(B({}));
+  EXPECT_TRUE(empty_ok);
+  EXPECT_TRUE(empty->Actions.empty());
+  EXPECT_TRUE(ReadActionTag<TSWF_TAG_DoInitAction>(B({0x09, 0x00})).first);
+}
+
 TEST(ActionsTest, DoActionWhoseLengthDisagreesIsRefused) {
-  // One byte more than the actions and the end byte, and no end byte at all.
+  // One byte more than the actions and the end byte.
   EXPECT_FALSE(ReadActionTag(B({0x07, 0x00, 0x00})).first);
-  EXPECT_FALSE(ReadActionTag(B({0x07})).first);
   // A body longer than the header's length: the factory cuts the body, so the same.
   auto tag = std::make_unique<TSWF_TAG_DoAction>();
   ASSERT_TRUE(tag->Create(1, 6).ok());
