@@ -16,7 +16,7 @@ inline std::unique_ptr<QApplication>& ApplicationSlot() {
 
 inline QApplication& Application() {
   static int argc = 1;
-  static char name[] = "vela-skin-test";
+  static char name[] = "vela-test";
   static char* argv[] = {name, nullptr};
   auto& application = ApplicationSlot();
   if (!application) application = std::make_unique<QApplication>(argc, argv);
