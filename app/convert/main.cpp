@@ -111,7 +111,7 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   ConversionRun run(context.AppPath, context.FileList, context.LocSetting, console);
   run.SetOnEnded([] { QCoreApplication::quit(); });
   run.StartConversion();
-  if (run.Running()) QCoreApplication::exec();
+  if (run.Active()) QCoreApplication::exec();
   return everyFileImported && run.AllConverted() ? kExitConverted : kExitNotAllConverted;
 }
 

@@ -216,14 +216,19 @@ void ConversionRun::OfferDeviceCopy() {
 void ConversionRun::MarkAborted() {
   if (!aborted_) ++tally_.aborted;
   aborted_ = true;
+  NotifyEnded();
 }
 
 void ConversionRun::StopRunning() {
   running_ = false;
   timerRefreshAudio_.stop();
   timerRefreshFrameEx_.stop();
+  NotifyEnded();
+}
+
+void ConversionRun::NotifyEnded() {
   QTimer::singleShot(0, &context_, [this] {
-    if (!running_ && onEnded_) onEnded_();
+    if (!Active() && onEnded_) onEnded_();
   });
 }
 
@@ -245,7 +250,7 @@ void ConversionRun::RefuseFile(const std::string& location, const std::string& r
 void ConversionRun::StartCommandWorker(const std::string& commandLine) {
   commandWorker_ = std::make_unique<TFileConvertExThread>(appPath_, commandLine);
   timerRefreshFrameEx_.start();
-  commandWorker_->Start();
+  commandWorker_->Resume();
 }
 
 void ConversionRun::StartAudioWorker(const std::string& source, const std::string& target) {
@@ -261,7 +266,7 @@ void ConversionRun::StartAudioWorker(const std::string& source, const std::strin
                                                        settings_->FChannel, sources_.Item(currentIndex_).FStartPoint,
                                                        rangeLength_, settings_->FAudioFormat);
   timerRefreshAudio_.start();
-  audioWorker_->Start();
+  audioWorker_->Resume();
 }
 
 std::string ConversionRun::PrepareFlashSource(const std::string& location) const {
@@ -299,7 +304,7 @@ void ConversionRun::RunFlashPath(const std::string& target, double frameRate, st
     audioWorker_ = std::make_unique<TAudioConvertThread>(appPath_, sourceInUse_, soundFile, bitRate * 1000,
                                                          sampleRate, settings_->FChannel, start, rangeLength_, "mp3");
     timerRefreshAudio_.start();
-    audioWorker_->Start();
+    audioWorker_->Resume();
   }
   WaitWhile(flashAudioPhase_);
 

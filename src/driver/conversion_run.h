@@ -32,7 +32,7 @@ class ConversionRun {
 
   // The player of the frame-capture window; without one, Flash movies cannot be captured.
   void SetFlashPlayer(FlashPlayer* player) { flashPlayer_ = player; }
-  // Called from the event loop after a run has stopped running (ended, aborted or refused).
+  // Called from the event loop once a run is no longer active (ended, aborted or refused).
   void SetOnEnded(std::function<void()> callback) { onEnded_ = std::move(callback); }
 
   void StartConversion();
@@ -73,6 +73,7 @@ class ConversionRun {
   void ScheduleFileStep(int index);
   void MarkAborted();
   void StopRunning();
+  void NotifyEnded();
 
   const std::string appPath_;
   const std::string frameFolder_;
