@@ -1,0 +1,78 @@
+#include "convert_options.h"
+
+#include "core/number_text.h"
+
+namespace vela {
+
+const char* const kConvertUsage =
+    "Usage: vela-convert [--type N] [--preset K] [--out DIR] [--begin SECONDS] [--end SECONDS] FILE...\n"
+    "       vela-convert --list-types\n"
+    "       vela-convert --list-presets N\n"
+    "\n"
+    "Converts the files in order with output type N (default 1) and preset K of that type as\n"
+    "--list-presets numbers them (default: the preset used last for the type), into DIR (default:\n"
+    "the folder used last for the type). --begin and --end convert only that part of each file.\n"
+    "Exits with 0 only when every file was converted.\n";
+
+namespace {
+
+Result<int> PositiveNumber(const std::string& option, const std::string& text) {
+  const auto number = ParseInt32(text);
+  if (!number || *number < 1) return Result<int>::Error(option + " needs a whole number from 1, not \"" + text + "\"");
+  return *number;
+}
+
+Result<double> Seconds(const std::string& option, const std::string& text) {
+  const auto seconds = ParseDouble(text);
+  if (!seconds || *seconds < 0) return Result<double>::Error(option + " needs a number of seconds, not \"" + text + "\"");
+  return *seconds;
+}
+
+}  // namespace
+
+Result<ConvertOptions> ParseConvertOptions(const std::vector<std::string>& arguments) {
+  ConvertOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    const auto value = [&]() -> Result<std::string> {
+      if (i + 1 >= arguments.size()) return Result<std::string>::Error(argument + " needs a value");
+      return arguments[++i];
+    };
+    if (argument == "--help" || argument == "-h") {
+      options.action = ConvertOptions::Action::Help;
+    } else if (argument == "--list-types") {
+      options.action = ConvertOptions::Action::ListTypes;
+    } else if (argument == "--list-presets" || argument == "--type" || argument == "--preset") {
+      const auto text = value();
+      if (!text) return text.status();
+      const auto number = PositiveNumber(argument, text.value());
+      if (!number) return number.status();
+      if (argument == "--preset") {
+        options.presetNumber = number.value();
+      } else {
+        options.outputType = number.value();
+        if (argument == "--list-presets") options.action = ConvertOptions::Action::ListPresets;
+      }
+    } else if (argument == "--out") {
+      const auto text = value();
+      if (!text) return text.status();
+      options.outputFolder = text.value();
+    } else if (argument == "--begin" || argument == "--end") {
+      const auto text = value();
+      if (!text) return text.status();
+      const auto seconds = Seconds(argument, text.value());
+      if (!seconds) return seconds.status();
+      (argument == "--begin" ? options.beginSeconds : options.endSeconds) = seconds.value();
+    } else if (argument.rfind("--", 0) == 0) {
+      return Result<ConvertOptions>::Error("unknown option " + argument);
+    } else {
+      options.files.push_back(argument);
+    }
+  }
+  if (options.action == ConvertOptions::Action::Convert && options.files.empty()) {
+    return Result<ConvertOptions>::Error("no file to convert");
+  }
+  return options;
+}
+
+}  // namespace vela

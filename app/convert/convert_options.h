@@ -1,0 +1,27 @@
+#pragma once
+// The command line of vela-convert.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+
+namespace vela {
+
+struct ConvertOptions {
+  enum class Action { Convert, ListTypes, ListPresets, Help };
+  Action action = Action::Convert;
+  int outputType = 1;
+  std::optional<int> presetNumber;  // as listed, from 1
+  std::optional<std::string> outputFolder;
+  std::optional<double> beginSeconds;
+  std::optional<double> endSeconds;
+  std::vector<std::string> files;
+};
+
+Result<ConvertOptions> ParseConvertOptions(const std::vector<std::string>& arguments);
+
+extern const char* const kConvertUsage;
+
+}  // namespace vela

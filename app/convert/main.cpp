@@ -1,0 +1,141 @@
+// vela-convert: the batch conversion of the desktop program, from a terminal.
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert_options.h"
+#include "core/app_context.h"
+#include "core/file_utils.h"
+#include "driver/conversion_run.h"
+#include "driver/source_import.h"
+#include "model/output_folder.h"
+#include "model/output_type_presets.h"
+#include "terminal_console.h"
+
+namespace {
+
+using namespace vela;
+
+constexpr int kExitConverted = 0;
+constexpr int kExitNotAllConverted = 1;
+constexpr int kExitUsage = 2;
+
+const char* KindName(int kind) {
+  switch (kind) {
+    case 0:
+    case 2:
+    case 4:
+      return "video";
+    case 1:
+    case 3:
+      return "sound only";
+    default:
+      return "unknown";
+  }
+}
+
+int ListTypes(const AppContext& context) {
+  for (int n = 1; n < 100; ++n) {
+    OutputTypePresets presets(context.AppPath);
+    if (!std::filesystem::exists(presets.PresetFilePath(n))) continue;
+    (void)presets.SelectOutputType(n, context.LocSetting);
+    const TMp4SettingObj& settings = presets.Settings();
+    std::printf("%d  format \"%s\", extension \"%s\", %s, %d presets\n", n, settings.FileFormat().c_str(),
+                settings.FileExt().c_str(), KindName(settings.OutType()), presets.Count());
+  }
+  return kExitConverted;
+}
+
+int ListPresets(const AppContext& context, int outputType) {
+  OutputTypePresets presets(context.AppPath);
+  if (const Status selected = presets.SelectOutputType(outputType, context.LocSetting); !selected) {
+    std::fprintf(stderr, "vela-convert: %s\n", selected.message().c_str());
+    return kExitUsage;
+  }
+  for (int row = 0; row < presets.Count(); ++row) {
+    const auto preset = presets.Preset(row);
+    std::printf("%d%s %s | %s %s %s fps %d kbps | %s %d ch %s Hz %s kbps\n", row + 1,
+                row == presets.InitialRow() ? "*" : " ", preset->FProfileName.c_str(), preset->FVideoFormat.c_str(),
+                preset->FVideoSize.c_str(), preset->FVideoFR.c_str(), preset->FVideoQ, preset->FAudioFormat.c_str(),
+                preset->FChannel, preset->FAudioFR.c_str(), preset->FAudioQ.c_str());
+  }
+  return kExitConverted;
+}
+
+void ApplyRange(TFileItem& item, const ConvertOptions& options) {
+  if (options.beginSeconds) item.FStartPoint = std::llround(*options.beginSeconds * 1e6);
+  if (options.endSeconds) item.FEndPoint = std::llround(*options.endSeconds * 1e6);
+  item.StoreFields();
+}
+
+int Convert(AppContext& context, const ConvertOptions& options) {
+  OutputTypePresets presets(context.AppPath);
+  if (!std::filesystem::exists(presets.PresetFilePath(options.outputType))) {
+    std::fprintf(stderr, "vela-convert: there is no output type %d (see --list-types)\n", options.outputType);
+    return kExitUsage;
+  }
+  if (const Status selected = presets.SelectOutputType(options.outputType, context.LocSetting); !selected) {
+    std::fprintf(stderr, "vela-convert: %s\n", selected.message().c_str());
+    return kExitUsage;
+  }
+  int presetRow = presets.InitialRow();
+  if (options.presetNumber) {
+    if (*options.presetNumber > presets.Count()) {
+      std::fprintf(stderr, "vela-convert: output type %d has %d presets (see --list-presets %d)\n",
+                   options.outputType, presets.Count(), options.outputType);
+      return kExitUsage;
+    }
+    presetRow = *options.presetNumber - 1;
+  }
+
+  bool everyFileImported = true;
+  for (const std::string& file : options.files) {
+    std::error_code error;
+    const std::string path = std::filesystem::absolute(file, error).lexically_normal().string();
+    if (!ImportSourceFile(context.AppPath, path, context.FileList, nullptr)) {
+      std::fprintf(stderr, "vela-convert: \"%s\" is neither media the engine can read nor a Flash movie; skipped\n",
+                   file.c_str());
+      everyFileImported = false;
+      continue;
+    }
+    ApplyRange(context.FileList.Item(context.FileList.Count() - 1), options);
+  }
+
+  const std::string folder = options.outputFolder.value_or(
+      ProposedOutputFolder(context.LocSetting, options.outputType, std::string()));
+  TerminalConsole console(stdout, presets, presetRow, folder);
+  ConversionRun run(context.AppPath, context.FileList, context.LocSetting, console);
+  run.SetOnEnded([] { QCoreApplication::quit(); });
+  run.StartConversion();
+  if (run.Active()) QCoreApplication::exec();
+  return everyFileImported && run.AllConverted() ? kExitConverted : kExitNotAllConverted;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const auto options = ParseConvertOptions(arguments);
+  if (!options) {
+    std::fprintf(stderr, "vela-convert: %s\n\n%s", options.message().c_str(), kConvertUsage);
+    return kExitUsage;
+  }
+  if (options->action == ConvertOptions::Action::Help) {
+    std::fputs(kConvertUsage, stdout);
+    return kExitConverted;
+  }
+  auto context = AppContext::Start(ProgramFolder());
+  switch (options->action) {
+    case ConvertOptions::Action::ListTypes:
+      return ListTypes(*context);
+    case ConvertOptions::Action::ListPresets:
+      return ListPresets(*context, options->outputType);
+    default:
+      return Convert(*context, options.value());
+  }
+}

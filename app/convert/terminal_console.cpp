@@ -1,0 +1,54 @@
+#include "terminal_console.h"
+
+#include <unistd.h>
+
+#include "model/preset_choices.h"
+
+namespace vela {
+
+TerminalConsole::TerminalConsole(std::FILE* out, const OutputTypePresets& presets, int presetRow,
+                                 std::string outputFolder)
+    : out_(out),
+      interactive_(isatty(fileno(out)) != 0),
+      presets_(presets),
+      presetRow_(presetRow),
+      outputFolder_(std::move(outputFolder)) {}
+
+TerminalConsole::~TerminalConsole() { EndPendingLine(); }
+
+void TerminalConsole::EndPendingLine() {
+  if (!pending_) return;
+  if (interactive_) {
+    std::fputc('\n', out_);
+  } else {
+    std::fprintf(out_, "%s\n", pendingText_.c_str());
+  }
+  pending_ = false;
+  std::fflush(out_);
+}
+
+void TerminalConsole::AppendLog(const std::string& line) {
+  EndPendingLine();
+  pending_ = true;
+  pendingText_ = line;
+  if (interactive_) {
+    std::fputs(line.c_str(), out_);
+    std::fflush(out_);
+  }
+}
+
+void TerminalConsole::ReplaceLastLog(const std::string& line) {
+  pending_ = true;
+  pendingText_ = line;
+  if (interactive_) {
+    std::fprintf(out_, "\r\033[K%s", line.c_str());
+    std::fflush(out_);
+  }
+}
+
+Result<std::unique_ptr<TProfileOout>> TerminalConsole::BuildOutputSettings() const {
+  const auto preset = presets_.Preset(presetRow_);
+  return MakeRunSettings(ChoicesShowing(*preset), preset->FProfileName, true, 100);
+}
+
+}  // namespace vela

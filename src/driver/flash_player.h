@@ -1,0 +1,33 @@
+#pragma once
+// The Flash player the run and the import use: load a movie, know its frame count, and write
+// the picture of a frame as a JPEG file. The frame-capture window provides it.
+
+#include <string>
+
+#include "core/result.h"
+
+namespace vela {
+
+class FlashPlayer {
+ public:
+  virtual ~FlashPlayer() = default;
+
+  // Replaces the player by a fresh one; false when none can be made.
+  virtual bool CreateFlashControl() = 0;
+  // Loads the movie, stopped at its first frame, scaled to show all of it.
+  virtual Status LoadMovie(const std::string& path) = 0;
+  virtual int TotalFrames() const = 0;
+  // The size the player renders at.
+  virtual void SetPlayerSize(int width, int height) = 0;
+  // Writes the picture of `movieFrame` (from 0) at the player's size to
+  // FrameFileName(folder, fileIndex) as a JPEG of quality 100.
+  virtual Status CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) = 0;
+};
+
+// folder + "swf" + the number fileIndex + 1 with six digits (more when needed) + ".jpg".
+std::string FrameFileName(const std::string& folder, int fileIndex);
+
+// The rate a movie plays at when its header says 0 frames per second.
+inline constexpr double kFallbackFlashFrameRate = 12.0;
+
+}  // namespace vela

@@ -1,0 +1,46 @@
+#pragma once
+// Captures the frames of a Flash movie's range as numbered JPEG files for the image-sequence
+// encode.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/result.h"
+#include "driver/flash_player.h"
+#include "driver/run_console.h"
+
+namespace vela {
+
+struct FrameCaptureRequest {
+  std::string source;
+  std::string frameFolder;  // with a trailing "/"
+  double frameRate = 0;     // frames per second
+  std::int64_t endMicroseconds = 0;
+  std::int64_t startMicroseconds = 0;
+  std::int32_t outputHeight = 0;  // used only when the movie has no size
+  std::int32_t outputWidth = 0;
+  std::int32_t sourceHeight = 0;
+  std::int32_t sourceWidth = 0;
+};
+
+struct FrameCaptureHooks {
+  RunConsole& console;
+  std::function<bool()> cancelRequested;  // read after every frame
+  std::function<void()> processEvents;    // keeps the windows alive between frames
+};
+
+enum class FrameCaptureOutcome { Captured, NoPlayer, Failed };
+
+struct FrameCaptureResult {
+  FrameCaptureOutcome outcome = FrameCaptureOutcome::Captured;
+  int framesWritten = 0;
+  std::string error;  // why a capture failed
+};
+
+// Writes frames first..last of the range (cut to the movie's frames) as swf000001.jpg, ... in a
+// freshly emptied frame folder, with the progress text every tenth movie frame. Stops after the
+// frame in hand when cancel is requested.
+FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest& request, FrameCaptureHooks& hooks);
+
+}  // namespace vela

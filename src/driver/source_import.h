@@ -1,0 +1,20 @@
+#pragma once
+// Adding sources to the conversion list and taking them out again.
+
+#include <string>
+#include <vector>
+
+#include "driver/flash_player.h"
+#include "model/file_item.h"
+
+namespace vela {
+
+// Imports one file: a Flash movie through the Flash reader (its length from the player when
+// there is one), anything else through the engine's media report. False when the file is
+// neither, which is skipped without a message.
+bool ImportSourceFile(const std::string& appFolder, const std::string& path, TFileList& list, FlashPlayer* player);
+
+// Removes the records at `rows` (in any order); the others keep their order.
+void RemoveSources(TFileList& list, std::vector<int> rows);
+
+}  // namespace vela

@@ -1,0 +1,47 @@
+#include "driver/target_names.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace vela {
+namespace {
+
+// One spelling per file: "/out//a.mp4" and "/out/./a.mp4" are the same target.
+std::string Normal(const std::string& path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(path, error);
+  return (error ? fs::path(path) : absolute).lexically_normal().string();
+}
+
+}  // namespace
+
+std::string ChangeFileExt(const std::string& fileName, const std::string& extension) {
+  const auto slash = fileName.find_last_of('/');
+  const auto dot = fileName.find_last_of('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+  return (hasExtension ? fileName.substr(0, dot) : fileName) + extension;
+}
+
+TargetNames::TargetNames(const std::set<std::string>& sources) {
+  for (const auto& source : sources) sources_.insert(Normal(source));
+}
+
+bool TargetNames::Taken(const std::string& path) const {
+  const std::string normal = Normal(path);
+  return used_.count(normal) > 0 || sources_.count(normal) > 0;
+}
+
+TargetNames::Target TargetNames::Next(const std::string& folder, const std::string& fileName,
+                                      const std::string& extension) {
+  Target target{folder + "/" + ChangeFileExt(fileName, extension), false};
+  const std::string stem = ChangeFileExt(fileName, "");
+  for (int copy = 2; Taken(target.path); ++copy) {
+    target.path = folder + "/" + stem + " (" + std::to_string(copy) + ")" + extension;
+    target.renamed = true;
+  }
+  used_.insert(Normal(target.path));
+  return target;
+}
+
+}  // namespace vela

@@ -1,0 +1,34 @@
+#pragma once
+// Output file names of a run.
+
+#include <set>
+#include <string>
+
+namespace vela {
+
+// `fileName` with its extension replaced by `extension` (which carries its dot; empty removes
+// the extension).
+std::string ChangeFileExt(const std::string& fileName, const std::string& extension);
+
+// Hands out the targets of one run so that no two sources write the same file and no target is
+// one of the run's sources: a taken name gets " (2)", " (3)", ... before its extension.
+class TargetNames {
+ public:
+  // `sources` are the paths of every source of the run.
+  explicit TargetNames(const std::set<std::string>& sources);
+
+  // The target for `fileName` in `folder` (folder + "/" + name with `extension`) and whether it
+  // had to be renamed.
+  struct Target {
+    std::string path;
+    bool renamed = false;
+  };
+  Target Next(const std::string& folder, const std::string& fileName, const std::string& extension);
+
+ private:
+  bool Taken(const std::string& path) const;
+  std::set<std::string> sources_;
+  std::set<std::string> used_;
+};
+
+}  // namespace vela

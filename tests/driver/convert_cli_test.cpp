@@ -1,0 +1,131 @@
+// vela-convert end to end: the program in a folder of its own with the real engine and presets,
+// media made by the ffmpeg program, outputs judged by ffprobe.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "media_tools.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace vela {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::vector<std::string> lines;  // standard output
+  std::string errors;              // standard error
+};
+
+class ConvertProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy_file(test::AppFolder() + "vela-convert", app.File("vela-convert"));
+    fs::create_symlink(test::AppFolder() + "libVelaMMConvert.so", app.File("libVelaMMConvert.so"));
+    fs::copy(test::AppFolder() + "Preset", app.File("Preset"), fs::copy_options::recursive);
+  }
+
+  Outcome Run(const std::string& arguments) {
+    const std::string command = "cd '" + media.path().string() + "' && TMPDIR='" + home.path().string() + "' HOME='" +
+                                home.path().string() + "' '" + app.File("vela-convert") + "' " + arguments + " 2>'" +
+                                home.File("stderr.txt") + "'";
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string text;
+    char buffer[4096];
+    while (const std::size_t read = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, read);
+    const int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) outcome.lines.push_back(line);
+    outcome.errors = test::ReadFile(home.File("stderr.txt"));
+    return outcome;
+  }
+
+  // A clip of 1.5 s with a test picture of `size` and a tone.
+  void MakeClip(const std::string& name, const std::string& size, const std::string& videoCodec) {
+    ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=" + size + ":rate=25 -f lavfi -i sine=sample_rate=44100 "
+                                "-t 1.5 -c:v " + videoCodec + " -c:a aac " + media.File(name)));
+  }
+
+  test::TempDir app;
+  test::TempDir media;
+  test::TempDir home;
+  test::TempDir out;
+};
+
+TEST_F(ConvertProgram, ConvertsForThePspAndPrintsTheLog) {
+  MakeClip("four-three.avi", "640x480", "mpeg4");
+  MakeClip("wide.mkv", "854x480", "libx264");
+  const Outcome outcome = Run("--type 2 --preset 3 --out '" + out.path().string() + "' four-three.avi wide.mkv");
+  ASSERT_EQ(outcome.status, 0) << outcome.errors;
+
+  const std::regex progress(R"(Finished Frame : \d+; Finished Size: [0-9.]+ kb; Finished Time: [0-9.]+ s; Bitrate: [0-9.]+ kb/s)");
+  const std::vector<std::string>& lines = outcome.lines;
+  ASSERT_EQ(lines.size(), 20u) << testing::PrintToString(lines);
+  EXPECT_EQ(lines[0], "Begin Conversion ... ...");
+  EXPECT_EQ(lines[4], "Selected preset solution :PSP wide screen (368x208, MPEG-4, 768 kbps)");
+  EXPECT_EQ(lines[7], "    Source : " + media.File("four-three.avi"));
+  EXPECT_TRUE(std::regex_match(lines[9], progress)) << "only the last progress text is printed: " << lines[9];
+  EXPECT_EQ(lines[10], "File \"" + media.File("four-three.avi") + "\" Convert Finished.");
+  EXPECT_TRUE(std::regex_match(lines[15], progress)) << lines[15];
+  EXPECT_EQ(lines.back(), "All Finished");
+
+  for (const std::string name : {"four-three", "wide"}) {
+    const std::string output = out.File(name + ".mp4");
+    const auto video = test::ProbeStream(output, "v:0");
+    EXPECT_EQ(video.at("width") + "x" + video.at("height"), "368x208") << name;
+    EXPECT_EQ(test::ProbeFormat(output).at("TAG:major_brand"), "MSNV") << "the PSP's own MP4";
+    EXPECT_TRUE(fs::exists(out.File(name + ".THM")));
+  }
+}
+
+TEST_F(ConvertProgram, SkipsWhatItCannotReadAndSaysSoInItsStatus) {
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i sine=sample_rate=22050 -t 1.5 -c:a aac " + media.File("song.m4a")));
+  test::WriteFile(media.File("notes.txt"), "not media");
+  const Outcome outcome = Run("--type 5 --out '" + out.path().string() + "' song.m4a notes.txt");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.errors.find("\"notes.txt\" is neither media"), std::string::npos) << outcome.errors;
+  const std::string output = out.File("song.mp4");
+  EXPECT_EQ(test::CountStreams(output, "v"), 0);
+  EXPECT_EQ(test::ProbeStream(output, "a:0").at("codec_name"), "aac");
+  EXPECT_NE(std::find(outcome.lines.begin(), outcome.lines.end(), "File \"" + media.File("song.m4a") + "\" Convert Finished."),
+            outcome.lines.end());
+}
+
+TEST_F(ConvertProgram, TrimsToTheGivenRange) {
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=320x240:rate=25 -t 6 -c:v mpeg4 " + media.File("six.avi")));
+  const Outcome outcome = Run("--type 5 --begin 2 --end 4.5 --out '" + out.path().string() + "' six.avi");
+  ASSERT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_NEAR(test::ToNumber(test::ProbeFormat(out.File("six.mp4")).at("duration")), 2.5, 0.1);
+}
+
+TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
+  const Outcome types = Run("--list-types");
+  EXPECT_EQ(types.status, 0);
+  ASSERT_EQ(types.lines.size(), 6u);
+  EXPECT_EQ(types.lines[1].rfind("2  format \"psp\", extension \".mp4\"", 0), 0u) << types.lines[1];
+  const Outcome presets = Run("--list-presets 6");
+  EXPECT_EQ(presets.status, 0);
+  EXPECT_EQ(presets.lines.size(), 5u);
+
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  for (const Case& c : {Case{"", "no file to convert"}, Case{"--type x a.avi", "--type needs a whole number"},
+                        Case{"--type 9 a.avi", "there is no output type 9"}, Case{"--preset 99 a.avi", "has 8 presets"},
+                        Case{"--frobnicate", "unknown option --frobnicate"}}) {
+    const Outcome bad = Run(c.arguments);
+    EXPECT_EQ(bad.status, 2) << c.arguments;
+    EXPECT_NE(bad.errors.find(c.message), std::string::npos) << c.arguments << ": " << bad.errors;
+  }
+}
+
+}  // namespace
+}  // namespace vela

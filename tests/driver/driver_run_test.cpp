@@ -1,0 +1,287 @@
+// The batch run through the real engine on media made by the ffmpeg program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "driver/source_import.h"
+#include "flash/swf_file.h"
+#include "media_tools.h"
+#include "qt_app.h"
+#include "run_fixture.h"
+#include "sample_movies.h"
+
+namespace fs = std::filesystem;
+
+namespace vela {
+namespace {
+
+using test::LinesFrom;
+using test::RunFixture;
+
+constexpr int kPspType = 2;
+constexpr int kPspStandardRow = 1;  // 320x240 MPEG-4, AAC 44100 Hz stereo
+
+class DriverRun : public ::testing::Test {
+ protected:
+  void SetUp() override { test::Application(); }
+};
+
+std::string Clip(const test::TempDir& media, const std::string& name, const std::string& size, double seconds,
+                 bool withSound = true) {
+  const std::string path = media.File(name);
+  const std::string sound = withSound ? " -f lavfi -i sine=frequency=440:sample_rate=44100" : "";
+  EXPECT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=" + size + ":rate=25" + sound + " -t " +
+                              std::to_string(seconds) + " -c:v mpeg4 -q:v 5" + (withSound ? " -c:a aac" : "") + " " +
+                              path));
+  return path;
+}
+
+void ExpectProgressLine(const std::string& line) {
+  static const std::regex progress(
+      R"(Finished Frame : \d+; Finished Size: \d+\.\d\d kb; Finished Time: \d+\.\d\d s; Bitrate: \d+\.\d\d kb/s)");
+  EXPECT_TRUE(std::regex_match(line, progress)) << line;
+}
+
+TEST_F(DriverRun, PspRunLogsEveryFileLetterboxesAndMakesThumbnails) {
+  RunFixture f(kPspType, kPspStandardRow);
+  const std::string square = Clip(f.media, "clip43.avi", "640x480", 2);
+  const std::string wide = Clip(f.media, "wide.avi", "720x304", 2);
+  ASSERT_TRUE(f.Add(square));
+  ASSERT_TRUE(f.Add(wide));
+  ASSERT_TRUE(f.RunToEnd());
+
+  const std::string out = f.out.path().string();
+  const auto& log = f.console->log;
+  ASSERT_EQ(log.size(), 20u) << testing::PrintToString(log);
+  const std::vector<std::string> head = {"Begin Conversion ... ...",
+                                         "2 video files are imported into this conversion!",
+                                         "You selected \"" + out + "\" as output path.",
+                                         "Checking output Path! OK",
+                                         "Selected preset solution :PSP 4:3 standard (320x240, MPEG-4, 768 kbps)",
+                                         " ",
+                                         "1 of 2",
+                                         "    Source : " + square,
+                                         "    Target : " + out + "/clip43.mp4"};
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 9), head);
+  ExpectProgressLine(log[9]);
+  EXPECT_EQ(log[10], "File \"" + square + "\" Convert Finished.");
+  EXPECT_EQ(log[11], " ");
+  EXPECT_EQ(log[12], "2 of 2");
+  EXPECT_EQ(log[14], "    Target : " + out + "/wide.mp4");
+  ExpectProgressLine(log[15]);
+  EXPECT_EQ(log[16], "File \"" + wide + "\" Convert Finished.");
+  EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+            (std::vector<std::string>{" ", "---------------------------------", "All Finished"}));
+  ASSERT_EQ(f.console->questions.size(), 1u);
+  EXPECT_EQ(f.console->questions[0], "All Conversion Finished!\n\r\n\rDo You want to copy video file to your PSP?");
+  EXPECT_TRUE(f.console->information.empty());
+  EXPECT_EQ(f.console->overall, 2);
+  EXPECT_TRUE(f.run->AllConverted());
+
+  for (const std::string name : {"clip43", "wide"}) {
+    const auto video = test::ProbeStream(out + "/" + name + ".mp4", "v:0");
+    EXPECT_EQ(video.at("codec_name"), "mpeg4");
+    EXPECT_EQ(video.at("width"), "320");
+    EXPECT_EQ(video.at("height"), "240");
+    EXPECT_EQ(test::ProbeStream(out + "/" + name + ".mp4", "a:0").at("sample_rate"), "44100");
+    const auto thumbnail = test::ProbeStream(out + "/" + name + ".THM", "v:0");
+    EXPECT_EQ(thumbnail.at("codec_name"), "mjpeg") << name;
+    EXPECT_EQ(thumbnail.at("width") + "x" + thumbnail.at("height"), "160x120");
+  }
+  // 720x304 in 320x240 keeps its shape: 52 black rows above and below the picture.
+  const auto grey = test::GreyFrame(out + "/wide.mp4", 320, 240, 0.5);
+  ASSERT_EQ(grey.size(), 320u * 240u);
+  EXPECT_LT(grey[10 * 320 + 160], 24);
+  EXPECT_LT(grey[230 * 320 + 160], 24);
+  EXPECT_GT(*std::max_element(grey.begin() + 100 * 320, grey.begin() + 140 * 320), 100);
+
+  // The choices of the run are remembered for the type.
+  EXPECT_EQ(f.settings.LastPath(kPspType), out);
+  EXPECT_EQ(f.settings.OutProfile(kPspType), kPspStandardRow);
+  EXPECT_EQ(f.sources.Item(1).ReadText(kDestFileAttribute), out + "/wide.mp4");
+}
+
+TEST_F(DriverRun, StopDuringAFileAbortsTheRun) {
+  RunFixture f(kPspType, kPspStandardRow);
+  const std::string longClip = Clip(f.media, "long.avi", "640x480", 60);
+  ASSERT_TRUE(f.Add(longClip));
+  ASSERT_TRUE(f.Add(Clip(f.media, "next.avi", "320x240", 1)));
+  f.console->onProgress = [&](const std::string& line) {
+    if (line.rfind("Finished", 0) == 0) f.run->StopConversion();
+  };
+  ASSERT_TRUE(f.RunToEnd());
+
+  const auto& log = f.console->log;
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
+            (std::vector<std::string>{"File \"" + longClip + "\" Convert Aborted.", " ", "Canceled by user."}));
+  EXPECT_TRUE(LinesFrom(log, "2 of 2").empty()) << "no further file step";
+  EXPECT_TRUE(f.run->Aborted());
+  EXPECT_EQ(f.run->Results().aborted, 1);
+  EXPECT_FALSE(f.run->AllConverted());
+  EXPECT_TRUE(f.console->questions.empty()) << "an aborted run ends without the end-of-run offer";
+  // The part converted before the stop is a finished, playable file.
+  EXPECT_TRUE(test::DecodesCleanly(f.out.File("long.mp4")));
+}
+
+TEST_F(DriverRun, FailedJobIsReportedAndTheRunGoesOn) {
+  RunFixture f(5, 0);
+  const std::string gone = Clip(f.media, "gone.avi", "320x240", 1);
+  const std::string kept = Clip(f.media, "kept.avi", "320x240", 1);
+  ASSERT_TRUE(f.Add(gone));
+  ASSERT_TRUE(f.Add(kept));
+  fs::remove(gone);
+  ASSERT_TRUE(f.RunToEnd());
+
+  const auto failed = LinesFrom(f.console->log, "File \"" + gone + "\"");
+  ASSERT_GE(failed.size(), 4u);
+  EXPECT_EQ(failed[0], "File \"" + gone + "\" Convert Failed.");
+  EXPECT_NE(failed[1].find("gone.avi"), std::string::npos) << "the engine's reason: " << failed[1];
+  EXPECT_EQ(failed[2], " ");
+  EXPECT_EQ(failed[3], "2 of 2");
+  EXPECT_FALSE(LinesFrom(f.console->log, "File \"" + kept + "\" Convert Finished.").empty());
+  EXPECT_EQ(f.run->Results().failed, 1);
+  EXPECT_EQ(f.run->Results().converted, 1);
+  EXPECT_FALSE(f.run->AllConverted());
+  EXPECT_EQ(f.console->information, std::vector<std::string>{"All Conversion finished!"});
+  EXPECT_FALSE(fs::exists(f.out.File("gone.mp4")));
+}
+
+TEST_F(DriverRun, SameNamesAndUnquotablePathsDoNotOverwrite) {
+  RunFixture f(5, 0);
+  const std::string avi = Clip(f.media, "a.avi", "320x240", 1);
+  fs::create_directories(f.media.File("other"));
+  const std::string again = Clip(f.media, "other/a.avi", "320x240", 1);
+  const std::string quoted = f.media.File("say \"hi\".avi");
+  fs::rename(Clip(f.media, "hi.avi", "320x240", 1), quoted);
+  for (const auto& path : {avi, again, quoted}) ASSERT_TRUE(f.Add(path));
+  ASSERT_TRUE(f.RunToEnd());
+
+  EXPECT_TRUE(fs::exists(f.out.File("a.mp4")));
+  EXPECT_TRUE(fs::exists(f.out.File("a (2).mp4")));
+  EXPECT_FALSE(LinesFrom(f.console->log, "    Target : " + f.out.File("a (2).mp4")).empty());
+  const auto refused = LinesFrom(f.console->log, "File \"" + quoted + "\" Convert Failed.");
+  ASSERT_GE(refused.size(), 2u);
+  EXPECT_NE(refused[1].find("double quote"), std::string::npos);
+  EXPECT_EQ(f.run->Results().converted, 2);
+  EXPECT_EQ(f.run->Results().refused, 1);
+  EXPECT_EQ(LinesFrom(f.console->log, "All Finished").size(), 1u);
+}
+
+TEST_F(DriverRun, UnusableFolderOrPresetStopsTheStart) {
+  {
+    RunFixture f(5, 0);
+    ASSERT_TRUE(f.Add(Clip(f.media, "a.avi", "320x240", 1)));
+    f.console = std::make_unique<test::RecordingConsole>(f.presets, 0, "/proc");
+    f.run = std::make_unique<ConversionRun>(f.app.Folder(), f.sources, f.settings, *f.console);
+    ASSERT_TRUE(f.RunToEnd());
+    EXPECT_EQ(LinesFrom(f.console->log, "Checking output Path!"),
+              (std::vector<std::string>{"Checking output Path!Failed!",
+                                        "Because of :Can not create test file, please check this path allow write!"}));
+    EXPECT_EQ(f.settings.LastPath(5), "") << "nothing is stored";
+    EXPECT_FALSE(f.run->Running());
+  }
+  {
+    RunFixture f(5, -1);
+    ASSERT_TRUE(f.Add(Clip(f.media, "a.avi", "320x240", 1)));
+    ASSERT_TRUE(f.RunToEnd());
+    EXPECT_EQ(f.console->log.back(), "Can not start the conversion: no preset is selected.");
+    EXPECT_EQ(f.run->Results().converted, 0);
+  }
+}
+
+// Output kinds that convert sound only: through the engine's audio call, and through a command
+// line without video options.
+TEST_F(DriverRun, SoundOnlyKinds) {
+  for (const int kind : {1, 3}) {
+    RunFixture f(5, 0);
+    TProFileList list;
+    TMp4SettingObj type;
+    type.SetOutType(kind);
+    type.SetFileExt(".mp3");
+    type.SetFileFormat(kind == 3 ? "mp3" : "");
+    type.SetAudioFormats({"mp3"});
+    type.SetAudioSampleRates({"22050"});
+    type.SetAudioBitrates({"64"});
+    list.SetSettings(type);
+    TProfileItem preset;
+    preset.FProfileName = "sound";
+    preset.FVideoFormat = "mpeg4";
+    preset.FVideoSize = "320x240";
+    preset.FVideoFR = "25";
+    preset.FVideoQ = 200;
+    preset.FAudioFormat = "mp3";
+    preset.FChannel = 1;
+    preset.FAudioFR = "22050";
+    preset.FAudioQ = "64";
+    preset.StoreFields();
+    list.AddChild(preset);
+    ASSERT_TRUE(list.SaveToFile(f.presets.PresetFilePath(7)));
+    ASSERT_TRUE(f.presets.SelectOutputType(7, f.settings));
+    const std::string clip = Clip(f.media, "talk.avi", "320x240", 2);
+    ASSERT_TRUE(f.Add(clip));
+    ASSERT_TRUE(f.RunToEnd()) << kind;
+
+    const std::string output = f.out.File("talk.mp3");
+    EXPECT_EQ(test::CountStreams(output, "v"), 0) << kind;
+    const auto sound = test::ProbeStream(output, "a:0");
+    EXPECT_EQ(sound.at("codec_name"), "mp3") << kind;
+    EXPECT_EQ(sound.at("sample_rate"), "22050");
+    EXPECT_EQ(sound.at("channels"), "1");
+    const auto progress = LinesFrom(f.console->log, "Finished Size:");
+    EXPECT_FALSE(progress.empty()) << "no frames: the short progress text";
+    EXPECT_EQ(f.run->Results().converted, 1);
+  }
+}
+
+TEST_F(DriverRun, ImportFillsTheRecordFromTheMediaReport) {
+  test::TempDir media;
+  test::TempDir app;
+  fs::create_symlink(test::AppFolder() + "libVelaMMConvert.so", app.File("libVelaMMConvert.so"));
+  const std::string two = media.File("two.mkv");
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=352x288:rate=25 -f lavfi -i sine=sample_rate=22050 "
+                              "-f lavfi -i sine=sample_rate=48000 -filter_complex '[2:a]aformat=channel_layouts=stereo[s]' "
+                              "-map 0:v -map 1:a -map '[s]' -t 1 -c:v mpeg4 -c:a aac " + two));
+  const std::string silent = media.File("silent.avi");
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=160x120:rate=10 -t 1 -c:v mpeg4 " + silent));
+  test::WriteFile(media.File("notes.txt"), "not media");
+  test::WriteFile(media.File("movie.swf"), std::string(reinterpret_cast<const char*>(samples::MovieBytes('C', 7).data()),
+                                                       samples::MovieBytes('C', 7).size()));
+
+  TFileList list;
+  EXPECT_TRUE(ImportSourceFile(app.Folder(), two, list, nullptr));
+  EXPECT_TRUE(ImportSourceFile(app.Folder(), silent, list, nullptr));
+  EXPECT_FALSE(ImportSourceFile(app.Folder(), media.File("notes.txt"), list, nullptr));
+  EXPECT_TRUE(ImportSourceFile(app.Folder(), media.File("movie.swf"), list, nullptr));
+  ASSERT_EQ(list.Count(), 3);
+
+  const TFileItem& first = list.Item(0);
+  EXPECT_EQ(first.FFileName, "two.mkv");
+  EXPECT_EQ(first.FFileLocation, two);
+  EXPECT_EQ(first.FVideoWidth, 352);
+  EXPECT_DOUBLE_EQ(first.FVideoFrameRate, 25);
+  EXPECT_EQ(first.FAudio_KHZ, 48000) << "the second sound stream wins";
+  EXPECT_EQ(first.FAudio_AudioChannel, 2);
+  EXPECT_NEAR(first.FFileDuration, 1000000, 100000);
+  EXPECT_EQ(first.FEndPoint, first.FFileDuration);
+
+  const TFileItem& second = list.Item(1);
+  EXPECT_EQ(second.FVideoHeight, 120);
+  EXPECT_EQ(second.FAudioFormat, "") << "no sound keeps the defaults";
+  EXPECT_EQ(second.FAudio_AudioChannel, 0);
+
+  const TFileItem& movie = list.Item(2);
+  EXPECT_EQ(movie.FVideoFormat, "swfvideo");
+  EXPECT_EQ(movie.FAudioFormat, "swfaudio");
+  EXPECT_EQ(movie.FVideoWidth, 550);
+  EXPECT_EQ(movie.FVideoHeight, 400);
+  EXPECT_DOUBLE_EQ(movie.FVideoFrameRate, 12);
+  EXPECT_EQ(movie.FAudio_AudioChannel, 1);
+  TSWFFile parsed;
+  ASSERT_TRUE(parsed.LoadFromFile(media.File("movie.swf")));
+  EXPECT_EQ(movie.FFileDuration, static_cast<std::int64_t>(parsed.FileLength) * 100) << "no player: the placeholder";
+}
+
+}  // namespace
+}  // namespace vela
