@@ -19,10 +19,8 @@ std::string InputAndRange(const std::string& source, std::int64_t start, std::in
 }
 
 std::string FormatAndTarget(const std::string& fileFormat, const std::string& target) {
-  std::string tail;
-  if (!fileFormat.empty()) tail += " -f " + fileFormat;
-  tail += " " + Quoted(target);
-  return tail;
+  const std::string format = fileFormat.empty() ? std::string() : " -f " + fileFormat;
+  return format + " " + Quoted(target);
 }
 
 }  // namespace
