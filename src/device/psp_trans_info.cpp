@@ -383,7 +383,9 @@ void Tfrm19_PSPFileTransBGInfo::SendToDevice(bool move) {
   BeginTransfer();
   std::vector<Failure> failures;
   const auto progress = [this](int percent) { ShowProgress(percent); };
-  for (const std::string& name : SourceSelection) {
+  // The lists change as files go: every change rebuilds the selections.
+  const std::vector<std::string> selection = SourceSelection;
+  for (const std::string& name : selection) {
     if (stopRequested_) break;
     DeviceChanged();
     if (deviceFolder_.empty()) {
@@ -422,7 +424,8 @@ void Tfrm19_PSPFileTransBGInfo::FetchFromDevice(bool move) {
   std::vector<Failure> failures;
   const auto progress = [this](int percent) { ShowProgress(percent); };
   const std::string deviceFolder = deviceFolder_;
-  for (const std::string& name : DeviceSelection) {
+  const std::vector<std::string> selection = DeviceSelection;
+  for (const std::string& name : selection) {
     if (stopRequested_) break;
     SetProgressText("Copy From PSP :" + name);
     const std::string source = JoinPath(deviceFolder, name);
@@ -448,7 +451,8 @@ void Tfrm19_PSPFileTransBGInfo::RemoveFromDevice() {
   if (DeviceSelection.empty() || busy_ || deviceFolder_.empty()) return;
   BeginTransfer();
   std::vector<Failure> failures;
-  for (const std::string& name : DeviceSelection) {
+  const std::vector<std::string> selection = DeviceSelection;
+  for (const std::string& name : selection) {
     const std::string video = JoinPath(deviceFolder_, name);
     std::error_code error;
     if (!std::filesystem::remove(video, error)) {
