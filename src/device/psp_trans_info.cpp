@@ -247,6 +247,7 @@ void Tfrm19_PSPFileTransBGInfo::FillSourceSide() {
     if (output.empty()) continue;  // not converted
     sourceFolder_ = FolderOf(output);
     edtSrc->setText(Display(sourceFolder_));
+    edtSrc->setToolTip(edtSrc->text());
     if (!HasName(ctlListSrc, NameOf(output))) AddName(ctlListSrc, NameOf(output));
   }
 }
@@ -255,6 +256,7 @@ void Tfrm19_PSPFileTransBGInfo::SetSourceFolder(const std::string& path) {
   sourceFolder_ = path;
   if (!sourceFolder_.empty() && sourceFolder_.back() != '/') sourceFolder_ += '/';
   edtSrc->setText(Display(sourceFolder_));
+  edtSrc->setToolTip(edtSrc->text());
   ctlListSrc->clear();
   for (const std::string& name : ListVideos(sourceFolder_)) AddName(ctlListSrc, name);
   Info.FLastSrcPath = path;
