@@ -15,7 +15,7 @@ namespace {
 
 // Chunks written between two flushes to the drive, so that the progress shown follows what the
 // stick has really taken rather than what the page cache has.
-constexpr int kChunksPerFlush = 16;
+constexpr int kChunksPerFlush = 32;
 
 class FileDescriptor {
  public:

@@ -245,18 +245,19 @@ void Tfrm19_PSPFileTransBGInfo::FillSourceSide() {
   for (int i = 0; i < FileList->Count(); ++i) {
     const std::string output = FileList->Item(i).ReadText(kDestFileAttribute);
     if (output.empty()) continue;  // not converted
-    sourceFolder_ = FolderOf(output);
-    edtSrc->setText(Display(sourceFolder_));
-    edtSrc->setToolTip(edtSrc->text());
+    ShowSourceFolder(FolderOf(output));
     if (!HasName(ctlListSrc, NameOf(output))) AddName(ctlListSrc, NameOf(output));
   }
 }
 
+void Tfrm19_PSPFileTransBGInfo::ShowSourceFolder(const std::string& folder) {
+  sourceFolder_ = folder;
+  edtSrc->setText(Display(folder));
+  edtSrc->setToolTip(edtSrc->text());  // a long path shows its end; the tip shows all of it
+}
+
 void Tfrm19_PSPFileTransBGInfo::SetSourceFolder(const std::string& path) {
-  sourceFolder_ = path;
-  if (!sourceFolder_.empty() && sourceFolder_.back() != '/') sourceFolder_ += '/';
-  edtSrc->setText(Display(sourceFolder_));
-  edtSrc->setToolTip(edtSrc->text());
+  ShowSourceFolder(path.empty() || path.back() == '/' ? path : path + "/");
   ctlListSrc->clear();
   for (const std::string& name : ListVideos(sourceFolder_)) AddName(ctlListSrc, name);
   Info.FLastSrcPath = path;

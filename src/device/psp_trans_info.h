@@ -115,6 +115,7 @@ class Tfrm19_PSPFileTransBGInfo : public Tfrm89_SubRoot {
   void BuildControls();
   void LayOut();
   void FillSourceSide();
+  void ShowSourceFolder(const std::string& folder);
   void ListClicked();
   void SendToDevice(bool move);
   void FetchFromDevice(bool move);
