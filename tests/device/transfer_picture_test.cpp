@@ -14,12 +14,12 @@
 #include <QScreen>
 #include <QTest>
 
-#include "core/user_dialogs.h"
 #include "device/psp_trans_bg.h"
 #include "device/psp_trans_info.h"
 #include "model/local_settings.h"
 #include "private_mounts.h"
 #include "qt_app.h"
+#include "recording_dialogs.h"
 #include "temp_dir.h"
 #include "test_files.h"
 
@@ -27,18 +27,6 @@ namespace fs = std::filesystem;
 
 namespace vela {
 namespace {
-
-class QuietDialogs : public UserDialogs {
- public:
-  std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
-  std::vector<std::string> OpenFiles(const std::string&, int) override { return {}; }
-  std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void ShowInformation(const std::string& text) override { Messages.push_back(text); }
-  bool AskYesNo(const std::string&) override { return false; }
-  std::vector<std::string> Messages;
-};
 
 QImage OnBackdrop(const QImage& window) {
   const int margin = 24;
@@ -80,7 +68,7 @@ TEST(TransferPicture, SkinButtonsShowThroughTheMiddleColumn) {
   info.FLastSrcPath = out;
   ASSERT_TRUE(info.SaveInfo());
 
-  QuietDialogs dialogs;
+  test::RecordingDialogs dialogs;
   Tfrm19_PSPFileTransBG window(dir.Folder() + "app/", package, dialogs, [&] { return std::vector<std::string>{root}; });
   window.move(60, 60);
   window.show();

@@ -16,13 +16,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/user_dialogs.h"
 #include "device/device_transfer.h"
 #include "device/psp_trans_bg.h"
 #include "device/psp_trans_info.h"
 #include "model/local_settings.h"
 #include "private_mounts.h"
 #include "qt_app.h"
+#include "recording_dialogs.h"
 #include "skin/skin_color.h"
 #include "temp_dir.h"
 #include "test_files.h"
@@ -36,29 +36,8 @@ using test::Content;
 using test::Entries;
 using test::Exists;
 using test::RandomBytes;
+using test::RecordingDialogs;
 using test::WriteFile;
-
-class RecordingDialogs : public UserDialogs {
- public:
-  std::optional<std::string> ChooseFolder(const std::string& title) override {
-    FolderTitles.push_back(title);
-    return FolderAnswer;
-  }
-  std::vector<std::string> OpenFiles(const std::string&, int) override { return {}; }
-  std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void ShowInformation(const std::string& text) override { Messages.push_back(text); }
-  bool AskYesNo(const std::string& text) override {
-    Questions.push_back(text);
-    return false;
-  }
-
-  std::vector<std::string> Messages;
-  std::vector<std::string> Questions;
-  std::vector<std::string> FolderTitles;
-  std::optional<std::string> FolderAnswer;
-};
 
 class TransferWindow : public ::testing::Test {
  protected:
