@@ -285,6 +285,25 @@ TEST_F(TransferWindow, VideosComeBackUnderTheirDeviceNames) {
                                                              "M4V00006.THM", }));
 }
 
+// Linux file names are bytes; names that are no UTF-8 text still reach the right files.
+TEST_F(TransferWindow, NamesThatAreNoTextStillFindTheirFiles) {
+  const std::string videos = AddStick("stick");
+  const std::string latin1 = "caf\xe9.mp4";
+  WriteFile(sourceFolder + latin1, RandomBytes(5000, 20));
+  WriteFile(videos + "vid\xe9o.MP4", RandomBytes(6000, 21));
+  RememberFolder(sourceFolder);
+  Open();
+  ASSERT_EQ(Info().SourceNames(), std::vector<std::string>{latin1});
+  Info().ctlListSrc->item(0)->setSelected(true);
+  Click("BtnCopyToPSP");
+  Info().ctlListPSP->selectAll();
+  Click("BtnCopyFromPSP");
+  EXPECT_EQ(Content(videos + "m4v00001.mp4"), RandomBytes(5000, 20));
+  EXPECT_EQ(Content(sourceFolder + "vid\xe9o.MP4"), RandomBytes(6000, 21));
+  EXPECT_EQ(Content(sourceFolder + "m4v00001.mp4"), RandomBytes(5000, 20));
+  EXPECT_EQ(dialogs.Messages, std::vector<std::string>(2, "Finished"));
+}
+
 TEST_F(TransferWindow, NothingSelectedDoesNothing) {
   const std::string videos = AddStick("stick");
   WriteFile(videos + "m4v00001.mp4", "v");
