@@ -371,6 +371,12 @@ void Tfrm19_PSPFileTransBGInfo::CarryCompanion(const std::string& video, const s
   if (!done) failures.push_back({NameOf(*thumbnail), done.message()});
 }
 
+void Tfrm19_PSPFileTransBGInfo::CopyCompanionOfStrandedCopy(const std::string& video, const std::string& destination,
+                                                              std::vector<Failure>& failures) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(destination, error)) CarryCompanion(video, destination, false, failures);
+}
+
 void Tfrm19_PSPFileTransBGInfo::CopyToDevice() { SendToDevice(false); }
 void Tfrm19_PSPFileTransBGInfo::MoveToDevice() { SendToDevice(true); }
 void Tfrm19_PSPFileTransBGInfo::CopyFromDevice() { FetchFromDevice(false); }
@@ -410,6 +416,7 @@ void Tfrm19_PSPFileTransBGInfo::SendToDevice(bool move) {
       if (move) RemoveName(ctlListSrc, name);
     } else {
       failures.push_back({name, done.message()});
+      CopyCompanionOfStrandedCopy(source, destination.value(), failures);
     }
     DeviceChanged();
   }
@@ -437,6 +444,7 @@ void Tfrm19_PSPFileTransBGInfo::FetchFromDevice(bool move) {
                              : CopyFileWithProgress(source, destination, progress);
     if (!done) {
       failures.push_back({name, done.message()});
+      CopyCompanionOfStrandedCopy(source, destination, failures);
       continue;
     }
     ++transferred_;

@@ -127,6 +127,9 @@ class Tfrm19_PSPFileTransBGInfo : public Tfrm89_SubRoot {
   // Transfers the thumbnail of `video` to the thumbnail of `destination`, when it has one.
   void CarryCompanion(const std::string& video, const std::string& destination, bool move,
                       std::vector<Failure>& failures);
+  // A move whose copy arrived but whose source stayed: the copy gets its thumbnail too.
+  void CopyCompanionOfStrandedCopy(const std::string& video, const std::string& destination,
+                                   std::vector<Failure>& failures);
 
   std::string appPath_;
   UserDialogs& dialogs_;

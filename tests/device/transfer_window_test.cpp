@@ -374,6 +374,7 @@ TEST_F(TransferWindow, ReadOnlyStickRefusesEveryChangeAndLosesNothing) {
   const std::string videos = stick->Folder() + "/MP_ROOT/100MNV01/";
   fs::create_directories(videos);
   WriteFile(videos + "M4V00001.MP4", RandomBytes(4000, 12));
+  WriteFile(videos + "M4V00001.THM", RandomBytes(300, 22));
   ASSERT_TRUE(stick->MakeReadOnly());
   roots.push_back(stick->Folder() + "/");
   WriteFile(sourceFolder + "clip1.mp4", RandomBytes(200000, 13));
@@ -398,9 +399,10 @@ TEST_F(TransferWindow, ReadOnlyStickRefusesEveryChangeAndLosesNothing) {
       << dialogs.Messages[1];
   EXPECT_NE(dialogs.Messages[2].find("Not removed:\nM4V00001.MP4: Read-only file system"), std::string::npos)
       << dialogs.Messages[2];
-  EXPECT_EQ(Entries(videos), std::vector<std::string>{"M4V00001.MP4"});
+  EXPECT_EQ(Entries(videos), (std::vector<std::string>{"M4V00001.MP4", "M4V00001.THM"}));
   EXPECT_EQ(Content(videos + "M4V00001.MP4"), RandomBytes(4000, 12));
   EXPECT_EQ(Content(sourceFolder + "M4V00001.MP4"), RandomBytes(4000, 12));
+  EXPECT_EQ(Content(sourceFolder + "M4V00001.THM"), RandomBytes(300, 22));  // the copy that stayed has its picture
   EXPECT_EQ(Info().DeviceNames(), std::vector<std::string>{"M4V00001.MP4"});
 }
 
