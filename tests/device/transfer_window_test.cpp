@@ -1,0 +1,486 @@
+// The transfer window on the default skin, with temporary folders posing as the computer's video
+// folder and as attached sticks. Clicks go through real pointer events at the skin buttons'
+// places, across the content window's middle column.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+#include "device/device_transfer.h"
+#include "device/psp_trans_bg.h"
+#include "device/psp_trans_info.h"
+#include "model/local_settings.h"
+#include "private_mounts.h"
+#include "qt_app.h"
+#include "recording_dialogs.h"
+#include "skin/skin_color.h"
+#include "temp_dir.h"
+#include "test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace vela {
+namespace {
+
+using test::Content;
+using test::Entries;
+using test::Exists;
+using test::RandomBytes;
+using test::RecordingDialogs;
+using test::WriteFile;
+
+class TransferWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::Application();
+    ASSERT_TRUE(package.LoadFromFile(test::AppFolder() + "skin/default.gskin"));
+    package.ExtractImages(dir.Folder() + "unpack/");
+    appFolder = dir.Folder() + "app/";
+    sourceFolder = dir.Folder() + "out/";
+    fs::create_directories(appFolder);
+    fs::create_directories(sourceFolder);
+    fs::create_directories(dir.Folder() + "disk/");
+    roots = {dir.Folder() + "disk/"};
+  }
+
+  // A folder posing as a stick, listed after the computer's own disk.
+  std::string AddStick(const std::string& name) {
+    const std::string root = dir.Folder() + name + "/";
+    fs::create_directories(root + "MP_ROOT/100MNV01");
+    roots.push_back(root);
+    return root + "MP_ROOT/100MNV01/";
+  }
+
+  void RememberFolder(const std::string& folder) {
+    TPSPInfomation info(appFolder);
+    info.FLastSrcPath = folder;
+    ASSERT_TRUE(info.SaveInfo());
+  }
+
+  void Open(TFileList* list = nullptr) {
+    window = std::make_unique<Tfrm19_PSPFileTransBG>(appFolder, package, dialogs, [this] { return roots; });
+    if (list) window->SetFileList(list);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+
+  Tfrm19_PSPFileTransBGInfo& Info() { return window->TransferContent(); }
+
+  QPoint Centre(const std::string& name) {
+    const int index = FindButton(window->Buttons(), name);
+    EXPECT_GE(index, 0) << name;
+    const auto& button = *window->Buttons()[static_cast<std::size_t>(index)].Button;
+    return QPoint(button.Left + button.Width / 2, button.Top + button.Height / 2);
+  }
+  bool Enabled(const std::string& name) {
+    return window->Buttons()[static_cast<std::size_t>(FindButton(window->Buttons(), name))].Button->FBtnEnable;
+  }
+  void Click(const std::string& name) {
+    const QPoint at = Centre(name);
+    QTest::mouseMove(window->windowHandle(), at);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
+  }
+
+  static void Select(QListWidget* list, const std::vector<std::string>& names) {
+    list->clearSelection();
+    for (const std::string& name : names) {
+      const auto found = list->findItems(QString::fromStdString(name), Qt::MatchExactly);
+      ASSERT_EQ(found.size(), 1) << name;
+      found.front()->setSelected(true);
+    }
+  }
+
+  test::TempDir dir;
+  TCustomGlassPackage package;
+  RecordingDialogs dialogs;
+  std::string appFolder;
+  std::string sourceFolder;
+  std::vector<std::string> roots;
+  std::unique_ptr<Tfrm19_PSPFileTransBG> window;
+};
+
+TEST_F(TransferWindow, SkinPlacesTheColumnsUnderTheTransferButtons) {
+  AddStick("stick");
+  Open();
+  Tfrm19_PSPFileTransBGInfo& info = Info();
+  EXPECT_EQ(window->size(), QSize(580, 462));
+  EXPECT_EQ(info.geometry(), QRect(28, 72, 524, 362));
+  EXPECT_EQ(info.OleSrc->width(), 192);
+  EXPECT_EQ(info.OleDest->width(), 192);
+  EXPECT_EQ(QRect(info.OleBtns->mapTo(window.get(), QPoint(0, 0)), info.OleBtns->size()), QRect(220, 72, 140, 326));
+  EXPECT_EQ(info.pnlInfo->geometry(), QRect(0, 326, 524, 36));
+  EXPECT_EQ(info.Label1->palette().color(QPalette::WindowText), SkinColor(5587251));
+  EXPECT_EQ(info.labProgressInfo->text(), "Ready ... ...");
+
+  // Every button of the middle column is reached through the content window and answers the pointer.
+  for (const char* name : {"BtnOpenFolder", "BtnFreshPSP", "BtnCopyToPSP", "BtnMoveToPSP", "BtnCopyFromPSP",
+                           "BtnMoveFromPSP", "BtnRemoveFromPSP"}) {
+    SCOPED_TRACE(name);
+    const QPoint at = Centre(name);
+    EXPECT_EQ(window->childAt(at), info.ctlBg);
+    window->SetButton(name, true, true, 0, false);
+    QTest::mouseMove(window->windowHandle(), at);
+    EXPECT_EQ(window->ButtonState(name), 1);
+  }
+  // The lists themselves keep the pointer.
+  EXPECT_EQ(window->childAt(QPoint(120, 250))->parentWidget(), info.ctlListSrc);
+
+  EXPECT_EQ(info.FadeStep, 30);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !info.AlphaTime->isActive(); }, 5000));
+  EXPECT_EQ(info.Opacity(), 255);
+}
+
+TEST_F(TransferWindow, FadeStopsAtTheSkinsOpacity) {
+  auto form = package.FormByName(kTransferFormName);
+  form->VariableList()->VariableByName("ListFormAlphaFoc").WriteText("VarValue", "200");
+  Open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Info().AlphaTime->isActive(); }, 5000));
+  EXPECT_EQ(Info().Opacity(), 200);
+}
+
+TEST_F(TransferWindow, ShowsTheLastFolderAndTheStick) {
+  for (const char* name : {"b.MP4", "a.mp4", "c.avi", "a.THM"}) WriteFile(sourceFolder + name, "x");
+  fs::create_directories(sourceFolder + "sub.mp4");
+  const std::string videos = AddStick("stick");
+  for (const char* name : {"m4v00004.mp4", "M4V00002.MP4", "M4V00002.THM", "notes.txt"}) WriteFile(videos + name, "x");
+  RememberFolder(sourceFolder);
+  Open();
+  Tfrm19_PSPFileTransBGInfo& info = Info();
+  EXPECT_EQ(info.SourceNames(), (std::vector<std::string>{"a.mp4", "b.MP4"}));
+  EXPECT_EQ(info.edtSrc->text().toStdString(), sourceFolder);
+  ASSERT_EQ(info.cmbPSPList->count(), 1);
+  EXPECT_EQ(info.cmbPSPList->currentText().toStdString(), roots[1]);
+  EXPECT_EQ(info.DeviceNames(), (std::vector<std::string>{"M4V00002.MP4", "m4v00004.mp4"}));
+  EXPECT_TRUE(info.labPSPDrvInfo->text().startsWith("Free : ")) << info.labPSPDrvInfo->text().toStdString();
+  EXPECT_TRUE(dialogs.Messages.empty());
+  for (const char* name : {"BtnCopyToPSP", "BtnMoveToPSP", "BtnCopyFromPSP", "BtnMoveFromPSP", "BtnRemoveFromPSP"}) {
+    EXPECT_FALSE(Enabled(name)) << name;
+  }
+  Select(info.ctlListSrc, {"b.MP4"});
+  EXPECT_TRUE(Enabled("BtnCopyToPSP"));
+  EXPECT_TRUE(Enabled("BtnMoveToPSP"));
+  EXPECT_FALSE(Enabled("BtnRemoveFromPSP"));
+  Select(info.ctlListPSP, {"m4v00004.mp4"});
+  EXPECT_TRUE(Enabled("BtnCopyFromPSP"));
+  EXPECT_TRUE(Enabled("BtnRemoveFromPSP"));
+}
+
+TEST_F(TransferWindow, FolderThatIsGoneLeavesTheSourceSideEmpty) {
+  AddStick("stick");
+  RememberFolder(dir.Folder() + "gone/");
+  Open();
+  EXPECT_TRUE(Info().SourceNames().empty());
+  EXPECT_TRUE(Info().edtSrc->text().isEmpty());
+}
+
+TEST_F(TransferWindow, OffersTheOutputsOfTheConversionList) {
+  AddStick("stick");
+  RememberFolder(dir.Folder() + "elsewhere/");
+  fs::create_directories(dir.Folder() + "elsewhere/");
+  WriteFile(dir.Folder() + "elsewhere/other.mp4", "x");
+  TFileList list;
+  for (const char* output : {"out/b.mp4", "", "out/a.mp4"}) {
+    TFileItem item;
+    item.FFileName = "source.avi";
+    item.StoreFields();
+    if (*output) item.WriteText(kDestFileAttribute, dir.Folder() + output);
+    list.AddChild(item);
+  }
+  Open(&list);
+  EXPECT_EQ(Info().SourceNames(), (std::vector<std::string>{"b.mp4", "a.mp4"}));
+  EXPECT_EQ(Info().SourceFolder(), sourceFolder);
+  TPSPInfomation stored(appFolder);
+  stored.LoadInfo();
+  EXPECT_EQ(stored.FLastSrcPath, dir.Folder() + "elsewhere/");
+}
+
+TEST_F(TransferWindow, CopiesTwoVideosAfterTheHighestNumberWithTheirThumbnails) {
+  const std::string videos = AddStick("stick");
+  WriteFile(videos + "m4v00004.mp4", RandomBytes(1000, 40));
+  WriteFile(sourceFolder + "clip1.mp4", RandomBytes(250000, 1));
+  WriteFile(sourceFolder + "clip1.THM", RandomBytes(3000, 2));
+  WriteFile(sourceFolder + "clip2.mp4", RandomBytes(1, 3));
+  WriteFile(sourceFolder + "clip3.mp4", RandomBytes(500, 4));
+  RememberFolder(sourceFolder);
+  Open();
+  Select(Info().ctlListSrc, {"clip1.mp4", "clip2.mp4"});
+  Click("BtnCopyToPSP");
+
+  EXPECT_EQ(dialogs.Messages, std::vector<std::string>{"Finished"});
+  EXPECT_EQ(Entries(videos), (std::vector<std::string>{"m4v00004.mp4", "m4v00005.THM", "m4v00005.mp4", "m4v00006.mp4"}));
+  EXPECT_EQ(Content(videos + "m4v00005.mp4"), RandomBytes(250000, 1));
+  EXPECT_EQ(Content(videos + "m4v00005.THM"), RandomBytes(3000, 2));
+  EXPECT_EQ(Content(videos + "m4v00006.mp4"), RandomBytes(1, 3));
+  EXPECT_EQ(Entries(sourceFolder), (std::vector<std::string>{"clip1.THM", "clip1.mp4", "clip2.mp4", "clip3.mp4"}));
+  EXPECT_EQ(Info().DeviceNames(), (std::vector<std::string>{"m4v00004.mp4", "m4v00005.mp4", "m4v00006.mp4"}));
+  EXPECT_EQ(Info().labProgressInfo->text(), "Copy To PSP :clip2.mp4");
+  EXPECT_EQ(Info().ctlPrgOp->value(), 100);
+  EXPECT_EQ(Info().Transferred(), 2);
+}
+
+TEST_F(TransferWindow, MovesVideosToTheStickWithTheirThumbnails) {
+  const std::string videos = AddStick("stick");
+  WriteFile(sourceFolder + "clip1.mp4", RandomBytes(333333, 5));
+  WriteFile(sourceFolder + "clip1.thm", RandomBytes(2000, 6));
+  WriteFile(sourceFolder + "clip2.mp4", RandomBytes(10, 7));
+  RememberFolder(sourceFolder);
+  Open();
+  Select(Info().ctlListSrc, {"clip1.mp4"});
+  Click("BtnMoveToPSP");
+  EXPECT_EQ(dialogs.Messages, std::vector<std::string>{"Finished"});
+  EXPECT_EQ(Entries(videos), (std::vector<std::string>{"m4v00001.THM", "m4v00001.mp4"}));
+  EXPECT_EQ(Content(videos + "m4v00001.mp4"), RandomBytes(333333, 5));
+  EXPECT_EQ(Content(videos + "m4v00001.THM"), RandomBytes(2000, 6));
+  EXPECT_EQ(Entries(sourceFolder), std::vector<std::string>{"clip2.mp4"});
+  EXPECT_EQ(Info().SourceNames(), std::vector<std::string>{"clip2.mp4"});
+  EXPECT_EQ(Info().labProgressInfo->text(), "Move To PSP :clip1.mp4");
+}
+
+TEST_F(TransferWindow, VideosComeBackUnderTheirDeviceNames) {
+  const std::string videos = AddStick("stick");
+  WriteFile(videos + "M4V00005.MP4", RandomBytes(150000, 8));
+  WriteFile(videos + "M4V00005.THM", RandomBytes(900, 9));
+  WriteFile(videos + "M4V00006.MP4", RandomBytes(120000, 10));
+  WriteFile(videos + "M4V00006.THM", RandomBytes(800, 11));
+  WriteFile(sourceFolder + "M4V00005.MP4", "an older copy");
+  RememberFolder(sourceFolder);
+  Open();
+
+  Select(Info().ctlListPSP, {"M4V00005.MP4"});
+  Click("BtnCopyFromPSP");
+  EXPECT_EQ(Content(sourceFolder + "M4V00005.MP4"), RandomBytes(150000, 8));
+  EXPECT_EQ(Content(sourceFolder + "M4V00005.THM"), RandomBytes(900, 9));
+  EXPECT_EQ(Info().SourceNames(), std::vector<std::string>{"M4V00005.MP4"});  // listed once
+  EXPECT_EQ(Info().DeviceNames(), (std::vector<std::string>{"M4V00005.MP4", "M4V00006.MP4"}));
+  EXPECT_EQ(Info().labProgressInfo->text(), "Copy From PSP :M4V00005.MP4");
+
+  Select(Info().ctlListPSP, {"M4V00006.MP4"});
+  Click("BtnMoveFromPSP");
+  EXPECT_EQ(Content(sourceFolder + "M4V00006.MP4"), RandomBytes(120000, 10));
+  EXPECT_EQ(Content(sourceFolder + "M4V00006.THM"), RandomBytes(800, 11));
+  EXPECT_EQ(Entries(videos), (std::vector<std::string>{"M4V00005.MP4", "M4V00005.THM"}));
+  EXPECT_EQ(Info().SourceNames(), (std::vector<std::string>{"M4V00005.MP4", "M4V00006.MP4"}));
+  EXPECT_EQ(Info().DeviceNames(), std::vector<std::string>{"M4V00005.MP4"});
+  EXPECT_EQ(Info().labProgressInfo->text(), "Copy From PSP :M4V00006.MP4");
+  EXPECT_EQ(dialogs.Messages, (std::vector<std::string>{"Finished", "Finished"}));
+
+  Select(Info().ctlListPSP, {"M4V00005.MP4"});
+  Click("BtnRemoveFromPSP");
+  EXPECT_TRUE(Entries(videos).empty());
+  EXPECT_TRUE(Info().DeviceNames().empty());
+  EXPECT_TRUE(dialogs.Questions.empty());
+  EXPECT_EQ(Info().ctlPrgOp->value(), 100);
+  EXPECT_EQ(dialogs.Messages.size(), 3u);
+  EXPECT_EQ(Entries(sourceFolder), (std::vector<std::string>{"M4V00005.MP4", "M4V00005.THM", "M4V00006.MP4",
+                                                             "M4V00006.THM", }));
+}
+
+// Linux file names are bytes; names that are no UTF-8 text still reach the right files.
+TEST_F(TransferWindow, NamesThatAreNoTextStillFindTheirFiles) {
+  const std::string videos = AddStick("stick");
+  const std::string latin1 = "caf\xe9.mp4";
+  WriteFile(sourceFolder + latin1, RandomBytes(5000, 20));
+  WriteFile(videos + "vid\xe9o.MP4", RandomBytes(6000, 21));
+  RememberFolder(sourceFolder);
+  Open();
+  ASSERT_EQ(Info().SourceNames(), std::vector<std::string>{latin1});
+  Info().ctlListSrc->item(0)->setSelected(true);
+  Click("BtnCopyToPSP");
+  Info().ctlListPSP->selectAll();
+  Click("BtnCopyFromPSP");
+  EXPECT_EQ(Content(videos + "m4v00001.mp4"), RandomBytes(5000, 20));
+  EXPECT_EQ(Content(sourceFolder + "vid\xe9o.MP4"), RandomBytes(6000, 21));
+  EXPECT_EQ(Content(sourceFolder + "m4v00001.mp4"), RandomBytes(5000, 20));
+  EXPECT_EQ(dialogs.Messages, std::vector<std::string>(2, "Finished"));
+}
+
+TEST_F(TransferWindow, NothingSelectedDoesNothing) {
+  const std::string videos = AddStick("stick");
+  WriteFile(videos + "m4v00001.mp4", "v");
+  WriteFile(sourceFolder + "clip.mp4", "v");
+  RememberFolder(sourceFolder);
+  Open();
+  Tfrm19_PSPFileTransBGInfo& info = Info();
+  for (const char* name : {"BtnCopyToPSP", "BtnMoveToPSP", "BtnCopyFromPSP", "BtnMoveFromPSP", "BtnRemoveFromPSP"}) {
+    Click(name);
+  }
+  info.CopyToDevice();
+  info.MoveToDevice();
+  info.CopyFromDevice();
+  info.MoveFromDevice();
+  info.RemoveFromDevice();
+  EXPECT_TRUE(dialogs.Messages.empty());
+  EXPECT_EQ(Entries(videos), std::vector<std::string>{"m4v00001.mp4"});
+  EXPECT_EQ(Entries(sourceFolder), std::vector<std::string>{"clip.mp4"});
+  EXPECT_EQ(info.labProgressInfo->text(), "Ready ... ...");
+}
+
+TEST_F(TransferWindow, WithoutAStickItSaysSoAndWritesNothing) {
+  WriteFile(sourceFolder + "clip.mp4", "v");
+  RememberFolder(sourceFolder);
+  Open();
+  EXPECT_EQ(dialogs.Messages, std::vector<std::string>{kNoDeviceMessage});
+  EXPECT_EQ(Info().cmbPSPList->count(), 0);
+  Click("BtnFreshPSP");
+  EXPECT_EQ(dialogs.Messages.size(), 2u);
+
+  Select(Info().ctlListSrc, {"clip.mp4"});
+  Click("BtnCopyToPSP");
+  Click("BtnMoveToPSP");
+  EXPECT_EQ(dialogs.Messages, std::vector<std::string>(4, kNoDeviceMessage));
+  EXPECT_EQ(Entries(sourceFolder), std::vector<std::string>{"clip.mp4"});
+  EXPECT_TRUE(Entries(roots[0]).empty());
+  EXPECT_TRUE(Entries(dir.Folder() + "app/") == std::vector<std::string>{kPspInfoFileName});
+
+  // The stick is plugged in and looked for again.
+  const std::string videos = AddStick("stick");
+  Click("BtnFreshPSP");
+  EXPECT_EQ(dialogs.Messages.size(), 4u);
+  EXPECT_EQ(Info().DeviceFolder(), videos);
+}
+
+TEST_F(TransferWindow, ChosenFolderIsListedAndRemembered) {
+  AddStick("stick");
+  const std::string chosen = dir.Folder() + "chosen";
+  WriteFile(chosen + "/x.mp4", "v");
+  Open();
+  dialogs.FolderAnswer = std::nullopt;
+  Click("BtnOpenFolder");
+  EXPECT_TRUE(Info().SourceNames().empty());
+  dialogs.FolderAnswer = chosen;
+  Click("BtnOpenFolder");
+  EXPECT_EQ(dialogs.FolderTitles, std::vector<std::string>(2, kChooseFolderTitle));
+  EXPECT_EQ(Info().SourceNames(), std::vector<std::string>{"x.mp4"});
+  EXPECT_EQ(Info().SourceFolder(), chosen + "/");
+  TPSPInfomation stored(appFolder);
+  stored.LoadInfo();
+  EXPECT_EQ(stored.FLastSrcPath, chosen);
+}
+
+TEST_F(TransferWindow, ReadOnlyStickRefusesEveryChangeAndLosesNothing) {
+  if (!test::PrivateMounts()) GTEST_SKIP() << "mounting needs root";
+  auto stick = test::ScopedMount::Tmpfs(dir.Folder() + "ro-stick", 1 << 20);
+  ASSERT_TRUE(stick);
+  const std::string videos = stick->Folder() + "/MP_ROOT/100MNV01/";
+  fs::create_directories(videos);
+  WriteFile(videos + "M4V00001.MP4", RandomBytes(4000, 12));
+  WriteFile(videos + "M4V00001.THM", RandomBytes(300, 22));
+  ASSERT_TRUE(stick->MakeReadOnly());
+  roots.push_back(stick->Folder() + "/");
+  WriteFile(sourceFolder + "clip1.mp4", RandomBytes(200000, 13));
+  WriteFile(sourceFolder + "clip1.THM", RandomBytes(100, 14));
+  RememberFolder(sourceFolder);
+  Open();
+
+  Select(Info().ctlListSrc, {"clip1.mp4"});
+  Click("BtnMoveToPSP");
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].rfind("Finished\n\nNot moved:\nclip1.mp4: ", 0), 0u) << dialogs.Messages[0];
+  EXPECT_EQ(Content(sourceFolder + "clip1.mp4"), RandomBytes(200000, 13));
+  EXPECT_EQ(Content(sourceFolder + "clip1.THM"), RandomBytes(100, 14));
+  EXPECT_EQ(Info().SourceNames(), std::vector<std::string>{"clip1.mp4"});
+
+  Select(Info().ctlListPSP, {"M4V00001.MP4"});
+  Click("BtnMoveFromPSP");  // copied, but the stick keeps its file
+  Select(Info().ctlListPSP, {"M4V00001.MP4"});
+  Click("BtnRemoveFromPSP");
+  ASSERT_EQ(dialogs.Messages.size(), 3u);
+  EXPECT_NE(dialogs.Messages[1].find("Not moved:\nM4V00001.MP4: Copied, but cannot delete"), std::string::npos)
+      << dialogs.Messages[1];
+  EXPECT_NE(dialogs.Messages[2].find("Not removed:\nM4V00001.MP4: Read-only file system"), std::string::npos)
+      << dialogs.Messages[2];
+  EXPECT_EQ(Entries(videos), (std::vector<std::string>{"M4V00001.MP4", "M4V00001.THM"}));
+  EXPECT_EQ(Content(videos + "M4V00001.MP4"), RandomBytes(4000, 12));
+  EXPECT_EQ(Content(sourceFolder + "M4V00001.MP4"), RandomBytes(4000, 12));
+  EXPECT_EQ(Content(sourceFolder + "M4V00001.THM"), RandomBytes(300, 22));  // the copy that stayed has its picture
+  EXPECT_EQ(Info().DeviceNames(), std::vector<std::string>{"M4V00001.MP4"});
+}
+
+TEST_F(TransferWindow, StickThatRunsOutOfSpaceKeepsWhatDidNotFit) {
+  if (!test::PrivateMounts()) GTEST_SKIP() << "mounting needs root";
+  auto stick = test::ScopedMount::Tmpfs(dir.Folder() + "small-stick", 512 * 1024);
+  ASSERT_TRUE(stick);
+  const std::string videos = stick->Folder() + "/MP_ROOT/100MNV01/";
+  fs::create_directories(videos);
+  roots.push_back(stick->Folder() + "/");
+  WriteFile(sourceFolder + "a.mp4", RandomBytes(300000, 15));
+  WriteFile(sourceFolder + "a.THM", RandomBytes(5000, 16));
+  WriteFile(sourceFolder + "b.mp4", RandomBytes(300000, 17));
+  WriteFile(sourceFolder + "b.THM", RandomBytes(5000, 18));
+  RememberFolder(sourceFolder);
+  Open();
+  Select(Info().ctlListSrc, {"a.mp4", "b.mp4"});
+  Click("BtnMoveToPSP");
+
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].rfind("Finished\n\nNot moved:\nb.mp4: ", 0), 0u) << dialogs.Messages[0];
+  EXPECT_NE(dialogs.Messages[0].find("No space left"), std::string::npos);
+  EXPECT_EQ(Entries(videos), (std::vector<std::string>{"m4v00001.THM", "m4v00001.mp4"}));
+  EXPECT_EQ(Content(videos + "m4v00001.mp4"), RandomBytes(300000, 15));
+  EXPECT_EQ(Content(videos + "m4v00001.THM"), RandomBytes(5000, 16));
+  EXPECT_EQ(Entries(sourceFolder), (std::vector<std::string>{"b.THM", "b.mp4"}));
+  EXPECT_EQ(Content(sourceFolder + "b.mp4"), RandomBytes(300000, 17));
+  EXPECT_EQ(Content(sourceFolder + "b.THM"), RandomBytes(5000, 18));
+  EXPECT_EQ(Info().SourceNames(), std::vector<std::string>{"b.mp4"});
+  EXPECT_EQ(Info().Transferred(), 1);
+}
+
+TEST_F(TransferWindow, ClosingDuringATransferWaitsForTheFileInHand) {
+  const std::string videos = AddStick("stick");
+  for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) WriteFile(sourceFolder + name, RandomBytes(3 << 20, name[0]));
+  RememberFolder(sourceFolder);
+  Open();
+  Select(Info().ctlListSrc, {"a.mp4", "b.mp4", "c.mp4"});
+  const QPoint at = Centre("BtnMoveToPSP");
+  QTest::mouseMove(window->windowHandle(), at);
+  QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at);
+  // Runs inside the transfer, which lets events through after each chunk.
+  bool closedWhileBusy = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    closedWhileBusy = Info().Busy();
+    window->close();
+    // Buttons pressed meanwhile start nothing.
+    Click("BtnRemoveFromPSP");
+  });
+  QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at);
+  ASSERT_TRUE(closedWhileBusy);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+  EXPECT_TRUE(dialogs.Messages.empty());
+  EXPECT_EQ(Entries(videos), std::vector<std::string>{"m4v00001.mp4"});
+  EXPECT_EQ(Content(videos + "m4v00001.mp4"), RandomBytes(3 << 20, 'a'));
+  EXPECT_EQ(Entries(sourceFolder), (std::vector<std::string>{"b.mp4", "c.mp4"}));
+}
+
+TEST_F(TransferWindow, OpenerShowsItModallyUntilClosed) {
+  const std::string videos = AddStick("stick");
+  WriteFile(sourceFolder + "clip.mp4", RandomBytes(1234, 19));
+  TFileList list;
+  TFileItem item;
+  list.AddChild(item);
+  list.Item(0).WriteText(kDestFileAttribute, sourceFolder + "clip.mp4");
+  bool wasModal = false;
+  QTimer::singleShot(0, [&] {
+    auto* opened = qobject_cast<Tfrm19_PSPFileTransBG*>(QApplication::activeModalWidget());
+    ASSERT_NE(opened, nullptr);
+    wasModal = opened->isVisible() && opened->isModal();
+    opened->TransferContent().ctlListSrc->selectAll();
+    opened->TransferContent().CopyToDevice();
+    opened->close();
+  });
+  EXPECT_EQ(ShowDeviceTransfer(nullptr, appFolder, package, dialogs, &list, [this] { return roots; }), 1);
+  EXPECT_TRUE(wasModal);
+  EXPECT_EQ(Content(videos + "m4v00001.mp4"), RandomBytes(1234, 19));
+}
+
+}  // namespace
+}  // namespace vela
