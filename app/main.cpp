@@ -1,11 +1,17 @@
-// Vela Converter: start-up, then the main window.
-#include <cstdio>
+// Vela Converter: start-up, then the main window until it closes.
+#include <QApplication>
 
 #include "core/app_context.h"
 #include "core/file_utils.h"
+#include "ui/main_window.h"
+#include "ui/qt_dialogs.h"
 
-int main() {
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
   const auto context = vela::AppContext::Start(vela::ProgramFolder());
-  std::printf("Vela Converter: settings in %s\n", context->LocSettingFile.c_str());
-  return 0;
+  vela::QtUserDialogs dialogs;
+  vela::Tfrm00_Main window(*context, dialogs);
+  dialogs.SetOwner(&window);
+  window.show();
+  return QApplication::exec();
 }
