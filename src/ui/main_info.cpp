@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QShowEvent>
 
+#include "core/file_utils.h"
 #include "skin/skin_color.h"
 #include "ui/command_label.h"
 #include "ui/page_style.h"
@@ -15,7 +16,6 @@ Tfrm00_MainInfo::Tfrm00_MainInfo(Tfrm89_TransBg* owner, std::string appPath, TFi
     : Tfrm89_SubRoot(owner), sources_(sources) {
   setObjectName("frm00_MainInfo");
   setMinimumSize(150, 50);
-  setStyleSheet(MainPagesStyleSheet());
   SetTransparentColor(SkinColor(kTransparentColor));
 
   pnlStep1 = new SourcesPage(ctlBg, sources);
@@ -61,6 +61,7 @@ void Tfrm00_MainInfo::ConnectCommandLabels() {
 void Tfrm00_MainInfo::ApplySkin(TCustomGlassForm* form) {
   Tfrm89_SubRoot::ApplySkin(form);
   if (!form) return;
+  setStyleSheet(MainPagesStyleSheet(form->UnpackFolder.empty() ? TempFolder() : form->UnpackFolder));
   const QColor white(Qt::white);
   const auto color = [&](const char* name) { return SkinColor(SkinInteger(*form, name, SkinColorValue(white))); };
   ListColors colors;

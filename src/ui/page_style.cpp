@@ -1,9 +1,51 @@
 #include "ui/page_style.h"
 
-namespace vela {
+#include <filesystem>
 
-QString MainPagesStyleSheet() {
-  return QStringLiteral(R"(
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+namespace vela {
+namespace {
+
+const QColor kAccent(0x3B, 0x5B, 0xDB);
+
+// A glyph drawn at 1x and 2x (the "@2x" file is taken on high-density screens). `draw` paints in
+// 1x units.
+template <typename Draw>
+QString WriteGlyph(const std::string& folder, const char* name, QSize size, Draw draw) {
+  const QString path = QFile::decodeName(QByteArray::fromStdString(folder)) + name;
+  for (const int scale : {1, 2}) {
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    draw(painter);
+    painter.end();
+    image.save(scale == 1 ? path + ".png" : path + "@2x.png");
+  }
+  return path + ".png";
+}
+
+void Polyline(QPainter& painter, const QColor& color, std::initializer_list<QPointF> points) {
+  painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.drawPolyline(QPolygonF(points));
+}
+
+}  // namespace
+
+QString MainPagesStyleSheet(const std::string& glyphFolder) {
+  std::error_code error;
+  std::filesystem::create_directories(glyphFolder, error);
+  const QString arrow = WriteGlyph(glyphFolder, "page-arrow", QSize(22, 12), [](QPainter& painter) {
+    Polyline(painter, kAccent, {QPointF(7, 4), QPointF(11, 8), QPointF(15, 4)});
+  });
+  const QString check = WriteGlyph(glyphFolder, "page-check", QSize(12, 12), [](QPainter& painter) {
+    Polyline(painter, Qt::white, {QPointF(2.5, 6.2), QPointF(5, 8.6), QPointF(9.5, 3.4)});
+  });
+  QString sheet = QStringLiteral(R"(
 QLabel { color: #1F2937; }
 QLabel[role="caption"] { color: #64748B; }
 QLabel[role="heading"] { color: #2F3FA8; font-weight: bold; }
@@ -20,11 +62,8 @@ QComboBox {
 }
 QComboBox:hover { border-color: #91A7FF; }
 QComboBox:on { border-color: #3B5BDB; }
-QComboBox::drop-down { border: none; width: 20px; }
-QComboBox::down-arrow {
-  width: 0px; height: 0px; border-left: 4px solid transparent; border-right: 4px solid transparent;
-  border-top: 5px solid #3B5BDB;
-}
+QComboBox::drop-down { border: none; width: 22px; }
+QComboBox::down-arrow { image: url(@ARROW@); width: 22px; height: 12px; }
 QComboBox QAbstractItemView {
   border: 1px solid #CFD7E3; background: #FFFFFF; color: #1F2937; outline: none;
   selection-background-color: #DBE4FF; selection-color: #2F3FA8;
@@ -41,7 +80,7 @@ QCheckBox::indicator {
   width: 14px; height: 14px; border: 1px solid #CFD7E3; border-radius: 4px; background: #FFFFFF;
 }
 QCheckBox::indicator:hover { border-color: #91A7FF; }
-QCheckBox::indicator:checked { background: #3B5BDB; border-color: #3B5BDB; image: none; }
+QCheckBox::indicator:checked { border-color: #3B5BDB; background: #3B5BDB; image: url(@CHECK@); }
 QWidget#pnlPreview { background: #0F172A; border-radius: 8px; }
 QLabel#labPreviewHint { color: #A3ADBE; background: transparent; }
 QProgressBar { border: none; border-radius: 4px; background: #E5E9F0; }
@@ -56,6 +95,7 @@ QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }
 QScrollBar::handle:horizontal { background: #CBD5E1; border-radius: 3px; min-width: 20px; }
 )");
+  return sheet.replace(QStringLiteral("@ARROW@"), arrow).replace(QStringLiteral("@CHECK@"), check);
 }
 
 }  // namespace vela

@@ -63,11 +63,19 @@ void SourcesPage::BuildControls() {
   tvFileList->setSelectionBehavior(QAbstractItemView::SelectRows);
   tvFileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tvFileList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  fileHeader->setStretchLastSection(true);
+  fileHeader->setStretchLastSection(false);
   fileHeader->setSectionsMovable(false);
+  // The name takes what the other columns leave; they are widened to what their texts need.
+  const QFontMetrics metrics(tvFileList->font());
+  const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 14;
+  const int sizeWidth = metrics.horizontalAdvance(QStringLiteral("1920x1080")) + 14;
   for (int column = 0; column < kFileListColumns; ++column) {
-    fileHeader->resizeSection(column, FileListModel::ColumnWidth(column));
+    int width = FileListModel::ColumnWidth(column);
+    if (column == kColumnDuration || column == kColumnStart || column == kColumnEnd) width = std::max(width, timeWidth);
+    if (column == kColumnSize) width = std::max(width, sizeWidth);
+    fileHeader->resizeSection(column, width);
   }
+  fileHeader->setSectionResizeMode(kColumnName, QHeaderView::Stretch);
   connect(tvFileList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
   connect(tvFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
