@@ -12,9 +12,9 @@ bool Run(const std::string& arguments) {
 
 }  // namespace
 
-bool MakeVideo(const std::string& path, int seconds, int rate, bool sound) {
+bool MakeVideo(const std::string& path, int seconds, int rate, bool sound, const std::string& size) {
   const std::string length = std::to_string(seconds);
-  std::string arguments = "-f lavfi -i testsrc2=size=320x240:rate=" + std::to_string(rate) + ":duration=" + length;
+  std::string arguments = "-f lavfi -i testsrc2=size=" + size + ":rate=" + std::to_string(rate) + ":duration=" + length;
   if (sound) arguments += " -f lavfi -i sine=frequency=440:duration=" + length + " -c:a aac";
   arguments += " -c:v mpeg4 -q:v 4 -g " + std::to_string(2 * rate) + " '" + path + "'";
   return Run(arguments);
