@@ -4,12 +4,11 @@
 // clock: sound that is already late is skipped and a gap before early sound is filled with
 // silence, so the sound follows the picture.
 
+#include <QByteArray>
+#include <QIODevice>
 #include <cstdint>
 #include <deque>
 #include <mutex>
-
-#include <QByteArray>
-#include <QIODevice>
 
 #include "preview/playback_clock.h"
 
@@ -21,7 +20,7 @@ struct AudioOutputFormat {
   int channels = 0;
   int bytesPerSample = 0;
   int sampleFormat = -1;  // FFmpeg's AVSampleFormat, interleaved
-  char silence = 0;  // value of a silent byte (0x80 for unsigned 8-bit)
+  char silence = 0;       // value of a silent byte (0x80 for unsigned 8-bit)
   int BytesPerFrame() const { return channels * bytesPerSample; }
 };
 

@@ -5,12 +5,11 @@
 // at the movie's frame rate (from a timer of that thread), and the preview paints its current
 // frame whenever that changes.
 
+#include <QImage>
+#include <QSize>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <QImage>
-#include <QSize>
 
 #include "core/result.h"
 

@@ -1,9 +1,8 @@
 #include "preview/flash_view.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
-
-#include <QPainter>
 
 #include "preview/flash_preview_player.h"
 

@@ -29,9 +29,7 @@ std::string ErrorText(int code) {
 
 }  // namespace
 
-int MediaDecoder::Interrupted(void* decoder) {
-  return static_cast<MediaDecoder*>(decoder)->quit_.load() ? 1 : 0;
-}
+int MediaDecoder::Interrupted(void* decoder) { return static_cast<MediaDecoder*>(decoder)->quit_.load() ? 1 : 0; }
 
 Status MediaDecoder::OpenStream(AVFormatContext* format, AVMediaType type, Stream& stream) {
   const int index = av_find_best_stream(format, type, -1, -1, nullptr, 0);
@@ -82,7 +80,8 @@ Result<std::unique_ptr<MediaDecoder>> MediaDecoder::Open(const std::string& path
   } else {
     for (const Stream* s : {&decoder->video_, &decoder->audio_}) {
       if (s->stream != nullptr && s->stream->duration != AV_NOPTS_VALUE) {
-        decoder->duration_ = std::max(decoder->duration_, av_rescale_q(s->stream->duration, s->stream->time_base, kMediaTimeBase));
+        decoder->duration_ =
+            std::max(decoder->duration_, av_rescale_q(s->stream->duration, s->stream->time_base, kMediaTimeBase));
       }
     }
   }
@@ -328,8 +327,8 @@ void MediaDecoder::HandleAudio(AVFrame* frame) {
     av_channel_layout_default(&outLayout, out.channels);
     SwrContext* raw = nullptr;
     const int rc = swr_alloc_set_opts2(&raw, &outLayout, static_cast<AVSampleFormat>(out.sampleFormat), out.sampleRate,
-                                       &frame->ch_layout, static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
-                                       0, nullptr);
+                                       &frame->ch_layout, static_cast<AVSampleFormat>(frame->format),
+                                       frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&outLayout);
     resampler_.reset(raw);
     if (rc < 0 || swr_init(resampler_.get()) < 0) {
@@ -358,7 +357,8 @@ void MediaDecoder::HandleAudio(AVFrame* frame) {
   nextAudio_ = end;
   if (end <= skipUntil_) return;
   if (position < skipUntil_) {
-    const qsizetype cut = static_cast<qsizetype>((skipUntil_ - position) * out.sampleRate / kMediaTimePerSecond) * frameBytes;
+    const qsizetype cut =
+        static_cast<qsizetype>((skipUntil_ - position) * out.sampleRate / kMediaTimePerSecond) * frameBytes;
     samples.remove(0, std::min(cut, samples.size()));
     position = skipUntil_;
   }

@@ -4,6 +4,8 @@
 // generation: everything queued is dropped and work restarts at the key frame before the
 // target, skipping what lies before it.
 
+#include <QImage>
+#include <QSize>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -13,9 +15,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-
-#include <QImage>
-#include <QSize>
 
 #include "core/result.h"
 #include "preview/ffmpeg_ptr.h"

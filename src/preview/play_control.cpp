@@ -1,13 +1,12 @@
 #include "preview/play_control.h"
 
-#include <algorithm>
-#include <optional>
-#include <utility>
-
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 extern "C" {
 #include <libavutil/samplefmt.h>

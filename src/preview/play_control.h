@@ -9,13 +9,12 @@
 // file is open do nothing; opening keeps the state. All calls belong to the user-interface
 // thread.
 
-#include <cstdint>
-#include <memory>
-#include <string>
-
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 #include "core/result.h"
 #include "preview/playback_clock.h"

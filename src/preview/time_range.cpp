@@ -1,10 +1,9 @@
 #include "preview/time_range.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QLabel>
 #include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
 
 #include "core/file_utils.h"
 #include "model/file_item.h"
@@ -13,9 +12,7 @@
 namespace vela {
 
 Tfrm09_TimeRange::Tfrm09_TimeRange(Tfrm89_TransBg* owner)
-    : Tfrm89_SubRoot(owner),
-      caption_(new QLabel(QString::fromUtf8(kCaption), ctlBg)),
-      flashView_(new FlashView(this)) {
+    : Tfrm89_SubRoot(owner), caption_(new QLabel(QString::fromUtf8(kCaption), ctlBg)), flashView_(new FlashView(this)) {
   playTimer = new QTimer(this);
   setObjectName("frm09_TimeRange");
   FadeStep = 0;  // shown at once, not faded in

@@ -6,11 +6,10 @@
 //
 // Preview state: 0 nothing opened yet, 1 stopped, 2 playing, 3 paused.
 
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <string>
-
-#include <QTimer>
 
 #include "core/user_dialogs.h"
 #include "preview/flash_preview_player.h"

@@ -1,8 +1,7 @@
 #include "preview/video_surface.h"
 
-#include <utility>
-
 #include <QPainter>
+#include <utility>
 
 namespace vela {
 

@@ -1,11 +1,12 @@
 // The sound waiting for the output follows the clock: late sound is skipped, a gap before
 // early sound is silence, and sound of an older seek is refused.
+#include "preview/audio_feed.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "preview/audio_feed.h"
 #include "preview/playback_clock.h"
 
 namespace vela {

@@ -25,8 +25,8 @@ std::unique_ptr<Tfrm89_TransBg> MainSkin::MakeWindow() const {
 
 QRect MainSkin::PreviewRect() const {
   auto variables = package_.FormByName("frmMain")->VariableList();
-  return QRect(variables->VariableByName("RangeLeft").AsInteger(100), variables->VariableByName("RangeTop").AsInteger(100),
-               227, 127);
+  return QRect(variables->VariableByName("RangeLeft").AsInteger(100),
+               variables->VariableByName("RangeTop").AsInteger(100), 227, 127);
 }
 
 }  // namespace vela::test

@@ -2,10 +2,9 @@
 // The main window's skinned background from the default skin, with a plain content window:
 // the owner the preview window sits on until the main window exists.
 
-#include <memory>
-
 #include <QRect>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "skin/glass_package.h"
 #include "skin/trans_bg.h"

@@ -3,11 +3,10 @@
 // there. The picture is saved for the documentation.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <memory>
 
 #include "main_skin.h"
 #include "media_fixtures.h"

@@ -1,16 +1,16 @@
 // The playback control on generated media: real-time positions, pause, stop, seeking, the
 // end of the media, replacing and failing opens, and ending while playing.
-#include <gtest/gtest.h>
+#include "preview/play_control.h"
 
-#include <cstdlib>
-#include <memory>
+#include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QWidget>
+#include <cstdlib>
+#include <memory>
 
 #include "media_fixtures.h"
 #include "preview/media_decoder.h"
-#include "preview/play_control.h"
 #include "qt_app.h"
 #include "temp_dir.h"
 #include "wait.h"
@@ -46,10 +46,12 @@ class PlayControlTest : public ::testing::Test {
     player_.Stop();
   }
   bool ShowsFrameAt(std::int64_t position) {
-    return test::WaitUntil([&] {
-      const std::int64_t shown = player_.ShownFramePosition();
-      return shown >= 0 && shown <= position && position < shown + kFrame;
-    }, 3000);
+    return test::WaitUntil(
+        [&] {
+          const std::int64_t shown = player_.ShownFramePosition();
+          return shown >= 0 && shown <= position && position < shown + kFrame;
+        },
+        3000);
   }
 
   static std::string Video() { return folder_->File("clip.mp4"); }
@@ -126,7 +128,8 @@ TEST_F(PlayControlTest, PlaysInRealTimePausesAndStopsAtTheStart) {
 TEST_F(PlayControlTest, SeekLandsOnTheFrameOfThePosition) {
   Prepare(Video());
   // Between key frames, just before one, on one, and back to the start.
-  for (const std::int64_t target : {52 * kSecond / 100, 198 * kSecond / 100, 2 * kSecond, 25 * kSecond / 10, std::int64_t{0}}) {
+  for (const std::int64_t target :
+       {52 * kSecond / 100, 198 * kSecond / 100, 2 * kSecond, 25 * kSecond / 10, std::int64_t{0}}) {
     SCOPED_TRACE(target);
     player_.Seek(target);
     EXPECT_EQ(player_.Position(), target);

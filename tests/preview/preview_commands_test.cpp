@@ -1,9 +1,10 @@
 // What the main window's preview commands compute: begin and end points from the slider, and
 // its preview timer's step.
+#include "preview/preview_commands.h"
+
 #include <gtest/gtest.h>
 
 #include "model/file_item.h"
-#include "preview/preview_commands.h"
 
 namespace vela {
 namespace {

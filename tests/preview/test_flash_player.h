@@ -3,10 +3,9 @@
 // the frame arithmetic and timing of a player (frames move on at the movie's rate while
 // playing) and draws the frame number. It reads only that the movie file exists.
 
-#include <filesystem>
-
 #include <QPainter>
 #include <QTimer>
+#include <filesystem>
 
 #include "preview/flash_preview_player.h"
 

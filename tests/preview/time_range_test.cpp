@@ -1,13 +1,14 @@
 // The preview window on generated media and with a Flash player: states, the caption, the
 // end of a video, seeking from the slider, Flash movies kept away from the video player, and
 // the main window's play and slider commands.
-#include <gtest/gtest.h>
+#include "preview/time_range.h"
 
-#include <memory>
-#include <vector>
+#include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <memory>
+#include <vector>
 
 #include "core/user_dialogs.h"
 #include "main_skin.h"
@@ -16,7 +17,6 @@
 #include "preview/flash_view.h"
 #include "preview/preview_commands.h"
 #include "preview/preview_window_commands.h"
-#include "preview/time_range.h"
 #include "qt_app.h"
 #include "skin/trans_bg.h"
 #include "temp_dir.h"
@@ -87,11 +87,13 @@ class TimeRangeTest : public ::testing::Test {
   test::TestFlashPlayer* GiveFlashPlayer() {
     RecordingDialogs dialogs;
     test::TestFlashPlayer* made = nullptr;
-    EXPECT_TRUE(window_->CreateFlashPlayer([&] {
-      auto player = std::make_unique<test::TestFlashPlayer>(12.0, 600);
-      made = player.get();
-      return player;
-    }, dialogs));
+    EXPECT_TRUE(window_->CreateFlashPlayer(
+        [&] {
+          auto player = std::make_unique<test::TestFlashPlayer>(12.0, 600);
+          made = player.get();
+          return player;
+        },
+        dialogs));
     EXPECT_TRUE(dialogs.shown.empty());
     return made;
   }
@@ -171,12 +173,12 @@ TEST_F(TimeRangeTest, ASourceThatCannotBePlayedLeavesTheCaption) {
 }
 
 TEST_F(TimeRangeTest, FlashMoviesWithoutAPlayerShowOnlyTheCaption) {
-  for (const FlashPlayerFactory& factory : {FlashPlayerFactory{}, FlashPlayerFactory([] {
-                                               return std::unique_ptr<FlashPreviewPlayer>();
-                                             })}) {
+  for (const FlashPlayerFactory& factory :
+       {FlashPlayerFactory{}, FlashPlayerFactory([] { return std::unique_ptr<FlashPreviewPlayer>(); })}) {
     RecordingDialogs dialogs;
     EXPECT_FALSE(window_->CreateFlashPlayer(factory, dialogs));
-    EXPECT_EQ(dialogs.shown, std::vector<std::string>{"Can not Create Flash Play Control, you can not preview swf files!"});
+    EXPECT_EQ(dialogs.shown,
+              std::vector<std::string>{"Can not Create Flash Play Control, you can not preview swf files!"});
     EXPECT_FALSE(window_->FlashPlayerPresent());
   }
   ASSERT_TRUE(Play("clip.mp4", 3'000'000));

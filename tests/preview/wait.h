@@ -1,10 +1,9 @@
 #pragma once
 // Waiting in tests while the event loop runs.
 
-#include <functional>
-
 #include <QElapsedTimer>
 #include <QTest>
+#include <functional>
 
 namespace vela::test {
 
