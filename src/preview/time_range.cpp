@@ -34,8 +34,12 @@ Tfrm09_TimeRange::~Tfrm09_TimeRange() {
 }
 
 bool Tfrm09_TimeRange::CreateFlashPlayer(const FlashPlayerFactory& factory, UserDialogs& dialogs) {
+  // A movie shown by an earlier player goes with it.
   flashView_->SetPlayer(nullptr);
+  flashView_->hide();
+  movieLoaded_ = false;
   flash_ = factory ? factory() : nullptr;
+  UpdateState();
   if (!flash_) {
     dialogs.ShowInformation(kNoFlashPlayer);
     return false;
