@@ -22,6 +22,10 @@ class ConversionTest : public ::testing::Test {
                 "-f lavfi -i testsrc2=size=720x304:rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 "
                 "-t 4 -c:v libx264 -preset ultrafast -c:a aac -ac 2");
   }
+  // The same picture without any sound, 4 s.
+  std::string SilentWideClip() {
+    return Made("wide-silent.mkv", "-f lavfi -i testsrc2=size=720x304:rate=25 -t 4 -c:v libx264 -preset ultrafast");
+  }
   // 320x240 whose brightness rises 50 steps a second, so a picture tells its time; 4 s.
   std::string RampClip() {
     return Made("ramp.mp4",

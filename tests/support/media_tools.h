@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ double ToNumber(const std::string& text);
 
 // The first picture at `seconds` as 8-bit grey rows, decoded by ffmpeg at the file's own size.
 std::vector<std::uint8_t> GreyFrame(const std::string& path, int width, int height, double seconds = 0);
+// Loudest sample of the first sound stream in dB below full scale, as ffmpeg measures it.
+std::optional<double> PeakLevelDb(const std::string& path);
 // True when ffmpeg decodes the whole file without an error message.
 bool DecodesCleanly(const std::string& path);
 

@@ -15,13 +15,16 @@ struct FormatRow {
   const char* name;
   bool video;
   bool audio;
+  bool needsAudio;
 };
 
 // Muxers that write one local file (image2 writes one picture); no streaming or device output.
+// Only the PSP muxer insists on one picture and one sound stream.
 const FormatRow kFormats[] = {
-    {"mp4", true, true},      {"psp", true, true},  {"ipod", true, true}, {"3gp", true, true},
-    {"3g2", true, true},      {"mov", true, true},  {"avi", true, true},  {"matroska", true, true},
-    {"image2", true, false},  {"mp3", false, true}, {"wav", false, true}, {"adts", false, true},
+    {"mp4", true, true, false},     {"psp", true, true, true},      {"ipod", true, true, false},
+    {"3gp", true, true, false},     {"3g2", true, true, false},     {"mov", true, true, false},
+    {"avi", true, true, false},     {"matroska", true, true, false}, {"image2", true, false, false},
+    {"mp3", false, true, false},    {"wav", false, true, false},    {"adts", false, true, false},
 };
 
 struct EncoderAlias {
@@ -54,7 +57,7 @@ Result<OutputFormatChoice> ChooseOutputFormat(const std::string& name, const std
     }
   }
   for (const FormatRow& row : kFormats) {
-    if (std::string_view(format->name) == row.name) return OutputFormatChoice{format, row.video, row.audio};
+    if (std::string_view(format->name) == row.name) return OutputFormatChoice{format, row.video, row.audio, row.needsAudio};
   }
   return Result<OutputFormatChoice>::Error(std::string("Output format '") + format->name +
                                            "' is not supported");

@@ -16,6 +16,7 @@ struct OutputFormatChoice {
   const AVOutputFormat* format = nullptr;
   bool takesVideo = false;
   bool takesAudio = false;
+  bool needsAudio = false;  // the muxer refuses a file without a sound stream
 };
 
 // The muxer named by "-f", else the one the target's extension implies; file formats only.

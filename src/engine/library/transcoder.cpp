@@ -14,15 +14,18 @@
 #include "engine/library/input_file.h"
 #include "engine/library/local_files.h"
 #include "engine/library/progress.h"
+#include "engine/library/silence_source.h"
 
 namespace vela::engine {
 namespace {
 
 std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
+constexpr std::size_t kNoInput = SIZE_MAX;
+
 // One output stream and everything that feeds it.
 struct StreamPipeline {
-  std::size_t input = 0;
+  std::size_t input = 0;  // kNoInput for silence
   int streamIndex = -1;
   AVStream* inStream = nullptr;
   CodecContextPtr decoder;
@@ -33,6 +36,12 @@ struct StreamPipeline {
   std::int64_t origin = 0;  // input stream time that becomes output time 0
   std::int64_t nextPts = AV_NOPTS_VALUE;
   std::int64_t framesEncoded = 0;
+  // Span of the frames sent to the encoder, encoder time base.
+  std::int64_t encodedStart = AV_NOPTS_VALUE;
+  std::int64_t encodedEnd = 0;
+  // Zeroed frames instead of an input, lasting as long as the `follows` stream.
+  std::unique_ptr<SilenceSource> silence;
+  const StreamPipeline* follows = nullptr;
   bool wrotePacket = false;
   std::optional<std::int64_t> maxFrames;
   bool finished = false;  // encoder flushed; nothing more goes out
@@ -60,8 +69,8 @@ class Transcoder {
   std::optional<StreamSource> FindSource(AVMediaType type) const;
   Status CreatePipelines(const OutputFormatChoice& choice);
   Result<std::unique_ptr<StreamPipeline>> NewPipeline(const StreamSource& source);
-  // The encoder named on the command line, else the muxer's own choice for that kind.
   Status AddPipeline(const StreamSource& source, std::optional<const AVCodec*> named, const AVOutputFormat* format);
+  Status AddSilence(std::optional<const AVCodec*> named, const AVOutputFormat* format);
   Status SetUpVideoEncoder(StreamPipeline& pipeline, const AVCodec* codec, const AVOutputFormat* format);
   Status SetUpAudioEncoder(StreamPipeline& pipeline, const AVCodec* codec, const AVOutputFormat* format);
   Status OpenOutput(const OutputFormatChoice& choice);
@@ -76,6 +85,8 @@ class Transcoder {
   Status FlushEncoder(StreamPipeline& pipeline);
   Status EndStream(StreamPipeline& pipeline, bool flushDecoder);
   Status EndInput(std::size_t input);
+  Status FeedSilence(StreamPipeline& pipeline);
+  Status FeedSilentStreams();
   Status WritePacket(StreamPipeline& pipeline, AVPacket* packet);
   Status Finish();
 
@@ -186,9 +197,10 @@ Status Transcoder::SetUpVideoEncoder(StreamPipeline& p, const AVCodec* codec, co
 
 Status Transcoder::SetUpAudioEncoder(StreamPipeline& p, const AVCodec* codec, const AVOutputFormat* format) {
   const OutputOptions& out = job_.output;
-  const AVCodecContext* decoder = p.decoder.get();
-  const int sourceChannels = decoder->ch_layout.nb_channels > 0 ? decoder->ch_layout.nb_channels : 2;
-  const int sourceRate = decoder->sample_rate > 0 ? decoder->sample_rate : 44100;
+  const bool fromInput = p.input != kNoInput;
+  const AVCodecContext* decoder = fromInput ? p.decoder.get() : nullptr;
+  const int sourceChannels = decoder && decoder->ch_layout.nb_channels > 0 ? decoder->ch_layout.nb_channels : 2;
+  const int sourceRate = decoder && decoder->sample_rate > 0 ? decoder->sample_rate : 44100;
 
   p.encoder.reset(avcodec_alloc_context3(codec));
   if (!p.encoder) return Status::Error("Out of memory");
@@ -199,7 +211,7 @@ Status Transcoder::SetUpAudioEncoder(StreamPipeline& p, const AVCodec* codec, co
       !status) {
     return status;
   }
-  encoder->sample_fmt = ChooseSampleFormat(codec, decoder->sample_fmt);
+  encoder->sample_fmt = ChooseSampleFormat(codec, decoder ? decoder->sample_fmt : AV_SAMPLE_FMT_NONE);
   encoder->time_base = AVRational{1, encoder->sample_rate};
   encoder->thread_count = 0;
   if (out.audioBitRate > 0) encoder->bit_rate = out.audioBitRate;
@@ -214,29 +226,49 @@ Status Transcoder::SetUpAudioEncoder(StreamPipeline& p, const AVCodec* codec, co
   char layout[128] = {};
   av_channel_layout_describe(&encoder->ch_layout, layout, sizeof layout);
   settings.layout = layout;
-  settings.volume = out.volume;
+  settings.volume = fromInput ? out.volume : 256;
   settings.frameSize = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) ? 0 : encoder->frame_size;
-  settings.endUs = inputs_[p.input].file->LimitUs();
+  if (fromInput) settings.endUs = inputs_[p.input].file->LimitUs();
   p.filters = std::make_unique<FilterChain>(settings);
   return Status::Ok();
+}
+
+// The encoder named on the command line, else the muxer's own choice for that kind.
+Result<const AVCodec*> EncoderFor(AVMediaType type, std::optional<const AVCodec*> named,
+                                  const AVOutputFormat* format) {
+  if (named) return *named;
+  return DefaultEncoder(type == AVMEDIA_TYPE_VIDEO ? format->video_codec : format->audio_codec, type);
 }
 
 Status Transcoder::AddPipeline(const StreamSource& source, std::optional<const AVCodec*> named,
                                const AVOutputFormat* format) {
   const AVMediaType type = inputs_[source.input].file->Context()->streams[source.stream]->codecpar->codec_type;
   const bool video = type == AVMEDIA_TYPE_VIDEO;
-  const AVCodec* codec = named.value_or(nullptr);
-  if (!codec) {
-    auto fallback = DefaultEncoder(video ? format->video_codec : format->audio_codec, type);
-    if (!fallback) return fallback.status();
-    codec = fallback.value();
-  }
+  auto codec = EncoderFor(type, named, format);
+  if (!codec) return codec.status();
   auto pipeline = NewPipeline(source);
   if (!pipeline) return pipeline.status();
-  Status status = video ? SetUpVideoEncoder(*pipeline.value(), codec, format)
-                        : SetUpAudioEncoder(*pipeline.value(), codec, format);
+  Status status = video ? SetUpVideoEncoder(*pipeline.value(), codec.value(), format)
+                        : SetUpAudioEncoder(*pipeline.value(), codec.value(), format);
   if (!status) return status;
   pipelines_.push_back(std::move(pipeline).value());
+  return Status::Ok();
+}
+
+// A silent sound stream that lasts as long as the video (the first pipeline).
+Status Transcoder::AddSilence(std::optional<const AVCodec*> named, const AVOutputFormat* format) {
+  auto codec = EncoderFor(AVMEDIA_TYPE_AUDIO, named, format);
+  if (!codec) return codec.status();
+  auto pipeline = std::make_unique<StreamPipeline>();
+  pipeline->input = kNoInput;
+  pipeline->follows = pipelines_.front().get();
+  if (Status status = SetUpAudioEncoder(*pipeline, codec.value(), format); !status) return status;
+  const AVCodecContext* encoder = pipeline->encoder.get();
+  auto silence = SilenceSource::Create(encoder->sample_rate, encoder->sample_fmt, encoder->ch_layout,
+                                       encoder->frame_size > 0 ? encoder->frame_size : 1024);
+  if (!silence) return silence.status();
+  pipeline->silence = std::move(silence).value();
+  pipelines_.push_back(std::move(pipeline));
   return Status::Ok();
 }
 
@@ -269,6 +301,10 @@ Status Transcoder::CreatePipelines(const OutputFormatChoice& choice) {
   }
   if (wantAudio) {
     if (Status status = AddPipeline(*audioSource, audioCodec, choice.format); !status) return status;
+  }
+  // A format that insists on sound gets silence when the line asks for sound and no input has any.
+  if (wantVideo && !audioSource && choice.needsAudio && out.audioOptionGiven && !out.noAudio) {
+    if (Status status = AddSilence(audioCodec, choice.format); !status) return status;
   }
   // Streams nobody converts are not even demuxed.
   for (std::size_t i = 0; i < inputs_.size(); ++i) {
@@ -391,6 +427,8 @@ Status Transcoder::Encode(StreamPipeline& p, AVFrame* frame) {
     return Failure(std::string("Cannot encode with '") + p.encoder->codec->name + "'", error);
   }
   ++p.framesEncoded;
+  if (p.encodedStart == AV_NOPTS_VALUE) p.encodedStart = frame->pts;
+  p.encodedEnd = std::max(p.encodedEnd, frame->pts + (video ? 1 : frame->nb_samples));
   if (video) stats_.frames = static_cast<std::int32_t>(std::min<std::int64_t>(p.framesEncoded, INT32_MAX));
   if (Status status = ReceivePackets(p); !status) return status;
   if (p.maxFrames && p.framesEncoded >= *p.maxFrames) return FlushEncoder(p);
@@ -451,7 +489,7 @@ Status Transcoder::DecodePacket(StreamPipeline& p, const AVPacket* packet) {
 
 Status Transcoder::EndStream(StreamPipeline& p, bool flushDecoder) {
   if (p.finished) return Status::Ok();
-  if (flushDecoder) {
+  if (flushDecoder && p.decoder) {
     if (const int error = avcodec_send_packet(p.decoder.get(), nullptr); error < 0 && error != AVERROR_EOF) {
       return Failure("Cannot decode input " + Quoted(inputs_[p.input].file->Path()), error);
     }
@@ -472,6 +510,38 @@ Status Transcoder::EndInput(std::size_t input) {
   return Status::Ok();
 }
 
+// Silence keeps level with the stream it follows, so the muxer interleaves them closely, and
+// ends exactly where that stream ends.
+Status Transcoder::FeedSilence(StreamPipeline& p) {
+  if (p.finished) return Status::Ok();
+  const StreamPipeline& video = *p.follows;
+  SilenceSource& source = *p.silence;
+  const AVRational clock = source.TimeBase();
+  if (video.encodedStart != AV_NOPTS_VALUE) {
+    source.StartAt(av_rescale_q(video.encodedStart, video.encoder->time_base, clock));
+    const std::int64_t end = av_rescale_q(video.encodedEnd, video.encoder->time_base, clock);
+    while (true) {
+      auto next = source.Next(frame_.get(), end);
+      if (!next) return next.status();
+      if (!next.value()) break;
+      Status status = p.filters->Push(frame_.get(), clock);
+      av_frame_unref(frame_.get());
+      if (!status) return status;
+      if (Status drained = Drain(p); !drained) return drained;
+    }
+  }
+  p.nextPts = source.Position();
+  return video.finished ? EndStream(p, false) : Status::Ok();
+}
+
+Status Transcoder::FeedSilentStreams() {
+  for (auto& pipeline : pipelines_) {
+    if (!pipeline->silence) continue;
+    if (Status status = FeedSilence(*pipeline); !status) return status;
+  }
+  return Status::Ok();
+}
+
 Result<bool> Transcoder::Loop() {
   while (InputState* input = NextInput()) {
     const std::size_t index = static_cast<std::size_t>(input - inputs_.data());
@@ -481,20 +551,22 @@ Result<bool> Transcoder::Loop() {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       continue;
     }
-    if (error == AVERROR_EOF) {
-      if (Status status = EndInput(index); !status) return status;
-      continue;
-    }
-    if (error < 0) return Failure("Cannot read input " + Quoted(input->file->Path()), error);
-    StreamPipeline* pipeline = PipelineFor(index, packet_->stream_index);
     Status status = Status::Ok();
-    if (pipeline && !pipeline->finished) {
-      const AVRational timeBase = context->streams[packet_->stream_index]->time_base;
-      if (packet_->dts != AV_NOPTS_VALUE) input->lastUs = av_rescale_q(packet_->dts, timeBase, AV_TIME_BASE_Q);
-      status = DecodePacket(*pipeline, packet_.get());
+    if (error == AVERROR_EOF) {
+      status = EndInput(index);
+    } else if (error < 0) {
+      return Failure("Cannot read input " + Quoted(input->file->Path()), error);
+    } else {
+      StreamPipeline* pipeline = PipelineFor(index, packet_->stream_index);
+      if (pipeline && !pipeline->finished) {
+        const AVRational timeBase = context->streams[packet_->stream_index]->time_base;
+        if (packet_->dts != AV_NOPTS_VALUE) input->lastUs = av_rescale_q(packet_->dts, timeBase, AV_TIME_BASE_Q);
+        status = DecodePacket(*pipeline, packet_.get());
+      }
+      av_packet_unref(packet_.get());
     }
-    av_packet_unref(packet_.get());
     if (!status) return status;
+    if (Status fed = FeedSilentStreams(); !fed) return fed;
     if (progress_.Tick(stats_)) return true;
   }
   return false;
@@ -527,9 +599,13 @@ Result<int> Transcoder::Run() {
   if (stopped.value()) {
     // Finalise what was written so far; frames still inside the decoders are let go.
     for (auto& pipeline : pipelines_) {
+      if (pipeline->silence) continue;
       if (Status status = EndStream(*pipeline, false); !status) return status;
     }
-  } else if (!stats_.anyPacket) {
+  }
+  // Silence ends with its video, however the video ended.
+  if (Status status = FeedSilentStreams(); !status) return status;
+  if (!stopped.value() && !stats_.anyPacket) {
     return Status::Error("Nothing was converted: the input holds no frames in the part to convert");
   }
   if (Status status = Finish(); !status) return status;

@@ -1,0 +1,116 @@
+// Proof that the shipped presets are real: one wide-screen fixture is converted with every preset
+// of every type through the engine, with the command line the run builds, and ffprobe judges the
+// output's container, codecs, frame, rate and sound.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/number_text.h"
+#include "driver/command_lines.h"
+#include "engine/file_convert_thread.h"
+#include "media_tools.h"
+#include "model/preset.h"
+#include "model/preset_choices.h"
+#include "model/profile_out.h"
+#include "temp_dir.h"
+
+namespace vela {
+namespace {
+
+constexpr int kFixtureWidth = 640;
+constexpr int kFixtureHeight = 360;
+constexpr double kFixtureSeconds = 1.5;
+
+std::string ProbedVideoCodec(const std::string& encoder) {
+  if (encoder == "libx264") return "h264";
+  if (encoder == "xvid") return "mpeg4";
+  return encoder;
+}
+
+std::string ProbedAudioCodec(const std::string& encoder) { return encoder == "libmp3lame" ? "mp3" : encoder; }
+
+// The brand each container writes first in its file.
+std::string MajorBrand(const std::string& format) {
+  static const std::map<std::string, std::string> brands = {
+      {"mp4", "isom"}, {"psp", "MSNV"}, {"ipod", "M4V "}, {"3gp", "3gp"}, {"mov", "qt  "}};
+  const auto brand = brands.find(format);
+  return brand == brands.end() ? "?" : brand->second;
+}
+
+double Rate(const std::string& fraction) {
+  const auto slash = fraction.find('/');
+  if (slash == std::string::npos) return ParseDouble(fraction).value_or(0);
+  const double denominator = ParseDouble(fraction.substr(slash + 1)).value_or(0);
+  return denominator == 0 ? 0 : ParseDouble(fraction.substr(0, slash)).value_or(0) / denominator;
+}
+
+class ShippedPresets : public ::testing::TestWithParam<int> {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = std::make_unique<test::TempDir>();
+    fixture_ = folder_->File("wide clip.mp4");
+    fixtureMade_ = test::MakeMedia("-f lavfi -i testsrc2=size=" + std::to_string(kFixtureWidth) + "x" +
+                                   std::to_string(kFixtureHeight) +
+                                   ":rate=25:duration=2 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 "
+                                   "-ac 2 -c:v libx264 -pix_fmt yuv420p -c:a aac '" + fixture_ + "'");
+  }
+  static void TearDownTestSuite() { folder_.reset(); }
+
+  static std::unique_ptr<test::TempDir> folder_;
+  static std::string fixture_;
+  static bool fixtureMade_;
+};
+
+std::unique_ptr<test::TempDir> ShippedPresets::folder_;
+std::string ShippedPresets::fixture_;
+bool ShippedPresets::fixtureMade_ = false;
+
+TEST_P(ShippedPresets, EveryPresetGivesWhatItPromises) {
+  const int type = GetParam();
+  ASSERT_TRUE(fixtureMade_) << "ffmpeg could not make the fixture";
+
+  TProFileList list;
+  ASSERT_TRUE(list.LoadFromFile(test::AppFolder() + "Preset/type" + std::to_string(type) + ".pre"));
+  const auto settings = list.Settings();
+  ASSERT_GT(list.Count(), 0);
+  for (int i = 0; i < list.Count(); ++i) {
+    const auto preset = list.Item(i);
+    SCOPED_TRACE("type " + std::to_string(type) + ", " + preset->FProfileName);
+    // The settings reach the run the way the page hands them over.
+    auto run = MakeRunSettings(ChoicesShowing(*preset), preset->FProfileName, true, 100);
+    ASSERT_TRUE(run) << run.message();
+    TProfileOout& out = *run.value();
+    out.SourceWidth = kFixtureWidth;
+    out.SourceHeight = kFixtureHeight;
+    out.ComputeLetterbox();
+
+    const std::string target = folder_->File("type" + std::to_string(type) + " preset" + std::to_string(i) +
+                                             settings->FileExt());
+    TFileConvertExThread worker(test::AppFolder(), VideoCommandLine(fixture_, 0, kFixtureSeconds * 1000000, out,
+                                                                    settings->FileFormat(), target));
+    const Status converted = worker.Run();
+    ASSERT_TRUE(converted) << worker.CommandLine << "\nengine: " << converted.message();
+
+    const auto video = test::ProbeStream(target, "v:0");
+    const auto audio = test::ProbeStream(target, "a:0");
+    const auto container = test::ProbeFormat(target);
+    const auto x = preset->FVideoSize.find('x');
+    EXPECT_EQ(video.at("codec_name"), ProbedVideoCodec(preset->FVideoFormat));
+    EXPECT_EQ(video.at("width"), preset->FVideoSize.substr(0, x));
+    EXPECT_EQ(video.at("height"), preset->FVideoSize.substr(x + 1));
+    const double wanted = ParseDouble(preset->FVideoFR).value_or(-1);
+    EXPECT_NEAR(Rate(video.at("r_frame_rate")), wanted, wanted * 0.01);
+    EXPECT_EQ(audio.at("codec_name"), ProbedAudioCodec(preset->FAudioFormat));
+    EXPECT_EQ(audio.at("channels"), std::to_string(preset->FChannel));
+    EXPECT_EQ(audio.at("sample_rate"), preset->FAudioFR);
+    const std::string brand = container.count("TAG:major_brand") ? container.at("TAG:major_brand") : "";
+    EXPECT_EQ(brand.substr(0, MajorBrand(settings->FileFormat()).size()), MajorBrand(settings->FileFormat()));
+    EXPECT_NEAR(test::ToNumber(container.at("duration")), kFixtureSeconds, 0.25);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, ShippedPresets, ::testing::Values(1, 2, 3, 4, 5, 6),
+                         [](const auto& info) { return "Type" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace vela
