@@ -13,13 +13,14 @@
 #include "core/user_dialogs.h"
 #include "device/device_transfer.h"
 #include "driver/source_import.h"
+#include "preview/preview_commands.h"
+#include "preview/preview_window_commands.h"
 #include "ui/skin_values.h"
 
 namespace vela {
 namespace {
 
 constexpr int kPageFadeStart = 170;
-constexpr std::int64_t kMicrosecondsPerSecond = 1000000;
 
 bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
   return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
@@ -38,10 +39,20 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
   content_->Background = this;
   content_->ApplySkin(&SkinForm());
 
-  content_->FileListClicked = [this] { RefreshButtons(); };
+  content_->FileListClicked = [this] { SourceClicked(); };
   content_->CommandClicked = [this](const std::string& name) { ButtonClicked(name); };
   content_->PresetChanged = [this] { RefreshButtons(); };
+  content_->SliderChanged = [this](int seconds) {
+    SliderMoved(*preview_, seconds, content_->Sources().trkProgress->Dragging());
+  };
   content_->HelpWanted = [this] { ShowHelp(); };
+
+  preview_ = new Tfrm09_TimeRange(this);
+  PlaceContent();
+  playTimer = new QTimer(this);
+  playTimer->setObjectName("playTimer");
+  playTimer->setInterval(1000);
+  connect(playTimer, &QTimer::timeout, this, [this] { PlayTimerTick(); });
 
   run_ = std::make_unique<ConversionRun>(context_.AppPath, context_.FileList, context_.LocSetting, *this);
   run_->SetOnEnded([this] { RefreshButtons(); });
@@ -51,6 +62,7 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
 Tfrm00_Main::~Tfrm00_Main() {
   // The run goes first: a worker still converting is stopped while the pages it writes to live.
   run_.reset();
+  playTimer->stop();
 }
 
 void Tfrm00_Main::LoadSkin(const TCustomGlassForm& form) {
@@ -70,10 +82,17 @@ void Tfrm00_Main::PlaceInitially() {
   if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 }
 
+void Tfrm00_Main::PlaceContent() {
+  Tfrm89_TransBg::PlaceContent();
+  if (!preview_) return;
+  preview_->setGeometry(QRect(QPoint(rangeLeft_, rangeTop_), content_->Sources().pnlPreview->size()));
+}
+
 void Tfrm00_Main::showEvent(QShowEvent* event) {
   Tfrm89_TransBg::showEvent(event);
   if (event->spontaneous() || shownOnce_) return;
   shownOnce_ = true;
+  preview_->show();
   RefreshButtons();
   content_->Settings().SelectOutputType(outputType_);
 }
@@ -90,7 +109,7 @@ MainWindowState Tfrm00_Main::State() {
   state.sourceCount = context_.FileList.Count();
   state.rowSelected = !content_->Sources().SelectedRows().empty();
   state.runActive = run_->Active();
-  state.previewState = 0;
+  state.previewState = preview_->State();
   // Tested on page 2 only, where it shows: the test creates a missing folder.
   state.outputFolderUsable = state.page == 2 && settings.OutputFolderUsable();
   state.presetMayChange = settings.SelectedMayBeDeleted() || settings.TestMaintenanceMode();
@@ -100,8 +119,20 @@ MainWindowState Tfrm00_Main::State() {
 }
 
 void Tfrm00_Main::RefreshButtons() {
-  for (const ButtonLook& look : MainButtonLooks(State())) SetButton(look.name, look.visible, look.enabled, 0, false);
+  if (content_->CurrentPage() != 1) {
+    preview_->Stop();
+    preview_->hide();
+  }
+  const MainWindowState state = State();
+  for (const ButtonLook& look : MainButtonLooks(state)) SetButton(look.name, look.visible, look.enabled, 0, false);
   RepaintLayered();
+  const bool pageOne = state.page == 1;
+  preview_->setVisible(pageOne && (state.previewState == 2 || state.previewState == 3));
+  if (pageOne && state.previewState == 2) {
+    if (!playTimer->isActive()) playTimer->start();
+  } else {
+    playTimer->stop();
+  }
 }
 
 void Tfrm00_Main::ChangePage(int n) {
@@ -153,10 +184,14 @@ void Tfrm00_Main::ButtonClicked(const std::string& name) {
     run_->StartConversion();
   } else if (is("BtnStopConvert")) {
     run_->StopConversion();
+  } else if (is("BtnPlay")) {
+    PlayPreview();
+  } else if (is("BtnPause")) {
+    PausePreview();
   } else if (is("BtnSetBegin")) {
-    SetRangePoint(true);
+    StoreRangePoint(true);
   } else if (is("BtnSetEnd")) {
-    SetRangePoint(false);
+    StoreRangePoint(false);
   } else if (is("BtnHelp")) {
     ShowHelp();
   } else if (is("BtnPSPTrans")) {
@@ -206,17 +241,46 @@ void Tfrm00_Main::ChooseOutputFolder() {
   }
 }
 
-void Tfrm00_Main::SetRangePoint(bool begin) {
+void Tfrm00_Main::StoreRangePoint(bool begin) {
   SourcesPage& sources = content_->Sources();
   const int row = sources.ChangedRow();
   if (row < 0 || row >= context_.FileList.Count()) return;
-  TFileItem& item = context_.FileList.Item(row);
-  const std::int64_t point = static_cast<std::int64_t>(sources.trkProgress->value()) * kMicrosecondsPerSecond;
-  (begin ? item.FStartPoint : item.FEndPoint) = point;
-  item.StoreFields();
+  vela::SetRangePoint(context_.FileList.Item(row), begin ? RangePoint::Begin : RangePoint::End,
+                     sources.trkProgress->value());
   sources.RedrawRangeBar();
   sources.UpdateTimeLabels();
   sources.tvFileList->viewport()->update();
+}
+
+void Tfrm00_Main::SourceClicked() {
+  preview_->Stop();
+  RefreshButtons();
+}
+
+void Tfrm00_Main::PlayPreview() {
+  const int row = content_->Sources().ChangedRow();
+  if (row >= 0 && row < context_.FileList.Count()) {
+    if (const auto maximum = PlayCommand(*preview_, context_.FileList.Item(row))) {
+      content_->Sources().trkProgress->setMaximum(*maximum);
+    }
+  }
+  RefreshButtons();
+}
+
+void Tfrm00_Main::PausePreview() {
+  preview_->Pause();
+  RefreshButtons();
+}
+
+void Tfrm00_Main::PlayTimerTick() {
+  SourcesPage& sources = content_->Sources();
+  const PlayTimerUpdate update = PlayTimerStep(preview_->Position(), preview_->State(), sources.trkProgress->Dragging());
+  if (update.sliderPosition) sources.trkProgress->setValue(*update.sliderPosition);
+  if (update.currentTime) sources.labCurrent->setText(QString::fromStdString(*update.currentTime));
+  if (update.stopTimer) {
+    playTimer->stop();
+    RefreshButtons();
+  }
 }
 
 void Tfrm00_Main::ShowHelp() {

@@ -8,6 +8,7 @@
 #include "core/app_context.h"
 #include "driver/conversion_run.h"
 #include "driver/run_console.h"
+#include "preview/time_range.h"
 #include "skin/trans_bg.h"
 #include "ui/button_refresh.h"
 #include "ui/main_info.h"
@@ -39,6 +40,10 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   int OutputTypeCount() const { return outputTypeCount_; }
   MainWindowState State();
   Tfrm00_MainInfo& MainContent() const { return *content_; }
+  Tfrm09_TimeRange& Preview() const { return *preview_; }
+  // The preview's position on the slider and the time label, every 1000 ms while it plays on
+  // page 1.
+  QTimer* playTimer;
   ConversionRun& Run() const { return *run_; }
 
   // RunConsole: the run as the pages show it.
@@ -63,6 +68,7 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
  protected:
   void ShowHelp() override;
   void PlaceInitially() override;
+  void PlaceContent() override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -71,12 +77,17 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   void RemoveSelectedFiles();
   void SelectOutputType(const std::string& number);
   void ChooseOutputFolder();
-  void SetRangePoint(bool begin);
+  void StoreRangePoint(bool begin);
   void OpenTransferWindow();
+  void PlayPreview();
+  void PausePreview();
+  void PlayTimerTick();
+  void SourceClicked();
 
   AppContext& context_;
   UserDialogs& dialogs_;
   Tfrm00_MainInfo* content_;
+  Tfrm09_TimeRange* preview_ = nullptr;
   std::unique_ptr<ConversionRun> run_;
   int outputType_ = 1;
   int outputTypeCount_ = 0;

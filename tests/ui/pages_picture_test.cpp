@@ -85,7 +85,13 @@ TEST(PagesPicture, ThreePagesWithRealFiles) {
   h.Click("BtnSetBegin");
   h.Sources().trkProgress->setValue(4);
   h.Click("BtnSetEnd");
-  h.Sources().trkProgress->setValue(2);
+  // The preview plays and is paused on a picture.
+  h.Click("BtnPlay");
+  ASSERT_EQ(h.window->Preview().State(), 2);
+  QTest::qWait(2300);
+  h.Click("BtnPause");
+  ASSERT_EQ(h.window->Preview().State(), 3);
+  EXPECT_TRUE(h.window->Preview().isVisible());
   picture.Take("ui-page1.png");
 
   h.Click("BtnNext");
