@@ -112,7 +112,8 @@ MainWindowState Tfrm00_Main::State() {
   state.previewState = preview_->State();
   // Tested on page 2 only, where it shows: the test creates a missing folder.
   state.outputFolderUsable = state.page == 2 && settings.OutputFolderUsable();
-  state.presetMayChange = settings.SelectedMayBeDeleted() || settings.TestMaintenanceMode();
+  const bool maintenance = settings.TestMaintenanceMode();
+  state.presetMayChange = maintenance || settings.SelectedMayBeDeleted();
   state.outputType = outputType_;
   state.outputTypeCount = outputTypeCount_;
   return state;

@@ -312,7 +312,8 @@ bool PresetsPage::TestMaintenanceMode() {
   const bool on = presets_.MaintenanceMode();
   edtProfileName->setVisible(on);
   chkPreset->setVisible(on);
-  chkPreset->setChecked(on);
+  // Shown only in maintenance mode, it marks the selected preset as built in.
+  chkPreset->setChecked(on && SelectedRow() >= 0 && !SelectedMayBeDeleted());
   return on;
 }
 
