@@ -132,7 +132,7 @@ TEST(ButtonTable, PreviewStateAndRunChooseTheButtons) {
       {"paused", paused, "BtnPlay", true, true},
       {"running", running, "BtnStopConvert", true, true},
       {"running", running, "BtnPrev", true, false},
-      {"running", running, "OutType1", true, true},
+      {"running", running, "OutType3", true, true},
       {"running", running, "BtnAdd", false, true},
       {"settings", settings, "OutType2", true, false},
       {"settings", settings, "OutBg2", true, true},
