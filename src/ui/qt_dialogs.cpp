@@ -1,6 +1,7 @@
 #include "ui/qt_dialogs.h"
 
 #include <QFile>
+#include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -38,15 +39,20 @@ QStringList QtFileFilters(const std::string& filter) {
   return filters;
 }
 
+QWidget* QtUserDialogs::Owner() const {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return owner_;
+}
+
 std::optional<std::string> QtUserDialogs::ChooseFolder(const std::string& title) {
-  const QString folder = QFileDialog::getExistingDirectory(owner_, Text(title), QString(), QFileDialog::ShowDirsOnly);
+  const QString folder = QFileDialog::getExistingDirectory(Owner(), Text(title), QString(), QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return std::nullopt;
   return QFile::encodeName(folder).toStdString();
 }
 
 std::vector<std::string> QtUserDialogs::OpenFiles(const std::string& filter, int filterIndex) {
   const QStringList filters = QtFileFilters(filter);
-  QFileDialog dialog(owner_);
+  QFileDialog dialog(Owner());
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setOption(QFileDialog::ReadOnly, false);
@@ -64,17 +70,17 @@ std::optional<std::string> QtUserDialogs::InputText(const std::string& title, co
                                                     const std::string& initial) {
   bool accepted = false;
   const QString text =
-      QInputDialog::getText(owner_, Text(title), Text(prompt), QLineEdit::Normal, Text(initial), &accepted);
+      QInputDialog::getText(Owner(), Text(title), Text(prompt), QLineEdit::Normal, Text(initial), &accepted);
   if (!accepted) return std::nullopt;
   return text.toStdString();
 }
 
 void QtUserDialogs::ShowInformation(const std::string& text) {
-  QMessageBox::information(owner_, BoxTitle(), MessageText(text));
+  QMessageBox::information(Owner(), BoxTitle(), MessageText(text));
 }
 
 bool QtUserDialogs::AskYesNo(const std::string& text) {
-  return QMessageBox::question(owner_, BoxTitle(), MessageText(text), QMessageBox::Yes | QMessageBox::No) ==
+  return QMessageBox::question(Owner(), BoxTitle(), MessageText(text), QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
 }
 

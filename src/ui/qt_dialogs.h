@@ -1,6 +1,7 @@
 #pragma once
 // The program's dialogs with Qt: folder chooser, file-open dialog, input box, information and
-// question boxes, each owned by the window given.
+// question boxes, each owned by the modal window in front (the transfer window), else by the
+// window given.
 
 #include <QPointer>
 #include <QStringList>
@@ -23,6 +24,8 @@ class QtUserDialogs : public UserDialogs {
   bool AskYesNo(const std::string& text) override;
 
  private:
+  QWidget* Owner() const;
+
   QPointer<QWidget> owner_;
 };
 
