@@ -378,8 +378,17 @@ TEST(MainWindow, RemoveTakesTheSelectedRowsAndClearTakesAll) {
 TEST(MainWindow, PreviewFollowsPlayAndPauseAndStopsAtTheEnd) {
   MainWindowHarness h;
   h.Open();
-  h.AddFiles({h.MakeClip("short.mp4", "320x240", 1)});
+  h.AddFiles({h.MakeClip("short.mp4", "320x240", 1), h.MakeClip("long.mp4", "320x240", 4)});
   Tfrm09_TimeRange& preview = h.window->Preview();
+  // While it plays, the slider and the time label follow it.
+  h.Sources().SelectRows({1});
+  h.Click("BtnPlay");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return h.Sources().trkProgress->value() >= 1; }, 4000))
+      << preview.Position() << " " << h.window->playTimer->isActive();
+  EXPECT_NE(Text(h.Sources().labCurrent), "00:00:00");
+  h.Click("BtnPause");
+  h.Sources().SelectRows({0});
+  EXPECT_EQ(preview.State(), 1);
   EXPECT_FALSE(preview.isVisible());
   EXPECT_TRUE(h.Visible("BtnPlay") && !h.Visible("BtnPause"));
 

@@ -4,6 +4,9 @@
 // tests/ui-page1.png ... ui-page3.png in the build folder for the documentation.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -12,6 +15,7 @@
 #include <QTreeView>
 
 #include "main_window_harness.h"
+#include "private_mounts.h"
 #include "qt_app.h"
 #include "skin/skin_color.h"
 
@@ -71,6 +75,14 @@ TEST(PagesPicture, ThreePagesWithRealFiles) {
   QApplication& application = test::Application();
   ASSERT_EQ(application.platformName(), "xcb") << "run under xvfb-run";
   test::MainWindowHarness h;
+  // The videos sit in a home folder, as on a user's machine, when this process may mount (its
+  // mounts are its own).
+  const std::unique_ptr<test::ScopedMount> home = test::ScopedMount::Tmpfs("/home", 64 << 20);
+  if (home) {
+    h.mediaFolder = "/home/me/Videos/";
+    h.outFolder = "/home/me/Videos/PSP";
+    std::filesystem::create_directories(h.outFolder);
+  }
   const std::vector<std::string> files = {h.MakeClip("Holiday in Lisbon.mp4", "640x360", 4),
                                           h.MakeClip("Birthday party.avi", "320x240", 3),
                                           h.MakeClip("Concert encore.mkv", "480x272", 5),
@@ -88,9 +100,10 @@ TEST(PagesPicture, ThreePagesWithRealFiles) {
   // The preview plays and is paused on a picture.
   h.Click("BtnPlay");
   ASSERT_EQ(h.window->Preview().State(), 2);
-  QTest::qWait(2300);
+  QTest::qWait(2600);
   h.Click("BtnPause");
   ASSERT_EQ(h.window->Preview().State(), 3);
+  EXPECT_GE(h.Sources().trkProgress->value(), 1);
   EXPECT_TRUE(h.window->Preview().isVisible());
   picture.Take("ui-page1.png");
 
