@@ -1,6 +1,6 @@
 // Runs under a real X display (xvfb-run): the main window with real files, on each of its three
 // pages. On screen the content must sit on the skin's card without the see-through colour
-// showing anywhere, and the list and log must be drawn. The pictures are kept as
+// showing anywhere, and show what the window draws (no part left as painted during the fade). The pictures are kept as
 // tests/ui-page1.png ... ui-page3.png in the build folder for the documentation.
 #include <gtest/gtest.h>
 
@@ -38,33 +38,41 @@ class PagesPicture {
  public:
   explicit PagesPicture(test::MainWindowHarness& h) : h_(h) {}
 
-  // Checks what the screen shows of the content and keeps the window's picture.
-  void Take(const char* file) {
-    SCOPED_TRACE(file);
+  // Checks what the screen shows of the content and keeps the window's picture in `file`. The
+  // pointer is moved off the buttons first (which repaints the whole window) unless told not to.
+  void Take(const char* file, bool movePointer = true) {
+    SCOPED_TRACE(file ? file : "fresh window");
+    if (movePointer) QTest::mouseMove(h_.window->windowHandle(), QPoint(480, 20));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !h_.Content().AlphaTime->isActive(); }, 5000));
-    // The pointer rests outside every button.
-    QTest::mouseMove(h_.window->windowHandle(), QPoint(480, 20));
     QTest::qWait(300);
     Tfrm00_Main& window = *h_.window;
     const QImage screen = QGuiApplication::primaryScreen()
                               ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
                               .toImage()
                               .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window.grab().toImage();
+    const QImage opaque = drawn.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.size(), opaque.size());
     const QRect content = h_.Content().geometry();
     const QRgb key = SkinColor(Tfrm00_MainInfo::kTransparentColor).rgb();
+    // The preview's picture moves on between the two looks.
+    const QRect preview = h_.window->Preview().isVisible() ? h_.window->Preview().geometry() : QRect();
     int keyed = 0;
     int cardLike = 0;
+    int differing = 0;
     for (int y = content.top(); y <= content.bottom(); ++y) {
       for (int x = content.left(); x <= content.right(); ++x) {
         const QRgb pixel = screen.pixel(x, y);
         keyed += pixel == key;
         cardLike += qRed(pixel) > 0xF0 && qGreen(pixel) > 0xF0 && qBlue(pixel) > 0xF0;
+        differing += pixel != opaque.pixel(x, y) && !preview.contains(x, y);
       }
     }
     EXPECT_EQ(keyed, 0);
     // Mostly the card's white shows between the controls.
     EXPECT_GT(cardLike, content.width() * content.height() / 3);
-    OnBackdrop(window.grab().toImage()).save(QString(VELA_APP_DIR) + "/tests/" + file);
+    EXPECT_EQ(differing, 0);
+    if (file) OnBackdrop(drawn).save(QString(VELA_APP_DIR) + "/tests/" + file);
   }
 
  private:
@@ -90,6 +98,7 @@ TEST(PagesPicture, ThreePagesWithRealFiles) {
   h.window->move(40, 40);
   h.Open();
   PagesPicture picture(h);
+  picture.Take(nullptr, false);
 
   h.AddFiles(files);
   h.Sources().SelectRows({2});
