@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "core/result.h"
-#include "preview/ffmpeg_ptr.h"
+#include "engine/ffmpeg_owners.h"
 #include "preview/playback_clock.h"
 
 namespace vela {
@@ -90,7 +90,7 @@ class MediaDecoder {
   bool CurrentLocked() const;  // no newer seek, no quit
   static int Interrupted(void* decoder);
 
-  FormatContextPtr format_;
+  InputContextPtr format_;
   Stream video_;
   Stream audio_;
   MediaTime duration_ = 0;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "engine/library/ff_handles.h"
+#include "engine/ffmpeg_owners.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

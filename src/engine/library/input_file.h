@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "engine/library/ff_handles.h"
+#include "engine/ffmpeg_owners.h"
 #include "engine/library/job.h"
 
 namespace vela::engine {

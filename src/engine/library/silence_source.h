@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/result.h"
-#include "engine/library/ff_handles.h"
+#include "engine/ffmpeg_owners.h"
 
 namespace vela::engine {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/library/codec_choice.h"
-#include "engine/library/ff_handles.h"
+#include "engine/ffmpeg_owners.h"
 #include "engine/library/ff_log.h"
 #include "engine/library/filter_chain.h"
 #include "engine/library/input_file.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Owners for every FFmpeg object the engine creates: a failure anywhere frees what exists.
+// Owners for the FFmpeg objects of the engine and the preview: each is freed by its own free
+// function, so a failure anywhere frees what exists.
 
 #include <memory>
 
@@ -8,9 +9,11 @@ extern "C" {
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
 }
 
-namespace vela::engine {
+namespace vela {
 
 struct InputContextFree {
   void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
@@ -33,6 +36,12 @@ struct PacketFree {
 struct FilterGraphFree {
   void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
 };
+struct ScalerFree {
+  void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+struct ResamplerFree {
+  void operator()(SwrContext* resampler) const { swr_free(&resampler); }
+};
 struct DictionaryFree {
   void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
 };
@@ -43,6 +52,8 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphFree>;
+using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFree>;
 
 // An options dictionary handed to FFmpeg by address: FFmpeg may replace or consume it.
 class Dictionary {
@@ -58,4 +69,4 @@ class Dictionary {
   AVDictionary* dictionary_ = nullptr;
 };
 
-}  // namespace vela::engine
+}  // namespace vela
