@@ -35,9 +35,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
                                          : QString::fromStdString(text);
   }
   if (role == Qt::TextAlignmentRole) {
-    return index.column() == kColumnName || index.column() == kColumnStatus
-               ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-               : QVariant(Qt::AlignCenter);
+    return index.column() == kColumnName || index.column() == kColumnStatus ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                                                            : QVariant(Qt::AlignCenter);
   }
   return {};
 }
@@ -47,8 +46,6 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
   return QString::fromLatin1(kCaptions[section]);
 }
 
-int FileListModel::ColumnWidth(int column) {
-  return column >= 0 && column < kFileListColumns ? kWidths[column] : 0;
-}
+int FileListModel::ColumnWidth(int column) { return column >= 0 && column < kFileListColumns ? kWidths[column] : 0; }
 
 }  // namespace vela

@@ -47,8 +47,8 @@ SkinHeaderView::SkinHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, pa
 }
 
 void SkinHeaderView::SetImages(const QImage& normal, const QImage& pressed) {
-  normal_ = normal;
-  pressed_image_ = pressed;
+  normalImage_ = normal;
+  pressedImage_ = pressed;
   viewport()->update();
 }
 
@@ -63,13 +63,14 @@ QSize SkinHeaderView::sizeHint() const { return QSize(QHeaderView::sizeHint().wi
 void SkinHeaderView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
   if (!rect.isValid()) return;
   painter->save();
-  const QImage& image = logicalIndex == pressed_ ? pressed_image_ : normal_;
+  const QImage& image = logicalIndex == pressedSection_ ? pressedImage_ : normalImage_;
   if (!image.isNull()) {
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->drawImage(rect, image);
   }
   painter->fillRect(QRect(rect.right(), rect.top() + 1, 1, std::max(0, rect.height() - 2)), gridColor_);
-  const QString caption = model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
+  const QString caption =
+      model() ? model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString() : QString();
   const QRect textRect(rect.left() + 5, rect.top() + 3, std::max(0, rect.width() - 6), std::max(0, rect.height() - 3));
   painter->setClipRect(textRect);
   painter->setPen(kText);
@@ -81,13 +82,13 @@ void SkinHeaderView::paintSection(QPainter* painter, const QRect& rect, int logi
 }
 
 void SkinHeaderView::mousePressEvent(QMouseEvent* event) {
-  pressed_ = logicalIndexAt(event->position().toPoint());
+  pressedSection_ = logicalIndexAt(event->position().toPoint());
   viewport()->update();
   QHeaderView::mousePressEvent(event);
 }
 
 void SkinHeaderView::mouseReleaseEvent(QMouseEvent* event) {
-  pressed_ = -1;
+  pressedSection_ = -1;
   viewport()->update();
   QHeaderView::mouseReleaseEvent(event);
 }

@@ -10,10 +10,10 @@
 namespace vela {
 
 struct ListColors {
-  QColor oddRows = Qt::white;   // "Row1Color"
-  QColor selected = Qt::white;  // "Row2Color"
-  QColor evenRows = Qt::white;  // "Row3Color"
-  QColor gridLines = Qt::white; // "VLineColor"
+  QColor oddRows = Qt::white;    // "Row1Color"
+  QColor selected = Qt::white;   // "Row2Color"
+  QColor evenRows = Qt::white;   // "Row3Color"
+  QColor gridLines = Qt::white;  // "VLineColor"
   int rowHeight = 20;
 };
 
@@ -45,7 +45,7 @@ class SkinHeaderView : public QHeaderView {
   void SetImages(const QImage& normal, const QImage& pressed);
   void SetGridColor(const QColor& color) { gridColor_ = color; }
   void SetHeight(int height);
-  int PressedSection() const { return pressed_; }
+  int PressedSection() const { return pressedSection_; }
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
@@ -54,11 +54,11 @@ class SkinHeaderView : public QHeaderView {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  QImage normal_;
-  QImage pressed_image_;
+  QImage normalImage_;
+  QImage pressedImage_;
   QColor gridColor_ = Qt::white;
   int height_ = 20;
-  int pressed_ = -1;
+  int pressedSection_ = -1;
 };
 
 }  // namespace vela

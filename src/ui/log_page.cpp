@@ -44,8 +44,7 @@ LogPage::LogPage(QWidget* parent) : QWidget(parent) {
   edtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   edtLog->setGeometry(kMargin, 28, kWidth, 262);
 
-  labProgressCaption =
-      Label(this, "labProgressCaption", "  Convertion Progress", "heading", QRect(0, 302, kWidth, 18));
+  labProgressCaption = Label(this, "labProgressCaption", "  Convertion Progress", "heading", QRect(0, 302, kWidth, 18));
   labMainInfo = Label(this, "labMainInfo", QString(), "caption", QRect(kMargin, 324, kWidth, 16));
   progMain = Bar(this, "progMain", QRect(kMargin, 342, kWidth, 8));
   labSubInfo = Label(this, "labSubInfo", QString(), "caption", QRect(kMargin, 358, kWidth, 16));

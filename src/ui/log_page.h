@@ -1,10 +1,9 @@
 #pragma once
 // Page 3 of the wizard: the conversion log and the two progress bars with their labels.
 
+#include <QWidget>
 #include <string>
 #include <vector>
-
-#include <QWidget>
 
 class QLabel;
 class QPlainTextEdit;

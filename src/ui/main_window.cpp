@@ -247,7 +247,7 @@ void Tfrm00_Main::StoreRangePoint(bool begin) {
   const int row = sources.ChangedRow();
   if (row < 0 || row >= context_.FileList.Count()) return;
   vela::SetRangePoint(context_.FileList.Item(row), begin ? RangePoint::Begin : RangePoint::End,
-                     sources.trkProgress->value());
+                      sources.trkProgress->value());
   sources.RedrawRangeBar();
   sources.UpdateTimeLabels();
   sources.tvFileList->viewport()->update();
@@ -275,7 +275,8 @@ void Tfrm00_Main::PausePreview() {
 
 void Tfrm00_Main::PlayTimerTick() {
   SourcesPage& sources = content_->Sources();
-  const PlayTimerUpdate update = PlayTimerStep(preview_->Position(), preview_->State(), sources.trkProgress->Dragging());
+  const PlayTimerUpdate update =
+      PlayTimerStep(preview_->Position(), preview_->State(), sources.trkProgress->Dragging());
   if (update.sliderPosition) sources.trkProgress->setValue(*update.sliderPosition);
   if (update.currentTime) sources.labCurrent->setText(QString::fromStdString(*update.currentTime));
   if (update.stopTimer) {

@@ -1,10 +1,9 @@
 #include "ui/page_style.h"
 
-#include <filesystem>
-
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <filesystem>
 
 namespace vela {
 namespace {

@@ -1,9 +1,8 @@
 #pragma once
 // The look of the wizard pages' controls, in the colours of the default skin.
 
-#include <string>
-
 #include <QString>
+#include <string>
 
 namespace vela {
 

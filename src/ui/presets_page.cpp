@@ -1,7 +1,5 @@
 #include "ui/presets_page.h"
 
-#include <filesystem>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -12,6 +10,7 @@
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <filesystem>
 
 #include "core/user_dialogs.h"
 #include "model/output_folder.h"
@@ -77,8 +76,7 @@ void PresetsPage::BuildControls() {
   tvPresetList->header()->setStretchLastSection(true);
   tvPresetList->header()->resizeSection(0, 30);
   tvPresetList->header()->resizeSection(1, 320);
-  connect(tvPresetList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this] { PresetRowChanged(); });
+  connect(tvPresetList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { PresetRowChanged(); });
 
   edtProfileName = new QLineEdit(this);
   edtProfileName->setObjectName("edtProfileName");
@@ -90,24 +88,14 @@ void PresetsPage::BuildControls() {
   edtProfileName->hide();
   chkPreset->hide();
 
-  OleVideo = new QWidget(this);
-  OleVideo->setObjectName("OleVideo");
-  OleVideo->setGeometry(kSettingsLeft, 6, kSettingsWidth, kPanelHeight);
-  auto* videoHeading = new QLabel("Video", OleVideo);
-  videoHeading->setProperty("role", "heading");
-  videoHeading->setGeometry(0, 0, kSettingsWidth, 18);
+  OleVideo = SettingsPanel("OleVideo", "Video", 6);
   cmbVideoFormat = AddSetting(OleVideo, "cmbVideoFormat", "Video Codec", &lblVideoCodec);
   lblVideoCodec->setObjectName("lblVideoCodec");
   cmbVideoSize = AddSetting(OleVideo, "cmbVideoSize", "Resolution");
   cmbVideoFrame = AddSetting(OleVideo, "cmbVideoFrame", "Framerate");
   cmbVideoBitrate = AddSetting(OleVideo, "cmbVideoBitrate", "Video Bitrate");
 
-  OleAudio = new QWidget(this);
-  OleAudio->setObjectName("OleAudio");
-  OleAudio->setGeometry(kSettingsLeft, 6 + kPanelHeight + 8, kSettingsWidth, kPanelHeight);
-  auto* audioHeading = new QLabel("Audio", OleAudio);
-  audioHeading->setProperty("role", "heading");
-  audioHeading->setGeometry(0, 0, kSettingsWidth, 18);
+  OleAudio = SettingsPanel("OleAudio", "Audio", 6 + kPanelHeight + 8);
   cmbAudioFormat = AddSetting(OleAudio, "cmbAudioFormat", "Audio Codec", &lblAudioCodec);
   lblAudioCodec->setObjectName("lblAudioCodec");
   cmbAudioChannel = AddSetting(OleAudio, "cmbAudioChannel", "Channels");
@@ -152,8 +140,18 @@ void PresetsPage::BuildControls() {
   Label32->setObjectName("Label32");
   for (CommandLabel* label : {Label21, Label4, Label5, Label32}) label->hide();
 
-  LayOutPanel(OleVideo, videoSettings_);
-  LayOutPanel(OleAudio, audioSettings_);
+  LayOutPanel(videoSettings_);
+  LayOutPanel(audioSettings_);
+}
+
+QWidget* PresetsPage::SettingsPanel(const char* name, const char* heading, int top) {
+  auto* panel = new QWidget(this);
+  panel->setObjectName(name);
+  panel->setGeometry(kSettingsLeft, top, kSettingsWidth, kPanelHeight);
+  auto* label = new QLabel(heading, panel);
+  label->setProperty("role", "heading");
+  label->setGeometry(0, 0, kSettingsWidth, 18);
+  return panel;
 }
 
 QComboBox* PresetsPage::AddSetting(QWidget* panel, const char* name, const char* caption, QLabel** captionOut) {
@@ -167,7 +165,7 @@ QComboBox* PresetsPage::AddSetting(QWidget* panel, const char* name, const char*
   return box;
 }
 
-void PresetsPage::LayOutPanel(QWidget*, const std::vector<Setting>& settings) {
+void PresetsPage::LayOutPanel(const std::vector<Setting>& settings) {
   // Shown settings fill the grid in order, two to a row, so a hidden codec leaves no gap.
   int cell = 0;
   for (const Setting& setting : settings) {
@@ -234,11 +232,11 @@ void PresetsPage::FillLists() {
   OleVideo->setVisible(IsVideoKind(kind));
   OleAudio->setVisible(kind < 5);
   chkAutoAspect->setVisible(kind == 0);
-  LayOutPanel(OleVideo, videoSettings_);
-  LayOutPanel(OleAudio, audioSettings_);
+  LayOutPanel(videoSettings_);
+  LayOutPanel(audioSettings_);
 
-  for (QComboBox* box : {cmbVideoFormat, cmbAudioFormat, cmbVideoBitrate, cmbVideoFrame, cmbVideoSize,
-                         cmbAudioQuality, cmbAudioFR}) {
+  for (QComboBox* box :
+       {cmbVideoFormat, cmbAudioFormat, cmbVideoBitrate, cmbVideoFrame, cmbVideoSize, cmbAudioQuality, cmbAudioFR}) {
     box->setCurrentIndex(box->count() > 0 ? 0 : -1);
   }
 }
@@ -289,9 +287,8 @@ void PresetsPage::ShowSelectedPreset() {
   SelectText(cmbAudioFR, shown.audioSampleRate);
   SelectText(cmbAudioFormat, shown.audioFormat);
   SelectText(cmbVideoBitrate, shown.videoBitrate);
-  cmbAudioChannel->setCurrentIndex(shown.channelIndex >= 0 && shown.channelIndex < cmbAudioChannel->count()
-                                       ? shown.channelIndex
-                                       : -1);
+  cmbAudioChannel->setCurrentIndex(
+      shown.channelIndex >= 0 && shown.channelIndex < cmbAudioChannel->count() ? shown.channelIndex : -1);
   chkPreset->setChecked(!preset->FCanDel);
 }
 
@@ -360,9 +357,8 @@ Result<std::unique_ptr<TProfileOout>> PresetsPage::BuildOutputSettings() const {
   const struct {
     const QComboBox* box;
     bool used;
-  } needed[] = {{cmbVideoFormat, video}, {cmbVideoSize, video},      {cmbVideoFrame, video},
-                {cmbVideoBitrate, video}, {cmbAudioFormat, true},    {cmbAudioChannel, true},
-                {cmbAudioFR, true},       {cmbAudioQuality, true}};
+  } needed[] = {{cmbVideoFormat, video}, {cmbVideoSize, video},   {cmbVideoFrame, video}, {cmbVideoBitrate, video},
+                {cmbAudioFormat, true},  {cmbAudioChannel, true}, {cmbAudioFR, true},     {cmbAudioQuality, true}};
   for (const auto& setting : needed) {
     if (setting.used && setting.box->currentIndex() < 0) {
       return Result<std::unique_ptr<TProfileOout>>::Error(
@@ -373,8 +369,7 @@ Result<std::unique_ptr<TProfileOout>> PresetsPage::BuildOutputSettings() const {
   PresetChoices choices = CurrentChoices();
   // Sound-only output never reads the video bit rate.
   if (!video && choices.videoBitrate.empty()) choices.videoBitrate.assign(1, '0');
-  return MakeRunSettings(choices, edtProfileName->text().toStdString(), chkAutoAspect->isChecked(),
-                         trkVolumn->value());
+  return MakeRunSettings(choices, edtProfileName->text().toStdString(), chkAutoAspect->isChecked(), trkVolumn->value());
 }
 
 }  // namespace vela

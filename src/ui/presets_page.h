@@ -3,11 +3,10 @@
 // saving, updating and deleting presets, the letterbox switch and the output folder. The run
 // takes its settings from what these controls show when it starts.
 
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
-
-#include <QWidget>
 
 #include "core/result.h"
 #include "model/local_settings.h"
@@ -108,8 +107,10 @@ class PresetsPage : public QWidget {
   };
 
   void BuildControls();
+  QWidget* SettingsPanel(const char* name, const char* heading, int top);
   QComboBox* AddSetting(QWidget* panel, const char* name, const char* caption, QLabel** captionOut = nullptr);
-  void LayOutPanel(QWidget* panel, const std::vector<Setting>& settings);
+  // Shown settings fill the panel's grid in order, two to a row.
+  void LayOutPanel(const std::vector<Setting>& settings);
   void FillLists();
   void RefreshPresetRows();
   void PresetRowChanged();

@@ -1,7 +1,7 @@
 #include "ui/qt_dialogs.h"
 
-#include <QFile>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
@@ -26,7 +26,8 @@ QStringList QtFileFilters(const std::string& filter) {
   static const QRegularExpression trailingBrackets(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QStringList patterns;
-    for (const QString& pattern : parts[i + 1].split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts)) {
+    for (const QString& pattern :
+         parts[i + 1].split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts)) {
       patterns << pattern;
     }
     if (patterns.isEmpty()) continue;

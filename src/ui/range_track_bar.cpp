@@ -1,9 +1,8 @@
 #include "ui/range_track_bar.h"
 
-#include <algorithm>
-
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace vela {
 namespace {
@@ -51,7 +50,8 @@ void TRangeTrackBar::SetBarImage(const QImage& bar) {
 int TRangeTrackBar::HandleCentre() const {
   const int span = std::max(1, width() - 2 * kHandleRadius);
   const int range = maximum() - minimum();
-  const int offset = range > 0 ? static_cast<int>(static_cast<std::int64_t>(span) * (sliderPosition() - minimum()) / range) : 0;
+  const int offset =
+      range > 0 ? static_cast<int>(static_cast<std::int64_t>(span) * (sliderPosition() - minimum()) / range) : 0;
   return kHandleRadius + offset;
 }
 

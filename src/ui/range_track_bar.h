@@ -2,10 +2,9 @@
 // The position slider under the preview: its bar shows the part of the source that will be
 // converted (from the begin to the end point), drawn from the skin's bar images.
 
-#include <cstdint>
-
 #include <QImage>
 #include <QSlider>
+#include <cstdint>
 
 namespace vela {
 

@@ -2,10 +2,9 @@
 // Values the main window and its pages read from their skin form. A variable the form lacks
 // reads as 0 or empty text; the fallback applies only to a value present but not a number.
 
+#include <QImage>
 #include <cstdint>
 #include <string>
-
-#include <QImage>
 
 #include "skin/glass_form.h"
 

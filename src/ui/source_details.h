@@ -12,8 +12,16 @@ namespace vela {
 // Whole seconds of a time in microseconds (the remainder dropped) as "00:00:00".
 std::string TimeText(std::int64_t microseconds);
 
-enum FileListColumn { kColumnNumber, kColumnName, kColumnDuration, kColumnSize, kColumnStart, kColumnEnd, kColumnStatus,
-                      kFileListColumns };
+enum FileListColumn {
+  kColumnNumber,
+  kColumnName,
+  kColumnDuration,
+  kColumnSize,
+  kColumnStart,
+  kColumnEnd,
+  kColumnStatus,
+  kFileListColumns
+};
 
 // Text of a file list cell for the source at `row`.
 std::string FileListCellText(const TFileItem& item, int row, int column);

@@ -1,13 +1,12 @@
 #include "ui/sources_page.h"
 
-#include <algorithm>
-
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeView>
+#include <algorithm>
 
 #include "ui/command_label.h"
 #include "ui/file_list_model.h"
@@ -77,10 +76,9 @@ void SourcesPage::BuildControls() {
   }
   fileHeader->setSectionResizeMode(kColumnName, QHeaderView::Stretch);
   connect(tvFileList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
-  connect(tvFileList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) {
-            if (current.isValid()) changedRow_ = current.row();
-          });
+  connect(tvFileList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    if (current.isValid()) changedRow_ = current.row();
+  });
   connect(tvFileList, &QTreeView::clicked, this, [this] { SelectionChanged(); });
 
   edtFileName = new QLineEdit(this);
@@ -136,8 +134,7 @@ void SourcesPage::BuildControls() {
   labTotal = TimeLabel("labTotal", "Total", 1, 1);
 }
 
-QLineEdit* SourcesPage::DetailBox(const char* name, const char* caption, int x, int y, int captionWidth,
-                                  int boxWidth) {
+QLineEdit* SourcesPage::DetailBox(const char* name, const char* caption, int x, int y, int captionWidth, int boxWidth) {
   Caption(this, caption, QRect(x, y, captionWidth - 4, kBoxHeight));
   auto* box = new QLineEdit(this);
   box->setObjectName(name);
@@ -175,7 +172,7 @@ void SourcesPage::SetRangeBarImages(const RangeBarImages& images) {
 }
 
 std::vector<QLineEdit*> SourcesPage::DetailBoxes() const {
-  return {edtFileName,    edtFileLocation,   edtFileDuration, edtFIleBitrate, edtVideoFormat,  edtVideoSize,
+  return {edtFileName,       edtFileLocation, edtFileDuration, edtFIleBitrate,  edtVideoFormat,  edtVideoSize,
           edtVideoFrameRate, edtVideoBitrate, edtAudioFormat,  edtAudioChannel, edtAudioBitrate, edtAudioSample};
 }
 

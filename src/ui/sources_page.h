@@ -2,10 +2,9 @@
 // Page 1 of the wizard: the conversion list, the details of the selected source, the preview
 // panel with its position slider, and the begin and end times.
 
+#include <QWidget>
 #include <functional>
 #include <vector>
-
-#include <QWidget>
 
 #include "model/file_item.h"
 #include "ui/list_look.h"

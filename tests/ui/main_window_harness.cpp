@@ -1,10 +1,9 @@
 #include "main_window_harness.h"
 
+#include <QTest>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-
-#include <QTest>
 
 #include "media_tools.h"
 #include "qt_app.h"
@@ -84,8 +83,9 @@ void MainWindowHarness::Click(const std::string& name) {
 std::string MainWindowHarness::MakeClip(const std::string& name, const std::string& size, double seconds) {
   const std::string path = mediaFolder + name;
   const std::string length = std::to_string(seconds);
-  EXPECT_TRUE(MakeMedia("-f lavfi -i testsrc2=size=" + size + ":rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t " +
-                        length + " -c:v mpeg4 -q:v 4 -c:a aac -b:a 96k '" + path + "'"))
+  EXPECT_TRUE(MakeMedia("-f lavfi -i testsrc2=size=" + size +
+                        ":rate=25 -f lavfi -i sine=frequency=440:sample_rate=44100 -t " + length +
+                        " -c:v mpeg4 -q:v 4 -c:a aac -b:a 96k '" + path + "'"))
       << name;
   return path;
 }

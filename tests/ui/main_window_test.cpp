@@ -3,8 +3,6 @@
 // ffprobe.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -15,6 +13,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <filesystem>
 
 #include "device/psp_trans_bg.h"
 #include "main_window_harness.h"
@@ -152,7 +151,6 @@ TEST(MainWindow, AddsTwoFilesAndConvertsThemForThePsp) {
   h.Click("BtnPrev");
   EXPECT_EQ(h.Content().CurrentPage(), 2);
 }
-
 
 // A preset whose value is not among its list's items leaves that list empty: the run refuses to
 // start and says which setting it is; once the user picks a value, the run goes.

@@ -4,15 +4,14 @@
 // tests/ui-page1.png ... ui-page3.png in the build folder for the documentation.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QTreeView>
+#include <filesystem>
+#include <memory>
 
 #include "main_window_harness.h"
 #include "private_mounts.h"
@@ -91,10 +90,9 @@ TEST(PagesPicture, ThreePagesWithRealFiles) {
     h.outFolder = "/home/me/Videos/PSP";
     std::filesystem::create_directories(h.outFolder);
   }
-  const std::vector<std::string> files = {h.MakeClip("Holiday in Lisbon.mp4", "640x360", 4),
-                                          h.MakeClip("Birthday party.avi", "320x240", 3),
-                                          h.MakeClip("Concert encore.mkv", "480x272", 5),
-                                          h.MakeClip("Road trip.mp4", "640x480", 2)};
+  const std::vector<std::string> files = {
+      h.MakeClip("Holiday in Lisbon.mp4", "640x360", 4), h.MakeClip("Birthday party.avi", "320x240", 3),
+      h.MakeClip("Concert encore.mkv", "480x272", 5), h.MakeClip("Road trip.mp4", "640x480", 2)};
   h.window->move(40, 40);
   h.Open();
   PagesPicture picture(h);

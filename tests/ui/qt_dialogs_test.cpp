@@ -1,17 +1,17 @@
 // The Qt dialogs behind the program's dialog interface, answered as a person would: the add
 // dialog comes up with the skin's eleventh filter chosen and returns every chosen file.
-#include <gtest/gtest.h>
+#include "ui/qt_dialogs.h"
 
-#include <functional>
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QTimer>
+#include <functional>
 
 #include "qt_app.h"
 #include "temp_dir.h"
-#include "ui/qt_dialogs.h"
 
 namespace vela {
 namespace {

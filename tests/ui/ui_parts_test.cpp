@@ -96,7 +96,8 @@ TEST(RangeBar, UsedPartFollowsBeginAndEnd) {
 }
 
 ButtonLook Look(const std::vector<ButtonLook>& looks, const std::string& name) {
-  const auto found = std::find_if(looks.begin(), looks.end(), [&](const ButtonLook& look) { return look.name == name; });
+  const auto found =
+      std::find_if(looks.begin(), looks.end(), [&](const ButtonLook& look) { return look.name == name; });
   EXPECT_NE(found, looks.end()) << name;
   return found == looks.end() ? ButtonLook{name, false, false} : *found;
 }
