@@ -1,0 +1,367 @@
+#include "flash/player/qpainter_backend.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace vela {
+
+namespace {
+
+constexpr double kGradientHalfSize = 16384;   // twips from the centre to the edge of a gradient
+constexpr int kLinearLightSteps = 8;          // stops added between two stops for linear-RGB blends
+constexpr int kMaxMaskLayers = 32;            // deeper masks are drawn unmasked
+constexpr double kTwipsPerBitmapPixel = 20;
+
+QTransform ToQt(const SwfMatrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
+
+QColor ToQt(SwfRgba c) { return QColor(c.r, c.g, c.b, c.a); }
+
+QPainterPath ToPath(const PathData& data, Qt::FillRule rule, bool closeContours) {
+  QPainterPath path;
+  path.setFillRule(rule);
+  std::size_t p = 0;
+  for (const PathVerb verb : data.verbs) {
+    const SwfPoint& point = data.points[p];
+    switch (verb) {
+      case PathVerb::MoveTo:
+        if (closeContours && path.elementCount() > 0) path.closeSubpath();
+        path.moveTo(point.x, point.y);
+        p += 1;
+        break;
+      case PathVerb::LineTo:
+        path.lineTo(point.x, point.y);
+        p += 1;
+        break;
+      case PathVerb::QuadTo:
+        path.quadTo(point.x, point.y, data.points[p + 1].x, data.points[p + 1].y);
+        p += 2;
+        break;
+    }
+  }
+  if (closeContours) path.closeSubpath();
+  return path;
+}
+
+double ToLinear(int channel) {
+  const double v = channel / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+int FromLinear(double v) {
+  const double s = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+  return std::clamp(static_cast<int>(std::lround(s * 255)), 0, 255);
+}
+
+QColor MixInLinearLight(const QColor& a, const QColor& b, double t) {
+  auto mix = [t](int x, int y) { return FromLinear(ToLinear(x) + (ToLinear(y) - ToLinear(x)) * t); };
+  return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
+                static_cast<int>(std::lround(a.alpha() + (b.alpha() - a.alpha()) * t)));
+}
+
+QGradientStops Stops(const Gradient& gradient, const ColorTransform& colour) {
+  std::vector<GradientStop> sorted = gradient.stops;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const GradientStop& a, const GradientStop& b) { return a.position < b.position; });
+  QGradientStops stops;
+  for (const GradientStop& stop : sorted) {
+    const QColor qcolour = ToQt(colour.Apply(stop.colour));
+    const double position = std::clamp(stop.position, 0.0, 1.0);
+    if (gradient.linearRgb && !stops.empty()) {
+      const QGradientStop previous = stops.back();
+      for (int i = 1; i < kLinearLightSteps; ++i) {
+        const double t = static_cast<double>(i) / kLinearLightSteps;
+        stops.append({previous.first + (position - previous.first) * t, MixInLinearLight(previous.second, qcolour, t)});
+      }
+    }
+    stops.append({position, qcolour});
+  }
+  return stops;
+}
+
+QBrush GradientBrush(const FillStyle& fill, const ColorTransform& colour) {
+  const Gradient& g = fill.gradient;
+  std::unique_ptr<QGradient> gradient;
+  if (fill.kind == FillKind::LinearGradient) {
+    gradient = std::make_unique<QLinearGradient>(-kGradientHalfSize, 0, kGradientHalfSize, 0);
+  } else {
+    const double focal = fill.kind == FillKind::FocalGradient ? std::clamp(g.focalPoint, -0.998, 0.998) : 0;
+    gradient = std::make_unique<QRadialGradient>(QPointF(0, 0), kGradientHalfSize, QPointF(focal * kGradientHalfSize, 0));
+  }
+  gradient->setStops(Stops(g, colour));
+  gradient->setSpread(g.spread == GradientSpread::Reflect  ? QGradient::ReflectSpread
+                      : g.spread == GradientSpread::Repeat ? QGradient::RepeatSpread
+                                                           : QGradient::PadSpread);
+  QBrush brush(*gradient);
+  brush.setTransform(ToQt(g.matrix));
+  return brush;
+}
+
+// The image with the colour transform applied to every pixel.
+QImage Transformed(const QImage& image, const ColorTransform& colour) {
+  QImage result = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < result.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+    for (int x = 0; x < result.width(); ++x) {
+      const QRgb p = line[x];
+      const SwfRgba c = colour.Apply({static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+                                      static_cast<std::uint8_t>(qBlue(p)), static_cast<std::uint8_t>(qAlpha(p))});
+      line[x] = qRgba(c.r, c.g, c.b, c.a);
+    }
+  }
+  return result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+class PainterSink final : public RenderSink {
+ public:
+  PainterSink(QPainter& base, const QRect& area, const SwfMovie& movie, BitmapImages& bitmaps, bool antialiased)
+      : base_(base), area_(area), movie_(movie), bitmaps_(bitmaps), antialiased_(antialiased) {}
+  ~PainterSink() override {
+    while (!layers_.empty()) EndMasked();
+  }
+
+  void DrawShape(const ShapeGeometry& shape, const SwfMatrix& matrix, const ColorTransform& colour) override {
+    Paint(Top(), shape, matrix, &colour);
+  }
+
+  void DrawGlyph(const ShapeGeometry& glyph, const SwfMatrix& matrix, SwfRgba colour) override {
+    const Target target = Top();
+    if (!Place(target, matrix)) return;
+    const Qt::FillRule rule = glyph.nonZeroWinding ? Qt::WindingFill : Qt::OddEvenFill;
+    for (const ShapeLayer& layer : glyph.layers) {
+      for (const FillPath& fill : layer.fills) target.painter->fillPath(ToPath(fill.path, rule, false), ToQt(colour));
+    }
+  }
+
+  void DrawBitmap(std::uint16_t bitmapId, const SwfMatrix& matrix, const ColorTransform& colour) override {
+    const QImage* image = bitmaps_.Find(movie_, bitmapId);
+    const Target target = Top();
+    if (image == nullptr || !Place(target, matrix * SwfMatrix::Scale(kTwipsPerBitmapPixel, kTwipsPerBitmapPixel))) {
+      return;
+    }
+    target.painter->drawImage(0, 0, colour.IsIdentity() ? *image : Transformed(*image, colour));
+  }
+
+  void BeginMasked(const std::vector<MaskPiece>& mask) override {
+    Layer layer;
+    if (static_cast<int>(layers_.size()) >= kMaxMaskLayers) {
+      layer.passThrough = true;
+      layers_.push_back(std::move(layer));
+      return;
+    }
+    QRectF bounds;
+    for (const MaskPiece& piece : mask) {
+      const SwfBounds& b = piece.geometry->bounds;
+      if (b.empty) continue;
+      bounds |= ToQt(piece.matrix).mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin));
+    }
+    const QRect rect = bounds.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(area_);
+    layer.mask = mask;
+    layer.empty = rect.isEmpty();
+    layer.origin = layer.empty ? QPoint() : rect.topLeft();
+    layer.image = std::make_unique<QImage>(layer.empty ? QSize(1, 1) : rect.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.image->fill(Qt::transparent);
+    layer.painter = std::make_unique<QPainter>(layer.image.get());
+    layer.painter->setRenderHint(QPainter::Antialiasing, antialiased_);
+    layers_.push_back(std::move(layer));
+  }
+
+  void EndMasked() override {
+    if (layers_.empty()) return;
+    Layer layer = std::move(layers_.back());
+    layers_.pop_back();
+    if (layer.passThrough) return;
+    layer.painter->end();
+    if (layer.empty) return;
+
+    QImage coverage(layer.image->size(), QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    {
+      QPainter maskPainter(&coverage);
+      maskPainter.setRenderHint(QPainter::Antialiasing, antialiased_);
+      const Target target{&maskPainter, layer.origin};
+      for (const MaskPiece& piece : layer.mask) Paint(target, *piece.geometry, piece.matrix, nullptr);
+    }
+    {
+      QPainter combine(layer.image.get());
+      combine.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      combine.drawImage(0, 0, coverage);
+    }
+    const Target parent = Top();
+    parent.painter->resetTransform();
+    parent.painter->drawImage(layer.origin - parent.origin, *layer.image);
+  }
+
+ private:
+  struct Target {
+    QPainter* painter;
+    QPoint origin;  // of the target in picture pixels
+  };
+
+  struct Layer {
+    std::unique_ptr<QImage> image;  // painted through `painter`, so it keeps its address
+    QPoint origin;
+    std::unique_ptr<QPainter> painter;
+    std::vector<MaskPiece> mask;
+    bool empty = false;
+    bool passThrough = false;
+  };
+
+  Target Top() const {
+    for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
+      if (!layer->passThrough) return {layer->painter.get(), layer->origin};
+    }
+    return {&base_, QPoint()};
+  }
+
+  // Sets the painter's transform for a character drawn with `matrix`; false when the matrix
+  // flattens it to nothing.
+  static bool Place(const Target& target, const SwfMatrix& matrix) {
+    const QTransform transform = ToQt(matrix) * QTransform::fromTranslate(-target.origin.x(), -target.origin.y());
+    if (!transform.isInvertible()) return false;
+    target.painter->setTransform(transform);
+    return true;
+  }
+
+  // A shape with its styles, or, without a colour transform, in opaque white for a mask.
+  void Paint(const Target& target, const ShapeGeometry& shape, const SwfMatrix& matrix, const ColorTransform* colour) {
+    if (!Place(target, matrix)) return;
+    QPainter& painter = *target.painter;
+    const double pixelsPerTwip = std::sqrt(std::fabs(matrix.a * matrix.d - matrix.b * matrix.c));
+    const Qt::FillRule rule = shape.nonZeroWinding ? Qt::WindingFill : Qt::OddEvenFill;
+    for (const ShapeLayer& layer : shape.layers) {
+      for (const FillPath& fill : layer.fills) {
+        const QPainterPath path = ToPath(fill.path, rule, false);
+        if (colour == nullptr) {
+          painter.fillPath(path, Qt::white);
+        } else {
+          Fill(painter, path, layer.styles.fills[fill.style], *colour);
+        }
+      }
+      for (const StrokePath& stroke : layer.strokes) {
+        const LineStyle& line = layer.styles.lines[stroke.style];
+        painter.strokePath(ToPath(stroke.path, rule, stroke.closed && !line.noClose),
+                           Pen(line, colour, pixelsPerTwip));
+      }
+    }
+  }
+
+  void Fill(QPainter& painter, const QPainterPath& path, const FillStyle& fill, const ColorTransform& colour) {
+    switch (fill.kind) {
+      case FillKind::Solid:
+        painter.fillPath(path, ToQt(colour.Apply(fill.colour)));
+        return;
+      case FillKind::LinearGradient:
+      case FillKind::RadialGradient:
+      case FillKind::FocalGradient:
+        painter.fillPath(path, GradientBrush(fill, colour));
+        return;
+      case FillKind::Bitmap:
+        FillWithBitmap(painter, path, fill, colour);
+        return;
+    }
+  }
+
+  void FillWithBitmap(QPainter& painter, const QPainterPath& path, const FillStyle& fill, const ColorTransform& colour) {
+    const QImage* image = bitmaps_.Find(movie_, fill.bitmapId);
+    if (image == nullptr) return;
+    const bool alphaOnly = colour.IsAlphaOnly();
+    QBrush brush(alphaOnly ? *image : Transformed(*image, colour));
+    brush.setTransform(ToQt(fill.bitmapMatrix));
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, fill.smoothed);
+    if (alphaOnly) painter.setOpacity(std::clamp(colour.mult[3], 0.0, 1.0));
+    painter.fillPath(path, brush);
+    painter.restore();
+  }
+
+  QPen Pen(const LineStyle& line, const ColorTransform* colour, double pixelsPerTwip) {
+    QPen pen;
+    if (colour == nullptr) {
+      pen.setColor(Qt::white);
+    } else if (line.fill.kind == FillKind::Solid) {
+      pen.setColor(ToQt(colour->Apply(line.fill.colour)));
+    } else if (line.fill.kind == FillKind::Bitmap) {
+      const QImage* image = bitmaps_.Find(movie_, line.fill.bitmapId);
+      if (image != nullptr) {
+        QBrush brush(*image);
+        brush.setTransform(ToQt(line.fill.bitmapMatrix));
+        pen.setBrush(brush);
+      }
+    } else {
+      pen.setBrush(GradientBrush(line.fill, *colour));
+    }
+    // Lines are at least one pixel wide, however far they are scaled down.
+    if (line.width * pixelsPerTwip < 1) {
+      pen.setCosmetic(true);
+      pen.setWidthF(1);
+    } else {
+      pen.setWidthF(line.width);
+    }
+    pen.setCapStyle(line.startCap == CapStyle::None     ? Qt::FlatCap
+                    : line.startCap == CapStyle::Square ? Qt::SquareCap
+                                                        : Qt::RoundCap);
+    pen.setJoinStyle(line.join == JoinStyle::Bevel   ? Qt::BevelJoin
+                     : line.join == JoinStyle::Miter ? Qt::MiterJoin
+                                                     : Qt::RoundJoin);
+    pen.setMiterLimit(line.miterLimit);
+    return pen;
+  }
+
+  QPainter& base_;
+  const QRect area_;
+  const SwfMovie& movie_;
+  BitmapImages& bitmaps_;
+  const bool antialiased_;
+  std::vector<Layer> layers_;
+};
+
+}  // namespace
+
+const QImage* BitmapImages::Find(const SwfMovie& movie, std::uint16_t id) {
+  auto [entry, added] = images_.try_emplace(id);
+  if (added) {
+    const BitmapView view = movie.Bitmap(id);
+    if (view.pixels != nullptr) {
+      const DecodedBitmap& bitmap = *view.pixels;
+      QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32_Premultiplied);
+      for (int y = 0; y < bitmap.height; ++y) {
+        std::memcpy(image.scanLine(y), bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.width,
+                    static_cast<std::size_t>(bitmap.width) * sizeof(std::uint32_t));
+      }
+      entry->second = std::move(image);
+    } else if (!view.foreignImage.empty()) {
+      QImage image = QImage::fromData(view.foreignImage.data(), static_cast<int>(view.foreignImage.size()));
+      if (!image.isNull() && static_cast<std::int64_t>(image.width()) * image.height() <= kMaxBitmapPixels) {
+        entry->second = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      }
+    }
+  }
+  return entry->second.isNull() ? nullptr : &entry->second;
+}
+
+void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, BitmapImages& bitmaps, bool antialiased) {
+  const SwfMovie& movie = stage.Movie();
+  target.fill(ToQt(movie.Background()));
+  const SwfMatrix stageMatrix = StageMatrix(movie, target.width(), target.height(), mode);
+  // Only the movie's frame is shown; what lies outside it stays in the background colour.
+  QRect area = target.rect();
+  if (movie.Width() > 0 && movie.Height() > 0) {
+    const SwfPoint topLeft = stageMatrix.Map({movie.XMin(), movie.YMin()});
+    const SwfPoint bottomRight = stageMatrix.Map({movie.XMin() + movie.Width(), movie.YMin() + movie.Height()});
+    area = QRectF(QPointF(topLeft.x, topLeft.y), QPointF(bottomRight.x, bottomRight.y)).toAlignedRect() & area;
+  }
+  QPainter painter(&target);
+  painter.setRenderHint(QPainter::Antialiasing, antialiased);
+  painter.setClipRect(area);
+  PainterSink sink(painter, area, movie, bitmaps, antialiased);
+  RenderDisplayList(stage, stageMatrix, sink);
+}
+
+}  // namespace vela

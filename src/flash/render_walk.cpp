@@ -1,0 +1,118 @@
+#include "flash/render_walk.h"
+
+#include <algorithm>
+
+namespace vela {
+
+namespace {
+
+constexpr double kTwipsPerPixel = 20;
+
+class Walker {
+ public:
+  Walker(const SwfMovie& movie, RenderSink& sink) : movie_(movie), sink_(sink) {}
+
+  void Container(const DisplayContainer& container, const SwfMatrix& matrix, const ColorTransform& colour) {
+    std::vector<std::uint16_t> openMasks;  // clip depths of the masks in force
+    for (const auto& [depth, object] : container.objects) {
+      while (!openMasks.empty() && depth > openMasks.back()) {
+        sink_.EndMasked();
+        openMasks.pop_back();
+      }
+      const SwfMatrix world = matrix * object.matrix;
+      if (object.clipDepth > 0) {
+        if (object.clipDepth <= depth) continue;  // a mask over nothing
+        std::vector<MaskPiece> mask;
+        if (world.IsUsable()) CollectMask(object, world, mask);
+        sink_.BeginMasked(mask);
+        openMasks.push_back(object.clipDepth);
+        continue;
+      }
+      if (!object.visible || !world.IsUsable()) continue;
+      Draw(object, world, object.colourTransform.Then(colour));
+    }
+    for (; !openMasks.empty(); openMasks.pop_back()) sink_.EndMasked();
+  }
+
+ private:
+  void Draw(const DisplayObject& object, const SwfMatrix& world, const ColorTransform& colour) {
+    if (object.children) {
+      Container(*object.children, world, colour);
+      return;
+    }
+    if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
+      sink_.DrawShape(*shape->geometry, world, colour);
+    } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
+      if (const GeometryHandle geometry = movie_.MorphGeometry(object.characterId, object.ratio)) {
+        sink_.DrawShape(*geometry, world, colour);
+      }
+    } else if (const auto* text = std::get_if<TextCharacter>(object.character)) {
+      ForEachGlyph(text->text, world, [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba runColour) {
+        sink_.DrawGlyph(glyph, at, colour.Apply(runColour));
+      });
+    } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
+      sink_.DrawBitmap(object.characterId, world, colour);
+    }
+  }
+
+  template <typename Visit>
+  void ForEachGlyph(const TextDefinition& text, const SwfMatrix& world, Visit&& visit) {
+    const SwfMatrix origin = world * text.matrix;
+    for (const TextRun& run : text.runs) {
+      const auto* font = std::get_if<FontCharacter>(movie_.Find(run.fontId));
+      if (font == nullptr) continue;
+      for (const TextGlyph& glyph : run.glyphs) {
+        if (glyph.index >= font->font.glyphs.size()) continue;
+        visit(font->font.glyphs[glyph.index], origin * GlyphMatrix(run, glyph, font->font.emSquare), run.colour);
+      }
+    }
+  }
+
+  // A mask is the union of the fills of everything it holds, whatever their colours.
+  void CollectMask(const DisplayObject& object, const SwfMatrix& world, std::vector<MaskPiece>& mask) {
+    if (object.children) {
+      for (const auto& [depth, child] : object.children->objects) {
+        const SwfMatrix childWorld = world * child.matrix;
+        if (child.clipDepth == 0 && child.visible && childWorld.IsUsable()) CollectMask(child, childWorld, mask);
+      }
+      return;
+    }
+    if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
+      mask.push_back({shape->geometry, shape->geometry.get(), world});
+    } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
+      if (GeometryHandle geometry = movie_.MorphGeometry(object.characterId, object.ratio)) {
+        mask.push_back({geometry, geometry.get(), world});
+      }
+    } else if (const auto* text = std::get_if<TextCharacter>(object.character)) {
+      ForEachGlyph(text->text, world, [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba) {
+        mask.push_back({nullptr, &glyph, at});
+      });
+    }
+  }
+
+  const SwfMovie& movie_;
+  RenderSink& sink_;
+};
+
+}  // namespace
+
+SwfMatrix StageMatrix(const SwfMovie& movie, int width, int height, ScaleMode mode) {
+  const double movieWidth = movie.Width() / kTwipsPerPixel;
+  const double movieHeight = movie.Height() / kTwipsPerPixel;
+  double scale = 1;
+  double left = 0;
+  double top = 0;
+  if (movieWidth > 0 && movieHeight > 0) {
+    if (mode == ScaleMode::ShowAll) scale = std::min(width / movieWidth, height / movieHeight);
+    left = (width - movieWidth * scale) / 2;
+    top = (height - movieHeight * scale) / 2;
+  }
+  const double perTwip = scale / kTwipsPerPixel;
+  return {perTwip, 0, 0, perTwip, left - movie.XMin() * perTwip, top - movie.YMin() * perTwip};
+}
+
+void RenderDisplayList(const SwfStage& stage, const SwfMatrix& stageMatrix, RenderSink& sink) {
+  Walker(stage.Movie(), sink).Container(stage.Root(), stageMatrix, ColorTransform());
+}
+
+}  // namespace vela
