@@ -7,7 +7,8 @@ comparisons with their tolerance, max_outliers and trigger frame, and the player
 expected pictures <name>.expected.png, as an open Flash player project lays out its visual tests.
 
 Only timeline-only movies are measured unless --all is given: movies without scripts (no
-DoAction, DoInitAction, DoABC and no clip actions), which need nothing but the timeline.
+DoAction, DoInitAction, DoABC and no clip actions) and without recorded user input (input.json),
+which need nothing but the timeline. Movies with video are counted apart.
 
 For each picture it prints the share of pixels within the tolerance and the mean difference;
 at the end, how many pictures pass the test's own rule (at most max_outliers pixels over the
@@ -61,6 +62,8 @@ def tag_codes(body, position):
 
 def movie_kind(path):
     """'script', 'video' or 'timeline'."""
+    if os.path.exists(os.path.join(os.path.dirname(path), "input.json")):
+        return "script"
     body = movie_body(open(path, "rb").read())
     if not body:
         return "script"

@@ -1,6 +1,7 @@
 #include "flash/shape_styles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include "flash/swf_error.h"
@@ -214,6 +215,50 @@ std::pair<ShapeStyles, ShapeStyles> ReadMorphStyles(FieldReader& in, int morphVe
     styles.second.lines.push_back(std::move(end));
   }
   return styles;
+}
+
+namespace {
+
+double ToLinearLight(std::uint8_t channel) {
+  const double v = channel / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+std::uint8_t FromLinearLight(double v) {
+  const double s = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+  return static_cast<std::uint8_t>(std::clamp(std::lround(s * 255), 0L, 255L));
+}
+
+SwfRgba Mix(SwfRgba from, SwfRgba to, double t, bool linearLight) {
+  if (!linearLight) return SwfRgba::Lerp(from, to, t);
+  auto mix = [t](std::uint8_t a, std::uint8_t b) {
+    return FromLinearLight(ToLinearLight(a) + (ToLinearLight(b) - ToLinearLight(a)) * t);
+  };
+  const SwfRgba alpha = SwfRgba::Lerp(from, to, t);
+  return {mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b), alpha.a};
+}
+
+}  // namespace
+
+std::array<SwfRgba, 256> GradientRamp(const Gradient& gradient) {
+  std::array<SwfRgba, 256> ramp{};
+  const auto& stops = gradient.stops;
+  if (stops.empty()) return ramp;
+  std::size_t segment = 0;
+  for (int index = 0; index < 256; ++index) {
+    const double at = index / 255.0;
+    while (segment + 1 < stops.size() && stops[segment + 1].position < at) ++segment;
+    const GradientStop& from = stops[segment];
+    if (segment + 1 >= stops.size() || at <= from.position) {
+      ramp[static_cast<std::size_t>(index)] = from.colour;  // before the first stop or after the last
+      continue;
+    }
+    const GradientStop& to = stops[segment + 1];
+    const double width = to.position - from.position;
+    const double t = width > 0 ? (at - from.position) / width : 0;
+    ramp[static_cast<std::size_t>(index)] = Mix(from.colour, to.colour, std::clamp(t, 0.0, 1.0), gradient.linearRgb);
+  }
+  return ramp;
 }
 
 FillStyle LerpFill(const FillStyle& from, const FillStyle& to, double t) {

@@ -1,6 +1,7 @@
 #pragma once
 // Fill and line styles of shapes and morph shapes.
 
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -11,7 +12,7 @@
 namespace vela {
 
 struct GradientStop {
-  double position = 0;  // 0..1 along the gradient
+  double position = 0;  // 0..1 along the gradient (the ratio / 255)
   SwfRgba colour;
 };
 
@@ -25,6 +26,11 @@ struct Gradient {
   double focalPoint = 0;   // -1..1 along the x axis of a focal radial gradient
   std::vector<GradientStop> stops;
 };
+
+// The 256 colours a gradient takes along its ratios, as players build them: each ratio takes the
+// first pair of consecutive stops (in the order written) that reaches it, so stops written out
+// of order or at the same ratio give the same hard edges as in players.
+std::array<SwfRgba, 256> GradientRamp(const Gradient& gradient);
 
 enum class FillKind : std::uint8_t { Solid, LinearGradient, RadialGradient, FocalGradient, Bitmap };
 

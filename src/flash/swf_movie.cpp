@@ -202,7 +202,8 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
         const std::uint16_t id = in.U16();
         in.U16();  // the frame count of the header; the ShowFrame tags decide
         TimelineBuilder builder(version_);
-        for (const RawTag& tag : SplitTags(Rest(in))) {
+        const Bytes tags = Rest(in);
+        for (const RawTag& tag : SplitTags(tags)) {
           if (!builder.Add(tag)) break;
         }
         Define(id, SpriteCharacter{builder.Finish()});

@@ -6,6 +6,7 @@
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -15,7 +16,6 @@ namespace vela {
 namespace {
 
 constexpr double kGradientHalfSize = 16384;   // twips from the centre to the edge of a gradient
-constexpr int kLinearLightSteps = 8;          // stops added between two stops for linear-RGB blends
 constexpr int kMaxMaskLayers = 32;            // deeper masks are drawn unmasked
 constexpr double kTwipsPerBitmapPixel = 20;
 
@@ -49,39 +49,11 @@ QPainterPath ToPath(const PathData& data, Qt::FillRule rule, bool closeContours)
   return path;
 }
 
-double ToLinear(int channel) {
-  const double v = channel / 255.0;
-  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-int FromLinear(double v) {
-  const double s = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
-  return std::clamp(static_cast<int>(std::lround(s * 255)), 0, 255);
-}
-
-QColor MixInLinearLight(const QColor& a, const QColor& b, double t) {
-  auto mix = [t](int x, int y) { return FromLinear(ToLinear(x) + (ToLinear(y) - ToLinear(x)) * t); };
-  return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
-                static_cast<int>(std::lround(a.alpha() + (b.alpha() - a.alpha()) * t)));
-}
-
 QGradientStops Stops(const Gradient& gradient, const ColorTransform& colour) {
-  std::vector<GradientStop> sorted = gradient.stops;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const GradientStop& a, const GradientStop& b) { return a.position < b.position; });
+  const std::array<SwfRgba, 256> ramp = GradientRamp(gradient);
   QGradientStops stops;
-  for (const GradientStop& stop : sorted) {
-    const QColor qcolour = ToQt(colour.Apply(stop.colour));
-    const double position = std::clamp(stop.position, 0.0, 1.0);
-    if (gradient.linearRgb && !stops.empty()) {
-      const QGradientStop previous = stops.back();
-      for (int i = 1; i < kLinearLightSteps; ++i) {
-        const double t = static_cast<double>(i) / kLinearLightSteps;
-        stops.append({previous.first + (position - previous.first) * t, MixInLinearLight(previous.second, qcolour, t)});
-      }
-    }
-    stops.append({position, qcolour});
-  }
+  stops.reserve(static_cast<int>(ramp.size()));
+  for (std::size_t i = 0; i < ramp.size(); ++i) stops.append({i / 255.0, ToQt(colour.Apply(ramp[i]))});
   return stops;
 }
 
