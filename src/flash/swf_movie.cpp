@@ -192,10 +192,11 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
         }
         tag->SetLength(static_cast<std::int32_t>(body.size()));
         if (!tag->ReadBody(bytes)) break;
+        const std::uint16_t id = tag->CharacterId;
         BitmapCharacter bitmap;
         bitmap.code = code;
         bitmap.lossless = std::move(tag);
-        Define(bitmap.lossless->CharacterId, std::move(bitmap));
+        Define(id, std::move(bitmap));
         break;
       }
       case kDefineSprite: {

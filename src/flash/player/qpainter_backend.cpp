@@ -157,7 +157,7 @@ class PainterSink final : public RenderSink {
     {
       QPainter maskPainter(&coverage);
       maskPainter.setRenderHint(QPainter::Antialiasing, antialiased_);
-      const Target target{&maskPainter, layer.origin};
+      const Target target{&maskPainter, layer.origin, QRect(layer.origin, coverage.size())};
       for (const MaskPiece& piece : layer.mask) Paint(target, *piece.geometry, piece.matrix, nullptr);
     }
     {
@@ -174,6 +174,7 @@ class PainterSink final : public RenderSink {
   struct Target {
     QPainter* painter;
     QPoint origin;  // of the target in picture pixels
+    QRect bounds;   // what the target covers, in picture pixels
   };
 
   struct Layer {
@@ -187,9 +188,9 @@ class PainterSink final : public RenderSink {
 
   Target Top() const {
     for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
-      if (!layer->passThrough) return {layer->painter.get(), layer->origin};
+      if (!layer->passThrough) return {layer->painter.get(), layer->origin, QRect(layer->origin, layer->image->size())};
     }
-    return {&base_, QPoint()};
+    return {&base_, QPoint(), area_};
   }
 
   // Sets the painter's transform for a character drawn with `matrix`; false when the matrix
@@ -205,15 +206,21 @@ class PainterSink final : public RenderSink {
   void Paint(const Target& target, const ShapeGeometry& shape, const SwfMatrix& matrix, const ColorTransform* colour) {
     if (!Place(target, matrix)) return;
     QPainter& painter = *target.painter;
+    const QTransform transform = painter.transform();
     const double pixelsPerTwip = std::sqrt(std::fabs(matrix.a * matrix.d - matrix.b * matrix.c));
     const Qt::FillRule rule = shape.nonZeroWinding ? Qt::WindingFill : Qt::OddEvenFill;
     for (const ShapeLayer& layer : shape.layers) {
-      for (const FillPath& fill : layer.fills) {
-        const QPainterPath path = ToPath(fill.path, rule, false);
-        if (colour == nullptr) {
-          painter.fillPath(path, Qt::white);
-        } else {
-          Fill(painter, path, layer.styles.fills[fill.style], *colour);
+      if (colour != nullptr && antialiased_ && layer.fills.size() > 1) {
+        PaintFillsTogether(target, shape, layer, matrix, *colour, rule);
+        painter.setTransform(transform);
+      } else {
+        for (const FillPath& fill : layer.fills) {
+          const QPainterPath path = ToPath(fill.path, rule, false);
+          if (colour == nullptr) {
+            painter.fillPath(path, Qt::white);
+          } else {
+            Fill(painter, path, layer.styles.fills[fill.style], *colour);
+          }
         }
       }
       for (const StrokePath& stroke : layer.strokes) {
@@ -222,6 +229,62 @@ class PainterSink final : public RenderSink {
                            Pen(line, colour, pixelsPerTwip));
       }
     }
+  }
+
+  // The fills of one layer of a shape touch without overlapping. Painted one over the other, the
+  // anti-aliased pixels along the edges they share would let the background show through. So
+  // they are painted in a layer of their own, and wherever the coverage they reached that way
+  // falls short of the coverage of all the fills as one path (which has no seams), the layer's
+  // pixel is raised by the difference: where fills meet, their colours mix and nothing else does.
+  void PaintFillsTogether(const Target& target, const ShapeGeometry& shape, const ShapeLayer& layer,
+                          const SwfMatrix& matrix, const ColorTransform& colour, Qt::FillRule rule) {
+    const SwfBounds& b = shape.bounds;
+    const QRect box = ToQt(matrix).mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin))
+                          .toAlignedRect()
+                          .adjusted(-1, -1, 1, 1)
+                          .intersected(target.bounds);
+    if (box.isEmpty()) return;
+    const QTransform toBox = ToQt(matrix) * QTransform::fromTranslate(-box.left(), -box.top());
+    QImage together(box.size(), QImage::Format_ARGB32_Premultiplied);
+    together.fill(Qt::transparent);
+    QImage reached(box.size(), QImage::Format_Alpha8);
+    reached.fill(0);
+    QImage coverage(box.size(), QImage::Format_Alpha8);
+    coverage.fill(0);
+    {
+      QPainter reaching(&reached);
+      reaching.setRenderHint(QPainter::Antialiasing);
+      reaching.setTransform(toBox);
+      QPainter painter(&together);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setTransform(toBox);
+      QPainterPath all;
+      all.setFillRule(rule);
+      for (const FillPath& fill : layer.fills) {
+        const QPainterPath path = ToPath(fill.path, rule, false);
+        Fill(painter, path, layer.styles.fills[fill.style], colour);
+        reaching.fillPath(path, Qt::white);
+        all.addPath(path);
+      }
+      QPainter covered(&coverage);
+      covered.setRenderHint(QPainter::Antialiasing);
+      covered.setTransform(toBox);
+      covered.fillPath(all, Qt::white);
+    }
+    for (int y = 0; y < box.height(); ++y) {
+      auto* pixel = reinterpret_cast<QRgb*>(together.scanLine(y));
+      const std::uint8_t* got = reached.constScanLine(y);
+      const std::uint8_t* wanted = coverage.constScanLine(y);
+      for (int x = 0; x < box.width(); ++x) {
+        if (got[x] == 0 || wanted[x] <= got[x]) continue;
+        const double scale = static_cast<double>(wanted[x]) / got[x];
+        const int alpha = std::min(255, static_cast<int>(qAlpha(pixel[x]) * scale + 0.5));
+        auto channel = [scale, alpha](int value) { return std::min(alpha, static_cast<int>(value * scale + 0.5)); };
+        pixel[x] = qRgba(channel(qRed(pixel[x])), channel(qGreen(pixel[x])), channel(qBlue(pixel[x])), alpha);
+      }
+    }
+    target.painter->resetTransform();
+    target.painter->drawImage(box.topLeft() - target.origin, together);
   }
 
   void Fill(QPainter& painter, const QPainterPath& path, const FillStyle& fill, const ColorTransform& colour) {
