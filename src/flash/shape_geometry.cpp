@@ -167,6 +167,11 @@ class GeometryBuilder {
     layer_.styles = std::move(styles);
     pendingFills_.assign(layer_.styles.fills.size(), {});
     pendingStrokes_.assign(layer_.styles.lines.size(), {});
+    // Styles chosen before go on into the new layer when its arrays have them.
+    for (Active* fill : {&fill0_, &fill1_}) {
+      if (fill->style > pendingFills_.size()) fill->style = 0;
+    }
+    if (line_.style > pendingStrokes_.size()) line_.style = 0;
   }
 
   std::uint32_t Checked(std::int32_t index, std::size_t count) const {

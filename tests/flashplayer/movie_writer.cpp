@@ -33,7 +33,9 @@ void PutU16(Bytes& out, std::uint16_t value) {
 }
 
 void PutColour(Bytes& out, SwfRgba colour, bool alpha) {
-  out.insert(out.end(), {colour.r, colour.g, colour.b});
+  out.push_back(colour.r);
+  out.push_back(colour.g);
+  out.push_back(colour.b);
   if (alpha) out.push_back(colour.a);
 }
 
@@ -146,6 +148,15 @@ int ShapeWriter::Line(int width, SwfRgba colour) {
   PutU16(lines_, static_cast<std::uint16_t>(width));
   if (version_ >= 4) PutU16(lines_, 0);  // round caps and joins
   PutColour(lines_, colour, version_ >= 3);
+  return ++lineCount_;
+}
+
+int ShapeWriter::Line2(int width, SwfRgba colour, int cap, int join, double miterLimit) {
+  PutU16(lines_, static_cast<std::uint16_t>(width));
+  lines_.push_back(static_cast<std::uint8_t>(cap << 6 | join << 4));
+  lines_.push_back(static_cast<std::uint8_t>(cap));
+  if (join == 2) PutU16(lines_, static_cast<std::uint16_t>(std::lround(miterLimit * 256)));
+  PutColour(lines_, colour, true);
   return ++lineCount_;
 }
 

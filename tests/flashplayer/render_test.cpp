@@ -2,13 +2,12 @@
 // pixels must have the expected colours (with a tolerance where edges are anti-aliased).
 #include <gtest/gtest.h>
 
-#include <turbojpeg.h>
-
 #include <QImage>
 
 #include "flash/bitmap_tags.h"
 #include "flash/compression.h"
 #include "flash/player/swf_player.h"
+#include "feature_movies.h"
 #include "movie_writer.h"
 
 namespace vela {
@@ -175,24 +174,6 @@ TEST(Render, BitmapFillsClippedRepeatingAndWithAlpha) {
   EXPECT_TRUE(HasColour(image, 175, 30, kBlack)) << "a transparent pixel shows what lies behind";
 }
 
-Bytes Jpeg(int width, int height, SwfRgba left, SwfRgba right) {
-  std::vector<std::uint8_t> rgb;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const SwfRgba c = x < width / 2 ? left : right;
-      rgb.insert(rgb.end(), {c.r, c.g, c.b});
-    }
-  }
-  tjhandle encoder = tjInitCompress();
-  unsigned char* data = nullptr;
-  unsigned long size = 0;
-  tjCompress2(encoder, rgb.data(), width, 0, height, TJPF_RGB, &data, &size, TJSAMP_444, 95, 0);
-  Bytes jpeg(data, data + size);
-  tjFree(data);
-  tjDestroy(encoder);
-  return jpeg;
-}
-
 // Splits a JPEG into its tables (as JPEGTables holds them) and the rest (as DefineBits holds it).
 std::pair<Bytes, Bytes> SplitJpeg(const Bytes& jpeg) {
   Bytes tables{0xFF, 0xD8};
@@ -219,16 +200,16 @@ Bytes WithId(std::uint16_t id, const Bytes& data) {
 TEST(Render, JpegBitmapsWithTablesAndAlphaPlanes) {
   MovieWriter movie(kWidth, kHeight, 12, 8);
   movie.Background(kBlack);
-  const auto [tables, image] = SplitJpeg(Jpeg(16, 16, kRed, kGreen));
+  const auto [tables, image] = SplitJpeg(test::JpegPicture(16, 16, kRed, kGreen));
   movie.Tag(8, tables);
   movie.Tag(6, WithId(1, image));
   // DefineBitsJPEG2 with the stray end and start of image that movies often carry.
   Bytes stray{0xFF, 0xD9, 0xFF, 0xD8};
-  const Bytes blueWhite = Jpeg(16, 16, kBlue, kWhite);
+  const Bytes blueWhite = test::JpegPicture(16, 16, kBlue, kWhite);
   stray.insert(stray.end(), blueWhite.begin(), blueWhite.end());
   movie.Tag(21, WithId(2, stray));
   // DefineBitsJPEG3: the left half opaque, the right half transparent.
-  const Bytes yellow = Jpeg(16, 16, {255, 255, 0, 255}, {255, 255, 0, 255});
+  const Bytes yellow = test::JpegPicture(16, 16, {255, 255, 0, 255}, {255, 255, 0, 255});
   Bytes jpeg3 = WithId(3, {});
   for (int shift = 0; shift < 32; shift += 8) jpeg3.push_back(static_cast<std::uint8_t>(yellow.size() >> shift));
   jpeg3.insert(jpeg3.end(), yellow.begin(), yellow.end());
