@@ -17,6 +17,8 @@ void SetProperties(DisplayObject& object, const PlaceCommand& command) {
   if (command.ratio) object.ratio = *command.ratio;
   if (command.clipDepth) object.clipDepth = *command.clipDepth;
   if (command.visible) object.visible = *command.visible;
+  if (command.blendMode) object.blendMode = *command.blendMode;
+  if (command.opaqueBackground) object.opaqueBackground = *command.opaqueBackground;
 }
 
 std::size_t CountObjects(const DisplayObject& object) {
@@ -102,6 +104,8 @@ void SwfStage::Apply(DisplayContainer& container, const PlaceCommand& command, i
         object.ratio = 0;
         object.clipDepth = 0;
         object.visible = true;
+        object.blendMode = kBlendNormal;
+        object.opaqueBackground.reset();
         ready = true;
       }
     }
@@ -126,6 +130,8 @@ void SwfStage::Apply(DisplayContainer& container, const PlaceCommand& command, i
       replacement.ratio = object.ratio;
       replacement.clipDepth = object.clipDepth;
       replacement.visible = object.visible;
+      replacement.blendMode = object.blendMode;
+      replacement.opaqueBackground = object.opaqueBackground;
       Forget(object);
       object = std::move(replacement);
     }

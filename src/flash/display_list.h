@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "flash/swf_movie.h"
 
@@ -23,6 +24,8 @@ struct DisplayObject {
   std::uint16_t ratio = 0;
   std::uint16_t clipDepth = 0;  // > 0: a mask for the depths up to this one
   bool visible = true;
+  std::uint8_t blendMode = kBlendNormal;
+  std::optional<SwfRgba> opaqueBackground;  // a rectangle of this colour behind what it shows
   std::unique_ptr<DisplayContainer> children;  // sprites and buttons
 };
 

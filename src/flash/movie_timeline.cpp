@@ -16,6 +16,7 @@ constexpr std::uint8_t kHasCharacter = 0x02;
 constexpr std::uint8_t kMove = 0x01;
 
 // Second flag byte of PlaceObject3.
+constexpr std::uint8_t kHasOpaqueBackground = 0x40;
 constexpr std::uint8_t kHasVisible = 0x20;
 constexpr std::uint8_t kHasImage = 0x10;
 constexpr std::uint8_t kHasClassName = 0x08;
@@ -74,7 +75,7 @@ void SkipFilters(FieldReader& in) {
 
 namespace {
 
-// PlaceObject2, 3 and 4. Fields after the clip depth matter only for the visible flag.
+// PlaceObject2, 3 and 4.
 void ReadPlaceObject2(FieldReader& in, bool extended, PlaceCommand& command, bool& read) {
   const std::uint8_t flags = in.U8();
   const std::uint8_t more = extended ? in.U8() : 0;
@@ -89,11 +90,13 @@ void ReadPlaceObject2(FieldReader& in, bool extended, PlaceCommand& command, boo
   if (flags & kHasRatio) command.ratio = in.U16();
   if (flags & kHasName) SkipString(in);
   if (flags & kHasClipDepth) command.clipDepth = in.U16();
-  if (!extended || !(more & kHasVisible)) return;
+  if (!extended) return;
   if (more & kHasFilterList) SkipFilters(in);
-  if (more & kHasBlendMode) in.U8();
-  if (more & kHasCacheAsBitmap) in.U8();
-  command.visible = in.U8() != 0;
+  if (more & kHasBlendMode) command.blendMode = in.U8();
+  // Some writers end the tag where this byte belongs.
+  if ((more & kHasCacheAsBitmap) && !in.Bytes().AtEnd()) in.U8();
+  if (more & kHasVisible) command.visible = in.U8() != 0;
+  if (more & kHasOpaqueBackground) command.opaqueBackground = in.Rgba();
 }
 
 // A command, or none when the tag is not a display list command or too damaged to say where.

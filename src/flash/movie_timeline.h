@@ -24,6 +24,26 @@ struct PlaceCommand {
   std::optional<std::uint16_t> ratio;
   std::optional<std::uint16_t> clipDepth;
   std::optional<bool> visible;
+  std::optional<std::uint8_t> blendMode;
+  std::optional<SwfRgba> opaqueBackground;
+};
+
+// Blend modes of PlaceObject3; 0 and 1 are both normal.
+enum BlendMode : std::uint8_t {
+  kBlendNormal = 1,
+  kBlendLayer = 2,
+  kBlendMultiply = 3,
+  kBlendScreen = 4,
+  kBlendLighten = 5,
+  kBlendDarken = 6,
+  kBlendDifference = 7,
+  kBlendAdd = 8,
+  kBlendSubtract = 9,
+  kBlendInvert = 10,
+  kBlendAlpha = 11,
+  kBlendErase = 12,
+  kBlendOverlay = 13,
+  kBlendHardLight = 14,
 };
 
 struct Timeline {

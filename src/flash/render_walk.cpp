@@ -12,7 +12,8 @@ class Walker {
  public:
   Walker(const SwfMovie& movie, RenderSink& sink) : movie_(movie), sink_(sink) {}
 
-  void Container(const DisplayContainer& container, const SwfMatrix& matrix, const ColorTransform& colour) {
+  void Container(const DisplayContainer& container, const SwfMatrix& matrix, const ColorTransform& colour,
+                 bool inLayer) {
     std::vector<std::uint16_t> openMasks;  // clip depths of the masks in force
     for (const auto& [depth, object] : container.objects) {
       while (!openMasks.empty() && depth > openMasks.back()) {
@@ -29,15 +30,34 @@ class Walker {
         continue;
       }
       if (!object.visible || !world.IsUsable()) continue;
-      Draw(object, world, object.colourTransform.Then(colour));
+      Draw(object, world, object.colourTransform.Then(colour), inLayer);
     }
     for (; !openMasks.empty(); openMasks.pop_back()) sink_.EndMasked();
   }
 
  private:
-  void Draw(const DisplayObject& object, const SwfMatrix& world, const ColorTransform& colour) {
+  // An object with a blend mode is drawn as a group of its own; alpha and erase act on the group
+  // they are in, and on nothing outside one.
+  void Draw(const DisplayObject& object, const SwfMatrix& world, const ColorTransform& colour, bool inLayer) {
+    const std::uint8_t mode = object.blendMode;
+    if (mode < kBlendLayer || mode > kBlendHardLight) {
+      DrawContent(object, world, colour, inLayer);
+      return;
+    }
+    if ((mode == kBlendAlpha || mode == kBlendErase) && !inLayer) return;
+    sink_.BeginGroup(Bounds(object, world));
+    DrawContent(object, world, colour, true);
+    sink_.EndGroup(mode);
+  }
+
+  void DrawContent(const DisplayObject& object, const SwfMatrix& world, const ColorTransform& colour, bool inLayer) {
+    if (object.opaqueBackground) {
+      if (const std::optional<SwfBounds> area = Bounds(object, SwfMatrix()); area && !area->empty) {
+        sink_.DrawShape(Rectangle(*area, colour.Apply(*object.opaqueBackground)), world, ColorTransform());
+      }
+    }
     if (object.children) {
-      Container(*object.children, world, colour);
+      Container(*object.children, world, colour, inLayer);
       return;
     }
     if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
@@ -66,6 +86,55 @@ class Walker {
         visit(font->font.glyphs[glyph.index], origin * GlyphMatrix(run, glyph, font->font.emSquare), run.colour);
       }
     }
+  }
+
+  // Where an object draws, in the space `world` maps to; none when that is not known (bitmaps).
+  std::optional<SwfBounds> Bounds(const DisplayObject& object, const SwfMatrix& world) {
+    SwfBounds bounds;
+    auto add = [&](const SwfBounds& local, const SwfMatrix& at) {
+      if (local.empty) return;
+      for (const SwfPoint corner : {SwfPoint{local.xMin, local.yMin}, SwfPoint{local.xMax, local.yMin},
+                                    SwfPoint{local.xMin, local.yMax}, SwfPoint{local.xMax, local.yMax}}) {
+        bounds.Add(at.Map(corner));
+      }
+    };
+    if (object.children) {
+      for (const auto& [depth, child] : object.children->objects) {
+        if (child.clipDepth > 0 || !child.visible) continue;
+        const std::optional<SwfBounds> inner = Bounds(child, world * child.matrix);
+        if (!inner) return std::nullopt;
+        if (!inner->empty) {
+          bounds.Add({inner->xMin, inner->yMin});
+          bounds.Add({inner->xMax, inner->yMax});
+        }
+      }
+    } else if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
+      add(shape->geometry->bounds, world);
+    } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
+      if (const GeometryHandle geometry = movie_.MorphGeometry(object.characterId, object.ratio)) {
+        add(geometry->bounds, world);
+      }
+    } else if (const auto* text = std::get_if<TextCharacter>(object.character)) {
+      ForEachGlyph(text->text, world, [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba) { add(glyph.bounds, at); });
+    } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
+      return std::nullopt;
+    }
+    return bounds;
+  }
+
+  static ShapeGeometry Rectangle(const SwfBounds& area, SwfRgba colour) {
+    ShapeGeometry rectangle;
+    ShapeLayer layer;
+    FillStyle fill;
+    fill.colour = colour;
+    layer.styles.fills.push_back(fill);
+    FillPath path;
+    path.path.verbs = {PathVerb::MoveTo, PathVerb::LineTo, PathVerb::LineTo, PathVerb::LineTo};
+    path.path.points = {{area.xMin, area.yMin}, {area.xMax, area.yMin}, {area.xMax, area.yMax}, {area.xMin, area.yMax}};
+    layer.fills.push_back(std::move(path));
+    rectangle.layers.push_back(std::move(layer));
+    rectangle.bounds = area;
+    return rectangle;
   }
 
   // A mask is the union of the fills of everything it holds, whatever their colours.
@@ -112,7 +181,7 @@ SwfMatrix StageMatrix(const SwfMovie& movie, int width, int height, ScaleMode mo
 }
 
 void RenderDisplayList(const SwfStage& stage, const SwfMatrix& stageMatrix, RenderSink& sink) {
-  Walker(stage.Movie(), sink).Container(stage.Root(), stageMatrix, ColorTransform());
+  Walker(stage.Movie(), sink).Container(stage.Root(), stageMatrix, ColorTransform(), false);
 }
 
 }  // namespace vela

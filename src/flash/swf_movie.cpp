@@ -264,28 +264,21 @@ GeometryHandle SwfMovie::MorphGeometry(std::uint16_t id, std::uint16_t ratio) co
   return geometry;
 }
 
-BitmapView SwfMovie::Bitmap(std::uint16_t id) const {
-  BitmapView view;
+BitmapPicture SwfMovie::DecodeBitmap(std::uint16_t id) const {
+  BitmapPicture picture;
   const auto* bitmap = std::get_if<BitmapCharacter>(Find(id));
-  if (bitmap == nullptr) return view;
-  const bool foreign = !bitmap->lossless && KindOfImageData(bitmap->image) != EmbeddedImageKind::Jpeg;
-  if (foreign) {
-    view.foreignImage = bitmap->image;
-    return view;
+  if (bitmap == nullptr) return picture;
+  if (bitmap->lossless) {
+    picture.pixels = DecodeLossless(*bitmap->lossless);
+  } else if (KindOfImageData(bitmap->image) != EmbeddedImageKind::Jpeg) {
+    picture.foreignImage = bitmap->image;
+  } else {
+    const std::span<const std::uint8_t> tables =
+        bitmap->code == kDefineBits ? std::span<const std::uint8_t>(jpegTables_) : std::span<const std::uint8_t>();
+    picture.pixels = DecodeJpeg(CleanJpegStream(tables, bitmap->image));
+    if (picture.pixels && !bitmap->alpha.empty()) ApplyAlphaPlane(*picture.pixels, bitmap->alpha);
   }
-  auto [entry, added] = bitmapCache_.try_emplace(id);
-  if (added) {
-    if (bitmap->lossless) {
-      entry->second = DecodeLossless(*bitmap->lossless);
-    } else {
-      const std::span<const std::uint8_t> tables =
-          bitmap->code == kDefineBits ? std::span<const std::uint8_t>(jpegTables_) : std::span<const std::uint8_t>();
-      entry->second = DecodeJpeg(CleanJpegStream(tables, bitmap->image));
-      if (entry->second && !bitmap->alpha.empty()) ApplyAlphaPlane(*entry->second, bitmap->alpha);
-    }
-  }
-  if (entry->second) view.pixels = &*entry->second;
-  return view;
+  return picture;
 }
 
 }  // namespace vela

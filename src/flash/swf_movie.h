@@ -3,8 +3,9 @@
 // bitmaps, sprites, buttons, fonts, static text) and its root timeline. Definitions that cannot
 // be read are left out; tags the renderer does not draw are skipped.
 //
-// Geometry of morph shapes and bitmap pixels are made when first asked for and kept; a movie is
-// used from one thread at a time.
+// Shapes of morph shapes at a ratio are made when first asked for and kept (a few hundred at
+// most); bitmaps are decoded when asked for, and the painter keeps what it needs. A movie is used
+// from one thread at a time.
 
 #include <cstdint>
 #include <map>
@@ -71,9 +72,10 @@ struct FontCharacter {
 using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter, ButtonCharacter,
                                TextCharacter, FontCharacter>;
 
-// A bitmap as the painter gets it: pixels decoded here, or PNG and GIF data for the platform.
-struct BitmapView {
-  const DecodedBitmap* pixels = nullptr;
+// A bitmap as the painter gets it: pixels decoded here, or PNG and GIF data for the platform;
+// neither when there is no such bitmap or its data is damaged.
+struct BitmapPicture {
+  std::optional<DecodedBitmap> pixels;
   std::span<const std::uint8_t> foreignImage;
 };
 
@@ -105,7 +107,7 @@ class SwfMovie {
 
   // The shape of a morph character at `ratio` (0 = start, 65535 = end); none for other ids.
   GeometryHandle MorphGeometry(std::uint16_t id, std::uint16_t ratio) const;
-  BitmapView Bitmap(std::uint16_t id) const;
+  BitmapPicture DecodeBitmap(std::uint16_t id) const;
 
  private:
   Status Load(TSWFFile& file, const Status& loaded);
@@ -128,7 +130,6 @@ class SwfMovie {
   std::unique_ptr<TimelineBuilder> rootBuilder_;
 
   mutable std::map<std::pair<std::uint16_t, std::uint16_t>, GeometryHandle> morphCache_;
-  mutable std::unordered_map<std::uint16_t, std::optional<DecodedBitmap>> bitmapCache_;
 };
 
 }  // namespace vela

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 namespace vela {
@@ -16,7 +15,7 @@ namespace vela {
 namespace {
 
 constexpr double kGradientHalfSize = 16384;   // twips from the centre to the edge of a gradient
-constexpr int kMaxMaskLayers = 32;            // deeper masks are drawn unmasked
+constexpr int kMaxMaskLayers = 32;            // deeper masks and groups are drawn straight through
 constexpr double kTwipsPerBitmapPixel = 20;
 
 QTransform ToQt(const SwfMatrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
@@ -94,9 +93,7 @@ class PainterSink final : public RenderSink {
  public:
   PainterSink(QPainter& base, const QRect& area, const SwfMovie& movie, BitmapImages& bitmaps, bool antialiased)
       : base_(base), area_(area), movie_(movie), bitmaps_(bitmaps), antialiased_(antialiased) {}
-  ~PainterSink() override {
-    while (!layers_.empty()) EndMasked();
-  }
+  ~PainterSink() override = default;
 
   void DrawShape(const ShapeGeometry& shape, const SwfMatrix& matrix, const ColorTransform& colour) override {
     Paint(Top(), shape, matrix, &colour);
@@ -112,40 +109,75 @@ class PainterSink final : public RenderSink {
   }
 
   void DrawBitmap(std::uint16_t bitmapId, const SwfMatrix& matrix, const ColorTransform& colour) override {
-    const QImage* image = bitmaps_.Find(movie_, bitmapId);
+    const QImage image = bitmaps_.Find(movie_, bitmapId);
     const Target target = Top();
-    if (image == nullptr || !Place(target, matrix * SwfMatrix::Scale(kTwipsPerBitmapPixel, kTwipsPerBitmapPixel))) {
+    if (image.isNull() || !Place(target, matrix * SwfMatrix::Scale(kTwipsPerBitmapPixel, kTwipsPerBitmapPixel))) {
       return;
     }
-    target.painter->drawImage(0, 0, colour.IsIdentity() ? *image : Transformed(*image, colour));
+    target.painter->drawImage(0, 0, colour.IsIdentity() ? image : Transformed(image, colour));
   }
 
   void BeginMasked(const std::vector<MaskPiece>& mask) override {
-    Layer layer;
-    if (static_cast<int>(layers_.size()) >= kMaxMaskLayers) {
-      layer.passThrough = true;
-      layers_.push_back(std::move(layer));
-      return;
-    }
     QRectF bounds;
     for (const MaskPiece& piece : mask) {
       const SwfBounds& b = piece.geometry->bounds;
       if (b.empty) continue;
       bounds |= ToQt(piece.matrix).mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin));
     }
-    const QRect rect = bounds.toAlignedRect().adjusted(-1, -1, 1, 1).intersected(area_);
-    layer.mask = mask;
-    layer.empty = rect.isEmpty();
-    layer.origin = layer.empty ? QPoint() : rect.topLeft();
-    layer.image = std::make_unique<QImage>(layer.empty ? QSize(1, 1) : rect.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.image->fill(Qt::transparent);
-    layer.painter = std::make_unique<QPainter>(layer.image.get());
-    layer.painter->setRenderHint(QPainter::Antialiasing, antialiased_);
-    layers_.push_back(std::move(layer));
+    PushLayer(Layer::Kind::Mask, bounds.toAlignedRect().adjusted(-1, -1, 1, 1));
+    layers_.back().mask = mask;
+  }
+
+  void BeginGroup(const std::optional<SwfBounds>& area) override {
+    const QRect rect = area ? (area->empty ? QRect()
+                                           : QRectF(QPointF(area->xMin, area->yMin), QPointF(area->xMax, area->yMax))
+                                                 .toAlignedRect()
+                                                 .adjusted(-2, -2, 2, 2))
+                            : Top().bounds;
+    PushLayer(Layer::Kind::Group, rect);
+  }
+
+  void EndGroup(std::uint8_t blendMode) override {
+    if (layers_.empty() || layers_.back().kind != Layer::Kind::Group) return;
+    Layer layer = std::move(layers_.back());
+    layers_.pop_back();
+    if (layer.passThrough) return;
+    layer.painter->end();
+    if (layer.empty) return;
+    const Target parent = Top();
+    QImage& image = *layer.image;
+    if (blendMode == kBlendInvert) {
+      // Where the group covers, what lies below turns to its opposite: white differs from it so.
+      for (int y = 0; y < image.height(); ++y) {
+        auto* pixel = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+          const int alpha = qAlpha(pixel[x]);
+          pixel[x] = qRgba(alpha, alpha, alpha, alpha);
+        }
+      }
+    }
+    QPainter& below = *parent.painter;
+    const QPoint at = layer.origin - parent.origin;
+    below.save();
+    below.resetTransform();
+    if (blendMode == kBlendSubtract) {
+      // Qt has no subtraction: below - group = opposite(opposite(below) + group).
+      const QRect rect(at, image.size());
+      below.setCompositionMode(QPainter::CompositionMode_Difference);
+      below.fillRect(rect, Qt::white);
+      below.setCompositionMode(QPainter::CompositionMode_Plus);
+      below.drawImage(at, image);
+      below.setCompositionMode(QPainter::CompositionMode_Difference);
+      below.fillRect(rect, Qt::white);
+    } else {
+      below.setCompositionMode(CompositionFor(blendMode));
+      below.drawImage(at, image);
+    }
+    below.restore();
   }
 
   void EndMasked() override {
-    if (layers_.empty()) return;
+    if (layers_.empty() || layers_.back().kind != Layer::Kind::Mask) return;
     Layer layer = std::move(layers_.back());
     layers_.pop_back();
     if (layer.passThrough) return;
@@ -178,6 +210,8 @@ class PainterSink final : public RenderSink {
   };
 
   struct Layer {
+    enum class Kind { Mask, Group };
+    Kind kind = Kind::Mask;
     std::unique_ptr<QImage> image;  // painted through `painter`, so it keeps its address
     QPoint origin;
     std::unique_ptr<QPainter> painter;
@@ -185,6 +219,54 @@ class PainterSink final : public RenderSink {
     bool empty = false;
     bool passThrough = false;
   };
+
+  // A layer over `rect` (picture pixels, cut to the target below); past the nesting limit,
+  // drawing goes on into the target below.
+  void PushLayer(Layer::Kind kind, const QRect& rect) {
+    Layer layer;
+    layer.kind = kind;
+    if (static_cast<int>(layers_.size()) >= kMaxMaskLayers) {
+      layer.passThrough = true;
+      layers_.push_back(std::move(layer));
+      return;
+    }
+    const QRect area = rect.intersected(Top().bounds);
+    layer.empty = area.isEmpty();
+    layer.origin = layer.empty ? QPoint() : area.topLeft();
+    layer.image = std::make_unique<QImage>(layer.empty ? QSize(1, 1) : area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.image->fill(Qt::transparent);
+    layer.painter = std::make_unique<QPainter>(layer.image.get());
+    layer.painter->setRenderHint(QPainter::Antialiasing, antialiased_);
+    layers_.push_back(std::move(layer));
+  }
+
+  static QPainter::CompositionMode CompositionFor(std::uint8_t blendMode) {
+    switch (blendMode) {
+      case kBlendMultiply:
+        return QPainter::CompositionMode_Multiply;
+      case kBlendScreen:
+        return QPainter::CompositionMode_Screen;
+      case kBlendLighten:
+        return QPainter::CompositionMode_Lighten;
+      case kBlendDarken:
+        return QPainter::CompositionMode_Darken;
+      case kBlendDifference:
+      case kBlendInvert:
+        return QPainter::CompositionMode_Difference;
+      case kBlendAdd:
+        return QPainter::CompositionMode_Plus;
+      case kBlendAlpha:
+        return QPainter::CompositionMode_DestinationIn;
+      case kBlendErase:
+        return QPainter::CompositionMode_DestinationOut;
+      case kBlendOverlay:
+        return QPainter::CompositionMode_Overlay;
+      case kBlendHardLight:
+        return QPainter::CompositionMode_HardLight;
+      default:
+        return QPainter::CompositionMode_SourceOver;
+    }
+  }
 
   Target Top() const {
     for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
@@ -304,10 +386,10 @@ class PainterSink final : public RenderSink {
   }
 
   void FillWithBitmap(QPainter& painter, const QPainterPath& path, const FillStyle& fill, const ColorTransform& colour) {
-    const QImage* image = bitmaps_.Find(movie_, fill.bitmapId);
-    if (image == nullptr) return;
+    const QImage image = bitmaps_.Find(movie_, fill.bitmapId);
+    if (image.isNull()) return;
     const bool alphaOnly = colour.IsAlphaOnly();
-    QBrush brush(alphaOnly ? *image : Transformed(*image, colour));
+    QBrush brush(alphaOnly ? image : Transformed(image, colour));
     brush.setTransform(ToQt(fill.bitmapMatrix));
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, fill.smoothed);
@@ -323,9 +405,9 @@ class PainterSink final : public RenderSink {
     } else if (line.fill.kind == FillKind::Solid) {
       pen.setColor(ToQt(colour->Apply(line.fill.colour)));
     } else if (line.fill.kind == FillKind::Bitmap) {
-      const QImage* image = bitmaps_.Find(movie_, line.fill.bitmapId);
-      if (image != nullptr) {
-        QBrush brush(*image);
+      const QImage image = bitmaps_.Find(movie_, line.fill.bitmapId);
+      if (!image.isNull()) {
+        QBrush brush(image);
         brush.setTransform(ToQt(line.fill.bitmapMatrix));
         pen.setBrush(brush);
       }
@@ -359,26 +441,48 @@ class PainterSink final : public RenderSink {
 
 }  // namespace
 
-const QImage* BitmapImages::Find(const SwfMovie& movie, std::uint16_t id) {
-  auto [entry, added] = images_.try_emplace(id);
-  if (added) {
-    const BitmapView view = movie.Bitmap(id);
-    if (view.pixels != nullptr) {
-      const DecodedBitmap& bitmap = *view.pixels;
-      QImage image(bitmap.width, bitmap.height, QImage::Format_ARGB32_Premultiplied);
-      for (int y = 0; y < bitmap.height; ++y) {
-        std::memcpy(image.scanLine(y), bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.width,
-                    static_cast<std::size_t>(bitmap.width) * sizeof(std::uint32_t));
-      }
-      entry->second = std::move(image);
-    } else if (!view.foreignImage.empty()) {
-      QImage image = QImage::fromData(view.foreignImage.data(), static_cast<int>(view.foreignImage.size()));
-      if (!image.isNull() && static_cast<std::int64_t>(image.width()) * image.height() <= kMaxBitmapPixels) {
-        entry->second = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      }
-    }
+namespace {
+
+QImage ToImage(BitmapPicture picture) {
+  if (picture.pixels) {
+    // The image takes the decoded pixels over; they are 0xAARRGGBB words already.
+    auto* pixels = new std::vector<std::uint32_t>(std::move(picture.pixels->pixels));
+    const int width = picture.pixels->width;
+    return QImage(reinterpret_cast<uchar*>(pixels->data()), width, picture.pixels->height,
+                  static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied,
+                  [](void* data) { delete static_cast<std::vector<std::uint32_t>*>(data); }, pixels);
   }
-  return entry->second.isNull() ? nullptr : &entry->second;
+  if (picture.foreignImage.empty()) return {};
+  const QImage image = QImage::fromData(picture.foreignImage.data(), static_cast<int>(picture.foreignImage.size()));
+  if (image.isNull() || static_cast<std::int64_t>(image.width()) * image.height() > kMaxBitmapPixels) return {};
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
+QImage BitmapImages::Find(const SwfMovie& movie, std::uint16_t id) {
+  ++uses_;
+  if (const auto found = images_.find(id); found != images_.end()) {
+    found->second.lastUse = uses_;
+    return found->second.image;
+  }
+  QImage image = ToImage(movie.DecodeBitmap(id));
+  const auto size = static_cast<std::size_t>(image.sizeInBytes());
+  while (bytes_ + size > kBudgetBytes && !images_.empty()) {
+    const auto oldest = std::min_element(images_.begin(), images_.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    });
+    bytes_ -= static_cast<std::size_t>(oldest->second.image.sizeInBytes());
+    images_.erase(oldest);
+  }
+  bytes_ += size;
+  images_.emplace(id, Entry{image, uses_});
+  return image;
+}
+
+void BitmapImages::Clear() {
+  images_.clear();
+  bytes_ = 0;
 }
 
 void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, BitmapImages& bitmaps, bool antialiased) {

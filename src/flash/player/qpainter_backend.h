@@ -10,15 +10,24 @@
 
 namespace vela {
 
-// The movie's bitmaps as images, made once and kept for the frames that follow.
+// The movie's bitmaps as images, decoded when first drawn and kept for the frames that follow,
+// as long as they fit in the budget; the ones drawn longest ago go first.
 class BitmapImages {
  public:
-  // None when the bitmap is missing or cannot be decoded.
-  const QImage* Find(const SwfMovie& movie, std::uint16_t id);
-  void Clear() { images_.clear(); }
+  static constexpr std::size_t kBudgetBytes = 256u << 20;
+
+  // A null image when the bitmap is missing or cannot be decoded.
+  QImage Find(const SwfMovie& movie, std::uint16_t id);
+  void Clear();
 
  private:
-  std::unordered_map<std::uint16_t, QImage> images_;
+  struct Entry {
+    QImage image;
+    std::uint64_t lastUse = 0;
+  };
+  std::unordered_map<std::uint16_t, Entry> images_;
+  std::size_t bytes_ = 0;
+  std::uint64_t uses_ = 0;
 };
 
 // The current frame of `stage` over the whole of `target`: the background colour, then the
