@@ -96,6 +96,15 @@ struct PlaceSpec {
     clipDepth = depthLimit;
     return *this;
   }
+  // These make a PlaceObject3.
+  PlaceSpec& Blend(std::uint8_t mode) {
+    blendMode = mode;
+    return *this;
+  }
+  PlaceSpec& Background(SwfRgba colour) {
+    opaqueBackground = colour;
+    return *this;
+  }
 
   std::uint16_t depth = 1;
   std::optional<std::uint16_t> characterId;
@@ -104,6 +113,10 @@ struct PlaceSpec {
   std::optional<ColorTransform> colour;
   std::optional<std::uint16_t> ratio;
   std::optional<std::uint16_t> clipDepth;
+  std::optional<std::uint8_t> blendMode;
+  std::optional<SwfRgba> opaqueBackground;
+
+  bool NeedsPlaceObject3() const { return blendMode || opaqueBackground; }
 };
 
 class MovieWriter {
@@ -120,7 +133,9 @@ class MovieWriter {
 
   // The tags of one sprite timeline, closed by End.
   static Bytes SpriteBody(std::uint16_t id, int frames, const std::vector<std::pair<std::uint16_t, Bytes>>& tags);
+  // The body of PlaceObject2, or of PlaceObject3 when the place needs it (see PlaceCode).
   static Bytes PlaceBody(const PlaceSpec& place);
+  static std::uint16_t PlaceCode(const PlaceSpec& place) { return place.NeedsPlaceObject3() ? 70 : 26; }
 
   // The whole movie; `compression` is 'F', 'C' or 'Z'. The frame count is the number of frames shown.
   Bytes Build(char compression = 'F');

@@ -389,6 +389,50 @@ TEST(Render, ButtonShowsItsUpState) {
   EXPECT_TRUE(HasColour(image, 60, 60, kRed));
 }
 
+TEST(Render, BlendModesComposeGroups) {
+  MovieWriter movie(kWidth, kHeight, 12);
+  movie.Background({200, 200, 200, 255});
+  movie.Tag(32, test::RectangleShape(1, 0, 0, 1000, 1000, {128, 128, 255, 255}));
+  movie.Tag(32, test::RectangleShape(2, 0, 0, 500, 1000, {0, 0, 0, 255}));
+  // A layer holding a square and, over its left half, a black shape in alpha mode: alpha 255 keeps
+  // that half; the same shape in erase mode in a second layer removes it.
+  std::vector<std::pair<std::uint16_t, Bytes>> keep{
+      {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
+      {70, MovieWriter::PlaceBody(PlaceSpec(2).Character(2).Blend(kBlendAlpha))},
+      {1, Bytes()}};
+  std::vector<std::pair<std::uint16_t, Bytes>> erase{
+      {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
+      {70, MovieWriter::PlaceBody(PlaceSpec(2).Character(2).Blend(kBlendErase))},
+      {1, Bytes()}};
+  movie.Tag(39, MovieWriter::SpriteBody(3, 1, keep));
+  movie.Tag(39, MovieWriter::SpriteBody(4, 1, erase));
+  movie.Place(PlaceSpec(1).Character(1).Blend(kBlendMultiply));
+  movie.Place(PlaceSpec(2).Character(3).At(SwfMatrix::Translation(1500, 0)).Blend(kBlendLayer));
+  movie.Place(PlaceSpec(3).Character(4).At(SwfMatrix::Translation(2700, 0)).Blend(kBlendLayer));
+  // Alpha outside a layer has nothing to act on and is not drawn.
+  movie.Place(PlaceSpec(4).Character(2).At(SwfMatrix::Translation(0, 1000)).Blend(kBlendAlpha));
+  // An opaque background fills the bounds of what it is behind: a triangle over a yellow square.
+  ShapeWriter triangle;
+  triangle.Styles(-1, triangle.SolidFill({0, 0, 0, 255}), -1);
+  triangle.MoveTo(0, 0);
+  triangle.LineTo(1000, 0);
+  triangle.LineTo(0, 1000);
+  triangle.LineTo(0, 0);
+  movie.Shape(5, triangle);
+  movie.Place(PlaceSpec(5).Character(5).At(SwfMatrix::Translation(2000, 1000)).Background({255, 255, 0, 255}));
+  movie.ShowFrame();
+
+  const QImage image = Render(movie.Build());
+  EXPECT_TRUE(HasColour(image, 25, 25, {100, 100, 200, 255}, 3)) << "multiplied with the grey below";
+  EXPECT_TRUE(HasColour(image, 85, 25, {128, 128, 255, 255})) << "the half the alpha shape covers stays";
+  EXPECT_TRUE(HasColour(image, 110, 25, {128, 128, 255, 255}));
+  EXPECT_TRUE(HasColour(image, 140, 25, {200, 200, 200, 255})) << "the half the erase shape covers goes";
+  EXPECT_TRUE(HasColour(image, 165, 25, {128, 128, 255, 255}));
+  EXPECT_TRUE(HasColour(image, 10, 60, {200, 200, 200, 255}));
+  EXPECT_TRUE(HasColour(image, 105, 55, {0, 0, 0, 255}));
+  EXPECT_TRUE(HasColour(image, 140, 90, {255, 255, 0, 255}));
+}
+
 TEST(Render, ColourTransformsMultiplyAndAdd) {
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
