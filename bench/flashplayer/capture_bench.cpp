@@ -105,6 +105,11 @@ int main(int argc, char** argv) {
   const auto preset = presets.Preset(kPspStandardRow);
   const auto output = vela::MakeRunSettings(vela::ChoicesShowing(*preset), preset->FProfileName, true, 100);
   auto library = vela::EngineLibrary::Open(appFolder);
+  if (output) {
+    output.value()->SourceWidth = width;
+    output.value()->SourceHeight = height;
+    output.value()->ComputeLetterbox();
+  }
   if (!output || !library) {
     std::fprintf(stderr, "vela-bench-capture: no engine or settings in %s\n", appFolder.c_str());
     return 1;

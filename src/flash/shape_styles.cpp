@@ -40,11 +40,14 @@ FillKind GradientKind(std::uint8_t type) {
   return type == kLinear ? FillKind::LinearGradient : type == kRadial ? FillKind::RadialGradient : FillKind::FocalGradient;
 }
 
-// A gradient without records paints black, as players do.
-void SolidBlackIfEmpty(FillStyle& fill) {
-  if (fill.kind != FillKind::Solid && fill.kind != FillKind::Bitmap && fill.gradient.stops.empty()) {
+// A gradient without records paints black, as players do; one with records gets its colour table.
+void FinishGradient(FillStyle& fill) {
+  if (fill.kind == FillKind::Solid || fill.kind == FillKind::Bitmap) return;
+  if (fill.gradient.stops.empty()) {
     fill = FillStyle();
+    return;
   }
+  fill.gradient.ramp = std::make_shared<const std::array<SwfRgba, 256>>(GradientRamp(fill.gradient));
 }
 
 FillStyle ReadFill(FieldReader& in, int shapeVersion) {
@@ -66,7 +69,7 @@ FillStyle ReadFill(FieldReader& in, int shapeVersion) {
       fill.gradient.stops.push_back(stop);
     }
     if (type == kFocal) fill.gradient.focalPoint = std::clamp(in.S16() / 256.0, -1.0, 1.0);
-    SolidBlackIfEmpty(fill);
+    FinishGradient(fill);
   } else if (type >= kBitmapFirst && type <= kBitmapLast) {
     fill.kind = FillKind::Bitmap;
     fill.bitmapId = in.U16();
@@ -145,8 +148,7 @@ std::pair<FillStyle, FillStyle> ReadMorphFill(FieldReader& in) {
       start.gradient.focalPoint = std::clamp(in.S16() / 256.0, -1.0, 1.0);
       end.gradient.focalPoint = std::clamp(in.S16() / 256.0, -1.0, 1.0);
     }
-    SolidBlackIfEmpty(start);
-    SolidBlackIfEmpty(end);
+    if (start.gradient.stops.empty()) start = end = FillStyle();
   } else if (type >= kBitmapFirst && type <= kBitmapLast) {
     start.kind = end.kind = FillKind::Bitmap;
     start.bitmapId = end.bitmapId = in.U16();
@@ -274,6 +276,7 @@ FillStyle LerpFill(const FillStyle& from, const FillStyle& to, double t) {
     const GradientStop& b = to.gradient.stops[i];
     fill.gradient.stops[i] = {a.position + (b.position - a.position) * t, SwfRgba::Lerp(a.colour, b.colour, t)};
   }
+  FinishGradient(fill);
   return fill;
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct Gradient {
   bool linearRgb = false;  // interpolate in linear light instead of sRGB
   double focalPoint = 0;   // -1..1 along the x axis of a focal radial gradient
   std::vector<GradientStop> stops;
+  // GradientRamp of the stops, made once when the style is read.
+  std::shared_ptr<const std::array<SwfRgba, 256>> ramp;
 };
 
 // The 256 colours a gradient takes along its ratios, as players build them: each ratio takes the

@@ -49,10 +49,11 @@ QPainterPath ToPath(const PathData& data, Qt::FillRule rule, bool closeContours)
 }
 
 QGradientStops Stops(const Gradient& gradient, const ColorTransform& colour) {
-  const std::array<SwfRgba, 256> ramp = GradientRamp(gradient);
+  const std::array<SwfRgba, 256> ramp = gradient.ramp ? *gradient.ramp : GradientRamp(gradient);
   QGradientStops stops;
   stops.reserve(static_cast<int>(ramp.size()));
-  for (std::size_t i = 0; i < ramp.size(); ++i) stops.append({i / 255.0, ToQt(colour.Apply(ramp[i]))});
+  const bool plain = colour.IsIdentity();
+  for (std::size_t i = 0; i < ramp.size(); ++i) stops.append({i / 255.0, ToQt(plain ? ramp[i] : colour.Apply(ramp[i]))});
   return stops;
 }
 
