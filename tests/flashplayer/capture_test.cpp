@@ -19,29 +19,10 @@ namespace fs = std::filesystem;
 namespace vela {
 namespace {
 
-using test::MovieWriter;
-using test::PlaceSpec;
-
-constexpr SwfRgba kRed{255, 0, 0, 255};
-constexpr SwfRgba kWhite{255, 255, 255, 255};
-
 // `frames` frames at `rate` of a stage `width` x `height` twips, with a red bar 20 pixels wide
 // that moves 2 pixels to the right every frame.
 Bytes MovingBar(int frames, double rate, int width = 4000, int height = 2000) {
-  MovieWriter movie(width, height, rate);
-  movie.Background(kWhite);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 400, height, kRed));
-  for (int frame = 0; frame < frames; ++frame) {
-    PlaceSpec place(1);
-    if (frame == 0) {
-      place.Character(1);
-    } else {
-      place.Move();
-    }
-    movie.Place(place.At(SwfMatrix::Translation(frame * 40, 0)));
-    movie.ShowFrame();
-  }
-  return movie.Build('C');
+  return test::MovingRectangle(frames, rate, width, height, 400, height, 40).Build('C');
 }
 
 // The left edge of the red bar in a captured frame, in pixels of the picture.

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <memory>
 
-#include "flash/bitmap_tags.h"
 #include "flash/compression.h"
 #include "movie_writer.h"
 
@@ -13,11 +12,7 @@ namespace vela::test {
 
 namespace {
 
-constexpr SwfRgba kRed{255, 0, 0, 255};
-constexpr SwfRgba kGreen{0, 200, 0, 255};
-constexpr SwfRgba kBlue{0, 0, 255, 255};
 constexpr SwfRgba kYellow{255, 220, 0, 255};
-constexpr SwfRgba kBlack{0, 0, 0, 255};
 constexpr SwfRgba kHalfWhite{255, 255, 255, 128};
 
 Bytes WithId(std::uint16_t id, const Bytes& data) {
@@ -30,19 +25,11 @@ Bytes WithId(std::uint16_t id, const Bytes& data) {
 Bytes LosslessBody(std::uint16_t id, bool withAlpha) {
   SwfPicture picture(4, 3);
   for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 4; ++x) picture.SetPixel(x, y, MakeColor(static_cast<std::uint8_t>(x * 80), static_cast<std::uint8_t>(y * 120), 90));
+    for (int x = 0; x < 4; ++x) {
+      picture.SetPixel(x, y, MakeColor(static_cast<std::uint8_t>(x * 80), static_cast<std::uint8_t>(y * 120), 90));
+    }
   }
-  std::unique_ptr<TSWF_TAG_DefineBitsLossless> tag;
-  if (withAlpha) {
-    tag = std::make_unique<TSWF_TAG_DefineBitsLossless2>();
-  } else {
-    tag = std::make_unique<TSWF_TAG_DefineBitsLossless>();
-  }
-  tag->CharacterId = id;
-  tag->FromBitmap(picture);
-  ByteWriter body;
-  tag->WriteBody(body);
-  return body.Take();
+  return LosslessBitmapBody(id, picture, withAlpha);
 }
 
 Bytes Jpeg3Body(std::uint16_t id) {

@@ -12,10 +12,9 @@ namespace {
 
 using test::MovieWriter;
 using test::PlaceSpec;
-
-constexpr SwfRgba kRed{255, 0, 0, 255};
-constexpr SwfRgba kGreen{0, 255, 0, 255};
-constexpr SwfRgba kBlue{0, 0, 255, 255};
+using test::kBlue;
+using test::kGreen;
+using test::kRed;
 
 Gradient StopsAt(std::vector<std::pair<int, SwfRgba>> stops) {
   Gradient gradient;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "flash/bit_operator.h"
+#include "flash/bitmap_tags.h"
 #include "flash/records.h"
 #include "flash/tag.h"
 
@@ -449,6 +450,38 @@ Bytes RawMovie(int widthTwips, int heightTwips, const std::vector<std::pair<std:
   const auto length = static_cast<std::uint32_t>(body.size() + 8);
   for (int shift = 0; shift < 32; shift += 8) movie.push_back(static_cast<std::uint8_t>(length >> shift));
   Append(movie, body);
+  return movie;
+}
+
+Bytes LosslessBitmapBody(std::uint16_t id, const SwfPicture& picture, bool withAlpha) {
+  std::unique_ptr<TSWF_TAG_DefineBitsLossless> tag;
+  if (withAlpha) {
+    tag = std::make_unique<TSWF_TAG_DefineBitsLossless2>();
+  } else {
+    tag = std::make_unique<TSWF_TAG_DefineBitsLossless>();
+  }
+  tag->CharacterId = id;
+  tag->FromBitmap(picture);
+  ByteWriter body;
+  tag->WriteBody(body);
+  return body.Take();
+}
+
+MovieWriter MovingRectangle(int frames, double rate, int width, int height, int rectangleWidth, int rectangleHeight,
+                            int step) {
+  MovieWriter movie(width, height, rate);
+  movie.Background(kWhite);
+  movie.Tag(32, RectangleShape(1, 0, 0, rectangleWidth, rectangleHeight, kRed));
+  for (int frame = 0; frame < frames; ++frame) {
+    PlaceSpec place(1);
+    if (frame == 0) {
+      place.Character(1);
+    } else {
+      place.Move();
+    }
+    movie.Place(place.At(SwfMatrix::Translation(frame * step, 0)));
+    movie.ShowFrame();
+  }
   return movie;
 }
 

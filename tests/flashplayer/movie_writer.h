@@ -9,10 +9,17 @@
 #include <utility>
 #include <vector>
 
+#include "flash/picture.h"
 #include "flash/render_types.h"
 #include "flash/swf_file.h"
 
 namespace vela::test {
+
+inline constexpr SwfRgba kRed{255, 0, 0, 255};
+inline constexpr SwfRgba kGreen{0, 255, 0, 255};
+inline constexpr SwfRgba kBlue{0, 0, 255, 255};
+inline constexpr SwfRgba kWhite{255, 255, 255, 255};
+inline constexpr SwfRgba kBlack{0, 0, 0, 255};
 
 // The bits of a matrix and of a colour transform with alpha, as the format writes them.
 Bytes MatrixBytes(const SwfMatrix& matrix);
@@ -164,6 +171,15 @@ Bytes TextBody(std::uint16_t id, std::uint16_t fontId, SwfRgba colour, int x, in
 
 // A movie of `widthTwips` x `heightTwips` with the given tags as they come.
 Bytes RawMovie(int widthTwips, int heightTwips, const std::vector<std::pair<std::uint16_t, Bytes>>& tags);
+
+// A DefineBitsLossless (or, with alpha, DefineBitsLossless2) body of the picture; with alpha, the
+// picture's transparent colour is transparent.
+Bytes LosslessBitmapBody(std::uint16_t id, const SwfPicture& picture, bool withAlpha);
+
+// `frames` frames at `rate` of a white stage of `width` x `height` twips with a red rectangle of
+// `rectangleWidth` x `rectangleHeight` twips at the top left, moved `step` twips right each frame.
+MovieWriter MovingRectangle(int frames, double rate, int width, int height, int rectangleWidth, int rectangleHeight,
+                            int step);
 
 // A rectangle of one solid colour as a DefineShape3 body.
 Bytes RectangleShape(std::uint16_t id, int left, int top, int right, int bottom, SwfRgba colour);

@@ -14,27 +14,10 @@ namespace vela {
 namespace {
 
 using test::MovieWriter;
-using test::PlaceSpec;
-
-constexpr SwfRgba kRed{255, 0, 0, 255};
-constexpr SwfRgba kWhite{255, 255, 255, 255};
 
 // `frames` frames of a red square 20 pixels wide that moves 20 pixels right every frame.
 MovieWriter MovingSquare(int frames, double rate, int width = 4000, int height = 2000) {
-  MovieWriter movie(width, height, rate);
-  movie.Background(kWhite);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 400, 400, kRed));
-  for (int frame = 0; frame < frames; ++frame) {
-    PlaceSpec place(1);
-    if (frame == 0) {
-      place.Character(1);
-    } else {
-      place.Move();
-    }
-    movie.Place(place.At(SwfMatrix::Translation(frame * 400, 0)));
-    movie.ShowFrame();
-  }
-  return movie;
+  return test::MovingRectangle(frames, rate, width, height, 400, 400, 400);
 }
 
 // Where the square is in the picture of the player's current frame: its left edge in pixels.

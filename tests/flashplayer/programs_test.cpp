@@ -23,9 +23,8 @@ namespace {
 
 using test::MovieWriter;
 using test::PlaceSpec;
-
-constexpr SwfRgba kRed{255, 0, 0, 255};
-constexpr SwfRgba kWhite{255, 255, 255, 255};
+using test::kRed;
+using test::kWhite;
 
 std::string Quote(const std::string& text) {
   std::string quoted = "'";
@@ -133,20 +132,7 @@ TEST_F(Programs, ConvertsAFlashMovieWithItsSoundToAPspVideo) {
   test::WriteFile(media.File("talking.swf"), std::string(bytes.value().begin(), bytes.value().end()));
 
   // A silent one of 36 frames at 12 per second.
-  MovieWriter silent(6400, 4800, 12);
-  silent.Background(kWhite);
-  silent.Tag(32, test::RectangleShape(1, 0, 0, 800, 4800, kRed));
-  for (int frame = 0; frame < 36; ++frame) {
-    PlaceSpec place(1);
-    if (frame == 0) {
-      place.Character(1);
-    } else {
-      place.Move();
-    }
-    silent.Place(place.At(SwfMatrix::Translation(frame * 100, 0)));
-    silent.ShowFrame();
-  }
-  ASSERT_TRUE(silent.Save(media.File("silent.swf")));
+  ASSERT_TRUE(test::MovingRectangle(36, 12, 6400, 4800, 800, 4800, 100).Save(media.File("silent.swf")));
 
   const Outcome outcome = Convert("--type 2 --preset 2 --out '" + out.path().string() + "' talking.swf silent.swf");
   ASSERT_EQ(outcome.status, 0) << outcome.errors << outcome.output;

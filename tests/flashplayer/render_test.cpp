@@ -17,11 +17,11 @@ using test::MovieWriter;
 using test::PlaceSpec;
 using test::ShapeWriter;
 
-constexpr SwfRgba kRed{255, 0, 0, 255};
-constexpr SwfRgba kGreen{0, 255, 0, 255};
-constexpr SwfRgba kBlue{0, 0, 255, 255};
-constexpr SwfRgba kWhite{255, 255, 255, 255};
-constexpr SwfRgba kBlack{0, 0, 0, 255};
+using test::kBlack;
+using test::kBlue;
+using test::kGreen;
+using test::kRed;
+using test::kWhite;
 
 // Movies of 200 x 100 pixels.
 constexpr int kWidth = 4000;
@@ -118,6 +118,7 @@ TEST(Render, LinearAndRadialGradients) {
   EXPECT_TRUE(HasColour(image, 160, 75, kBlack)) << "pad spread keeps the last colour";
 }
 
+// Red, green / blue, white; with alpha the white pixel is transparent.
 Bytes TwoByTwoBitmap(std::uint16_t id, bool withAlpha) {
   SwfPicture picture(2, 2);
   picture.SetPixel(0, 0, MakeColor(255, 0, 0));
@@ -125,17 +126,7 @@ Bytes TwoByTwoBitmap(std::uint16_t id, bool withAlpha) {
   picture.SetPixel(0, 1, MakeColor(0, 0, 255));
   picture.SetPixel(1, 1, MakeColor(255, 255, 255));
   picture.TransparentColor = MakeColor(255, 255, 255);
-  std::unique_ptr<TSWF_TAG_DefineBitsLossless> tag;
-  if (withAlpha) {
-    tag = std::make_unique<TSWF_TAG_DefineBitsLossless2>();
-  } else {
-    tag = std::make_unique<TSWF_TAG_DefineBitsLossless>();
-  }
-  tag->CharacterId = id;
-  tag->FromBitmap(picture);
-  ByteWriter body;
-  tag->WriteBody(body);
-  return body.Take();
+  return test::LosslessBitmapBody(id, picture, withAlpha);
 }
 
 TEST(Render, BitmapFillsClippedRepeatingAndWithAlpha) {
