@@ -19,6 +19,7 @@ void SetProperties(DisplayObject& object, const PlaceCommand& command) {
   if (command.visible) object.visible = *command.visible;
   if (command.blendMode) object.blendMode = *command.blendMode;
   if (command.opaqueBackground) object.opaqueBackground = *command.opaqueBackground;
+  if (command.filters) object.filters = *command.filters;
 }
 
 std::size_t CountObjects(const DisplayObject& object) {
@@ -106,6 +107,7 @@ void SwfStage::Apply(DisplayContainer& container, const PlaceCommand& command, i
         object.visible = true;
         object.blendMode = kBlendNormal;
         object.opaqueBackground.reset();
+        object.filters.clear();
         ready = true;
       }
     }
@@ -132,6 +134,7 @@ void SwfStage::Apply(DisplayContainer& container, const PlaceCommand& command, i
       replacement.visible = object.visible;
       replacement.blendMode = object.blendMode;
       replacement.opaqueBackground = object.opaqueBackground;
+      replacement.filters = object.filters;
       Forget(object);
       object = std::move(replacement);
     }
@@ -160,6 +163,8 @@ bool SwfStage::Instantiate(DisplayObject& object, std::uint16_t id, int nesting)
       if (!Instantiate(child, part.characterId, nesting + 1)) continue;
       child.matrix = part.matrix;
       child.colourTransform = part.colourTransform;
+      child.filters = part.filters;
+      child.blendMode = part.blendMode;
       object.children->objects.emplace(part.depth, std::move(child));
     }
   }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "flash/swf_movie.h"
 
@@ -26,6 +27,7 @@ struct DisplayObject {
   bool visible = true;
   std::uint8_t blendMode = kBlendNormal;
   std::optional<SwfRgba> opaqueBackground;  // a rectangle of this colour behind what it shows
+  std::vector<Filter> filters;
   std::unique_ptr<DisplayContainer> children;  // sprites and buttons
 };
 

@@ -29,52 +29,6 @@ void SkipString(FieldReader& in) {
   }
 }
 
-void SkipBytes(FieldReader& in, std::size_t count) {
-  in.Count(count, 1);
-  in.Bytes().Skip(count);
-}
-
-}  // namespace
-
-void SkipFilters(FieldReader& in) {
-  const int count = in.U8();
-  for (int i = 0; i < count; ++i) {
-    switch (in.U8()) {
-      case 0:  // drop shadow
-        SkipBytes(in, 23);
-        break;
-      case 1:  // blur
-        SkipBytes(in, 9);
-        break;
-      case 2:  // glow
-        SkipBytes(in, 15);
-        break;
-      case 3:  // bevel
-        SkipBytes(in, 27);
-        break;
-      case 4:    // gradient glow
-      case 7: {  // gradient bevel
-        const std::size_t colours = in.U8();
-        SkipBytes(in, colours * 5 + 19);
-        break;
-      }
-      case 5: {  // convolution
-        const std::size_t columns = in.U8();
-        const std::size_t rows = in.U8();
-        SkipBytes(in, 8 + columns * rows * 4 + 5);
-        break;
-      }
-      case 6:  // colour matrix
-        SkipBytes(in, 80);
-        break;
-      default:
-        throw SwfError("Unknown filter.");
-    }
-  }
-}
-
-namespace {
-
 // PlaceObject2, 3 and 4.
 void ReadPlaceObject2(FieldReader& in, bool extended, PlaceCommand& command, bool& read) {
   const std::uint8_t flags = in.U8();
@@ -91,7 +45,7 @@ void ReadPlaceObject2(FieldReader& in, bool extended, PlaceCommand& command, boo
   if (flags & kHasName) SkipString(in);
   if (flags & kHasClipDepth) command.clipDepth = in.U16();
   if (!extended) return;
-  if (more & kHasFilterList) SkipFilters(in);
+  if (more & kHasFilterList) command.filters = ReadFilters(in);
   if (more & kHasBlendMode) command.blendMode = in.U8();
   // Some writers end the tag where this byte belongs.
   if ((more & kHasCacheAsBitmap) && !in.Bytes().AtEnd()) in.U8();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "flash/field_reader.h"
+#include "flash/filters.h"
 #include "flash/render_types.h"
 
 namespace vela {
@@ -26,6 +27,7 @@ struct PlaceCommand {
   std::optional<bool> visible;
   std::optional<std::uint8_t> blendMode;
   std::optional<SwfRgba> opaqueBackground;
+  std::optional<std::vector<Filter>> filters;
 };
 
 // Blend modes of PlaceObject3; 0 and 1 are both normal.
@@ -51,9 +53,6 @@ struct Timeline {
 
   int FrameCount() const { return frames.empty() ? 1 : static_cast<int>(frames.size()); }
 };
-
-// Reads past a filter list (of PlaceObject3 and button records); filters are not drawn.
-void SkipFilters(FieldReader& in);
 
 // A tag as code and body, whatever class the format library has for it.
 struct RawTag {

@@ -1,6 +1,7 @@
 #include "flash/render_walk.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vela {
 
@@ -10,7 +11,8 @@ constexpr double kTwipsPerPixel = 20;
 
 class Walker {
  public:
-  Walker(const SwfMovie& movie, RenderSink& sink) : movie_(movie), sink_(sink) {}
+  Walker(const SwfMovie& movie, RenderSink& sink, double pixelsPerStagePixel)
+      : movie_(movie), sink_(sink), pixelsPerStagePixel_(pixelsPerStagePixel) {}
 
   void Container(const DisplayContainer& container, const SwfMatrix& matrix, const ColorTransform& colour,
                  bool inLayer) {
@@ -36,18 +38,21 @@ class Walker {
   }
 
  private:
-  // An object with a blend mode is drawn as a group of its own; alpha and erase act on the group
-  // they are in, and on nothing outside one.
+  // An object with a blend mode or filters is drawn as a group of its own; alpha and erase act on
+  // the group they are in, and on nothing outside one.
   void Draw(const DisplayObject& object, const SwfMatrix& world, const ColorTransform& colour, bool inLayer) {
     const std::uint8_t mode = object.blendMode;
-    if (mode < kBlendLayer || mode > kBlendHardLight) {
+    const bool blended = mode >= kBlendLayer && mode <= kBlendHardLight;
+    if (!blended && object.filters.empty()) {
       DrawContent(object, world, colour, inLayer);
       return;
     }
     if ((mode == kBlendAlpha || mode == kBlendErase) && !inLayer) return;
-    sink_.BeginGroup(Bounds(object, world));
-    DrawContent(object, world, colour, true);
-    sink_.EndGroup(mode);
+    std::optional<SwfBounds> area = Bounds(object, world);
+    if (area) area->Grow(FilterReach(object.filters, pixelsPerStagePixel_));
+    sink_.BeginGroup(area);
+    DrawContent(object, world, colour, blended || inLayer);
+    sink_.EndGroup(blended ? mode : std::uint8_t{kBlendNormal}, object.filters, pixelsPerStagePixel_);
   }
 
   void DrawContent(const DisplayObject& object, const SwfMatrix& world, const ColorTransform& colour, bool inLayer) {
@@ -161,6 +166,7 @@ class Walker {
 
   const SwfMovie& movie_;
   RenderSink& sink_;
+  const double pixelsPerStagePixel_;
 };
 
 }  // namespace
@@ -181,7 +187,9 @@ SwfMatrix StageMatrix(const SwfMovie& movie, int width, int height, ScaleMode mo
 }
 
 void RenderDisplayList(const SwfStage& stage, const SwfMatrix& stageMatrix, RenderSink& sink) {
-  Walker(stage.Movie(), sink).Container(stage.Root(), stageMatrix, ColorTransform(), false);
+  const double pixelsPerStagePixel = std::sqrt(std::fabs(stageMatrix.a * stageMatrix.d - stageMatrix.b * stageMatrix.c)) *
+                                     kTwipsPerPixel;
+  Walker(stage.Movie(), sink, pixelsPerStagePixel).Container(stage.Root(), stageMatrix, ColorTransform(), false);
 }
 
 }  // namespace vela

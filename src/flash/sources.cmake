@@ -13,6 +13,7 @@ set(VELA_FLASH_SOURCES
   display_list.cpp
   dump_text.cpp
   field_reader.cpp
+  filters.cpp
   movie_timeline.cpp
   records.cpp
   render_types.cpp

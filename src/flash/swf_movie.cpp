@@ -64,8 +64,8 @@ ButtonCharacter ReadButton(FieldReader& in, int buttonVersion) {
     part.depth = in.U16();
     part.matrix = in.Matrix();
     if (buttonVersion >= 2) part.colourTransform = in.Cxform(true);
-    if (buttonVersion >= 2 && (flags & kButtonHasFilters)) SkipFilters(in);
-    if (buttonVersion >= 2 && (flags & kButtonHasBlendMode)) in.U8();
+    if (buttonVersion >= 2 && (flags & kButtonHasFilters)) part.filters = ReadFilters(in);
+    if (buttonVersion >= 2 && (flags & kButtonHasBlendMode)) part.blendMode = in.U8();
     if (flags & kButtonStateUp) button.upParts.push_back(part);
   }
   return button;

@@ -54,6 +54,8 @@ struct ButtonPart {
   std::uint16_t depth = 0;
   SwfMatrix matrix;
   ColorTransform colourTransform;
+  std::vector<Filter> filters;
+  std::uint8_t blendMode = kBlendNormal;
 };
 
 // The parts a button shows in its up state: what a movie shows without a pointer over it.
