@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "flash/compression.h"
+#include "flash/movie_timeline.h"
 #include "movie_writer.h"
 
 namespace vela::test {
@@ -185,6 +186,15 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
   timeline.Place(PlaceSpec(3).Character(5).At(SwfMatrix::Translation(2500, 500)).Ratio(0));
   timeline.Place(PlaceSpec(5).Character(7));
   timeline.Place(PlaceSpec(6).Character(8).At(SwfMatrix::Translation(6000, 4000)));
+  // Groups: a blend mode, filters (a blur, a glow and a colour matrix) and an opaque background.
+  ByteWriter filters;
+  filters.WriteU8(3);
+  filters.Write(Bytes{1, 0, 0, 4, 0, 0, 0, 4, 0, 2 << 3});                                  // blur 4 x 4
+  filters.Write(Bytes{2, 255, 0, 0, 200, 0, 0, 6, 0, 0, 0, 6, 0, 0, 2, 0x20 | 1});         // red glow
+  filters.WriteU8(6);
+  for (int i = 0; i < 20; ++i) filters.WriteU32(i % 6 == 0 ? 0x3F800000u : 0u);            // identity
+  timeline.Place(PlaceSpec(7).Character(4).At(SwfMatrix::Translation(4000, 3000)).Blend(kBlendMultiply).Filters(filters.Take()));
+  timeline.Place(PlaceSpec(8).Character(5).At(SwfMatrix::Translation(500, 4000)).Blend(kBlendLayer).Background(kYellow));
   timeline.ShowFrame();
   for (int frame = 1; frame < 8; ++frame) {
     timeline.Place(PlaceSpec(3).Move().Ratio(static_cast<std::uint16_t>(frame * 9000)));

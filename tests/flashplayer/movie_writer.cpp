@@ -391,13 +391,17 @@ Bytes MovieWriter::PlaceBody(const PlaceSpec& place) {
   body.push_back(static_cast<std::uint8_t>((place.clipDepth ? 0x40 : 0) | (place.ratio ? 0x10 : 0) |
                                            (place.colour ? 0x08 : 0) | (place.matrix ? 0x04 : 0) |
                                            (place.characterId ? 0x02 : 0) | (place.move ? 0x01 : 0)));
-  if (place.NeedsPlaceObject3()) body.push_back(static_cast<std::uint8_t>((place.opaqueBackground ? 0x40 : 0) | (place.blendMode ? 0x02 : 0)));
+  if (place.NeedsPlaceObject3()) {
+    body.push_back(static_cast<std::uint8_t>((place.opaqueBackground ? 0x40 : 0) | (place.blendMode ? 0x02 : 0) |
+                                             (place.filters ? 0x01 : 0)));
+  }
   PutU16(body, place.depth);
   if (place.characterId) PutU16(body, *place.characterId);
   if (place.matrix) Append(body, MatrixBytes(*place.matrix));
   if (place.colour) Append(body, CxformBytes(*place.colour));
   if (place.ratio) PutU16(body, *place.ratio);
   if (place.clipDepth) PutU16(body, *place.clipDepth);
+  if (place.filters) Append(body, *place.filters);
   if (place.blendMode) body.push_back(*place.blendMode);
   if (place.opaqueBackground) PutColour(body, *place.opaqueBackground, true);
   return body;

@@ -112,6 +112,11 @@ struct PlaceSpec {
     opaqueBackground = colour;
     return *this;
   }
+  // A filter list as the format writes it (count, then the filters).
+  PlaceSpec& Filters(Bytes list) {
+    filters = std::move(list);
+    return *this;
+  }
 
   std::uint16_t depth = 1;
   std::optional<std::uint16_t> characterId;
@@ -122,8 +127,9 @@ struct PlaceSpec {
   std::optional<std::uint16_t> clipDepth;
   std::optional<std::uint8_t> blendMode;
   std::optional<SwfRgba> opaqueBackground;
+  std::optional<Bytes> filters;
 
-  bool NeedsPlaceObject3() const { return blendMode || opaqueBackground; }
+  bool NeedsPlaceObject3() const { return blendMode || opaqueBackground || filters; }
 };
 
 class MovieWriter {

@@ -4,6 +4,9 @@
 
 #include <QImage>
 
+#include <bit>
+#include <cmath>
+
 #include "flash/bitmap_tags.h"
 #include "flash/compression.h"
 #include "flash/player/swf_player.h"
@@ -422,6 +425,52 @@ TEST(Render, BlendModesComposeGroups) {
   EXPECT_TRUE(HasColour(image, 10, 60, {200, 200, 200, 255}));
   EXPECT_TRUE(HasColour(image, 105, 55, {0, 0, 0, 255}));
   EXPECT_TRUE(HasColour(image, 140, 90, {255, 255, 0, 255}));
+}
+
+TEST(Render, FiltersBlurShadowAndRecolour) {
+  auto fixed = [](ByteWriter& out, double value) { out.WriteU32(static_cast<std::uint32_t>(std::lround(value * 65536))); };
+  // A black drop shadow 10 pixels to the right and down, not blurred.
+  ByteWriter shadow;
+  shadow.WriteU8(1);
+  shadow.WriteU8(0);
+  shadow.Write(Bytes{0, 0, 0, 255});
+  fixed(shadow, 1);
+  fixed(shadow, 1);
+  fixed(shadow, 0.7853981633974483);  // a quarter turn halved: right and down alike
+  fixed(shadow, 14.142135623730951);
+  shadow.WriteU16(256);                // strength 1
+  shadow.WriteU8(0x20 | 1);            // the square over its shadow, one pass
+  // A colour matrix that makes red blue.
+  ByteWriter matrix;
+  matrix.WriteU8(1);
+  matrix.WriteU8(6);
+  const float rows[20] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+  for (const float entry : rows) matrix.WriteU32(std::bit_cast<std::uint32_t>(entry));
+  // A blur 20 pixels wide.
+  ByteWriter blur;
+  blur.WriteU8(1);
+  blur.WriteU8(1);
+  fixed(blur, 20);
+  fixed(blur, 20);
+  blur.WriteU8(1 << 3);
+
+  MovieWriter movie(kWidth, kHeight, 12);
+  movie.Background(kWhite);
+  movie.Tag(32, test::RectangleShape(1, 0, 0, 600, 600, kRed));  // 30 pixels
+  movie.Place(PlaceSpec(1).Character(1).At(SwfMatrix::Translation(200, 200)).Filters(shadow.Take()));
+  movie.Place(PlaceSpec(2).Character(1).At(SwfMatrix::Translation(1600, 200)).Filters(matrix.Take()));
+  movie.Place(PlaceSpec(3).Character(1).At(SwfMatrix::Translation(3000, 200)).Filters(blur.Take()));
+  movie.ShowFrame();
+
+  const QImage image = Render(movie.Build());
+  EXPECT_TRUE(HasColour(image, 20, 20, kRed));
+  EXPECT_TRUE(HasColour(image, 45, 45, kBlack)) << "the shadow beside the square";
+  EXPECT_TRUE(HasColour(image, 45, 15, kWhite)) << "and not above it";
+  EXPECT_TRUE(HasColour(image, 95, 25, kBlue)) << "red made blue";
+  EXPECT_TRUE(HasColour(image, 165, 25, kRed, 40)) << "the middle of a blurred square";
+  const QRgb edge = image.pixel(151, 25);
+  EXPECT_GT(qGreen(edge), 60) << "the blur fades the edge";
+  EXPECT_LT(qGreen(edge), 200);
 }
 
 TEST(Render, ColourTransformsMultiplyAndAdd) {
