@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace vela {
 
@@ -94,7 +95,6 @@ class PainterSink final : public RenderSink {
  public:
   PainterSink(QPainter& base, const QRect& area, const SwfMovie& movie, BitmapImages& bitmaps, bool antialiased)
       : base_(base), area_(area), movie_(movie), bitmaps_(bitmaps), antialiased_(antialiased) {}
-  ~PainterSink() override = default;
 
   void DrawShape(const ShapeGeometry& shape, const SwfMatrix& matrix, const ColorTransform& colour) override {
     Paint(Top(), shape, matrix, &colour);
