@@ -12,6 +12,7 @@
 #include "core/file_utils.h"
 #include "driver/conversion_run.h"
 #include "driver/source_import.h"
+#include "flash/player/capture_window.h"
 #include "model/output_folder.h"
 #include "model/output_type_presets.h"
 #include "terminal_console.h"
@@ -92,11 +93,16 @@ int Convert(AppContext& context, const ConvertOptions& options) {
     presetRow = *options.presetNumber - 1;
   }
 
+  // The hidden frame-capture window: it measures Flash movies for the import and captures their
+  // frames for the run.
+  Tfrm09_SwfCtl captureWindow;
+  captureWindow.CreateFlashControl();
+
   bool everyFileImported = true;
   for (const std::string& file : options.files) {
     std::error_code error;
     const std::string path = std::filesystem::absolute(file, error).lexically_normal().string();
-    if (!ImportSourceFile(context.AppPath, path, context.FileList, nullptr)) {
+    if (!ImportSourceFile(context.AppPath, path, context.FileList, &captureWindow)) {
       std::fprintf(stderr, "vela-convert: \"%s\" is neither media the engine can read nor a Flash movie; skipped\n",
                    file.c_str());
       everyFileImported = false;
@@ -109,6 +115,7 @@ int Convert(AppContext& context, const ConvertOptions& options) {
       ProposedOutputFolder(context.LocSetting, options.outputType, std::string()));
   TerminalConsole console(stdout, presets, presetRow, folder);
   ConversionRun run(context.AppPath, context.FileList, context.LocSetting, console);
+  run.SetFlashPlayer(&captureWindow);
   run.SetOnEnded([] { QCoreApplication::quit(); });
   run.StartConversion();
   if (run.Active()) QCoreApplication::exec();

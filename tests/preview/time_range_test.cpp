@@ -20,7 +20,8 @@
 #include "qt_app.h"
 #include "skin/trans_bg.h"
 #include "temp_dir.h"
-#include "test_flash_player.h"
+#include "movie_writer.h"
+#include "preview/swf_preview_player.h"
 #include "wait.h"
 
 namespace vela {
@@ -48,7 +49,8 @@ class TimeRangeTest : public ::testing::Test {
     made_ = test::MakeVideo(folder_->File("clip.mp4"), 3, 25, true) &&
             test::MakeVideo(folder_->File("short.mp4"), 1, 25, false);
     test::WriteFile(folder_->File("broken.mp4"), std::string(4096, 'x'));
-    test::WriteFile(folder_->File("intro.swf"), "FWS");
+    // 50 s at 12 frames per second: a red rectangle moving right on a white stage.
+    made_ = made_ && test::MovingRectangle(600, 12, 11000, 8000, 2000, 2000, 10).Save(folder_->File("intro.swf"));
     test::Application();
     skin_ = std::make_unique<test::MainSkin>();
     skinLoaded_ = skin_->Load();
@@ -84,12 +86,12 @@ class TimeRangeTest : public ::testing::Test {
     Describe(item, name, microseconds, rate);
     return window_->OpenAndPlay(item);
   }
-  test::TestFlashPlayer* GiveFlashPlayer() {
+  FlashPreviewPlayer* GiveFlashPlayer() {
     RecordingDialogs dialogs;
-    test::TestFlashPlayer* made = nullptr;
+    FlashPreviewPlayer* made = nullptr;
     EXPECT_TRUE(window_->CreateFlashPlayer(
         [&] {
-          auto player = std::make_unique<test::TestFlashPlayer>(12.0, 600);
+          auto player = MakeSwfPreviewPlayer();
           made = player.get();
           return player;
         },
@@ -196,12 +198,12 @@ TEST_F(TimeRangeTest, FlashMoviesWithoutAPlayerShowOnlyTheCaption) {
 }
 
 TEST_F(TimeRangeTest, FlashMoviesPlayThroughTheFlashPlayer) {
-  test::TestFlashPlayer* player = GiveFlashPlayer();
+  FlashPreviewPlayer* player = GiveFlashPlayer();
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(Play("clip.mp4", 3'000'000));
   ASSERT_TRUE(Play("intro.swf", 50'000'000, 12));
   EXPECT_TRUE(window_->FlashMode());
-  EXPECT_EQ(player->loads, 1);
+  EXPECT_EQ(player->FrameCount(), 600);
   EXPECT_EQ(window_->State(), 2);
   EXPECT_NE(window_->VideoPlayer().State(), 2) << "the video player stopped";
   EXPECT_FALSE(window_->VideoPlayer().VideoWidget()->isVisible());

@@ -1,0 +1,35 @@
+// Fuzz target: a movie through the whole player: loading, the display list over its frames (and
+// round its loop), and painting each picture with the QPainter backend, at both scale modes.
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+
+#include "flash/player/swf_player.h"
+
+namespace {
+
+// Enough frames to reach sprites' later frames and a loop, few enough to keep runs fast.
+constexpr int kFramesPlayed = 12;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  vela::TSwfPlayer player;
+  if (!player.LoadMovieFromMemory(std::span<const std::uint8_t>(data, size))) return 0;
+  QImage picture(48, 36, QImage::Format_RGB32);
+  const int frames = std::min(player.TotalFrames(), kFramesPlayed);
+  for (int frame = 0; frame < frames; ++frame) {
+    player.GotoFrame(frame);
+    player.RenderInto(picture);
+  }
+  player.AdvanceFrame();
+  player.SetScaleMode(vela::TSwfPlayer::kNoScale);
+  player.SetHighQuality(false);
+  player.RenderInto(picture);
+  player.GotoFrame(0);
+  player.RenderInto(picture);
+  return 0;
+}

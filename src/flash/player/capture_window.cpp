@@ -1,0 +1,59 @@
+#include "flash/player/capture_window.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <new>
+
+#include "flash/player/jpeg_file.h"
+
+namespace vela {
+
+namespace {
+
+// No preset asks for more; a larger request is cut rather than exhausting memory.
+constexpr int kLargestSide = 16384;
+
+}  // namespace
+
+bool Tfrm09_SwfCtl::CreateFlashControl() {
+  FormDestroy();
+  try {
+    FlashCtl = std::make_unique<TSwfPlayer>();
+    FlashCtl->SetSize({width_, height_});
+    FlashReady = true;
+  } catch (const std::bad_alloc&) {
+    FlashCtl.reset();
+    FlashReady = false;
+  }
+  return FlashReady;
+}
+
+Status Tfrm09_SwfCtl::LoadMovie(const std::string& path) {
+  if (!FlashCtl) return Status::Error("There is no Flash player.");
+  if (const Status loaded = FlashCtl->LoadMovie(path); !loaded) return loaded;
+  if (FlashCtl->ScaleMode() == TSwfPlayer::kNoScale) FlashCtl->SetScaleMode(TSwfPlayer::kShowAll);
+  FlashCtl->Stop();
+  return Status::Ok();
+}
+
+int Tfrm09_SwfCtl::TotalFrames() const { return FlashCtl ? FlashCtl->TotalFrames() : 0; }
+
+void Tfrm09_SwfCtl::SetPlayerSize(int width, int height) {
+  width_ = std::clamp(width, 1, kLargestSide);
+  height_ = std::clamp(height, 1, kLargestSide);
+  if (FlashCtl) FlashCtl->SetSize({width_, height_});
+}
+
+Status Tfrm09_SwfCtl::CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) {
+  if (!FlashCtl) return Status::Error("There is no Flash player.");
+  if (ctlImg.size() != QSize(width_, height_)) ctlImg = QImage(width_, height_, QImage::Format_RGB32);
+  FlashCtl->GotoFrame(movieFrame);
+  if (FlashCtl->ScaleMode() == TSwfPlayer::kNoScale) FlashCtl->SetScaleMode(TSwfPlayer::kShowAll);
+  FlashCtl->RenderInto(ctlImg);
+  const Status written = WriteJpegFile(ctlImg, FrameFileName(folder, fileIndex), kJpegQuality);
+  QCoreApplication::processEvents();
+  return written;
+}
+
+}  // namespace vela

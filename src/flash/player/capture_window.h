@@ -1,0 +1,45 @@
+#pragma once
+// The hidden frame-capture window: it owns the Flash player that the import measures movies with
+// and that the batch run captures frames from. It is never shown, so it is no widget: its
+// picture is the player's size and every frame goes to a JPEG file of quality 100.
+
+#include <QImage>
+
+#include <memory>
+#include <string>
+
+#include "driver/flash_player.h"
+#include "flash/player/swf_player.h"
+
+namespace vela {
+
+class Tfrm09_SwfCtl final : public FlashPlayer {
+ public:
+  static constexpr int kDesignWidth = 696;
+  static constexpr int kDesignHeight = 480;
+  static constexpr int kJpegQuality = 100;
+
+  Tfrm09_SwfCtl() = default;
+  ~Tfrm09_SwfCtl() override { FormDestroy(); }
+
+  // A fresh player filling the window; the old one and its movie are released.
+  bool CreateFlashControl() override;
+  // The movie loaded, shown whole (scale mode 0) and stopped at its first frame.
+  Status LoadMovie(const std::string& path) override;
+  int TotalFrames() const override;
+  void SetPlayerSize(int width, int height) override;
+  Status CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) override;
+
+  // The player and whether its last creation succeeded; the capture canvas.
+  std::unique_ptr<TSwfPlayer> FlashCtl;
+  bool FlashReady = false;
+  QImage ctlImg;
+
+ private:
+  void FormDestroy() { FlashCtl.reset(); }
+
+  int width_ = kDesignWidth;
+  int height_ = kDesignHeight;
+};
+
+}  // namespace vela

@@ -1,0 +1,509 @@
+#include "flash/player/qpainter_backend.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace vela {
+
+namespace {
+
+constexpr double kGradientHalfSize = 16384;   // twips from the centre to the edge of a gradient
+constexpr int kMaxMaskLayers = 32;            // deeper masks and groups are drawn straight through
+constexpr double kTwipsPerBitmapPixel = 20;
+
+QTransform ToQt(const SwfMatrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
+
+QColor ToQt(SwfRgba c) { return QColor(c.r, c.g, c.b, c.a); }
+
+QPainterPath ToPath(const PathData& data, Qt::FillRule rule, bool closeContours) {
+  QPainterPath path;
+  path.setFillRule(rule);
+  std::size_t p = 0;
+  for (const PathVerb verb : data.verbs) {
+    const SwfPoint& point = data.points[p];
+    switch (verb) {
+      case PathVerb::MoveTo:
+        if (closeContours && path.elementCount() > 0) path.closeSubpath();
+        path.moveTo(point.x, point.y);
+        p += 1;
+        break;
+      case PathVerb::LineTo:
+        path.lineTo(point.x, point.y);
+        p += 1;
+        break;
+      case PathVerb::QuadTo:
+        path.quadTo(point.x, point.y, data.points[p + 1].x, data.points[p + 1].y);
+        p += 2;
+        break;
+    }
+  }
+  if (closeContours) path.closeSubpath();
+  return path;
+}
+
+QGradientStops Stops(const Gradient& gradient, const ColorTransform& colour) {
+  const std::array<SwfRgba, 256> ramp = gradient.ramp ? *gradient.ramp : GradientRamp(gradient);
+  QGradientStops stops;
+  stops.reserve(static_cast<int>(ramp.size()));
+  const bool plain = colour.IsIdentity();
+  for (std::size_t i = 0; i < ramp.size(); ++i) stops.append({i / 255.0, ToQt(plain ? ramp[i] : colour.Apply(ramp[i]))});
+  return stops;
+}
+
+QBrush GradientBrush(const FillStyle& fill, const ColorTransform& colour) {
+  const Gradient& g = fill.gradient;
+  std::unique_ptr<QGradient> gradient;
+  if (fill.kind == FillKind::LinearGradient) {
+    gradient = std::make_unique<QLinearGradient>(-kGradientHalfSize, 0, kGradientHalfSize, 0);
+  } else {
+    const double focal = fill.kind == FillKind::FocalGradient ? std::clamp(g.focalPoint, -0.998, 0.998) : 0;
+    gradient = std::make_unique<QRadialGradient>(QPointF(0, 0), kGradientHalfSize, QPointF(focal * kGradientHalfSize, 0));
+  }
+  gradient->setStops(Stops(g, colour));
+  gradient->setSpread(g.spread == GradientSpread::Reflect  ? QGradient::ReflectSpread
+                      : g.spread == GradientSpread::Repeat ? QGradient::RepeatSpread
+                                                           : QGradient::PadSpread);
+  QBrush brush(*gradient);
+  brush.setTransform(ToQt(g.matrix));
+  return brush;
+}
+
+// The image with the colour transform applied to every pixel.
+QImage Transformed(const QImage& image, const ColorTransform& colour) {
+  QImage result = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < result.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+    for (int x = 0; x < result.width(); ++x) {
+      const QRgb p = line[x];
+      const SwfRgba c = colour.Apply({static_cast<std::uint8_t>(qRed(p)), static_cast<std::uint8_t>(qGreen(p)),
+                                      static_cast<std::uint8_t>(qBlue(p)), static_cast<std::uint8_t>(qAlpha(p))});
+      line[x] = qRgba(c.r, c.g, c.b, c.a);
+    }
+  }
+  return result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+class PainterSink final : public RenderSink {
+ public:
+  PainterSink(QPainter& base, const QRect& area, const SwfMovie& movie, BitmapImages& bitmaps, bool antialiased)
+      : base_(base), area_(area), movie_(movie), bitmaps_(bitmaps), antialiased_(antialiased) {}
+
+  void DrawShape(const ShapeGeometry& shape, const SwfMatrix& matrix, const ColorTransform& colour) override {
+    Paint(Top(), shape, matrix, &colour);
+  }
+
+  void DrawGlyph(const ShapeGeometry& glyph, const SwfMatrix& matrix, SwfRgba colour) override {
+    const Target target = Top();
+    if (!Place(target, matrix)) return;
+    const Qt::FillRule rule = glyph.nonZeroWinding ? Qt::WindingFill : Qt::OddEvenFill;
+    for (const ShapeLayer& layer : glyph.layers) {
+      for (const FillPath& fill : layer.fills) target.painter->fillPath(ToPath(fill.path, rule, false), ToQt(colour));
+    }
+  }
+
+  void DrawBitmap(std::uint16_t bitmapId, const SwfMatrix& matrix, const ColorTransform& colour) override {
+    const QImage image = bitmaps_.Find(movie_, bitmapId);
+    const Target target = Top();
+    if (image.isNull() || !Place(target, matrix * SwfMatrix::Scale(kTwipsPerBitmapPixel, kTwipsPerBitmapPixel))) {
+      return;
+    }
+    target.painter->drawImage(0, 0, colour.IsIdentity() ? image : Transformed(image, colour));
+  }
+
+  void BeginMasked(const std::vector<MaskPiece>& mask) override {
+    QRectF bounds;
+    for (const MaskPiece& piece : mask) {
+      const SwfBounds& b = piece.geometry->bounds;
+      if (b.empty) continue;
+      bounds |= ToQt(piece.matrix).mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin));
+    }
+    PushLayer(Layer::Kind::Mask, bounds.toAlignedRect().adjusted(-1, -1, 1, 1));
+    layers_.back().mask = mask;
+  }
+
+  void BeginGroup(const std::optional<SwfBounds>& area) override {
+    const QRect rect = area ? (area->empty ? QRect()
+                                           : QRectF(QPointF(area->xMin, area->yMin), QPointF(area->xMax, area->yMax))
+                                                 .toAlignedRect()
+                                                 .adjusted(-2, -2, 2, 2))
+                            : Top().bounds;
+    PushLayer(Layer::Kind::Group, rect);
+  }
+
+  void EndGroup(std::uint8_t blendMode, const std::vector<Filter>& filters, double pixelsPerStagePixel) override {
+    if (layers_.empty() || layers_.back().kind != Layer::Kind::Group) return;
+    Layer layer = std::move(layers_.back());
+    layers_.pop_back();
+    if (layer.passThrough) return;
+    layer.painter->end();
+    if (layer.empty) return;
+    const Target parent = Top();
+    QImage& image = *layer.image;
+    ApplyFilters(reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
+                 static_cast<int>(image.bytesPerLine() / 4), filters, pixelsPerStagePixel);
+    if (blendMode == kBlendInvert) {
+      // Where the group covers, what lies below turns to its opposite: white differs from it so.
+      for (int y = 0; y < image.height(); ++y) {
+        auto* pixel = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+          const int alpha = qAlpha(pixel[x]);
+          pixel[x] = qRgba(alpha, alpha, alpha, alpha);
+        }
+      }
+    }
+    QPainter& below = *parent.painter;
+    const QPoint at = layer.origin - parent.origin;
+    below.save();
+    below.resetTransform();
+    if (blendMode == kBlendSubtract) {
+      // Qt has no subtraction: below - group = opposite(opposite(below) + group).
+      const QRect rect(at, image.size());
+      below.setCompositionMode(QPainter::CompositionMode_Difference);
+      below.fillRect(rect, Qt::white);
+      below.setCompositionMode(QPainter::CompositionMode_Plus);
+      below.drawImage(at, image);
+      below.setCompositionMode(QPainter::CompositionMode_Difference);
+      below.fillRect(rect, Qt::white);
+    } else {
+      below.setCompositionMode(CompositionFor(blendMode));
+      below.drawImage(at, image);
+    }
+    below.restore();
+  }
+
+  void EndMasked() override {
+    if (layers_.empty() || layers_.back().kind != Layer::Kind::Mask) return;
+    Layer layer = std::move(layers_.back());
+    layers_.pop_back();
+    if (layer.passThrough) return;
+    layer.painter->end();
+    if (layer.empty) return;
+
+    QImage coverage(layer.image->size(), QImage::Format_ARGB32_Premultiplied);
+    coverage.fill(Qt::transparent);
+    {
+      QPainter maskPainter(&coverage);
+      maskPainter.setRenderHint(QPainter::Antialiasing, antialiased_);
+      const Target target{&maskPainter, layer.origin, QRect(layer.origin, coverage.size())};
+      for (const MaskPiece& piece : layer.mask) Paint(target, *piece.geometry, piece.matrix, nullptr);
+    }
+    {
+      QPainter combine(layer.image.get());
+      combine.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+      combine.drawImage(0, 0, coverage);
+    }
+    const Target parent = Top();
+    parent.painter->resetTransform();
+    parent.painter->drawImage(layer.origin - parent.origin, *layer.image);
+  }
+
+ private:
+  struct Target {
+    QPainter* painter;
+    QPoint origin;  // of the target in picture pixels
+    QRect bounds;   // what the target covers, in picture pixels
+  };
+
+  struct Layer {
+    enum class Kind { Mask, Group };
+    Kind kind = Kind::Mask;
+    std::unique_ptr<QImage> image;  // painted through `painter`, so it keeps its address
+    QPoint origin;
+    std::unique_ptr<QPainter> painter;
+    std::vector<MaskPiece> mask;
+    bool empty = false;
+    bool passThrough = false;
+  };
+
+  // A layer over `rect` (picture pixels, cut to the target below); past the nesting limit,
+  // drawing goes on into the target below.
+  void PushLayer(Layer::Kind kind, const QRect& rect) {
+    Layer layer;
+    layer.kind = kind;
+    if (static_cast<int>(layers_.size()) >= kMaxMaskLayers) {
+      layer.passThrough = true;
+      layers_.push_back(std::move(layer));
+      return;
+    }
+    const QRect area = rect.intersected(Top().bounds);
+    layer.empty = area.isEmpty();
+    layer.origin = layer.empty ? QPoint() : area.topLeft();
+    layer.image = std::make_unique<QImage>(layer.empty ? QSize(1, 1) : area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.image->fill(Qt::transparent);
+    layer.painter = std::make_unique<QPainter>(layer.image.get());
+    layer.painter->setRenderHint(QPainter::Antialiasing, antialiased_);
+    layers_.push_back(std::move(layer));
+  }
+
+  static QPainter::CompositionMode CompositionFor(std::uint8_t blendMode) {
+    switch (blendMode) {
+      case kBlendMultiply:
+        return QPainter::CompositionMode_Multiply;
+      case kBlendScreen:
+        return QPainter::CompositionMode_Screen;
+      case kBlendLighten:
+        return QPainter::CompositionMode_Lighten;
+      case kBlendDarken:
+        return QPainter::CompositionMode_Darken;
+      case kBlendDifference:
+      case kBlendInvert:
+        return QPainter::CompositionMode_Difference;
+      case kBlendAdd:
+        return QPainter::CompositionMode_Plus;
+      case kBlendAlpha:
+        return QPainter::CompositionMode_DestinationIn;
+      case kBlendErase:
+        return QPainter::CompositionMode_DestinationOut;
+      case kBlendOverlay:
+        return QPainter::CompositionMode_Overlay;
+      case kBlendHardLight:
+        return QPainter::CompositionMode_HardLight;
+      default:
+        return QPainter::CompositionMode_SourceOver;
+    }
+  }
+
+  Target Top() const {
+    for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer) {
+      if (!layer->passThrough) return {layer->painter.get(), layer->origin, QRect(layer->origin, layer->image->size())};
+    }
+    return {&base_, QPoint(), area_};
+  }
+
+  // Sets the painter's transform for a character drawn with `matrix`; false when the matrix
+  // flattens it to nothing.
+  static bool Place(const Target& target, const SwfMatrix& matrix) {
+    const QTransform transform = ToQt(matrix) * QTransform::fromTranslate(-target.origin.x(), -target.origin.y());
+    if (!transform.isInvertible()) return false;
+    target.painter->setTransform(transform);
+    return true;
+  }
+
+  // A shape with its styles, or, without a colour transform, in opaque white for a mask.
+  void Paint(const Target& target, const ShapeGeometry& shape, const SwfMatrix& matrix, const ColorTransform* colour) {
+    if (!Place(target, matrix)) return;
+    QPainter& painter = *target.painter;
+    const QTransform transform = painter.transform();
+    const double pixelsPerTwip = std::sqrt(std::fabs(matrix.a * matrix.d - matrix.b * matrix.c));
+    const Qt::FillRule rule = shape.nonZeroWinding ? Qt::WindingFill : Qt::OddEvenFill;
+    for (const ShapeLayer& layer : shape.layers) {
+      if (colour != nullptr && antialiased_ && layer.fills.size() > 1) {
+        PaintFillsTogether(target, shape, layer, matrix, *colour, rule);
+        painter.setTransform(transform);
+      } else {
+        for (const FillPath& fill : layer.fills) {
+          const QPainterPath path = ToPath(fill.path, rule, false);
+          if (colour == nullptr) {
+            painter.fillPath(path, Qt::white);
+          } else {
+            Fill(painter, path, layer.styles.fills[fill.style], *colour);
+          }
+        }
+      }
+      for (const StrokePath& stroke : layer.strokes) {
+        const LineStyle& line = layer.styles.lines[stroke.style];
+        painter.strokePath(ToPath(stroke.path, rule, stroke.closed && !line.noClose),
+                           Pen(line, colour, pixelsPerTwip));
+      }
+    }
+  }
+
+  // The fills of one layer of a shape touch without overlapping. Painted one over the other, the
+  // anti-aliased pixels along the edges they share would let the background show through. So
+  // they are painted in a layer of their own, and wherever the coverage they reached that way
+  // falls short of the coverage of all the fills as one path (which has no seams), the layer's
+  // pixel is raised by the difference: where fills meet, their colours mix and nothing else does.
+  void PaintFillsTogether(const Target& target, const ShapeGeometry& shape, const ShapeLayer& layer,
+                          const SwfMatrix& matrix, const ColorTransform& colour, Qt::FillRule rule) {
+    const SwfBounds& b = shape.bounds;
+    const QRect box = ToQt(matrix).mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin))
+                          .toAlignedRect()
+                          .adjusted(-1, -1, 1, 1)
+                          .intersected(target.bounds);
+    if (box.isEmpty()) return;
+    const QTransform toBox = ToQt(matrix) * QTransform::fromTranslate(-box.left(), -box.top());
+    QImage together(box.size(), QImage::Format_ARGB32_Premultiplied);
+    together.fill(Qt::transparent);
+    QImage reached(box.size(), QImage::Format_Alpha8);
+    reached.fill(0);
+    QImage coverage(box.size(), QImage::Format_Alpha8);
+    coverage.fill(0);
+    {
+      QPainter reaching(&reached);
+      reaching.setRenderHint(QPainter::Antialiasing);
+      reaching.setTransform(toBox);
+      QPainter painter(&together);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setTransform(toBox);
+      QPainterPath all;
+      all.setFillRule(rule);
+      for (const FillPath& fill : layer.fills) {
+        const QPainterPath path = ToPath(fill.path, rule, false);
+        Fill(painter, path, layer.styles.fills[fill.style], colour);
+        reaching.fillPath(path, Qt::white);
+        all.addPath(path);
+      }
+      QPainter covered(&coverage);
+      covered.setRenderHint(QPainter::Antialiasing);
+      covered.setTransform(toBox);
+      covered.fillPath(all, Qt::white);
+    }
+    for (int y = 0; y < box.height(); ++y) {
+      auto* pixel = reinterpret_cast<QRgb*>(together.scanLine(y));
+      const std::uint8_t* got = reached.constScanLine(y);
+      const std::uint8_t* wanted = coverage.constScanLine(y);
+      for (int x = 0; x < box.width(); ++x) {
+        if (got[x] == 0 || wanted[x] <= got[x]) continue;
+        const double scale = static_cast<double>(wanted[x]) / got[x];
+        const int alpha = std::min(255, static_cast<int>(qAlpha(pixel[x]) * scale + 0.5));
+        auto channel = [scale, alpha](int value) { return std::min(alpha, static_cast<int>(value * scale + 0.5)); };
+        pixel[x] = qRgba(channel(qRed(pixel[x])), channel(qGreen(pixel[x])), channel(qBlue(pixel[x])), alpha);
+      }
+    }
+    target.painter->resetTransform();
+    target.painter->drawImage(box.topLeft() - target.origin, together);
+  }
+
+  void Fill(QPainter& painter, const QPainterPath& path, const FillStyle& fill, const ColorTransform& colour) {
+    switch (fill.kind) {
+      case FillKind::Solid:
+        painter.fillPath(path, ToQt(colour.Apply(fill.colour)));
+        return;
+      case FillKind::LinearGradient:
+      case FillKind::RadialGradient:
+      case FillKind::FocalGradient:
+        painter.fillPath(path, GradientBrush(fill, colour));
+        return;
+      case FillKind::Bitmap:
+        FillWithBitmap(painter, path, fill, colour);
+        return;
+    }
+  }
+
+  void FillWithBitmap(QPainter& painter, const QPainterPath& path, const FillStyle& fill, const ColorTransform& colour) {
+    const QImage image = bitmaps_.Find(movie_, fill.bitmapId);
+    if (image.isNull()) return;
+    const bool alphaOnly = colour.IsAlphaOnly();
+    QBrush brush(alphaOnly ? image : Transformed(image, colour));
+    brush.setTransform(ToQt(fill.bitmapMatrix));
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, fill.smoothed);
+    if (alphaOnly) painter.setOpacity(std::clamp(colour.mult[3], 0.0, 1.0));
+    painter.fillPath(path, brush);
+    painter.restore();
+  }
+
+  QPen Pen(const LineStyle& line, const ColorTransform* colour, double pixelsPerTwip) {
+    QPen pen;
+    if (colour == nullptr) {
+      pen.setColor(Qt::white);
+    } else if (line.fill.kind == FillKind::Solid) {
+      pen.setColor(ToQt(colour->Apply(line.fill.colour)));
+    } else if (line.fill.kind == FillKind::Bitmap) {
+      const QImage image = bitmaps_.Find(movie_, line.fill.bitmapId);
+      if (!image.isNull()) {
+        QBrush brush(image);
+        brush.setTransform(ToQt(line.fill.bitmapMatrix));
+        pen.setBrush(brush);
+      }
+    } else {
+      pen.setBrush(GradientBrush(line.fill, *colour));
+    }
+    // Lines are at least one pixel wide, however far they are scaled down.
+    if (line.width * pixelsPerTwip < 1) {
+      pen.setCosmetic(true);
+      pen.setWidthF(1);
+    } else {
+      pen.setWidthF(line.width);
+    }
+    pen.setCapStyle(line.startCap == CapStyle::None     ? Qt::FlatCap
+                    : line.startCap == CapStyle::Square ? Qt::SquareCap
+                                                        : Qt::RoundCap);
+    pen.setJoinStyle(line.join == JoinStyle::Bevel   ? Qt::BevelJoin
+                     : line.join == JoinStyle::Miter ? Qt::MiterJoin
+                                                     : Qt::RoundJoin);
+    pen.setMiterLimit(line.miterLimit);
+    return pen;
+  }
+
+  QPainter& base_;
+  const QRect area_;
+  const SwfMovie& movie_;
+  BitmapImages& bitmaps_;
+  const bool antialiased_;
+  std::vector<Layer> layers_;
+};
+
+}  // namespace
+
+namespace {
+
+QImage ToImage(BitmapPicture picture) {
+  if (picture.pixels) {
+    // The image takes the decoded pixels over; they are 0xAARRGGBB words already.
+    auto* pixels = new std::vector<std::uint32_t>(std::move(picture.pixels->pixels));
+    const int width = picture.pixels->width;
+    return QImage(reinterpret_cast<uchar*>(pixels->data()), width, picture.pixels->height,
+                  static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied,
+                  [](void* data) { delete static_cast<std::vector<std::uint32_t>*>(data); }, pixels);
+  }
+  if (picture.foreignImage.empty()) return {};
+  const QImage image = QImage::fromData(picture.foreignImage.data(), static_cast<int>(picture.foreignImage.size()));
+  if (image.isNull() || static_cast<std::int64_t>(image.width()) * image.height() > kMaxBitmapPixels) return {};
+  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+}  // namespace
+
+QImage BitmapImages::Find(const SwfMovie& movie, std::uint16_t id) {
+  ++uses_;
+  if (const auto found = images_.find(id); found != images_.end()) {
+    found->second.lastUse = uses_;
+    return found->second.image;
+  }
+  QImage image = ToImage(movie.DecodeBitmap(id));
+  const auto size = static_cast<std::size_t>(image.sizeInBytes());
+  while (bytes_ + size > kBudgetBytes && !images_.empty()) {
+    const auto oldest = std::min_element(images_.begin(), images_.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    });
+    bytes_ -= static_cast<std::size_t>(oldest->second.image.sizeInBytes());
+    images_.erase(oldest);
+  }
+  bytes_ += size;
+  images_.emplace(id, Entry{image, uses_});
+  return image;
+}
+
+void BitmapImages::Clear() {
+  images_.clear();
+  bytes_ = 0;
+}
+
+void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, BitmapImages& bitmaps, bool antialiased) {
+  const SwfMovie& movie = stage.Movie();
+  target.fill(ToQt(movie.Background()));
+  const SwfMatrix stageMatrix = StageMatrix(movie, target.width(), target.height(), mode);
+  // Only the movie's frame is shown; what lies outside it stays in the background colour.
+  QRect area = target.rect();
+  if (movie.Width() > 0 && movie.Height() > 0) {
+    const SwfPoint topLeft = stageMatrix.Map({movie.XMin(), movie.YMin()});
+    const SwfPoint bottomRight = stageMatrix.Map({movie.XMin() + movie.Width(), movie.YMin() + movie.Height()});
+    area = QRectF(QPointF(topLeft.x, topLeft.y), QPointF(bottomRight.x, bottomRight.y)).toAlignedRect() & area;
+  }
+  QPainter painter(&target);
+  painter.setRenderHint(QPainter::Antialiasing, antialiased);
+  painter.setClipRect(area);
+  PainterSink sink(painter, area, movie, bitmaps, antialiased);
+  RenderDisplayList(stage, stageMatrix, sink);
+}
+
+}  // namespace vela

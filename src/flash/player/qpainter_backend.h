@@ -1,0 +1,37 @@
+#pragma once
+// Paints a movie's display list with QPainter into a QImage, anti-aliased.
+
+#include <QImage>
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "flash/render_walk.h"
+
+namespace vela {
+
+// The movie's bitmaps as images, decoded when first drawn and kept for the frames that follow,
+// as long as they fit in the budget; the ones drawn longest ago go first.
+class BitmapImages {
+ public:
+  static constexpr std::size_t kBudgetBytes = 256u << 20;
+
+  // A null image when the bitmap is missing or cannot be decoded.
+  QImage Find(const SwfMovie& movie, std::uint16_t id);
+  void Clear();
+
+ private:
+  struct Entry {
+    QImage image;
+    std::uint64_t lastUse = 0;
+  };
+  std::unordered_map<std::uint16_t, Entry> images_;
+  std::size_t bytes_ = 0;
+  std::uint64_t uses_ = 0;
+};
+
+// The current frame of `stage` over the whole of `target`: the background colour, then the
+// movie scaled as `mode` says; anti-aliased unless asked otherwise (a player's low quality).
+void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, BitmapImages& bitmaps, bool antialiased = true);
+
+}  // namespace vela

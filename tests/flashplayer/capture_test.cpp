@@ -1,0 +1,199 @@
+// The frame capture with the real capture window: the range cut to the movie, the file names and
+// sizes, the progress texts, and the Flash path of the batch run through the real engine.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QImage>
+
+#include "driver/frame_capture.h"
+#include "driver/source_import.h"
+#include "flash/player/capture_window.h"
+#include "media_tools.h"
+#include "movie_writer.h"
+#include "qt_app.h"
+#include "run_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace vela {
+namespace {
+
+// `frames` frames at `rate` of a stage `width` x `height` twips, with a red bar 20 pixels wide
+// that moves 2 pixels to the right every frame.
+Bytes MovingBar(int frames, double rate, int width = 4000, int height = 2000) {
+  return test::MovingRectangle(frames, rate, width, height, 400, height, 40).Build('C');
+}
+
+// The left edge of the red bar in a captured frame, in pixels of the picture.
+int BarAt(const QImage& frame) {
+  for (int x = 0; x < frame.width(); ++x) {
+    const QRgb p = frame.pixel(x, frame.height() / 2);
+    if (qRed(p) > 200 && qGreen(p) < 100) return x;
+  }
+  return -1;
+}
+
+class FrameCapture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::Application();
+    window.CreateFlashControl();
+  }
+
+  // Captures `source` from `start` to `end` seconds at `rate` with an output width of `width`.
+  FrameCaptureResult Capture(const std::string& source, double rate, double start, double end, int width,
+                             int sourceWidth, int sourceHeight) {
+    const FrameCaptureRequest request{source,
+                                      frames.Folder(),
+                                      rate,
+                                      static_cast<std::int64_t>(end * 1e6),
+                                      static_cast<std::int64_t>(start * 1e6),
+                                      240,
+                                      width,
+                                      sourceHeight,
+                                      sourceWidth};
+    FrameCaptureHooks hooks{console, [] { return false; }, [] { QCoreApplication::processEvents(); }};
+    return ExtractFrames(&window, request, hooks);
+  }
+
+  std::string Movie(const Bytes& bytes) {
+    const std::string path = media.File("movie.swf");
+    test::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    return path;
+  }
+
+  test::TempDir app;
+  test::TempDir media;
+  test::TempDir frames;
+  OutputTypePresets presets{app.Folder()};
+  test::RecordingConsole console{presets, 0, ""};
+  Tfrm09_SwfCtl window;
+};
+
+TEST_F(FrameCapture, RangeIsCutToTheMovieAndNumberedFromOne) {
+  // 12 frames per second from 0 to 10 s asks for frames 0 to 120; the movie has 100.
+  const std::string movie = Movie(MovingBar(100, 12));
+  std::vector<std::string> progress;
+  console.onProgress = [&](const std::string& line) { progress.push_back(line); };
+  const FrameCaptureResult result = Capture(movie, 12, 0, 10, 200, 200, 100);
+  ASSERT_EQ(result.outcome, FrameCaptureOutcome::Captured) << result.error;
+  EXPECT_EQ(result.framesWritten, 100);
+  EXPECT_EQ(test::EntriesOf(frames).size(), 100u);
+  EXPECT_EQ(progress.front(), "Finished Frames: 10 of 100");
+  EXPECT_EQ(progress.back(), "Finished Frames: 100 of 100");
+  EXPECT_EQ(console.fileProgress, 100);
+  for (const int file : {1, 50, 100}) {
+    const QImage picture(QString::fromStdString(FrameFileName(frames.Folder(), file - 1)));
+    ASSERT_EQ(picture.size(), QSize(200, 100)) << file;
+    EXPECT_NEAR(BarAt(picture), (file - 1) * 2, 1) << "file " << file << " holds movie frame " << file - 1;
+  }
+}
+
+TEST_F(FrameCapture, StartAtTwoAndAHalfSecondsBeginsWithFrameThirty) {
+  const std::string movie = Movie(MovingBar(100, 12));
+  std::vector<std::string> progress;
+  console.onProgress = [&](const std::string& line) { progress.push_back(line); };
+  ASSERT_EQ(Capture(movie, 12, 2.5, 10, 200, 200, 100).framesWritten, 70);
+  EXPECT_NEAR(BarAt(QImage(QString::fromStdString(frames.File("swf000001.jpg")))), 60, 1);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front(), "Finished Frames: 10 of 70") << "shown after movie frame 39";
+}
+
+TEST_F(FrameCapture, OneFrameRangeAndAStartPastTheEnd) {
+  const std::string movie = Movie(MovingBar(100, 12));
+  EXPECT_EQ(Capture(movie, 12, 1, 1, 200, 200, 100).framesWritten, 1);
+  EXPECT_EQ(test::EntriesOf(frames), std::vector<std::string>{"swf000001.jpg"});
+  EXPECT_EQ(console.fileProgress, 100);
+
+  console.log.clear();
+  EXPECT_EQ(Capture(movie, 12, 20, 30, 200, 200, 100).framesWritten, 0);
+  EXPECT_TRUE(test::EntriesOf(frames).empty()) << "earlier frames are cleared first";
+  EXPECT_EQ(console.log, (std::vector<std::string>{"Extract Frame Images From Swf File.", ""}));
+}
+
+TEST_F(FrameCapture, PicturesKeepTheMovieShapeAtTheOutputWidth) {
+  const std::string movie = Movie(MovingBar(2, 12, 11000, 8000));  // 550 x 400
+  ASSERT_EQ(Capture(movie, 12, 0, 1, 320, 550, 400).framesWritten, 2);
+  const QImage picture(QString::fromStdString(frames.File("swf000002.jpg")));
+  EXPECT_EQ(picture.size(), QSize(320, 232));
+  EXPECT_EQ(window.FlashCtl->Size(), QSize(320, 232));
+}
+
+TEST_F(FrameCapture, MovieWithoutWidthGetsTheOutputHeight) {
+  const std::string movie = Movie(MovingBar(2, 12, 0, 0));
+  ASSERT_EQ(Capture(movie, 12, 0, 1, 320, 0, 0).framesWritten, 2);
+  EXPECT_EQ(QImage(QString::fromStdString(frames.File("swf000001.jpg"))).size(), QSize(320, 240));
+}
+
+TEST_F(FrameCapture, FrameFilesAreJpegOfQualityOneHundred) {
+  const std::string movie = Movie(MovingBar(1, 12));
+  ASSERT_TRUE(window.LoadMovie(movie));
+  window.SetPlayerSize(200, 100);
+  ASSERT_TRUE(window.CaptureFrame(frames.Folder(), 0, 6));
+  const std::string file = frames.File("swf000007.jpg");
+  const auto stream = test::ProbeStream(file, "v:0");
+  EXPECT_EQ(stream.at("codec_name"), "mjpeg");
+  EXPECT_EQ(stream.at("width") + "x" + stream.at("height"), "200x100");
+  // At quality 100 the colours come back almost exactly.
+  const QImage picture(QString::fromStdString(file));
+  const QRgb red = picture.pixel(10, 50);
+  EXPECT_GE(qRed(red), 250);
+  EXPECT_LE(qGreen(red), 6);
+  EXPECT_FALSE(window.CaptureFrame(media.File("no/such/folder/"), 0, 0));
+}
+
+// ---- the Flash path of the run
+
+constexpr int kPspType = 2;
+constexpr int kPspStandardRow = 1;
+
+class FlashRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::Application();
+    window.CreateFlashControl();
+    f.run->SetFlashPlayer(&window);
+  }
+
+  bool Add(const std::string& path) { return ImportSourceFile(f.app.Folder(), path, f.sources, &window); }
+
+  test::RunFixture f{kPspType, kPspStandardRow};
+  Tfrm09_SwfCtl window;
+};
+
+TEST_F(FlashRun, ImportMeasuresTheMovieWithThePlayer) {
+  const std::string path = f.media.File("movie.swf");
+  test::WriteFile(path, [] {
+    const Bytes bytes = MovingBar(30, 12, 11000, 8000);
+    return std::string(bytes.begin(), bytes.end());
+  }());
+  ASSERT_TRUE(Add(path));
+  const TFileItem& item = f.sources.Item(0);
+  EXPECT_EQ(item.FFileDuration, 2500000) << "30 frames at 12 per second";
+  EXPECT_EQ(item.FEndPoint, 2500000);
+  EXPECT_EQ(item.FVideoWidth, 550);
+  EXPECT_EQ(item.FVideoHeight, 400);
+}
+
+TEST_F(FlashRun, StopDuringCaptureEndsTheRun) {
+  const std::string path = f.media.File("long.swf");
+  const Bytes bytes = MovingBar(600, 24);
+  test::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(Add(path));
+  f.console->onProgress = [&](const std::string& line) {
+    if (line == "Finished Frames: 20 of 600") f.run->StopConversion();
+  };
+  ASSERT_TRUE(f.RunToEnd());
+  const auto& log = f.console->log;
+  EXPECT_EQ(log.back(), "Canceled by user.");
+  EXPECT_TRUE(test::LinesFrom(log, "Create Output Video File.").empty()) << "nothing is encoded";
+  EXPECT_TRUE(f.run->Aborted());
+  EXPECT_FALSE(fs::exists(f.out.File("long.mp4")));
+  for (const auto& entry : fs::directory_iterator(f.app.File("SwfImgTemp"))) {
+    ADD_FAILURE() << "left behind: " << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace vela

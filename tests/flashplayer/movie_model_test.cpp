@@ -1,0 +1,146 @@
+// The renderer's movie model without a painter: gradient colour tables, shape layers, and the
+// display list as a movie plays and loops.
+#include <gtest/gtest.h>
+
+#include "flash/display_list.h"
+#include "flash/shape_geometry.h"
+#include "flash/shape_styles.h"
+#include "movie_writer.h"
+
+namespace vela {
+namespace {
+
+using test::MovieWriter;
+using test::PlaceSpec;
+using test::kBlue;
+using test::kGreen;
+using test::kRed;
+
+Gradient StopsAt(std::vector<std::pair<int, SwfRgba>> stops) {
+  Gradient gradient;
+  for (const auto& [ratio, colour] : stops) gradient.stops.push_back({ratio / 255.0, colour});
+  return gradient;
+}
+
+TEST(GradientRamp, StopsTakeEffectAsPlayersBuildTheirTable) {
+  struct Case {
+    const char* name;
+    Gradient gradient;
+    std::vector<std::pair<int, SwfRgba>> expected;  // ratio, colour
+  };
+  const std::vector<Case> cases = {
+      {"in order", StopsAt({{0, kRed}, {255, kBlue}}), {{0, kRed}, {255, kBlue}, {51, {204, 0, 51, 255}}}},
+      {"before the first and after the last stop", StopsAt({{100, kRed}, {200, kBlue}}),
+       {{0, kRed}, {100, kRed}, {200, kBlue}, {255, kBlue}}},
+      // A stop at the ratio of the one before: that one holds at the ratio, the next from after.
+      {"same ratio", StopsAt({{0, kRed}, {128, kGreen}, {128, kBlue}, {255, kRed}}),
+       {{128, kGreen}, {129, {3, 0, 252, 255}}, {254, {252, 0, 3, 255}}}},
+      {"the same ratio at the end: the first stands",
+       StopsAt({{0, kRed}, {255, kGreen}, {255, kBlue}}), {{255, kGreen}}},
+      // A stop written before one of a lower ratio: the pair that reaches a ratio first decides.
+      {"out of order", StopsAt({{0, kRed}, {100, kGreen}, {50, kBlue}, {150, kRed}}),
+       {{100, kGreen}, {101, {130, 0, 125, 255}}, {150, kRed}}},
+  };
+  for (const Case& c : cases) {
+    const auto ramp = GradientRamp(c.gradient);
+    for (const auto& [ratio, colour] : c.expected) {
+      const SwfRgba got = ramp[static_cast<std::size_t>(ratio)];
+      EXPECT_NEAR(got.r, colour.r, 2) << c.name << " at " << ratio;
+      EXPECT_NEAR(got.g, colour.g, 2) << c.name << " at " << ratio;
+      EXPECT_NEAR(got.b, colour.b, 2) << c.name << " at " << ratio;
+    }
+  }
+}
+
+TEST(ShapeGeometry, NewStylesStartALayerAndDropChoicesTheyDoNotHave) {
+  // Two fill styles, then new styles with one: the second fill chosen before must not carry over.
+  ShapeOutline outline;
+  outline.styleSets.resize(2);
+  outline.styleSets[0].fills.resize(2);
+  outline.styleSets[1].fills.resize(1);
+  auto style = [](int fill1, int newStyles, SwfPoint move) {
+    ShapeOp op;
+    op.fill1 = fill1;
+    op.newStyles = newStyles;
+    op.hasMove = true;
+    op.to = move;
+    return op;
+  };
+  auto line = [](double x, double y) {
+    ShapeOp op;
+    op.kind = ShapeOp::Kind::Line;
+    op.to = {x, y};
+    return op;
+  };
+  outline.ops = {style(2, -1, {0, 0}), line(100, 0), line(100, 100), line(0, 0),
+                 style(-1, 1, {200, 0}), line(300, 0), line(300, 100), line(200, 0),
+                 style(1, -1, {400, 0}), line(500, 0), line(500, 100), line(400, 0)};
+  const ShapeGeometry geometry = BuildShapeGeometry(outline);
+  ASSERT_EQ(geometry.layers.size(), 2u);
+  ASSERT_EQ(geometry.layers[0].fills.size(), 1u);
+  EXPECT_EQ(geometry.layers[0].fills[0].style, 1u);
+  ASSERT_EQ(geometry.layers[1].fills.size(), 1u);
+  EXPECT_EQ(geometry.layers[1].fills[0].style, 0u);
+  EXPECT_EQ(geometry.layers[1].fills[0].path.points.front(), (SwfPoint{400, 0}));
+  EXPECT_EQ(geometry.bounds.xMax, 500);
+}
+
+TEST(DisplayList, LoopingKeepsWhatStaysPlacedPlayingOn) {
+  // A sprite of three frames stays placed while the movie of two frames loops; a square placed in
+  // the second frame goes when the movie starts over.
+  MovieWriter movie(4000, 2000, 12);
+  movie.Tag(32, test::RectangleShape(1, 0, 0, 100, 100, kRed));
+  std::vector<std::pair<std::uint16_t, Bytes>> frames;
+  for (int i = 0; i < 3; ++i) frames.emplace_back(1, Bytes());
+  movie.Tag(39, MovieWriter::SpriteBody(2, 3, frames));
+  movie.Place(PlaceSpec(1).Character(2));
+  movie.ShowFrame();
+  movie.Place(PlaceSpec(2).Character(1));
+  movie.ShowFrame();
+  SwfMovie loaded;
+  ASSERT_TRUE(loaded.LoadFromMemory(movie.Build()));
+  SwfStage stage(loaded);
+
+  auto spriteFrame = [&] { return stage.Root().objects.at(1).children->frame; };
+  EXPECT_EQ(spriteFrame(), 0);
+  stage.NextFrame();
+  EXPECT_EQ(stage.CurrentFrame(), 1);
+  EXPECT_EQ(spriteFrame(), 1);
+  EXPECT_TRUE(stage.Root().objects.contains(2));
+  stage.NextFrame();
+  EXPECT_EQ(stage.CurrentFrame(), 0);
+  EXPECT_EQ(spriteFrame(), 2) << "the sprite plays on across the movie's loop";
+  EXPECT_FALSE(stage.Root().objects.contains(2));
+  stage.NextFrame();
+  EXPECT_EQ(spriteFrame(), 0) << "and loops on its own";
+
+  stage.GotoFrame(1);
+  stage.GotoFrame(0);
+  EXPECT_EQ(spriteFrame(), 0) << "going back plays the movie again from its start";
+}
+
+TEST(DisplayList, SpritesPlacingThemselvesStop) {
+  // Sprite 1 places itself twice; without a limit this would never end.
+  MovieWriter movie(4000, 2000, 12);
+  std::vector<std::pair<std::uint16_t, Bytes>> tags{{26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
+                                                    {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(1))},
+                                                    {1, Bytes()}};
+  movie.Tag(39, MovieWriter::SpriteBody(1, 1, tags));
+  movie.Place(PlaceSpec(1).Character(1));
+  movie.ShowFrame();
+  SwfMovie loaded;
+  ASSERT_TRUE(loaded.LoadFromMemory(movie.Build()));
+  SwfStage stage(loaded);
+  stage.NextFrame();
+  const DisplayContainer* level = &stage.Root();
+  int depth = 0;
+  while (!level->objects.empty() && level->objects.begin()->second.children) {
+    level = level->objects.begin()->second.children.get();
+    ++depth;
+  }
+  EXPECT_GT(depth, 8);
+  EXPECT_LT(depth, 100);
+}
+
+}  // namespace
+}  // namespace vela

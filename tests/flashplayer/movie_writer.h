@@ -1,0 +1,193 @@
+#pragma once
+// Writes test movies whose right picture is known: shapes with solid, gradient and bitmap fills
+// and lines, morph shapes, sprites, buttons, fonts and text, JPEG and lossless bitmaps, and the
+// display list commands that place them, frame by frame. All sizes are in twips.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "flash/picture.h"
+#include "flash/render_types.h"
+#include "flash/swf_file.h"
+
+namespace vela::test {
+
+inline constexpr SwfRgba kRed{255, 0, 0, 255};
+inline constexpr SwfRgba kGreen{0, 255, 0, 255};
+inline constexpr SwfRgba kBlue{0, 0, 255, 255};
+inline constexpr SwfRgba kWhite{255, 255, 255, 255};
+inline constexpr SwfRgba kBlack{0, 0, 0, 255};
+
+// The bits of a matrix and of a colour transform with alpha, as the format writes them.
+Bytes MatrixBytes(const SwfMatrix& matrix);
+Bytes CxformBytes(const ColorTransform& transform);
+
+struct StopSpec {
+  std::uint8_t ratio;
+  SwfRgba colour;
+};
+
+// A DefineShape body built from styles and drawing commands.
+class ShapeWriter {
+ public:
+  explicit ShapeWriter(int shapeVersion = 3) : version_(shapeVersion) {}
+
+  int SolidFill(SwfRgba colour);
+  // kind 0x10 linear, 0x12 radial, 0x13 focal; spread 0 pad, 1 reflect, 2 repeat.
+  int GradientFill(std::uint8_t kind, const SwfMatrix& matrix, const std::vector<StopSpec>& stops, int spread = 0,
+                   bool linearRgb = false, double focal = 0);
+  int BitmapFill(std::uint16_t bitmapId, const SwfMatrix& matrix, bool repeating, bool smoothed);
+  int Line(int width, SwfRgba colour);
+  // DefineShape4 only: caps 0 round, 1 none, 2 square; joins 0 round, 1 bevel, 2 miter.
+  int Line2(int width, SwfRgba colour, int cap, int join, double miterLimit = 3);
+
+  // Style changes take effect for the edges that follow; -1 leaves a style as it is.
+  void Styles(int fill0, int fill1, int line);
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void CurveTo(int controlX, int controlY, int x, int y);
+  // A closed rectangle drawn clockwise with the current styles.
+  void Rectangle(int left, int top, int right, int bottom);
+
+  Bytes Body(std::uint16_t id) const;
+  // The drawing alone as a SHAPE record (index sizes, then the records), as glyphs and morph
+  // shapes carry it.
+  Bytes ShapeRecord(int fillBits, int lineBits) const;
+
+ private:
+  Bytes Records(int fillBits, int lineBits) const;
+
+  struct Op {
+    enum class Kind { Style, Line, Curve } kind;
+    bool move = false;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    int fill0 = -1, fill1 = -1, line = -1;
+  };
+  int version_;
+  Bytes fills_;
+  Bytes lines_;
+  int fillCount_ = 0;
+  int lineCount_ = 0;
+  std::vector<Op> ops_;
+  int penX_ = 0;
+  int penY_ = 0;
+};
+
+// What a PlaceObject2 says: PlaceSpec(depth).Character(id).At(matrix)...
+struct PlaceSpec {
+  explicit PlaceSpec(std::uint16_t atDepth) : depth(atDepth) {}
+  PlaceSpec& Character(std::uint16_t id) {
+    characterId = id;
+    return *this;
+  }
+  PlaceSpec& Move() {
+    move = true;
+    return *this;
+  }
+  PlaceSpec& At(const SwfMatrix& m) {
+    matrix = m;
+    return *this;
+  }
+  PlaceSpec& Colour(const ColorTransform& c) {
+    colour = c;
+    return *this;
+  }
+  PlaceSpec& Ratio(std::uint16_t r) {
+    ratio = r;
+    return *this;
+  }
+  PlaceSpec& Clip(std::uint16_t depthLimit) {
+    clipDepth = depthLimit;
+    return *this;
+  }
+  // These make a PlaceObject3.
+  PlaceSpec& Blend(std::uint8_t mode) {
+    blendMode = mode;
+    return *this;
+  }
+  PlaceSpec& Background(SwfRgba colour) {
+    opaqueBackground = colour;
+    return *this;
+  }
+  // A filter list as the format writes it (count, then the filters).
+  PlaceSpec& Filters(Bytes list) {
+    filters = std::move(list);
+    return *this;
+  }
+
+  std::uint16_t depth = 1;
+  std::optional<std::uint16_t> characterId;
+  bool move = false;
+  std::optional<SwfMatrix> matrix;
+  std::optional<ColorTransform> colour;
+  std::optional<std::uint16_t> ratio;
+  std::optional<std::uint16_t> clipDepth;
+  std::optional<std::uint8_t> blendMode;
+  std::optional<SwfRgba> opaqueBackground;
+  std::optional<Bytes> filters;
+
+  bool NeedsPlaceObject3() const { return blendMode || opaqueBackground || filters; }
+};
+
+class MovieWriter {
+ public:
+  MovieWriter(int widthTwips, int heightTwips, double frameRate, std::uint8_t version = 10);
+
+  void Background(SwfRgba colour);
+  // Any tag; definitions get their ids from the caller.
+  void Tag(std::uint16_t code, const Bytes& body);
+  void Shape(std::uint16_t id, const ShapeWriter& shape, int shapeCode = 32);
+  void Place(const PlaceSpec& place);
+  void Remove(std::uint16_t depth);
+  void ShowFrame();
+
+  // The tags of one sprite timeline, closed by End.
+  static Bytes SpriteBody(std::uint16_t id, int frames, const std::vector<std::pair<std::uint16_t, Bytes>>& tags);
+  // The body of PlaceObject2, or of PlaceObject3 when the place needs it (see PlaceCode).
+  static Bytes PlaceBody(const PlaceSpec& place);
+  static std::uint16_t PlaceCode(const PlaceSpec& place) { return place.NeedsPlaceObject3() ? 70 : 26; }
+
+  // The whole movie; `compression` is 'F', 'C' or 'Z'. The frame count is the number of frames shown.
+  Bytes Build(char compression = 'F');
+  bool Save(const std::string& path, char compression = 'F');
+
+  TSWFFile& File() { return file_; }
+
+ private:
+  TSWFFile file_;
+  int frames_ = 0;
+};
+
+// DefineMorphShape: one solid fill going from `startColour` to `endColour`; `start` and `end`
+// draw the same edges (the end's style changes carry moves only).
+Bytes MorphShapeBody(std::uint16_t id, SwfRgba startColour, SwfRgba endColour, const ShapeWriter& start,
+                     const ShapeWriter& end);
+
+// DefineFont2 whose glyphs are drawn with fill style 1, and DefineText2 of one run.
+Bytes FontBody(std::uint16_t id, const std::vector<ShapeWriter>& glyphs);
+struct GlyphSpec {
+  std::uint32_t index;
+  int advance;
+};
+Bytes TextBody(std::uint16_t id, std::uint16_t fontId, SwfRgba colour, int x, int baseline, int height,
+               const std::vector<GlyphSpec>& glyphs);
+
+// A movie of `widthTwips` x `heightTwips` with the given tags as they come.
+Bytes RawMovie(int widthTwips, int heightTwips, const std::vector<std::pair<std::uint16_t, Bytes>>& tags);
+
+// A DefineBitsLossless (or, with alpha, DefineBitsLossless2) body of the picture; with alpha, the
+// picture's transparent colour is transparent.
+Bytes LosslessBitmapBody(std::uint16_t id, const SwfPicture& picture, bool withAlpha);
+
+// `frames` frames at `rate` of a white stage of `width` x `height` twips with a red rectangle of
+// `rectangleWidth` x `rectangleHeight` twips at the top left, moved `step` twips right each frame.
+MovieWriter MovingRectangle(int frames, double rate, int width, int height, int rectangleWidth, int rectangleHeight,
+                            int step);
+
+// A rectangle of one solid colour as a DefineShape3 body.
+Bytes RectangleShape(std::uint16_t id, int left, int top, int right, int bottom, SwfRgba colour);
+
+}  // namespace vela::test
