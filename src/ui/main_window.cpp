@@ -15,6 +15,7 @@
 #include "driver/source_import.h"
 #include "preview/preview_commands.h"
 #include "preview/preview_window_commands.h"
+#include "preview/swf_preview_player.h"
 #include "ui/skin_values.h"
 
 namespace vela {
@@ -49,12 +50,16 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
 
   preview_ = new Tfrm09_TimeRange(this);
   PlaceContent();
+  if (createSwfOcx_) preview_->CreateFlashPlayer(MakeSwfPreviewPlayer, dialogs_);
   playTimer = new QTimer(this);
   playTimer->setObjectName("playTimer");
   playTimer->setInterval(1000);
   connect(playTimer, &QTimer::timeout, this, [this] { PlayTimerTick(); });
 
+  swfCtl_ = std::make_unique<Tfrm09_SwfCtl>();
+  swfCtl_->CreateFlashControl();
   run_ = std::make_unique<ConversionRun>(context_.AppPath, context_.FileList, context_.LocSetting, *this);
+  run_->SetFlashPlayer(swfCtl_.get());
   run_->SetOnEnded([this] { RefreshButtons(); });
   outputType_ = 1;
 }
@@ -203,7 +208,7 @@ void Tfrm00_Main::ButtonClicked(const std::string& name) {
 void Tfrm00_Main::AddFiles() {
   const std::vector<std::string> files = dialogs_.OpenFiles(supportFilter_, kAddDialogFilterIndex);
   for (const std::string& file : files) {
-    (void)ImportSourceFile(context_.AppPath, file, context_.FileList, nullptr);
+    (void)ImportSourceFile(context_.AppPath, file, context_.FileList, swfCtl_.get());
     content_->Sources().RefreshList();
     // The list grows visibly while a long selection is read.
     LetEventsRun();

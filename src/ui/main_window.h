@@ -8,6 +8,7 @@
 #include "core/app_context.h"
 #include "driver/conversion_run.h"
 #include "driver/run_console.h"
+#include "flash/player/capture_window.h"
 #include "preview/time_range.h"
 #include "skin/trans_bg.h"
 #include "ui/button_refresh.h"
@@ -41,6 +42,7 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   MainWindowState State();
   Tfrm00_MainInfo& MainContent() const { return *content_; }
   Tfrm09_TimeRange& Preview() const { return *preview_; }
+  Tfrm09_SwfCtl& CaptureWindow() const { return *swfCtl_; }
   // The preview's position on the slider and the time label, every 1000 ms while it plays on
   // page 1.
   QTimer* playTimer;
@@ -88,6 +90,9 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   UserDialogs& dialogs_;
   Tfrm00_MainInfo* content_;
   Tfrm09_TimeRange* preview_ = nullptr;
+  // The hidden frame-capture window: measures Flash movies as they are added, captures their
+  // frames in a run.
+  std::unique_ptr<Tfrm09_SwfCtl> swfCtl_;
   std::unique_ptr<ConversionRun> run_;
   int outputType_ = 1;
   int outputTypeCount_ = 0;

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "device/psp_trans_bg.h"
+#include "feature_movies.h"
 #include "main_window_harness.h"
 #include "media_tools.h"
 #include "model/local_settings.h"
@@ -415,6 +416,47 @@ TEST(MainWindow, PreviewFollowsPlayAndPauseAndStopsAtTheEnd) {
   h.Click("BtnNext");
   EXPECT_EQ(preview.State(), 1);
   EXPECT_FALSE(preview.isVisible());
+}
+
+TEST(MainWindow, FlashMovieIsMeasuredPreviewedAndConverted) {
+  MainWindowHarness h;
+  const std::string movie = h.mediaFolder + "shapes.swf";
+  const Bytes bytes = test::VectorAnimation(50, 320, 240);
+  test::WriteFile(movie, std::string(bytes.begin(), bytes.end()));
+  const std::string clip = h.MakeClip("clip.mp4", "320x240", 1);
+  h.Open();
+  h.AddFiles({movie, clip});
+  ASSERT_EQ(h.context->FileList.Count(), 2);
+  {
+    // 50 frames at 25 per second, counted by the capture window's player.
+    const TFileItem& item = h.context->FileList.Item(0);
+    EXPECT_EQ(item.FVideoFormat, "swfvideo");
+    EXPECT_EQ(item.FFileDuration, 2000000);
+    EXPECT_EQ(item.FVideoWidth, 320);
+  }
+
+  Tfrm09_TimeRange& preview = h.window->Preview();
+  ASSERT_TRUE(preview.FlashPlayerPresent());
+  h.Sources().SelectRows({0});
+  h.Click("BtnPlay");
+  EXPECT_TRUE(preview.FlashMode());
+  EXPECT_EQ(preview.State(), 2);
+  h.Click("BtnPause");
+  EXPECT_EQ(preview.State(), 3);
+  EXPECT_TRUE(h.dialogs.messages.empty());
+
+  h.Click("BtnNext");
+  h.Click("OutType5");
+  h.dialogs.folderAnswer = h.outFolder;
+  h.Click("BtnSetPath");
+  h.Click("BtnStartConvert");
+  ASSERT_TRUE(h.WaitForRunEnd("All Finished", 180));
+  EXPECT_TRUE(h.LogHas("File \"" + movie + "\" Convert Finished."));
+  const std::string output = h.outFolder + "/shapes.mp4";
+  const auto video = test::ProbeStream(output, "v:0");
+  EXPECT_EQ(video.at("codec_name"), "h264");
+  EXPECT_NEAR(test::ToNumber(test::ProbeFormat(output).at("duration")), 2.0, 0.3);
+  EXPECT_TRUE(fs::exists(h.outFolder + "/clip.mp4"));
 }
 
 // Records the pages the desktop is asked to open.
