@@ -91,10 +91,10 @@ TEST(PagesPicture, ThreePagesWithRealFiles) {
     h.outFolder = "/home/me/Videos/PSP";
     std::filesystem::create_directories(h.outFolder);
   }
-  const std::vector<std::string> files = {
-      h.MakeClip("Holiday in Lisbon.mp4", "640x360", 4), h.MakeClip("Birthday party.avi", "320x240", 3),
-      h.MakeClip("Concert encore.mkv", "480x272", 5), h.MakeClip("Road trip.mp4", "640x480", 2),
-      h.mediaFolder + "Intro.swf"};
+  const std::vector<std::string> files = {h.MakeClip("Holiday in Lisbon.mp4", "640x360", 4),
+                                          h.MakeClip("Birthday party.avi", "320x240", 3),
+                                          h.MakeClip("Concert encore.mkv", "480x272", 5),
+                                          h.MakeClip("Road trip.mp4", "640x480", 2), h.mediaFolder + "Intro.swf"};
   const Bytes intro = test::VectorAnimation(75, 400, 300);
   test::WriteFile(files.back(), std::string(intro.begin(), intro.end()));
   h.window->move(40, 40);
