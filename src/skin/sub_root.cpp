@@ -54,7 +54,13 @@ void Tfrm89_SubRoot::SetOpacity(int value) {
   opacity_ = std::clamp(value, 0, 255);
   opacityEffect_->setOpacity(opacity_ / 255.0);
   // Fully opaque content is drawn directly, without the effect's off-screen pass.
+  const bool wasFading = opacityEffect_->isEnabled();
   opacityEffect_->setEnabled(opacity_ < 255);
+  // Controls that paint their whole area (list headers and viewports) keep the picture drawn
+  // through the effect unless they are drawn again.
+  if (wasFading && opacity_ == 255) {
+    for (QWidget* child : findChildren<QWidget*>()) child->update();
+  }
 }
 
 void Tfrm89_SubRoot::AlphaTimeTick() {

@@ -1,0 +1,30 @@
+#pragma once
+// Which skin buttons of the main window show and which take clicks, from the state of the
+// wizard, the list, the run and the preview.
+
+#include <string>
+#include <vector>
+
+namespace vela {
+
+struct MainWindowState {
+  int page = 1;
+  int sourceCount = 0;
+  bool rowSelected = false;
+  bool runActive = false;
+  int previewState = 0;  // 0 nothing opened, 1 stopped, 2 playing, 3 paused
+  bool outputFolderUsable = false;
+  bool presetMayChange = false;  // the selected preset is the user's, or maintenance mode is on
+  int outputType = 1;
+  int outputTypeCount = 0;
+};
+
+struct ButtonLook {
+  std::string name;
+  bool visible;
+  bool enabled;
+};
+
+std::vector<ButtonLook> MainButtonLooks(const MainWindowState& state);
+
+}  // namespace vela

@@ -1,0 +1,343 @@
+#include "ui/main_window.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTreeView>
+
+#include "core/file_utils.h"
+#include "core/number_text.h"
+#include "core/user_dialogs.h"
+#include "device/device_transfer.h"
+#include "driver/source_import.h"
+#include "preview/preview_commands.h"
+#include "preview/preview_window_commands.h"
+#include "preview/swf_preview_player.h"
+#include "ui/skin_values.h"
+
+namespace vela {
+namespace {
+
+constexpr int kPageFadeStart = 170;
+
+bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) {
+  return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+void LetEventsRun() { QCoreApplication::processEvents(); }
+
+}  // namespace
+
+Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* parent)
+    : Tfrm89_TransBg(parent), context_(context), dialogs_(dialogs) {
+  setObjectName("frm00_Main");
+  LoadSkin(*context_.SkinPackage.FormByName(kMainFormName));
+  content_ = new Tfrm00_MainInfo(this, context_.AppPath, context_.FileList, context_.LocSetting, dialogs_);
+  AttachContent(content_);
+  content_->Background = this;
+  content_->ApplySkin(&SkinForm());
+
+  content_->FileListClicked = [this] { SourceClicked(); };
+  content_->CommandClicked = [this](const std::string& name) { ButtonClicked(name); };
+  content_->PresetChanged = [this] { RefreshButtons(); };
+  content_->SliderChanged = [this](int seconds) {
+    SliderMoved(*preview_, seconds, content_->Sources().trkProgress->Dragging());
+  };
+  content_->HelpWanted = [this] { ShowHelp(); };
+
+  preview_ = new Tfrm09_TimeRange(this);
+  PlaceContent();
+  if (createSwfOcx_) preview_->CreateFlashPlayer(MakeSwfPreviewPlayer, dialogs_);
+  playTimer = new QTimer(this);
+  playTimer->setObjectName("playTimer");
+  playTimer->setInterval(1000);
+  connect(playTimer, &QTimer::timeout, this, [this] { PlayTimerTick(); });
+
+  swfCtl_ = std::make_unique<Tfrm09_SwfCtl>();
+  swfCtl_->CreateFlashControl();
+  run_ = std::make_unique<ConversionRun>(context_.AppPath, context_.FileList, context_.LocSetting, *this);
+  run_->SetFlashPlayer(swfCtl_.get());
+  run_->SetOnEnded([this] { RefreshButtons(); });
+  outputType_ = 1;
+}
+
+Tfrm00_Main::~Tfrm00_Main() {
+  // The run goes first: a worker still converting is stopped while the pages it writes to live.
+  run_.reset();
+  playTimer->stop();
+}
+
+void Tfrm00_Main::LoadSkin(const TCustomGlassForm& form) {
+  Tfrm89_TransBg::LoadSkin(form);
+  TCustomGlassForm& skin = SkinForm();
+  const std::string appName = SkinText(skin, "AppName");
+  if (!appName.empty()) QGuiApplication::setApplicationDisplayName(QString::fromStdString(appName));
+  rangeLeft_ = SkinInteger(skin, "RangeLeft", 100);
+  rangeTop_ = SkinInteger(skin, "RangeTop", 100);
+  outputTypeCount_ = SkinInteger(skin, "OutCount", 100);
+  faqUrl_ = SkinText(skin, "FAQURL");
+  supportFilter_ = SkinText(skin, "SupportFilter");
+  createSwfOcx_ = SkinInteger(skin, "CreateSwfOcx", 0) == 1;
+}
+
+void Tfrm00_Main::PlaceInitially() {
+  if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+}
+
+void Tfrm00_Main::PlaceContent() {
+  Tfrm89_TransBg::PlaceContent();
+  if (!preview_) return;
+  preview_->setGeometry(QRect(QPoint(rangeLeft_, rangeTop_), content_->Sources().pnlPreview->size()));
+}
+
+void Tfrm00_Main::showEvent(QShowEvent* event) {
+  Tfrm89_TransBg::showEvent(event);
+  if (event->spontaneous() || shownOnce_) return;
+  shownOnce_ = true;
+  preview_->show();
+  RefreshButtons();
+  content_->Settings().SelectOutputType(outputType_);
+}
+
+void Tfrm00_Main::RepaintLayered() {
+  UpdateDecorativeButtons();
+  Tfrm89_TransBg::RepaintLayered();
+}
+
+MainWindowState Tfrm00_Main::State() {
+  PresetsPage& settings = content_->Settings();
+  MainWindowState state;
+  state.page = content_->CurrentPage();
+  state.sourceCount = context_.FileList.Count();
+  state.rowSelected = !content_->Sources().SelectedRows().empty();
+  state.runActive = run_->Active();
+  state.previewState = preview_->State();
+  // Tested on page 2 only, where it shows: the test creates a missing folder.
+  state.outputFolderUsable = state.page == 2 && settings.OutputFolderUsable();
+  const bool maintenance = settings.TestMaintenanceMode();
+  state.presetMayChange = maintenance || settings.SelectedMayBeDeleted();
+  state.outputType = outputType_;
+  state.outputTypeCount = outputTypeCount_;
+  return state;
+}
+
+void Tfrm00_Main::RefreshButtons() {
+  if (content_->CurrentPage() != 1) {
+    preview_->Stop();
+    preview_->hide();
+  }
+  const MainWindowState state = State();
+  for (const ButtonLook& look : MainButtonLooks(state)) SetButton(look.name, look.visible, look.enabled, 0, false);
+  RepaintLayered();
+  const bool pageOne = state.page == 1;
+  preview_->setVisible(pageOne && (state.previewState == 2 || state.previewState == 3));
+  if (pageOne && state.previewState == 2) {
+    if (!playTimer->isActive()) playTimer->start();
+  } else {
+    playTimer->stop();
+  }
+}
+
+void Tfrm00_Main::ChangePage(int n) {
+  if (n < 1 || n > Tfrm00_MainInfo::kPageCount || !content_->MayChangePage()) return;
+  content_->AlphaTime->stop();
+  content_->SetOpacity(0);
+  LetEventsRun();
+  content_->ShowPage(n);
+  LetEventsRun();
+  RefreshButtons();
+  LetEventsRun();
+  // From part-way up, the new page fades in the rest of the way.
+  content_->SetOpacity(kPageFadeStart);
+  content_->AlphaTime->start();
+}
+
+void Tfrm00_Main::ButtonClicked(const std::string& name) {
+  Tfrm89_TransBg::ButtonClicked(name);
+  const int page = content_->CurrentPage();
+  const auto is = [&](const char* command) { return EqualsIgnoringCase(name, command); };
+  if (is("BtnAdd")) {
+    AddFiles();
+  } else if (is("BtnClear")) {
+    ClearFiles();
+  } else if (is("BtnDelSel")) {
+    RemoveSelectedFiles();
+  } else if (is("BtnPrev")) {
+    if (!run_->Active()) ChangePage(page - 1);
+  } else if (is("BtnNext")) {
+    if (page == 2) {
+      run_->StartConversion();
+    } else {
+      ChangePage(page + 1);
+    }
+  } else if (StartsWithIgnoringCase(name, "OutType")) {
+    SelectOutputType(name.substr(7));
+  } else if (is("BtnPreSaveAs")) {
+    content_->Settings().SaveAs();
+    RefreshButtons();
+  } else if (is("BtnPreDel")) {
+    content_->Settings().Delete();
+    RefreshButtons();
+  } else if (is("BtnPreUpdate")) {
+    content_->Settings().Update();
+    RefreshButtons();
+  } else if (is("BtnSetPath")) {
+    ChooseOutputFolder();
+  } else if (is("BtnStartConvert")) {
+    run_->StartConversion();
+  } else if (is("BtnStopConvert")) {
+    run_->StopConversion();
+  } else if (is("BtnPlay")) {
+    PlayPreview();
+  } else if (is("BtnPause")) {
+    PausePreview();
+  } else if (is("BtnSetBegin")) {
+    StoreRangePoint(true);
+  } else if (is("BtnSetEnd")) {
+    StoreRangePoint(false);
+  } else if (is("BtnHelp")) {
+    ShowHelp();
+  } else if (is("BtnPSPTrans")) {
+    OpenTransferWindow();
+  }
+}
+
+void Tfrm00_Main::AddFiles() {
+  const std::vector<std::string> files = dialogs_.OpenFiles(supportFilter_, kAddDialogFilterIndex);
+  for (const std::string& file : files) {
+    (void)ImportSourceFile(context_.AppPath, file, context_.FileList, swfCtl_.get());
+    content_->Sources().RefreshList();
+    // The list grows visibly while a long selection is read.
+    LetEventsRun();
+  }
+}
+
+void Tfrm00_Main::ClearFiles() {
+  context_.FileList.ClearChildren();
+  content_->Sources().ClearSelection();
+  content_->Sources().RefreshList();
+  RefreshButtons();
+}
+
+void Tfrm00_Main::RemoveSelectedFiles() {
+  SourcesPage& sources = content_->Sources();
+  RemoveSources(context_.FileList, sources.SelectedRows());
+  sources.ClearSelection();
+  sources.RefreshList();
+}
+
+void Tfrm00_Main::SelectOutputType(const std::string& number) {
+  const auto n = ParseInt32(number);
+  if (!n || number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+    dialogs_.ShowInformation("'" + number + "' is not a valid integer value");
+    return;
+  }
+  outputType_ = *n;
+  RefreshButtons();
+  content_->Settings().SelectOutputType(outputType_);
+}
+
+void Tfrm00_Main::ChooseOutputFolder() {
+  if (const auto folder = dialogs_.ChooseFolder(kChooseOutputTitle)) {
+    content_->Settings().SetOutputFolder(*folder);
+    RefreshButtons();
+  }
+}
+
+void Tfrm00_Main::StoreRangePoint(bool begin) {
+  SourcesPage& sources = content_->Sources();
+  const int row = sources.ChangedRow();
+  if (row < 0 || row >= context_.FileList.Count()) return;
+  vela::SetRangePoint(context_.FileList.Item(row), begin ? RangePoint::Begin : RangePoint::End,
+                      sources.trkProgress->value());
+  sources.RedrawRangeBar();
+  sources.UpdateTimeLabels();
+  sources.tvFileList->viewport()->update();
+}
+
+void Tfrm00_Main::SourceClicked() {
+  preview_->Stop();
+  RefreshButtons();
+}
+
+void Tfrm00_Main::PlayPreview() {
+  const int row = content_->Sources().ChangedRow();
+  if (row >= 0 && row < context_.FileList.Count()) {
+    if (const auto maximum = PlayCommand(*preview_, context_.FileList.Item(row))) {
+      content_->Sources().trkProgress->setMaximum(*maximum);
+    }
+  }
+  RefreshButtons();
+}
+
+void Tfrm00_Main::PausePreview() {
+  preview_->Pause();
+  RefreshButtons();
+}
+
+void Tfrm00_Main::PlayTimerTick() {
+  SourcesPage& sources = content_->Sources();
+  const PlayTimerUpdate update =
+      PlayTimerStep(preview_->Position(), preview_->State(), sources.trkProgress->Dragging());
+  if (update.sliderPosition) sources.trkProgress->setValue(*update.sliderPosition);
+  if (update.currentTime) sources.labCurrent->setText(QString::fromStdString(*update.currentTime));
+  if (update.stopTimer) {
+    playTimer->stop();
+    RefreshButtons();
+  }
+}
+
+void Tfrm00_Main::ShowHelp() {
+  context_.SpecialOp.FAQURL = faqUrl_;
+  (void)context_.SpecialOp.OpenHelp();
+}
+
+void Tfrm00_Main::OpenTransferWindow() {
+  TPSPInfomation info(context_.AppPath);
+  info.LoadInfo();
+  info.FLastSrcPath = OutputFolder() + "/";
+  (void)info.SaveInfo();
+  ShowDeviceTransfer(this, context_.AppPath, context_.SkinPackage, dialogs_, nullptr);
+}
+
+void Tfrm00_Main::OpenDeviceTransfer(TFileList& sources) {
+  ShowDeviceTransfer(this, context_.AppPath, context_.SkinPackage, dialogs_, &sources);
+}
+
+void Tfrm00_Main::AppendLog(const std::string& line) { content_->Log().AppendLog(line); }
+void Tfrm00_Main::ReplaceLastLog(const std::string& line) { content_->Log().ReplaceLastLog(line); }
+void Tfrm00_Main::ClearLog() { content_->Log().ClearLog(); }
+
+void Tfrm00_Main::SetOverallProgress(int position, int maximum) {
+  content_->Log().progMain->setMaximum(maximum);
+  content_->Log().progMain->setValue(position);
+}
+
+void Tfrm00_Main::SetFileProgress(int percent) { content_->Log().pbConverting->setValue(percent); }
+
+void Tfrm00_Main::SetMainInfo(const std::string& text) {
+  content_->Log().labMainInfo->setText(QString::fromStdString(text));
+}
+
+void Tfrm00_Main::SetSubInfo(const std::string& text) {
+  content_->Log().labSubInfo->setText(QString::fromStdString(text));
+}
+
+std::string Tfrm00_Main::OutputFolder() const { return content_->Settings().OutputFolder(); }
+
+const TMp4SettingObj& Tfrm00_Main::OutputTypeSettings() const { return content_->Settings().Presets().Settings(); }
+
+int Tfrm00_Main::SelectedPresetRow() const { return content_->Settings().SelectedRow(); }
+
+Result<std::unique_ptr<TProfileOout>> Tfrm00_Main::BuildOutputSettings() const {
+  return content_->Settings().BuildOutputSettings();
+}
+
+void Tfrm00_Main::ShowInformation(const std::string& text) { dialogs_.ShowInformation(text); }
+
+bool Tfrm00_Main::AskYesNo(const std::string& text) { return dialogs_.AskYesNo(text); }
+
+}  // namespace vela

@@ -1,0 +1,375 @@
+#include "ui/presets_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QStandardItemModel>
+#include <QTreeView>
+#include <filesystem>
+
+#include "core/user_dialogs.h"
+#include "model/output_folder.h"
+#include "ui/command_label.h"
+#include "ui/skin_values.h"
+
+namespace vela {
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kPresetWidth = 356;
+constexpr int kSettingsLeft = 380;
+constexpr int kSettingsWidth = 360;
+constexpr int kCellWidth = 172;
+constexpr int kCellStep = 188;
+constexpr int kPanelHeight = 128;
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+void Fill(QComboBox* box, const TextList& items, const char* unit = "") {
+  box->clear();
+  for (const std::string& item : items) box->addItem(Text(item + unit));
+}
+
+// Selects the item of that text (letter case ignored); none when it is not there.
+void SelectText(QComboBox* box, const std::string& text) {
+  box->setCurrentIndex(box->findText(Text(text), Qt::MatchFixedString));
+}
+
+bool IsVideoKind(std::int32_t kind) { return kind == 0 || kind == 2 || kind == 4; }
+
+}  // namespace
+
+PresetsPage::PresetsPage(QWidget* parent, std::string appPath, TLocSetting& settings, UserDialogs& dialogs)
+    : QWidget(parent), appPath_(std::move(appPath)), settings_(settings), dialogs_(dialogs), presets_(appPath_) {
+  setObjectName("pnlStep2");
+  BuildControls();
+}
+
+PresetsPage::~PresetsPage() = default;
+
+void PresetsPage::BuildControls() {
+  labPresetCaption = new QLabel("   Select preset solution or adjust by yourself", this);
+  labPresetCaption->setObjectName("labPresetCaption");
+  labPresetCaption->setProperty("role", "heading");
+  labPresetCaption->setGeometry(kMargin - 8, 6, kPresetWidth + 8, 18);
+
+  tvPresetList = new QTreeView(this);
+  tvPresetList->setObjectName("tvPresetList");
+  tvPresetList->setGeometry(kMargin, 28, kPresetWidth, 292);
+  presetModel = new QStandardItemModel(0, 2, this);
+  presetDelegate = new SkinListDelegate(this);
+  tvPresetList->setModel(presetModel);
+  tvPresetList->setItemDelegate(presetDelegate);
+  tvPresetList->setHeaderHidden(true);
+  tvPresetList->setRootIsDecorated(false);
+  tvPresetList->setItemsExpandable(false);
+  tvPresetList->setUniformRowHeights(true);
+  tvPresetList->setAllColumnsShowFocus(true);
+  tvPresetList->setSelectionMode(QAbstractItemView::SingleSelection);
+  tvPresetList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tvPresetList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tvPresetList->header()->setStretchLastSection(true);
+  tvPresetList->header()->resizeSection(0, 30);
+  tvPresetList->header()->resizeSection(1, 320);
+  connect(tvPresetList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { PresetRowChanged(); });
+
+  edtProfileName = new QLineEdit(this);
+  edtProfileName->setObjectName("edtProfileName");
+  edtProfileName->setGeometry(kMargin, 328, kPresetWidth - 96, 26);
+  edtProfileName->setPlaceholderText("Preset name");
+  chkPreset = new QCheckBox("PreSet", this);
+  chkPreset->setObjectName("chkPreset");
+  chkPreset->setGeometry(kMargin + kPresetWidth - 88, 328, 88, 26);
+  edtProfileName->hide();
+  chkPreset->hide();
+
+  OleVideo = SettingsPanel("OleVideo", "Video", 6);
+  cmbVideoFormat = AddSetting(OleVideo, "cmbVideoFormat", "Video Codec", &lblVideoCodec);
+  lblVideoCodec->setObjectName("lblVideoCodec");
+  cmbVideoSize = AddSetting(OleVideo, "cmbVideoSize", "Resolution");
+  cmbVideoFrame = AddSetting(OleVideo, "cmbVideoFrame", "Framerate");
+  cmbVideoBitrate = AddSetting(OleVideo, "cmbVideoBitrate", "Video Bitrate");
+
+  OleAudio = SettingsPanel("OleAudio", "Audio", 6 + kPanelHeight + 8);
+  cmbAudioFormat = AddSetting(OleAudio, "cmbAudioFormat", "Audio Codec", &lblAudioCodec);
+  lblAudioCodec->setObjectName("lblAudioCodec");
+  cmbAudioChannel = AddSetting(OleAudio, "cmbAudioChannel", "Channels");
+  cmbAudioFR = AddSetting(OleAudio, "cmbAudioFR", "Sample Rate");
+  cmbAudioQuality = AddSetting(OleAudio, "cmbAudioQuality", "Audio Bitrate");
+  cmbAudioChannel->addItems({"Mono", "Stereo"});
+  cmbAudioChannel->setCurrentIndex(1);
+
+  chkAutoAspect = new QCheckBox("Auto Add LetterBox  to keep aspect", this);
+  chkAutoAspect->setObjectName("chkAutoAspect");
+  chkAutoAspect->setChecked(true);
+  chkAutoAspect->setGeometry(kSettingsLeft, 6 + 2 * kPanelHeight + 18, kSettingsWidth, 22);
+
+  labOutPath = new QLabel("Output Path", this);
+  labOutPath->setObjectName("labOutPath");
+  labOutPath->setProperty("role", "heading");
+  labOutPath->setGeometry(kMargin, 362, 200, 16);
+  edtOutPath = new QLineEdit("c:\\temp\\", this);
+  edtOutPath->setObjectName("edtOutPath");
+  edtOutPath->setReadOnly(true);
+  edtOutPath->setGeometry(kMargin, 380, 748 - 2 * kMargin, 26);
+
+  // Carried into the output settings; not offered.
+  labVolumn = new QLabel("Volumn:", this);
+  labVolumn->setObjectName("labVolumn");
+  trkVolumn = new QSlider(Qt::Horizontal, this);
+  trkVolumn->setObjectName("trkVolumn");
+  trkVolumn->setRange(0, 300);
+  trkVolumn->setValue(100);
+  labVol = new QLabel("100%", this);
+  labVol->setObjectName("labVol");
+  for (QWidget* hidden : std::initializer_list<QWidget*>{labVolumn, trkVolumn, labVol}) hidden->hide();
+
+  // The skin's buttons carry these commands and their captions.
+  Label21 = new CommandLabel("Save As ", "BtnPreSaveAs", this);
+  Label21->setObjectName("Label21");
+  Label4 = new CommandLabel("Delete", "BtnPreDel", this);
+  Label4->setObjectName("Label4");
+  Label5 = new CommandLabel("Update", "BtnPreUpdate", this);
+  Label5->setObjectName("Label5");
+  Label32 = new CommandLabel("Convertion setting", "BtnPreSaveAs", this);
+  Label32->setObjectName("Label32");
+  for (CommandLabel* label : {Label21, Label4, Label5, Label32}) label->hide();
+
+  LayOutPanel(videoSettings_);
+  LayOutPanel(audioSettings_);
+}
+
+QWidget* PresetsPage::SettingsPanel(const char* name, const char* heading, int top) {
+  auto* panel = new QWidget(this);
+  panel->setObjectName(name);
+  panel->setGeometry(kSettingsLeft, top, kSettingsWidth, kPanelHeight);
+  auto* label = new QLabel(heading, panel);
+  label->setProperty("role", "heading");
+  label->setGeometry(0, 0, kSettingsWidth, 18);
+  return panel;
+}
+
+QComboBox* PresetsPage::AddSetting(QWidget* panel, const char* name, const char* caption, QLabel** captionOut) {
+  auto* label = new QLabel(caption, panel);
+  label->setProperty("role", "caption");
+  auto* box = new QComboBox(panel);
+  box->setObjectName(name);
+  box->setAccessibleName(caption);
+  (panel == OleVideo ? videoSettings_ : audioSettings_).push_back({label, box});
+  if (captionOut) *captionOut = label;
+  return box;
+}
+
+void PresetsPage::LayOutPanel(const std::vector<Setting>& settings) {
+  // Shown settings fill the grid in order, two to a row, so a hidden codec leaves no gap.
+  int cell = 0;
+  for (const Setting& setting : settings) {
+    if (setting.box->isHidden()) continue;
+    const int x = (cell % 2) * kCellStep;
+    const int y = 24 + (cell / 2) * 52;
+    setting.caption->setGeometry(x, y, kCellWidth, 16);
+    setting.box->setGeometry(x, y + 18, kCellWidth, 26);
+    ++cell;
+  }
+}
+
+void PresetsPage::SetListLook(const ListColors& colors) {
+  presetDelegate->SetColors(colors);
+  tvPresetList->doItemsLayout();
+}
+
+void PresetsPage::Report(const Status& status) {
+  if (!status) dialogs_.ShowInformation(status.message());
+}
+
+std::string PresetsPage::OutputFolder() const { return QFile::encodeName(edtOutPath->text()).toStdString(); }
+
+void PresetsPage::SetOutputFolder(const std::string& folder) {
+  edtOutPath->setText(QFile::decodeName(QByteArray::fromStdString(folder)));
+  edtOutPath->setCursorPosition(0);
+}
+
+void PresetsPage::SelectOutputType(int n) {
+  presetsReady_ = false;
+
+  const std::string subFolder = skinForm_ ? SkinText(*skinForm_, "OutPath" + std::to_string(n)) : std::string();
+  const std::string folder = ProposedOutputFolder(settings_, n, subFolder);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  SetOutputFolder(folder);
+
+  Report(presets_.SelectOutputType(n, settings_));
+  FillLists();
+  RefreshPresetRows();
+  if (presets_.InitialRow() >= 0) SelectRow(presets_.InitialRow());
+
+  presetsReady_ = true;
+  PresetRowChanged();
+}
+
+void PresetsPage::FillLists() {
+  const TMp4SettingObj& type = presets_.Settings();
+  Fill(cmbVideoFormat, type.VideoFormats());
+  Fill(cmbAudioFormat, type.AudioFormats());
+  const bool showVideoCodec = !hideSingleCodec_ || cmbVideoFormat->count() > 1;
+  const bool showAudioCodec = !hideSingleCodec_ || cmbAudioFormat->count() > 1;
+  cmbVideoFormat->setVisible(showVideoCodec);
+  lblVideoCodec->setVisible(showVideoCodec);
+  cmbAudioFormat->setVisible(showAudioCodec);
+  lblAudioCodec->setVisible(showAudioCodec);
+  Fill(cmbVideoBitrate, type.VideoBitrates(), " kbps");
+  Fill(cmbVideoFrame, type.VideoFrameRates());
+  Fill(cmbVideoSize, type.VideoSizes());
+  Fill(cmbAudioQuality, type.AudioBitrates(), " kbps");
+  Fill(cmbAudioFR, type.AudioSampleRates(), " Hz");
+
+  const std::int32_t kind = type.OutType();
+  OleVideo->setVisible(IsVideoKind(kind));
+  OleAudio->setVisible(kind < 5);
+  chkAutoAspect->setVisible(kind == 0);
+  LayOutPanel(videoSettings_);
+  LayOutPanel(audioSettings_);
+
+  for (QComboBox* box :
+       {cmbVideoFormat, cmbAudioFormat, cmbVideoBitrate, cmbVideoFrame, cmbVideoSize, cmbAudioQuality, cmbAudioFR}) {
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+  }
+}
+
+void PresetsPage::RefreshPresetRows() {
+  const QSignalBlocker blocker(tvPresetList->selectionModel());
+  presetModel->removeRows(0, presetModel->rowCount());
+  for (int row = 0; row < presets_.Count(); ++row) {
+    auto* number = new QStandardItem(QString::number(row + 1));
+    number->setTextAlignment(Qt::AlignCenter);
+    auto* name = new QStandardItem(Text(presets_.Preset(row)->FProfileName));
+    presetModel->appendRow({number, name});
+  }
+  tvPresetList->clearSelection();
+  if (presets_.Count() > 0) {
+    tvPresetList->selectionModel()->setCurrentIndex(presetModel->index(0, 0),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  ShowSelectedPreset();
+}
+
+int PresetsPage::SelectedRow() const {
+  const QModelIndexList rows = tvPresetList->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+void PresetsPage::SelectRow(int row) {
+  if (row < 0 || row >= presetModel->rowCount()) return;
+  tvPresetList->selectionModel()->setCurrentIndex(presetModel->index(row, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void PresetsPage::PresetRowChanged() {
+  ShowSelectedPreset();
+  if (presetsReady_ && PresetChanged) PresetChanged();
+}
+
+void PresetsPage::ShowSelectedPreset() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  const auto preset = presets_.Preset(row);
+  const PresetChoices shown = ChoicesShowing(*preset);
+  edtProfileName->setText(Text(preset->FProfileName));
+  SelectText(cmbVideoFormat, shown.videoFormat);
+  SelectText(cmbVideoSize, shown.videoSize);
+  SelectText(cmbVideoFrame, shown.videoFrameRate);
+  SelectText(cmbAudioQuality, shown.audioBitrate);
+  SelectText(cmbAudioFR, shown.audioSampleRate);
+  SelectText(cmbAudioFormat, shown.audioFormat);
+  SelectText(cmbVideoBitrate, shown.videoBitrate);
+  cmbAudioChannel->setCurrentIndex(
+      shown.channelIndex >= 0 && shown.channelIndex < cmbAudioChannel->count() ? shown.channelIndex : -1);
+  chkPreset->setChecked(!preset->FCanDel);
+}
+
+PresetChoices PresetsPage::CurrentChoices() const {
+  PresetChoices choices;
+  choices.videoFormat = cmbVideoFormat->currentText().toStdString();
+  choices.videoSize = cmbVideoSize->currentText().toStdString();
+  choices.videoFrameRate = cmbVideoFrame->currentText().toStdString();
+  choices.videoBitrate = cmbVideoBitrate->currentText().toStdString();
+  choices.audioFormat = cmbAudioFormat->currentText().toStdString();
+  choices.channelIndex = cmbAudioChannel->currentIndex();
+  choices.audioSampleRate = cmbAudioFR->currentText().toStdString();
+  choices.audioBitrate = cmbAudioQuality->currentText().toStdString();
+  return choices;
+}
+
+bool PresetsPage::TestMaintenanceMode() {
+  const bool on = presets_.MaintenanceMode();
+  edtProfileName->setVisible(on);
+  chkPreset->setVisible(on);
+  // Shown only in maintenance mode, it marks the selected preset as built in.
+  chkPreset->setChecked(on && SelectedRow() >= 0 && !SelectedMayBeDeleted());
+  return on;
+}
+
+bool PresetsPage::SelectedMayBeDeleted() const {
+  const int row = SelectedRow();
+  return row >= 0 && row < presets_.Count() && presets_.Preset(row)->FCanDel;
+}
+
+void PresetsPage::SaveAs() {
+  TestMaintenanceMode();
+  const auto name = dialogs_.InputText(kPresetNameTitle, kPresetNamePrompt, "");
+  if (!name || name->empty()) return;
+  Report(presets_.SaveAs(*name, CurrentChoices()));
+  RefreshPresetRows();
+}
+
+void PresetsPage::Update() {
+  TestMaintenanceMode();
+  const int row = SelectedRow();
+  if (presets_.MayChange(row)) {
+    Report(presets_.Update(row, CurrentChoices(), edtProfileName->text().toStdString()));
+  }
+  RefreshPresetRows();
+}
+
+void PresetsPage::Delete() {
+  TestMaintenanceMode();
+  const int row = SelectedRow();
+  if (presets_.MayChange(row)) Report(presets_.Delete(row));
+  RefreshPresetRows();
+}
+
+bool PresetsPage::OutputFolderUsable() {
+  const std::string folder = OutputFolder();
+  if (folder.empty()) return false;
+  std::error_code error;
+  if (std::filesystem::exists(folder, error)) return true;
+  std::filesystem::create_directories(folder, error);
+  return !error && std::filesystem::is_directory(folder, error);
+}
+
+Result<std::unique_ptr<TProfileOout>> PresetsPage::BuildOutputSettings() const {
+  const bool video = IsVideoKind(presets_.Settings().OutType());
+  const struct {
+    const QComboBox* box;
+    bool used;
+  } needed[] = {{cmbVideoFormat, video}, {cmbVideoSize, video},   {cmbVideoFrame, video}, {cmbVideoBitrate, video},
+                {cmbAudioFormat, true},  {cmbAudioChannel, true}, {cmbAudioFR, true},     {cmbAudioQuality, true}};
+  for (const auto& setting : needed) {
+    if (setting.used && setting.box->currentIndex() < 0) {
+      return Result<std::unique_ptr<TProfileOout>>::Error(
+          "the setting \"" + setting.box->accessibleName().toStdString() +
+          "\" has no value (the preset's value is not one of its choices); choose one on the output settings page.");
+    }
+  }
+  PresetChoices choices = CurrentChoices();
+  // Sound-only output never reads the video bit rate.
+  if (!video && choices.videoBitrate.empty()) choices.videoBitrate.assign(1, '0');
+  return MakeRunSettings(choices, edtProfileName->text().toStdString(), chkAutoAspect->isChecked(), trkVolumn->value());
+}
+
+}  // namespace vela

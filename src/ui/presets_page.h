@@ -1,0 +1,132 @@
+#pragma once
+// Page 2 of the wizard: the presets of the chosen output type, the eight option lists they fill,
+// saving, updating and deleting presets, the letterbox switch and the output folder. The run
+// takes its settings from what these controls show when it starts.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/result.h"
+#include "model/local_settings.h"
+#include "model/output_type_presets.h"
+#include "model/profile_out.h"
+#include "skin/glass_form.h"
+#include "ui/list_look.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QStandardItemModel;
+class QTreeView;
+
+namespace vela {
+
+class CommandLabel;
+class UserDialogs;
+
+inline constexpr const char* kPresetNameTitle = "Input Caption";
+inline constexpr const char* kPresetNamePrompt = "Please input the caption of preset solution";
+
+class PresetsPage : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `appPath` ends with "/" and holds "Preset/" and "debug.ini".
+  PresetsPage(QWidget* parent, std::string appPath, TLocSetting& settings, UserDialogs& dialogs);
+  ~PresetsPage() override;
+
+  void SetListLook(const ListColors& colors);
+  // The skin form of the main window: "OutPath" + n names each type's output sub-folder.
+  void SetSkinForm(TCustomGlassForm* form) { skinForm_ = form; }
+  // "HideCodecIfOnlyOne": a codec list with a single codec is not shown (it is still used).
+  void SetHideSingleCodec(bool hide) { hideSingleCodec_ = hide; }
+
+  // Loads output type n: its output folder, option lists and presets.
+  void SelectOutputType(int n);
+  int OutputType() const { return presets_.OutputType(); }
+  const OutputTypePresets& Presets() const { return presets_; }
+
+  void SaveAs();
+  void Update();
+  void Delete();
+
+  // Whether "debug.ini" exists; shows or hides the preset name box and the built-in mark.
+  bool TestMaintenanceMode();
+  bool SelectedMayBeDeleted() const;
+  int SelectedRow() const;
+  void SelectRow(int row);
+  // The output folder is named and exists or could be made (it is made when missing).
+  bool OutputFolderUsable();
+  std::string OutputFolder() const;
+  void SetOutputFolder(const std::string& folder);
+  // The run's settings from the controls; fails naming a setting left without a value.
+  Result<std::unique_ptr<TProfileOout>> BuildOutputSettings() const;
+
+  // A preset row change is reported to PresetChanged only while presets are ready.
+  void SetPresetsReady(bool ready) { presetsReady_ = ready; }
+  bool PresetsReady() const { return presetsReady_; }
+  std::function<void()> PresetChanged;
+
+  QLabel* labPresetCaption;
+  QTreeView* tvPresetList;
+  QStandardItemModel* presetModel;
+  SkinListDelegate* presetDelegate;
+  QLineEdit* edtProfileName;
+  QCheckBox* chkPreset;
+  QWidget* OleVideo;
+  QLabel* lblVideoCodec;
+  QComboBox* cmbVideoFormat;
+  QComboBox* cmbVideoSize;
+  QComboBox* cmbVideoFrame;
+  QComboBox* cmbVideoBitrate;
+  QWidget* OleAudio;
+  QLabel* lblAudioCodec;
+  QComboBox* cmbAudioFormat;
+  QComboBox* cmbAudioChannel;
+  QComboBox* cmbAudioFR;
+  QComboBox* cmbAudioQuality;
+  QCheckBox* chkAutoAspect;
+  QLabel* labOutPath;
+  QLineEdit* edtOutPath;
+  QSlider* trkVolumn;
+  QLabel* labVolumn;
+  QLabel* labVol;
+  CommandLabel* Label21;
+  CommandLabel* Label4;
+  CommandLabel* Label5;
+  CommandLabel* Label32;
+
+ private:
+  struct Setting {
+    QLabel* caption;
+    QComboBox* box;
+  };
+
+  void BuildControls();
+  QWidget* SettingsPanel(const char* name, const char* heading, int top);
+  QComboBox* AddSetting(QWidget* panel, const char* name, const char* caption, QLabel** captionOut = nullptr);
+  // Shown settings fill the panel's grid in order, two to a row.
+  void LayOutPanel(const std::vector<Setting>& settings);
+  void FillLists();
+  void RefreshPresetRows();
+  void PresetRowChanged();
+  void ShowSelectedPreset();
+  PresetChoices CurrentChoices() const;
+  void Report(const Status& status);
+
+  std::string appPath_;
+  TLocSetting& settings_;
+  UserDialogs& dialogs_;
+  OutputTypePresets presets_;
+  TCustomGlassForm* skinForm_ = nullptr;
+  bool hideSingleCodec_ = true;
+  bool presetsReady_ = false;
+  std::vector<Setting> videoSettings_;
+  std::vector<Setting> audioSettings_;
+};
+
+}  // namespace vela

@@ -1,0 +1,69 @@
+#include "ui/source_details.h"
+
+#include "core/number_text.h"
+#include "core/time_text.h"
+
+namespace vela {
+namespace {
+
+constexpr std::int64_t kMicrosecondsPerSecond = 1000000;
+
+std::string WholeNumber(double value) { return std::to_string(static_cast<std::int64_t>(value)); }
+
+std::string FrameSize(const TFileItem& item) {
+  return std::to_string(item.FVideoWidth) + "x" + std::to_string(item.FVideoHeight);
+}
+
+}  // namespace
+
+std::string TimeText(std::int64_t microseconds) {
+  return FormatSeconds("00:00:00", static_cast<double>(microseconds / kMicrosecondsPerSecond));
+}
+
+std::string FileListCellText(const TFileItem& item, int row, int column) {
+  switch (column) {
+    case kColumnNumber:
+      return std::to_string(row + 1);
+    case kColumnName:
+      return item.FFileName;
+    case kColumnDuration:
+      return TimeText(item.FFileDuration);
+    case kColumnSize:
+      return FrameSize(item);
+    case kColumnStart:
+      return TimeText(item.FStartPoint);
+    case kColumnEnd:
+      return TimeText(item.FEndPoint);
+    default:
+      return {};
+  }
+}
+
+SourceDetails DetailsOf(const TFileItem& item) {
+  SourceDetails details;
+  details.fileName = item.FFileName;
+  details.location = item.FFileLocation;
+  details.duration = TimeText(item.FFileDuration);
+  details.fileBitrate = WholeNumber(item.FFileBitrate / 1000) + "kbps";
+  details.videoFormat = item.FVideoFormat;
+  details.videoSize = FrameSize(item);
+  details.videoFrameRate = FormatThousands(item.FVideoFrameRate) + " fps";
+  details.videoBitrate = WholeNumber(item.FVideoBitrate / 1024) + " kbps";
+  details.audioFormat = item.FAudioFormat;
+  // A source without sound names no channel layout.
+  if (item.FAudio_AudioChannel == 1) {
+    details.audioChannel = "Mono";
+  } else if (item.FAudio_AudioChannel > 1) {
+    details.audioChannel = "Stereo";
+  }
+  // The sound's own bit rate, already in kbit/s.
+  details.audioBitrate = WholeNumber(item.FAudioBitrate) + "kbps";
+  details.audioSample = WholeNumber(item.FAudio_KHZ);
+  return details;
+}
+
+SourceTimes TimesOf(const TFileItem& item) {
+  return {TimeText(item.FFileDuration), TimeText(item.FStartPoint), TimeText(item.FEndPoint)};
+}
+
+}  // namespace vela

@@ -1,0 +1,54 @@
+#pragma once
+// What page 1 shows of a source: the file list's cell texts, the details boxes and the time
+// labels. Times are whole seconds as "00:00:00".
+
+#include <cstdint>
+#include <string>
+
+#include "model/file_item.h"
+
+namespace vela {
+
+// Whole seconds of a time in microseconds (the remainder dropped) as "00:00:00".
+std::string TimeText(std::int64_t microseconds);
+
+enum FileListColumn {
+  kColumnNumber,
+  kColumnName,
+  kColumnDuration,
+  kColumnSize,
+  kColumnStart,
+  kColumnEnd,
+  kColumnStatus,
+  kFileListColumns
+};
+
+// Text of a file list cell for the source at `row`.
+std::string FileListCellText(const TFileItem& item, int row, int column);
+
+struct SourceDetails {
+  std::string fileName;
+  std::string location;
+  std::string duration;
+  std::string fileBitrate;
+  std::string videoFormat;
+  std::string videoSize;
+  std::string videoFrameRate;
+  std::string videoBitrate;
+  std::string audioFormat;
+  std::string audioChannel;
+  std::string audioBitrate;
+  std::string audioSample;
+};
+
+SourceDetails DetailsOf(const TFileItem& item);
+
+struct SourceTimes {
+  std::string total;
+  std::string begin;
+  std::string end;
+};
+
+SourceTimes TimesOf(const TFileItem& item);
+
+}  // namespace vela

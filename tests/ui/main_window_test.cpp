@@ -1,0 +1,514 @@
+// The real main window on the default skin, with the built engine and presets: commands are
+// clicks at the skin buttons' places, dialogs are answered by the test, outputs are judged by
+// ffprobe.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+#include <filesystem>
+
+#include "device/psp_trans_bg.h"
+#include "feature_movies.h"
+#include "main_window_harness.h"
+#include "media_tools.h"
+#include "model/local_settings.h"
+#include "model/output_type_presets.h"
+
+namespace fs = std::filesystem;
+
+namespace vela {
+namespace {
+
+using test::Contains;
+using test::MainWindowHarness;
+
+std::string Text(const QLineEdit* box) { return box->text().toStdString(); }
+std::string Text(const QLabel* label) { return label->text().toStdString(); }
+
+// Row of the preset named `name` on page 2; -1 when there is none.
+int PresetRow(const PresetsPage& page, const std::string& name) {
+  for (int row = 0; row < page.Presets().Count(); ++row) {
+    if (page.Presets().Preset(row)->FProfileName == name) return row;
+  }
+  return -1;
+}
+
+TEST(MainWindow, AddsTwoFilesAndConvertsThemForThePsp) {
+  MainWindowHarness h;
+  const std::string wide = h.MakeClip("wide clip.mp4", "640x360", 2);
+  const std::string square = h.MakeClip("square.avi", "320x320", 1.5);
+  h.Open();
+
+  // Page 1, empty list.
+  EXPECT_EQ(h.Content().CurrentPage(), 1);
+  EXPECT_TRUE(h.Visible("BtnAdd") && h.Enabled("BtnAdd"));
+  EXPECT_FALSE(h.Enabled("BtnNext"));
+  EXPECT_FALSE(h.Enabled("BtnClear"));
+  EXPECT_FALSE(h.Enabled("BtnDelSel"));
+  EXPECT_FALSE(h.Enabled("BtnPrev"));
+  EXPECT_FALSE(h.Visible("OutType1"));
+  EXPECT_TRUE(h.Visible("GridBg") && !h.Visible("OutMainBg"));
+  EXPECT_TRUE(h.Visible("StepCap1") && !h.Visible("StepCap2"));
+
+  h.AddFiles({wide, square});
+  ASSERT_EQ(h.dialogs.openFilterIndexes, std::vector<int>{11});
+  EXPECT_NE(h.dialogs.openFilters.front().find("*.swf"), std::string::npos);
+  ASSERT_EQ(h.context->FileList.Count(), 2);
+  // The row added to the empty list is selected and shown; the later one leaves it so.
+  EXPECT_EQ(h.Sources().SelectedRows(), std::vector<int>{0});
+  EXPECT_EQ(Text(h.Sources().edtFileName), "wide clip.mp4");
+  EXPECT_EQ(Text(h.Sources().edtVideoSize), "640x360");
+  EXPECT_EQ(Text(h.Sources().labTotal), "00:00:02");
+  const QAbstractItemModel* files = h.Sources().tvFileList->model();
+  EXPECT_EQ(files->index(0, 1).data().toString(), "wide clip.mp4");
+  EXPECT_EQ(files->index(0, 2).data().toString(), "00:00:02");
+  EXPECT_EQ(files->index(0, 3).data().toString(), "640x360");
+  EXPECT_TRUE(h.Enabled("BtnNext") && h.Enabled("BtnClear") && h.Enabled("BtnDelSel"));
+
+  h.Click("BtnNext");
+  EXPECT_EQ(h.Content().CurrentPage(), 2);
+  EXPECT_FALSE(h.Visible("BtnAdd"));
+  EXPECT_TRUE(h.Visible("OutType1") && !h.Enabled("OutType1"));
+  EXPECT_TRUE(h.Visible("OutBg1") && !h.Visible("OutBg2"));
+  EXPECT_TRUE(h.Enabled("BtnPrev"));
+  EXPECT_FALSE(h.Enabled("BtnNext"));
+  EXPECT_TRUE(h.Visible("BtnStartConvert"));
+
+  h.Click("OutType2");
+  EXPECT_EQ(h.window->CurrentOutputType(), 2);
+  EXPECT_TRUE(h.Enabled("OutType1") && !h.Enabled("OutType2"));
+  EXPECT_TRUE(h.Visible("OutBg2") && !h.Visible("OutBg1"));
+  PresetsPage& settings = h.Settings();
+  // First time for this type: the proposed folder is made.
+  EXPECT_EQ(settings.OutputFolder(), h.homeFolder + "MediaOut/PSP");
+  EXPECT_TRUE(fs::is_directory(h.homeFolder + "MediaOut/PSP"));
+  // One sound codec: its list is not offered.
+  EXPECT_TRUE(settings.cmbAudioFormat->isHidden() && settings.lblAudioCodec->isHidden());
+  EXPECT_FALSE(settings.cmbVideoFormat->isHidden());
+
+  const int row = PresetRow(settings, "PSP 4:3 small (320x240, MPEG-4, 384 kbps)");
+  ASSERT_GE(row, 0);
+  settings.SelectRow(row);
+  EXPECT_EQ(settings.cmbVideoBitrate->currentText(), "384 kbps");
+  EXPECT_EQ(settings.cmbAudioFR->currentText(), "24000 Hz");
+  EXPECT_EQ(settings.cmbVideoSize->currentText(), "320x240");
+  // Built in: neither deleted nor updated.
+  EXPECT_FALSE(h.Enabled("BtnPreDel") || h.Enabled("BtnPreUpdate"));
+
+  h.dialogs.folderAnswer = h.outFolder;
+  h.Click("BtnSetPath");
+  EXPECT_EQ(h.dialogs.folderTitles, std::vector<std::string>{"Select Output Path for Convertion:"});
+  EXPECT_EQ(settings.OutputFolder(), h.outFolder);
+  EXPECT_TRUE(h.Enabled("BtnStartConvert"));
+
+  h.Click("BtnStartConvert");
+  EXPECT_EQ(h.Content().CurrentPage(), 3);
+  EXPECT_TRUE(h.Visible("BtnStopConvert") && h.Enabled("BtnStopConvert"));
+  EXPECT_FALSE(h.Enabled("BtnPrev"));
+  ASSERT_TRUE(h.WaitForRunEnd("All Finished", 120));
+
+  const std::vector<std::string> log = h.Log();
+  EXPECT_EQ(log.front(), "Begin Conversion ... ...");
+  EXPECT_TRUE(Contains(log, "2 video files are imported into this conversion!"));
+  EXPECT_TRUE(Contains(log, "Checking output Path! OK"));
+  EXPECT_TRUE(Contains(log, "Selected preset solution :PSP 4:3 small (320x240, MPEG-4, 384 kbps)"));
+  EXPECT_TRUE(Contains(log, "    Target : " + h.outFolder + "/wide clip.mp4"));
+  EXPECT_TRUE(Contains(log, "File \"" + wide + "\" Convert Finished."));
+  EXPECT_TRUE(Contains(log, "File \"" + square + "\" Convert Finished."));
+  EXPECT_EQ(h.dialogs.questions.size(), 1u);
+  EXPECT_EQ(Text(h.Content().Log().labMainInfo), "2 of 2");
+  EXPECT_EQ(h.Content().Log().progMain->value(), 2);
+  EXPECT_EQ(h.Content().Log().pbConverting->value(), 100);
+
+  // After the run: stop is off, back is on.
+  EXPECT_FALSE(h.Enabled("BtnStopConvert"));
+  EXPECT_TRUE(h.Enabled("BtnPrev"));
+
+  for (const std::string name : {"wide clip", "square"}) {
+    const std::string output = h.outFolder + "/" + name + ".mp4";
+    const auto video = test::ProbeStream(output, "v:0");
+    EXPECT_EQ(video.at("codec_name"), "mpeg4") << name;
+    EXPECT_EQ(video.at("width"), "320") << name;
+    EXPECT_EQ(video.at("height"), "240") << name;
+    const auto sound = test::ProbeStream(output, "a:0");
+    EXPECT_EQ(sound.at("codec_name"), "aac") << name;
+    EXPECT_EQ(sound.at("sample_rate"), "24000") << name;
+    EXPECT_TRUE(fs::exists(h.outFolder + "/" + name + ".THM")) << name;
+  }
+  // The folder and the preset row are remembered for the type.
+  TLocSetting stored;
+  ASSERT_TRUE(stored.LoadFromFile(h.appFolder + "loc.setting"));
+  EXPECT_EQ(stored.LastPath(2), h.outFolder);
+  EXPECT_EQ(stored.OutProfile(2, -1), row);
+
+  h.Click("BtnPrev");
+  EXPECT_EQ(h.Content().CurrentPage(), 2);
+}
+
+// A preset whose value is not among its list's items leaves that list empty: the run refuses to
+// start and says which setting it is; once the user picks a value, the run goes.
+TEST(MainWindow, EmptySettingRefusesTheRunUntilChosen) {
+  MainWindowHarness h;
+  {
+    OutputTypePresets presets(h.appFolder);
+    ASSERT_TRUE(presets.SelectOutputType(2, h.context->LocSetting));
+    PresetChoices odd;
+    odd.videoFormat = "mpeg4";
+    odd.videoSize = "320x240";
+    odd.videoFrameRate = "29.97";
+    odd.videoBitrate = "999 kbps";
+    odd.audioFormat = "aac";
+    odd.channelIndex = 1;
+    odd.audioSampleRate = "44100 Hz";
+    odd.audioBitrate = "128 kbps";
+    ASSERT_TRUE(presets.SaveAs("Odd bit rate", odd));
+  }
+  const std::string clip = h.MakeClip("clip.mp4", "320x240", 1);
+  h.Open();
+  h.AddFiles({clip});
+  h.Click("BtnNext");
+  h.Click("OutType2");
+  PresetsPage& settings = h.Settings();
+  const int row = PresetRow(settings, "Odd bit rate");
+  ASSERT_GE(row, 0);
+  settings.SelectRow(row);
+  EXPECT_EQ(settings.cmbVideoBitrate->currentIndex(), -1);
+  EXPECT_EQ(settings.cmbVideoSize->currentText(), "320x240");
+  h.dialogs.folderAnswer = h.outFolder;
+  h.Click("BtnSetPath");
+
+  h.Click("BtnStartConvert");
+  EXPECT_EQ(h.Content().CurrentPage(), 3);
+  const std::vector<std::string> log = h.Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back().rfind("Can not start the conversion: the setting \"Video Bitrate\" has no value", 0), 0u)
+      << log.back();
+  EXPECT_FALSE(h.window->Run().Running());
+  EXPECT_FALSE(h.Enabled("BtnStopConvert"));
+  EXPECT_TRUE(h.Enabled("BtnPrev"));
+  EXPECT_TRUE(fs::is_empty(h.outFolder));
+  TLocSetting stored;
+  ASSERT_TRUE(stored.LoadFromFile(h.appFolder + "loc.setting"));
+  EXPECT_EQ(stored.LastPath(2), "");
+
+  h.Click("BtnPrev");
+  ASSERT_EQ(h.Content().CurrentPage(), 2);
+  settings.cmbVideoBitrate->setCurrentIndex(settings.cmbVideoBitrate->findText("512 kbps"));
+  // "BtnNext" is not offered on page 2, but dispatched there it starts the run.
+  EXPECT_FALSE(h.Enabled("BtnNext"));
+  h.window->ButtonClicked("BtnNext");
+  ASSERT_TRUE(h.WaitForRunEnd("All Finished", 120));
+  EXPECT_TRUE(h.LogHas("Selected preset solution :Odd bit rate"));
+  EXPECT_EQ(test::ProbeStream(h.outFolder + "/clip.mp4", "v:0").at("codec_name"), "mpeg4");
+}
+
+TEST(MainWindow, PresetsChangeByTheirOwnerOrInMaintenanceMode) {
+  MainWindowHarness h;
+  const std::string clip = h.MakeClip("clip.mp4", "320x240", 0.5);
+  h.Open();
+  h.AddFiles({clip});
+  h.Click("BtnNext");
+  ASSERT_EQ(h.Content().CurrentPage(), 2);
+  PresetsPage& settings = h.Settings();
+  const std::string file = h.appFolder + "Preset/type1.pre";
+  const std::string shipped = test::ReadFile(file);
+  const int builtIn = settings.Presets().Count();
+  ASSERT_GT(builtIn, 1);
+
+  // No name, or a cancelled box: nothing happens.
+  h.dialogs.inputAnswer = "";
+  h.Click("BtnPreSaveAs");
+  h.dialogs.inputAnswer.reset();
+  h.Click("BtnPreSaveAs");
+  EXPECT_EQ(settings.Presets().Count(), builtIn);
+  EXPECT_EQ(test::ReadFile(file), shipped);
+  ASSERT_EQ(h.dialogs.inputs.size(), 2u);
+  EXPECT_EQ(h.dialogs.inputs.front(), "Input Caption|Please input the caption of preset solution|");
+
+  // The user's own preset: saved from the lists, the first row then selected.
+  settings.SelectRow(1);
+  settings.cmbVideoBitrate->setCurrentIndex(settings.cmbVideoBitrate->findText("256 kbps"));
+  h.dialogs.inputAnswer = "Mine";
+  h.Click("BtnPreSaveAs");
+  ASSERT_EQ(settings.Presets().Count(), builtIn + 1);
+  EXPECT_EQ(settings.SelectedRow(), 0);
+  const int mine = builtIn;
+  EXPECT_EQ(settings.Presets().Preset(mine)->FProfileName, "Mine");
+  EXPECT_EQ(settings.Presets().Preset(mine)->FVideoQ, 256);
+  EXPECT_TRUE(settings.Presets().Preset(mine)->FCanDel);
+  EXPECT_FALSE(h.Enabled("BtnPreDel") || h.Enabled("BtnPreUpdate"));
+
+  settings.SelectRow(mine);
+  EXPECT_TRUE(h.Enabled("BtnPreDel") && h.Enabled("BtnPreUpdate"));
+  settings.cmbVideoBitrate->setCurrentIndex(settings.cmbVideoBitrate->findText("384 kbps"));
+  h.Click("BtnPreUpdate");
+  EXPECT_EQ(settings.Presets().Preset(mine)->FVideoQ, 384);
+  TProFileList saved;
+  ASSERT_TRUE(saved.LoadFromFile(file));
+  EXPECT_EQ(saved.Item(mine)->FVideoQ, 384);
+
+  // A built-in preset stays as it is, even when its commands are dispatched.
+  settings.SelectRow(0);
+  const auto before = settings.Presets().Preset(0);
+  settings.cmbVideoBitrate->setCurrentIndex(settings.cmbVideoBitrate->count() - 1);
+  h.window->ButtonClicked("BtnPreUpdate");
+  h.window->ButtonClicked("BtnPreDel");
+  EXPECT_EQ(settings.Presets().Count(), builtIn + 1);
+  EXPECT_EQ(settings.Presets().Preset(0)->FVideoQ, before->FVideoQ);
+  EXPECT_TRUE(settings.edtProfileName->isHidden());
+
+  // Maintenance mode: built-in presets are renamed, updated and deleted.
+  test::WriteFile(h.appFolder + "debug.ini", "");
+  settings.SelectRow(1);
+  EXPECT_TRUE(h.Enabled("BtnPreDel") && h.Enabled("BtnPreUpdate"));
+  EXPECT_FALSE(settings.edtProfileName->isHidden());
+  EXPECT_TRUE(settings.chkPreset->isChecked());
+  const std::string second = settings.Presets().Preset(1)->FProfileName;
+  settings.edtProfileName->setText("Renamed");
+  h.Click("BtnPreUpdate");
+  EXPECT_EQ(settings.Presets().Preset(1)->FProfileName, "Renamed");
+  EXPECT_FALSE(settings.Presets().Preset(1)->FCanDel);
+  settings.SelectRow(1);
+  h.Click("BtnPreDel");
+  EXPECT_EQ(settings.Presets().Count(), builtIn);
+  EXPECT_EQ(PresetRow(settings, "Renamed"), -1);
+
+  std::filesystem::remove(h.appFolder + "debug.ini");
+  settings.SelectRow(1);
+  EXPECT_FALSE(h.Enabled("BtnPreDel"));
+  EXPECT_TRUE(settings.edtProfileName->isHidden());
+}
+
+TEST(MainWindow, PagesMoveOnlyWithSourcesAndCommandsAreMatchedByName) {
+  MainWindowHarness h;
+  h.Open();
+  h.window->ButtonClicked("BtnNext");
+  EXPECT_EQ(h.Content().CurrentPage(), 1);
+  h.window->ButtonClicked("BtnMenu");
+  h.window->ButtonClicked("NoSuchButton");
+  EXPECT_TRUE(h.dialogs.messages.empty());
+
+  h.window->ButtonClicked("OutTypeX");
+  EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{"'X' is not a valid integer value"});
+  EXPECT_EQ(h.window->CurrentOutputType(), 1);
+  h.window->ButtonClicked("outtype5");
+  EXPECT_EQ(h.window->CurrentOutputType(), 5);
+  EXPECT_EQ(h.Settings().OutputType(), 5);
+  EXPECT_EQ(h.Settings().OutputFolder(), h.homeFolder + "MediaOut/MP4");
+
+  h.AddFiles({h.MakeClip("clip.mp4", "320x240", 0.5)});
+  h.window->ButtonClicked("btnnext");
+  EXPECT_EQ(h.Content().CurrentPage(), 2);
+  EXPECT_TRUE(h.Content().Settings().isVisibleTo(&h.Content()));
+  EXPECT_FALSE(h.Content().Sources().isVisibleTo(&h.Content()));
+  EXPECT_TRUE(h.Visible("OutBg5") && !h.Enabled("OutType5"));
+  h.Click("BtnPrev");
+  EXPECT_EQ(h.Content().CurrentPage(), 1);
+  EXPECT_TRUE(h.Visible("StepBg1") && !h.Visible("StepBg2"));
+}
+
+TEST(MainWindow, BeginAndEndComeFromTheSlider) {
+  MainWindowHarness h;
+  h.Open();
+  h.AddFiles({h.MakeClip("four.mp4", "320x240", 4)});
+  SourcesPage& sources = h.Sources();
+  EXPECT_EQ(sources.trkProgress->maximum(), 4);
+  sources.trkProgress->setValue(3);
+  h.Click("BtnSetBegin");
+  sources.trkProgress->setValue(1);
+  h.Click("BtnSetEnd");
+  // An end before the begin swaps the two.
+  TFileItem& item = h.context->FileList.Item(0);
+  EXPECT_EQ(item.FStartPoint, 1000000);
+  EXPECT_EQ(item.FEndPoint, 3000000);
+  EXPECT_EQ(Text(sources.labBegin), "00:00:01");
+  EXPECT_EQ(Text(sources.labEnd), "00:00:03");
+  EXPECT_EQ(sources.tvFileList->model()->index(0, 4).data().toString(), "00:00:01");
+  EXPECT_EQ(sources.tvFileList->model()->index(0, 5).data().toString(), "00:00:03");
+  // The bar marks the middle: a quarter to three quarters of its width.
+  const QImage bar = sources.trkProgress->BarImage();
+  ASSERT_EQ(bar.width(), sources.trkProgress->width());
+  const int y = bar.height() / 2;
+  EXPECT_NE(bar.pixel(bar.width() / 2, y), bar.pixel(bar.width() / 8, y));
+  EXPECT_EQ(bar.pixel(bar.width() / 8, y), bar.pixel(bar.width() * 7 / 8, y));
+
+  // The run converts just that part.
+  h.Click("BtnNext");
+  h.Click("OutType5");
+  h.dialogs.folderAnswer = h.outFolder;
+  h.Click("BtnSetPath");
+  h.Click("BtnStartConvert");
+  ASSERT_TRUE(h.WaitForRunEnd("All Finished", 120));
+  EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{"All Conversion finished!"});
+  EXPECT_NEAR(test::ToNumber(test::ProbeFormat(h.outFolder + "/four.mp4").at("duration")), 2.0, 0.2);
+}
+
+TEST(MainWindow, RemoveTakesTheSelectedRowsAndClearTakesAll) {
+  MainWindowHarness h;
+  h.Open();
+  const std::string clip = h.MakeClip("clip.mp4", "320x240", 0.5);
+  const std::string other = h.MakeClip("other.mp4", "176x144", 0.5);
+  h.AddFiles({clip, other, clip});
+  ASSERT_EQ(h.context->FileList.Count(), 3);
+  h.Sources().SelectRows({0, 2});
+  EXPECT_EQ(Text(h.Sources().edtFileName), "clip.mp4");
+  h.Click("BtnDelSel");
+  ASSERT_EQ(h.context->FileList.Count(), 1);
+  EXPECT_EQ(h.context->FileList.Item(0).FFileName, "other.mp4");
+  EXPECT_EQ(h.Sources().SelectedRows(), std::vector<int>{0});
+  EXPECT_EQ(Text(h.Sources().edtVideoSize), "176x144");
+
+  h.Click("BtnClear");
+  EXPECT_EQ(h.context->FileList.Count(), 0);
+  EXPECT_EQ(h.Sources().tvFileList->model()->rowCount(), 0);
+  EXPECT_EQ(Text(h.Sources().edtFileName), "");
+  EXPECT_EQ(Text(h.Sources().labTotal), "00:00:00");
+  EXPECT_FALSE(h.Enabled("BtnNext") || h.Enabled("BtnClear") || h.Enabled("BtnDelSel"));
+}
+
+TEST(MainWindow, PreviewFollowsPlayAndPauseAndStopsAtTheEnd) {
+  MainWindowHarness h;
+  h.Open();
+  h.AddFiles({h.MakeClip("short.mp4", "320x240", 1), h.MakeClip("long.mp4", "320x240", 4)});
+  Tfrm09_TimeRange& preview = h.window->Preview();
+  // While it plays, the slider and the time label follow it.
+  h.Sources().SelectRows({1});
+  h.Click("BtnPlay");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return h.Sources().trkProgress->value() >= 1; }, 4000))
+      << preview.Position() << " " << h.window->playTimer->isActive();
+  EXPECT_NE(Text(h.Sources().labCurrent), "00:00:00");
+  h.Click("BtnPause");
+  h.Sources().SelectRows({0});
+  EXPECT_EQ(preview.State(), 1);
+  EXPECT_FALSE(preview.isVisible());
+  EXPECT_TRUE(h.Visible("BtnPlay") && !h.Visible("BtnPause"));
+
+  h.Click("BtnPlay");
+  EXPECT_EQ(preview.State(), 2);
+  EXPECT_TRUE(preview.isVisible());
+  EXPECT_EQ(preview.geometry(), QRect(691, 356, 227, 127));
+  EXPECT_TRUE(h.Visible("BtnPause") && !h.Visible("BtnPlay"));
+  EXPECT_TRUE(h.window->playTimer->isActive());
+  h.Click("BtnPause");
+  EXPECT_EQ(preview.State(), 3);
+  EXPECT_TRUE(preview.isVisible());
+  EXPECT_TRUE(h.Visible("BtnPlay") && !h.Visible("BtnPause"));
+  EXPECT_FALSE(h.window->playTimer->isActive());
+
+  // Played to its end, the preview stops and the play button comes back.
+  h.Click("BtnPlay");
+  EXPECT_EQ(preview.State(), 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return preview.State() == 1 && h.Visible("BtnPlay"); }, 8000));
+  EXPECT_FALSE(preview.isVisible());
+  EXPECT_FALSE(h.window->playTimer->isActive());
+
+  // Leaving page 1 stops the preview.
+  h.Click("BtnPlay");
+  ASSERT_EQ(preview.State(), 2);
+  h.Click("BtnNext");
+  EXPECT_EQ(preview.State(), 1);
+  EXPECT_FALSE(preview.isVisible());
+}
+
+TEST(MainWindow, FlashMovieIsMeasuredPreviewedAndConverted) {
+  MainWindowHarness h;
+  const std::string movie = h.mediaFolder + "shapes.swf";
+  const Bytes bytes = test::VectorAnimation(50, 320, 240);
+  test::WriteFile(movie, std::string(bytes.begin(), bytes.end()));
+  const std::string clip = h.MakeClip("clip.mp4", "320x240", 1);
+  h.Open();
+  h.AddFiles({movie, clip});
+  ASSERT_EQ(h.context->FileList.Count(), 2);
+  {
+    // 50 frames at 25 per second, counted by the capture window's player.
+    const TFileItem& item = h.context->FileList.Item(0);
+    EXPECT_EQ(item.FVideoFormat, "swfvideo");
+    EXPECT_EQ(item.FFileDuration, 2000000);
+    EXPECT_EQ(item.FVideoWidth, 320);
+  }
+
+  Tfrm09_TimeRange& preview = h.window->Preview();
+  ASSERT_TRUE(preview.FlashPlayerPresent());
+  h.Sources().SelectRows({0});
+  h.Click("BtnPlay");
+  EXPECT_TRUE(preview.FlashMode());
+  EXPECT_EQ(preview.State(), 2);
+  h.Click("BtnPause");
+  EXPECT_EQ(preview.State(), 3);
+  EXPECT_TRUE(h.dialogs.messages.empty());
+
+  h.Click("BtnNext");
+  h.Click("OutType5");
+  h.dialogs.folderAnswer = h.outFolder;
+  h.Click("BtnSetPath");
+  h.Click("BtnStartConvert");
+  ASSERT_TRUE(h.WaitForRunEnd("All Finished", 180));
+  EXPECT_TRUE(h.LogHas("File \"" + movie + "\" Convert Finished."));
+  const std::string output = h.outFolder + "/shapes.mp4";
+  const auto video = test::ProbeStream(output, "v:0");
+  EXPECT_EQ(video.at("codec_name"), "h264");
+  EXPECT_NEAR(test::ToNumber(test::ProbeFormat(output).at("duration")), 2.0, 0.3);
+  EXPECT_TRUE(fs::exists(h.outFolder + "/clip.mp4"));
+}
+
+// Records the pages the desktop is asked to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  std::vector<QUrl> urls;
+
+ public slots:
+  void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST(MainWindow, HelpOpensTheFaqPageFromEveryWay) {
+  MainWindowHarness h;
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler("file", &recorder, "Open");
+  h.Open();
+  h.Click("BtnHelp");
+  h.Click("SysFormHelp");
+  QTest::keyClick(h.window.get(), Qt::Key_F1);
+  QTest::keyClick(h.Sources().tvFileList, Qt::Key_F1);
+  QDesktopServices::unsetUrlHandler("file");
+  ASSERT_EQ(recorder.urls.size(), 4u);
+  for (const QUrl& url : recorder.urls) EXPECT_EQ(url.toLocalFile().toStdString(), h.appFolder + "help/index.html");
+}
+
+TEST(MainWindow, TransferButtonRemembersTheOutputFolder) {
+  MainWindowHarness h;
+  h.Open();
+  h.Click("OutType2");
+  h.dialogs.folderAnswer = h.outFolder;
+  h.window->ButtonClicked("BtnSetPath");
+  bool shown = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* transfer = qobject_cast<Tfrm19_PSPFileTransBG*>(window); transfer && transfer->isVisible()) {
+        shown = true;
+        transfer->close();
+      }
+    }
+  });
+  closer.start(50);
+  h.Click("BtnPSPTrans");
+  closer.stop();
+  EXPECT_TRUE(shown);
+  TPSPInfomation info(h.appFolder);
+  info.LoadInfo();
+  EXPECT_EQ(info.FLastSrcPath, h.outFolder + "/");
+}
+}  // namespace
+}  // namespace vela
+
+#include "main_window_test.moc"
