@@ -1,9 +1,11 @@
 #include "device/transfer_style.h"
 
+#include "skin/scroll_bar_style.h"
+
 namespace vela {
 
 QString TransferStyleSheet() {
-  return QStringLiteral(R"(
+  return ScrollBarStyleSheet() + QStringLiteral(R"(
 QLineEdit#edtSrc {
   border: 1px solid #CFD7E3; border-radius: 6px; padding: 1px 6px;
   background: #F8FAFC; color: #1F2937; selection-background-color: #DBE4FF;
@@ -31,12 +33,6 @@ QProgressBar::chunk {
   background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3B5BDB, stop:1 #6741D9);
 }
 QProgressBar#ctlPrgSize::chunk { background: #94A3B8; }
-QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }
-QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 3px; min-height: 20px; }
-QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
-QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }
-QScrollBar::handle:horizontal { background: #CBD5E1; border-radius: 3px; min-width: 20px; }
 )");
 }
 

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <filesystem>
 
+#include "skin/scroll_bar_style.h"
+
 namespace vela {
 namespace {
 
@@ -87,14 +89,9 @@ QProgressBar::chunk {
   border-radius: 4px;
   background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3B5BDB, stop:1 #6741D9);
 }
-QScrollBar:vertical { background: transparent; width: 8px; margin: 2px; }
-QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 3px; min-height: 20px; }
-QScrollBar::add-line, QScrollBar::sub-line { height: 0; width: 0; }
-QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
-QScrollBar:horizontal { background: transparent; height: 8px; margin: 2px; }
-QScrollBar::handle:horizontal { background: #CBD5E1; border-radius: 3px; min-width: 20px; }
 )");
-  return sheet.replace(QStringLiteral("@ARROW@"), arrow).replace(QStringLiteral("@CHECK@"), check);
+  return sheet.replace(QStringLiteral("@ARROW@"), arrow).replace(QStringLiteral("@CHECK@"), check) +
+         ScrollBarStyleSheet();
 }
 
 }  // namespace vela

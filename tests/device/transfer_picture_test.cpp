@@ -14,12 +14,12 @@
 #include <QScreen>
 #include <QTest>
 
+#include "answering_dialogs.h"
 #include "device/psp_trans_bg.h"
 #include "device/psp_trans_info.h"
 #include "model/local_settings.h"
 #include "private_mounts.h"
 #include "qt_app.h"
-#include "recording_dialogs.h"
 #include "temp_dir.h"
 #include "test_files.h"
 
@@ -68,7 +68,7 @@ TEST(TransferPicture, SkinButtonsShowThroughTheMiddleColumn) {
   info.FLastSrcPath = out;
   ASSERT_TRUE(info.SaveInfo());
 
-  test::RecordingDialogs dialogs;
+  test::AnsweringDialogs dialogs;
   Tfrm19_PSPFileTransBG window(dir.Folder() + "app/", package, dialogs, [&] { return std::vector<std::string>{root}; });
   window.move(60, 60);
   window.show();
@@ -79,7 +79,7 @@ TEST(TransferPicture, SkinButtonsShowThroughTheMiddleColumn) {
   // One real copy, then two videos chosen for the next one, the pointer over "Copy to PSP".
   content.ctlListSrc->item(5)->setSelected(true);
   content.CopyToDevice();
-  ASSERT_EQ(dialogs.Messages, std::vector<std::string>{"Finished"});
+  ASSERT_EQ(dialogs.messages, std::vector<std::string>{"Finished"});
   content.ctlListSrc->clearSelection();
   content.ctlListSrc->item(1)->setSelected(true);
   content.ctlListSrc->item(2)->setSelected(true);

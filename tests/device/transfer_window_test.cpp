@@ -16,13 +16,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "answering_dialogs.h"
 #include "device/device_transfer.h"
 #include "device/psp_trans_bg.h"
 #include "device/psp_trans_info.h"
 #include "model/local_settings.h"
 #include "private_mounts.h"
 #include "qt_app.h"
-#include "recording_dialogs.h"
 #include "skin/skin_color.h"
 #include "temp_dir.h"
 #include "test_files.h"
@@ -36,7 +36,7 @@ using test::Content;
 using test::Entries;
 using test::Exists;
 using test::RandomBytes;
-using test::RecordingDialogs;
+using test::AnsweringDialogs;
 using test::WriteFile;
 
 class TransferWindow : public ::testing::Test {
@@ -102,7 +102,7 @@ class TransferWindow : public ::testing::Test {
 
   test::TempDir dir;
   TCustomGlassPackage package;
-  RecordingDialogs dialogs;
+  AnsweringDialogs dialogs;
   std::string appFolder;
   std::string sourceFolder;
   std::vector<std::string> roots;
@@ -162,7 +162,7 @@ TEST_F(TransferWindow, ShowsTheLastFolderAndTheStick) {
   EXPECT_EQ(info.cmbPSPList->currentText().toStdString(), roots[1]);
   EXPECT_EQ(info.DeviceNames(), (std::vector<std::string>{"M4V00002.MP4", "m4v00004.mp4"}));
   EXPECT_TRUE(info.labPSPDrvInfo->text().startsWith("Free : ")) << info.labPSPDrvInfo->text().toStdString();
-  EXPECT_TRUE(dialogs.Messages.empty());
+  EXPECT_TRUE(dialogs.messages.empty());
   for (const char* name : {"BtnCopyToPSP", "BtnMoveToPSP", "BtnCopyFromPSP", "BtnMoveFromPSP", "BtnRemoveFromPSP"}) {
     EXPECT_FALSE(Enabled(name)) << name;
   }
@@ -216,7 +216,7 @@ TEST_F(TransferWindow, CopiesTwoVideosAfterTheHighestNumberWithTheirThumbnails) 
   Select(Info().ctlListSrc, {"clip1.mp4", "clip2.mp4"});
   Click("BtnCopyToPSP");
 
-  EXPECT_EQ(dialogs.Messages, std::vector<std::string>{"Finished"});
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Finished"});
   EXPECT_EQ(Entries(videos), (std::vector<std::string>{"m4v00004.mp4", "m4v00005.THM", "m4v00005.mp4", "m4v00006.mp4"}));
   EXPECT_EQ(Content(videos + "m4v00005.mp4"), RandomBytes(250000, 1));
   EXPECT_EQ(Content(videos + "m4v00005.THM"), RandomBytes(3000, 2));
@@ -237,7 +237,7 @@ TEST_F(TransferWindow, MovesVideosToTheStickWithTheirThumbnails) {
   Open();
   Select(Info().ctlListSrc, {"clip1.mp4"});
   Click("BtnMoveToPSP");
-  EXPECT_EQ(dialogs.Messages, std::vector<std::string>{"Finished"});
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Finished"});
   EXPECT_EQ(Entries(videos), (std::vector<std::string>{"m4v00001.THM", "m4v00001.mp4"}));
   EXPECT_EQ(Content(videos + "m4v00001.mp4"), RandomBytes(333333, 5));
   EXPECT_EQ(Content(videos + "m4v00001.THM"), RandomBytes(2000, 6));
@@ -272,15 +272,15 @@ TEST_F(TransferWindow, VideosComeBackUnderTheirDeviceNames) {
   EXPECT_EQ(Info().SourceNames(), (std::vector<std::string>{"M4V00005.MP4", "M4V00006.MP4"}));
   EXPECT_EQ(Info().DeviceNames(), std::vector<std::string>{"M4V00005.MP4"});
   EXPECT_EQ(Info().labProgressInfo->text(), "Copy From PSP :M4V00006.MP4");
-  EXPECT_EQ(dialogs.Messages, (std::vector<std::string>{"Finished", "Finished"}));
+  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Finished", "Finished"}));
 
   Select(Info().ctlListPSP, {"M4V00005.MP4"});
   Click("BtnRemoveFromPSP");
   EXPECT_TRUE(Entries(videos).empty());
   EXPECT_TRUE(Info().DeviceNames().empty());
-  EXPECT_TRUE(dialogs.Questions.empty());
+  EXPECT_TRUE(dialogs.questions.empty());
   EXPECT_EQ(Info().ctlPrgOp->value(), 100);
-  EXPECT_EQ(dialogs.Messages.size(), 3u);
+  EXPECT_EQ(dialogs.messages.size(), 3u);
   EXPECT_EQ(Entries(sourceFolder), (std::vector<std::string>{"M4V00005.MP4", "M4V00005.THM", "M4V00006.MP4",
                                                              "M4V00006.THM", }));
 }
@@ -301,7 +301,7 @@ TEST_F(TransferWindow, NamesThatAreNoTextStillFindTheirFiles) {
   EXPECT_EQ(Content(videos + "m4v00001.mp4"), RandomBytes(5000, 20));
   EXPECT_EQ(Content(sourceFolder + "vid\xe9o.MP4"), RandomBytes(6000, 21));
   EXPECT_EQ(Content(sourceFolder + "m4v00001.mp4"), RandomBytes(5000, 20));
-  EXPECT_EQ(dialogs.Messages, std::vector<std::string>(2, "Finished"));
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>(2, "Finished"));
 }
 
 TEST_F(TransferWindow, NothingSelectedDoesNothing) {
@@ -319,7 +319,7 @@ TEST_F(TransferWindow, NothingSelectedDoesNothing) {
   info.CopyFromDevice();
   info.MoveFromDevice();
   info.RemoveFromDevice();
-  EXPECT_TRUE(dialogs.Messages.empty());
+  EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(Entries(videos), std::vector<std::string>{"m4v00001.mp4"});
   EXPECT_EQ(Entries(sourceFolder), std::vector<std::string>{"clip.mp4"});
   EXPECT_EQ(info.labProgressInfo->text(), "Ready ... ...");
@@ -329,15 +329,15 @@ TEST_F(TransferWindow, WithoutAStickItSaysSoAndWritesNothing) {
   WriteFile(sourceFolder + "clip.mp4", "v");
   RememberFolder(sourceFolder);
   Open();
-  EXPECT_EQ(dialogs.Messages, std::vector<std::string>{kNoDeviceMessage});
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{kNoDeviceMessage});
   EXPECT_EQ(Info().cmbPSPList->count(), 0);
   Click("BtnFreshPSP");
-  EXPECT_EQ(dialogs.Messages.size(), 2u);
+  EXPECT_EQ(dialogs.messages.size(), 2u);
 
   Select(Info().ctlListSrc, {"clip.mp4"});
   Click("BtnCopyToPSP");
   Click("BtnMoveToPSP");
-  EXPECT_EQ(dialogs.Messages, std::vector<std::string>(4, kNoDeviceMessage));
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>(4, kNoDeviceMessage));
   EXPECT_EQ(Entries(sourceFolder), std::vector<std::string>{"clip.mp4"});
   EXPECT_TRUE(Entries(roots[0]).empty());
   EXPECT_TRUE(Entries(dir.Folder() + "app/") == std::vector<std::string>{kPspInfoFileName});
@@ -345,7 +345,7 @@ TEST_F(TransferWindow, WithoutAStickItSaysSoAndWritesNothing) {
   // The stick is plugged in and looked for again.
   const std::string videos = AddStick("stick");
   Click("BtnFreshPSP");
-  EXPECT_EQ(dialogs.Messages.size(), 4u);
+  EXPECT_EQ(dialogs.messages.size(), 4u);
   EXPECT_EQ(Info().DeviceFolder(), videos);
 }
 
@@ -354,12 +354,12 @@ TEST_F(TransferWindow, ChosenFolderIsListedAndRemembered) {
   const std::string chosen = dir.Folder() + "chosen";
   WriteFile(chosen + "/x.mp4", "v");
   Open();
-  dialogs.FolderAnswer = std::nullopt;
+  dialogs.folderAnswer = std::nullopt;
   Click("BtnOpenFolder");
   EXPECT_TRUE(Info().SourceNames().empty());
-  dialogs.FolderAnswer = chosen;
+  dialogs.folderAnswer = chosen;
   Click("BtnOpenFolder");
-  EXPECT_EQ(dialogs.FolderTitles, std::vector<std::string>(2, kChooseFolderTitle));
+  EXPECT_EQ(dialogs.folderTitles, std::vector<std::string>(2, kChooseFolderTitle));
   EXPECT_EQ(Info().SourceNames(), std::vector<std::string>{"x.mp4"});
   EXPECT_EQ(Info().SourceFolder(), chosen + "/");
   TPSPInfomation stored(appFolder);
@@ -384,8 +384,8 @@ TEST_F(TransferWindow, ReadOnlyStickRefusesEveryChangeAndLosesNothing) {
 
   Select(Info().ctlListSrc, {"clip1.mp4"});
   Click("BtnMoveToPSP");
-  ASSERT_EQ(dialogs.Messages.size(), 1u);
-  EXPECT_EQ(dialogs.Messages[0].rfind("Finished\n\nNot moved:\nclip1.mp4: ", 0), 0u) << dialogs.Messages[0];
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].rfind("Finished\n\nNot moved:\nclip1.mp4: ", 0), 0u) << dialogs.messages[0];
   EXPECT_EQ(Content(sourceFolder + "clip1.mp4"), RandomBytes(200000, 13));
   EXPECT_EQ(Content(sourceFolder + "clip1.THM"), RandomBytes(100, 14));
   EXPECT_EQ(Info().SourceNames(), std::vector<std::string>{"clip1.mp4"});
@@ -394,11 +394,11 @@ TEST_F(TransferWindow, ReadOnlyStickRefusesEveryChangeAndLosesNothing) {
   Click("BtnMoveFromPSP");  // copied, but the stick keeps its file
   Select(Info().ctlListPSP, {"M4V00001.MP4"});
   Click("BtnRemoveFromPSP");
-  ASSERT_EQ(dialogs.Messages.size(), 3u);
-  EXPECT_NE(dialogs.Messages[1].find("Not moved:\nM4V00001.MP4: Copied, but cannot delete"), std::string::npos)
-      << dialogs.Messages[1];
-  EXPECT_NE(dialogs.Messages[2].find("Not removed:\nM4V00001.MP4: Read-only file system"), std::string::npos)
-      << dialogs.Messages[2];
+  ASSERT_EQ(dialogs.messages.size(), 3u);
+  EXPECT_NE(dialogs.messages[1].find("Not moved:\nM4V00001.MP4: Copied, but cannot delete"), std::string::npos)
+      << dialogs.messages[1];
+  EXPECT_NE(dialogs.messages[2].find("Not removed:\nM4V00001.MP4: Read-only file system"), std::string::npos)
+      << dialogs.messages[2];
   EXPECT_EQ(Entries(videos), (std::vector<std::string>{"M4V00001.MP4", "M4V00001.THM"}));
   EXPECT_EQ(Content(videos + "M4V00001.MP4"), RandomBytes(4000, 12));
   EXPECT_EQ(Content(sourceFolder + "M4V00001.MP4"), RandomBytes(4000, 12));
@@ -422,9 +422,9 @@ TEST_F(TransferWindow, StickThatRunsOutOfSpaceKeepsWhatDidNotFit) {
   Select(Info().ctlListSrc, {"a.mp4", "b.mp4"});
   Click("BtnMoveToPSP");
 
-  ASSERT_EQ(dialogs.Messages.size(), 1u);
-  EXPECT_EQ(dialogs.Messages[0].rfind("Finished\n\nNot moved:\nb.mp4: ", 0), 0u) << dialogs.Messages[0];
-  EXPECT_NE(dialogs.Messages[0].find("No space left"), std::string::npos);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.messages[0].rfind("Finished\n\nNot moved:\nb.mp4: ", 0), 0u) << dialogs.messages[0];
+  EXPECT_NE(dialogs.messages[0].find("No space left"), std::string::npos);
   EXPECT_EQ(Entries(videos), (std::vector<std::string>{"m4v00001.THM", "m4v00001.mp4"}));
   EXPECT_EQ(Content(videos + "m4v00001.mp4"), RandomBytes(300000, 15));
   EXPECT_EQ(Content(videos + "m4v00001.THM"), RandomBytes(5000, 16));
@@ -455,7 +455,7 @@ TEST_F(TransferWindow, ClosingDuringATransferWaitsForTheFileInHand) {
   QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at);
   ASSERT_TRUE(closedWhileBusy);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
-  EXPECT_TRUE(dialogs.Messages.empty());
+  EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(Entries(videos), std::vector<std::string>{"m4v00001.mp4"});
   EXPECT_EQ(Content(videos + "m4v00001.mp4"), RandomBytes(3 << 20, 'a'));
   EXPECT_EQ(Entries(sourceFolder), (std::vector<std::string>{"b.mp4", "c.mp4"}));
