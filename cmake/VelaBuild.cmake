@@ -1,5 +1,12 @@
 include(GoogleTest)
 
+# Sanitizer builds leave the system libraries' own leaks out of the report.
+function(vela_add_leak_suppressions name)
+  if(VELA_SANITIZE)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/leak_suppressions.cpp)
+  endif()
+endfunction()
+
 # vela_add_test(name SOURCES a.cpp ... LIBS lib ... [LABELS l ...] [TIMEOUT s])
 # One GoogleTest executable, each of its cases registered with CTest. Tests find the
 # application folder (program, engine library, skin, presets) through VELA_APP_DIR.
@@ -7,6 +14,7 @@ function(vela_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  vela_add_leak_suppressions(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE VELA_APP_DIR="${VELA_APP_DIR}" VELA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   if(NOT ARG_TIMEOUT)
@@ -41,6 +49,7 @@ function(vela_add_screen_test name)
   cmake_parse_arguments(ARG "" "TEST" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  vela_add_leak_suppressions(${name})
   target_compile_definitions(${name} PRIVATE VELA_APP_DIR="${VELA_APP_DIR}" VELA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${ARG_TEST} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)

@@ -32,11 +32,11 @@ namespace fs = std::filesystem;
 namespace vela {
 namespace {
 
+using test::AnsweringDialogs;
 using test::Content;
 using test::Entries;
 using test::Exists;
 using test::RandomBytes;
-using test::AnsweringDialogs;
 using test::WriteFile;
 
 class TransferWindow : public ::testing::Test {

@@ -12,10 +12,6 @@
 #include "engine/file_convert_thread.h"
 #include "engine/media_info.h"
 
-// glibc keeps the LOCPATH list of the locale test for the life of the process; under
-// LeakSanitizer that one allocation is not a fault of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
-
 namespace vela::test {
 namespace {
 

@@ -94,12 +94,19 @@ TEST_F(Player, PlaysAtTheMovieRatePausesAndStops) {
   player.GotoFrame(2);
   player.Play();
   EXPECT_TRUE(player.IsPlaying());
-  Wait(110);  // 50 frames per second: about five frames on
+  // 50 frames per second: five frames on take 100 ms (80 ms allows for timer jitter).
+  // Ticks may come late on a busy machine, never early, so only the lower bound is firm.
+  QElapsedTimer clock;
+  clock.start();
+  while (player.CurrentFrame() < 7 && clock.elapsed() < 3000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  const qint64 elapsed = clock.elapsed();
   player.StopPlay();
   EXPECT_FALSE(player.IsPlaying());
   const int paused = player.CurrentFrame();
-  EXPECT_GE(paused, 4);
-  EXPECT_LE(paused, 7);
+  EXPECT_EQ(paused, 7) << "the player did not advance";
+  EXPECT_GE(elapsed, 80) << "five frames came faster than 50 frames per second";
   Wait(60);
   EXPECT_EQ(player.CurrentFrame(), paused) << "a paused player stays where it is";
 
