@@ -39,6 +39,6 @@ done
 vela_s=$(median < "$work/vela.times")
 ffmpeg_s=$(median < "$work/ffmpeg.times")
 echo "10 files of 10 s 640x480, rounds: $rounds"
-echo "vela-convert batch:        ${vela_s} s (includes the .THM thumbnails and the 500 ms polling)"
+echo "vela-convert batch:        ${vela_s} s (includes the .THM thumbnails)"
 echo "ffmpeg one after another: ${ffmpeg_s} s"
 awk -v a="$vela_s" -v b="$ffmpeg_s" 'BEGIN { printf "ratio vela/ffmpeg: %.3f\n", a / b }'

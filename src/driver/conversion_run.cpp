@@ -47,6 +47,9 @@ ConversionRun::~ConversionRun() {
   // A worker still converting is told to stop; its destructor waits for the engine to return.
   if (audioWorker_) audioWorker_->Cancel();
   if (commandWorker_) commandWorker_->Cancel();
+  // Joined here, while the object their end is reported to still exists.
+  audioWorker_.reset();
+  commandWorker_.reset();
 }
 
 bool ConversionRun::AllConverted() const {
@@ -238,6 +241,11 @@ void ConversionRun::ScheduleFileStep(int index) {
   QTimer::singleShot(0, &context_, [this, index] { ConvertFileAt(index); });
 }
 
+void ConversionRun::CheckSoon(std::function<void()> monitor) {
+  // A short file would otherwise wait up to a whole monitor interval before the next one starts.
+  QMetaObject::invokeMethod(&context_, std::move(monitor), Qt::QueuedConnection);
+}
+
 void ConversionRun::RefuseFile(const std::string& location, const std::string& reason) {
   console_.ReplaceLastLog("File " + Quoted(location) + " Convert Failed.");
   console_.AppendLog(reason);
@@ -249,6 +257,7 @@ void ConversionRun::RefuseFile(const std::string& location, const std::string& r
 
 void ConversionRun::StartCommandWorker(const std::string& commandLine) {
   commandWorker_ = std::make_unique<TFileConvertExThread>(appPath_, commandLine);
+  commandWorker_->OnFinished = [this] { CheckSoon([this] { MonitorCommand(); }); };
   timerRefreshFrameEx_.start();
   commandWorker_->Resume();
 }
@@ -265,6 +274,11 @@ void ConversionRun::StartAudioWorker(const std::string& source, const std::strin
   audioWorker_ = std::make_unique<TAudioConvertThread>(appPath_, source, target, *bitRate * 1000, *sampleRate,
                                                        settings_->FChannel, sources_.Item(currentIndex_).FStartPoint,
                                                        rangeLength_, settings_->FAudioFormat);
+  ResumeAudioWorker();
+}
+
+void ConversionRun::ResumeAudioWorker() {
+  audioWorker_->OnFinished = [this] { CheckSoon([this] { MonitorAudio(); }); };
   timerRefreshAudio_.start();
   audioWorker_->Resume();
 }
@@ -303,8 +317,7 @@ void ConversionRun::RunFlashPath(const std::string& target, double frameRate, st
     const auto bitRate = ParseInt32(settings_->FAudioQ).value_or(128);
     audioWorker_ = std::make_unique<TAudioConvertThread>(appPath_, sourceInUse_, soundFile, bitRate * 1000,
                                                          sampleRate, settings_->FChannel, start, rangeLength_, "mp3");
-    timerRefreshAudio_.start();
-    audioWorker_->Resume();
+    ResumeAudioWorker();
   }
   WaitWhile(flashAudioPhase_);
 

@@ -66,6 +66,10 @@ class ConversionRun {
   void RefuseFile(const std::string& location, const std::string& reason);
   void MonitorAudio();
   void MonitorCommand();
+  // Starts the audio worker just made, with its monitor.
+  void ResumeAudioWorker();
+  // Called from a worker's thread when it has ended: runs `monitor` on the run's thread.
+  void CheckSoon(std::function<void()> monitor);
   void ShowProgress(const TConvertWorker& worker, bool countsFrames);
   void ReportWorkerEnd(const TConvertWorker& worker, bool makeThumbnail);
   void DeleteTemporaryCopy();

@@ -15,6 +15,7 @@ void TConvertWorker::Resume() {
       (void)NoCall("The conversion stopped on an internal error");
     }
     Finished.store(true, std::memory_order_release);
+    if (OnFinished) OnFinished();
   });
 }
 

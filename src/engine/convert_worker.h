@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -32,8 +33,12 @@ class TConvertWorker {
   std::atomic<double> TimeSeconds{0};
   std::atomic<double> BitrateKbps{0};
   std::atomic<bool> CancelRequested{false};
-  // Set after the engine call has returned (or was not made); the worker touches nothing after.
+  // Set after the engine call has returned (or was not made); the worker touches nothing after
+  // but OnFinished.
   std::atomic<bool> Finished{false};
+  // Set before Resume: called on the worker's thread right after Finished, so a poller can look
+  // at once instead of at its next tick. It must not touch the worker.
+  std::function<void()> OnFinished;
 
   // Valid once Finished is seen (or after Run returned): the engine's result value, or none when
   // no engine call was made; and the reason of a failure.

@@ -1,6 +1,8 @@
 // The workers' life: finished mark, stop requests, and jobs that never reach the engine.
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "conversion_fixture.h"
 #include "engine/audio_convert_thread.h"
@@ -59,7 +61,13 @@ TEST_F(Workers, JobsThatNeverReachTheEngineStillFinish) {
   };
   for (const NoCallCase& c : cases) {
     TFileConvertExThread worker(c.appFolder, c.commandLine);
+    // The end is announced too, and only once it can be seen.
+    std::promise<bool> announced;
+    std::future<bool> finishedWhenAnnounced = announced.get_future();
+    worker.OnFinished = [&] { announced.set_value(worker.Finished.load()); };
     RunToEnd(worker);
+    ASSERT_EQ(finishedWhenAnnounced.wait_for(std::chrono::seconds(10)), std::future_status::ready) << c.name;
+    EXPECT_TRUE(finishedWhenAnnounced.get()) << c.name;
     EXPECT_FALSE(worker.ResultCode().has_value()) << c.name;
     EXPECT_FALSE(worker.CancelRequested.load()) << c.name;
     EXPECT_NE(worker.ErrorText().find(c.reason), std::string::npos) << c.name << ": " << worker.ErrorText();
