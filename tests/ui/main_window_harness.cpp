@@ -99,6 +99,19 @@ std::vector<std::string> MainWindowHarness::Log() const { return Content().Log()
 
 bool MainWindowHarness::LogHas(const std::string& line) const { return Contains(Log(), line); }
 
+void MainWindowHarness::ChooseOutputFolder() {
+  dialogs.folderAnswer = outFolder;
+  Click("BtnSetPath");
+}
+
+bool MainWindowHarness::ConvertAs(const std::string& typeButton, int seconds) {
+  Click("BtnNext");
+  Click(typeButton);
+  ChooseOutputFolder();
+  Click("BtnStartConvert");
+  return WaitForRunEnd("All Finished", seconds);
+}
+
 bool MainWindowHarness::WaitForRunEnd(const std::string& line, int seconds) {
   return QTest::qWaitFor([&] { return LogHas(line) && !window->Run().Running(); }, seconds * 1000);
 }

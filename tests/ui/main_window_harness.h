@@ -35,6 +35,12 @@ class MainWindowHarness {
   // Adds the files through the add dialog.
   void AddFiles(const std::vector<std::string>& paths);
 
+  // Answers the folder dialog with the test's output folder and clicks "BtnSetPath".
+  void ChooseOutputFolder();
+  // From page 1: the settings page, output type `typeButton`, the test's output folder, then
+  // the run until "All Finished".
+  bool ConvertAs(const std::string& typeButton, int seconds);
+
   std::vector<std::string> Log() const;
   bool LogHas(const std::string& line) const;
   // Waits until the log holds `line` and the run is over.

@@ -103,8 +103,7 @@ TEST(MainWindow, AddsTwoFilesAndConvertsThemForThePsp) {
   // Built in: neither deleted nor updated.
   EXPECT_FALSE(h.Enabled("BtnPreDel") || h.Enabled("BtnPreUpdate"));
 
-  h.dialogs.folderAnswer = h.outFolder;
-  h.Click("BtnSetPath");
+  h.ChooseOutputFolder();
   EXPECT_EQ(h.dialogs.folderTitles, std::vector<std::string>{"Select Output Path for Convertion:"});
   EXPECT_EQ(settings.OutputFolder(), h.outFolder);
   EXPECT_TRUE(h.Enabled("BtnStartConvert"));
@@ -182,8 +181,7 @@ TEST(MainWindow, EmptySettingRefusesTheRunUntilChosen) {
   settings.SelectRow(row);
   EXPECT_EQ(settings.cmbVideoBitrate->currentIndex(), -1);
   EXPECT_EQ(settings.cmbVideoSize->currentText(), "320x240");
-  h.dialogs.folderAnswer = h.outFolder;
-  h.Click("BtnSetPath");
+  h.ChooseOutputFolder();
 
   h.Click("BtnStartConvert");
   EXPECT_EQ(h.Content().CurrentPage(), 3);
@@ -341,12 +339,7 @@ TEST(MainWindow, BeginAndEndComeFromTheSlider) {
   EXPECT_EQ(bar.pixel(bar.width() / 8, y), bar.pixel(bar.width() * 7 / 8, y));
 
   // The run converts just that part.
-  h.Click("BtnNext");
-  h.Click("OutType5");
-  h.dialogs.folderAnswer = h.outFolder;
-  h.Click("BtnSetPath");
-  h.Click("BtnStartConvert");
-  ASSERT_TRUE(h.WaitForRunEnd("All Finished", 120));
+  ASSERT_TRUE(h.ConvertAs("OutType5", 120));
   EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{"All Conversion finished!"});
   EXPECT_NEAR(test::ToNumber(test::ProbeFormat(h.outFolder + "/four.mp4").at("duration")), 2.0, 0.2);
 }
@@ -445,12 +438,7 @@ TEST(MainWindow, FlashMovieIsMeasuredPreviewedAndConverted) {
   EXPECT_EQ(preview.State(), 3);
   EXPECT_TRUE(h.dialogs.messages.empty());
 
-  h.Click("BtnNext");
-  h.Click("OutType5");
-  h.dialogs.folderAnswer = h.outFolder;
-  h.Click("BtnSetPath");
-  h.Click("BtnStartConvert");
-  ASSERT_TRUE(h.WaitForRunEnd("All Finished", 180));
+  ASSERT_TRUE(h.ConvertAs("OutType5", 180));
   EXPECT_TRUE(h.LogHas("File \"" + movie + "\" Convert Finished."));
   const std::string output = h.outFolder + "/shapes.mp4";
   const auto video = test::ProbeStream(output, "v:0");

@@ -121,8 +121,7 @@ TEST(PagesPicture, ThreePagesWithRealFiles) {
   h.Click("BtnNext");
   h.Click("OutType2");
   h.Settings().SelectRow(2);
-  h.dialogs.folderAnswer = h.outFolder;
-  h.Click("BtnSetPath");
+  h.ChooseOutputFolder();
   picture.Take("ui-page2.png");
 
   h.Click("BtnStartConvert");
