@@ -71,9 +71,9 @@ QColor TSwfPlayer::BackgroundColor() const {
 
 void TSwfPlayer::GotoFrame(int frame) {
   if (!stage_) return;
-  const int before = stage_->CurrentFrame();
+  const int before = stage_->Tick();
   stage_->GotoFrame(frame);
-  if (stage_->CurrentFrame() != before) FrameChanged();
+  if (stage_->Tick() != before) FrameChanged();
 }
 
 int TSwfPlayer::CurrentFrame() const { return stage_ ? stage_->CurrentFrame() : 0; }
