@@ -31,52 +31,46 @@ struct DisplayContainer;
 // and the depths scripts make their own objects at are from 0 up.
 inline constexpr int kScriptDepthOffset = 16384;
 
-struct DisplayObject {
+struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   std::uint16_t characterId = 0;
   const Character *character = nullptr;
   SwfMatrix matrix;
   ColorTransform colourTransform;
   std::uint16_t ratio = 0;
-  std::uint16_t clipDepth = 0; // > 0: a mask for the depths up to this one
+  std::uint16_t clipDepth = 0;  // > 0: a mask for the depths up to this one
   bool visible = true;
   std::uint8_t blendMode = kBlendNormal;
-  std::optional<SwfRgba>
-      opaqueBackground; // a rectangle of this colour behind what it shows
+  std::optional<SwfRgba> opaqueBackground;  // a rectangle of this colour behind what it shows
   std::vector<Filter> filters;
-  std::unique_ptr<DisplayContainer> children; // sprites and buttons
+  std::unique_ptr<DisplayContainer> children;  // sprites and buttons
 
   // What scripts see and change.
   int depth = 0;
   std::string name;
-  DisplayObject *parent = nullptr; // none for the root and for removed objects
-  int placeFrame =
-      -1; // the parent's frame that placed it; -1 when a script made it
-  bool scriptMoved =
-      false; // a script set its place: the timeline leaves it there
+  DisplayObject *parent = nullptr;  // none for the root and for removed objects
+  int placeFrame = -1;              // the parent's frame that placed it; -1 when a script made it
+  bool scriptMoved = false;         // a script set its place: the timeline leaves it there
   bool removed = false;
-  bool loaded = false; // its load event has been sent
+  bool loaded = false;  // its load event has been sent
   std::shared_ptr<const ClipEventScripts> clipEvents;
-  script::Object *scriptObject = nullptr; // owned by the script runtime
+  script::Object *scriptObject = nullptr;  // owned by the script runtime
 
   bool IsSprite() const;
 };
 
 struct DisplayContainer {
-  const Timeline *timeline = nullptr; // none for buttons
+  const Timeline *timeline = nullptr;  // none for buttons
   int frame = 0;
   bool playing = true;
-  std::map<int, std::shared_ptr<DisplayObject>>
-      objects; // by depth, drawn from the lowest
+  std::map<int, std::shared_ptr<DisplayObject>> objects;  // by depth, drawn from the lowest
 };
 
-inline bool DisplayObject::IsSprite() const {
-  return children && children->timeline != nullptr;
-}
+inline bool DisplayObject::IsSprite() const { return children && children->timeline != nullptr; }
 
 // What the scripts of a movie hear from its stage; the stage plays without
 // them.
 class StageScripts {
-public:
+ public:
   virtual ~StageScripts() = default;
   // The stage starts over: everything scripts knew is gone.
   virtual void Restarting() = 0;
@@ -87,8 +81,7 @@ public:
   virtual void Event(DisplayObject &clip, std::uint32_t event) = 0;
   // A sprite has reached a frame by playing or by a goto: its init actions run
   // now, its frame scripts are queued.
-  virtual void FrameReached(DisplayObject &clip,
-                            const FrameScripts &scripts) = 0;
+  virtual void FrameReached(DisplayObject &clip, const FrameScripts &scripts) = 0;
   // A sprite leaves the stage.
   virtual void Removing(DisplayObject &clip) = 0;
   // The end of a tick's frame steps: the queued scripts run.
@@ -96,8 +89,9 @@ public:
 };
 
 class SwfStage {
-public:
-  // The first tick is played at once.
+ public:
+  // Without scripts the first tick is played at once; with them, the owner calls Restart once
+  // it is ready for the stage's calls.
   explicit SwfStage(const SwfMovie &movie, StageScripts *scripts = nullptr);
 
   int FrameCount() const { return movie_.Root().FrameCount(); }
@@ -120,37 +114,29 @@ public:
   // Timeline control of one sprite, as scripts use it. Frames count from 0.
   void GotoClipFrame(DisplayObject &clip, int frame);
   // A frame label's frame; none when the sprite has no such label.
-  std::optional<int> LabelFrame(const DisplayObject &clip,
-                                const std::string &label,
-                                bool ignoreCase) const;
+  std::optional<int> LabelFrame(const DisplayObject &clip, const std::string &label, bool ignoreCase) const;
 
   // Objects made by scripts. Each returns the new object, or none when it
   // cannot be made.
-  DisplayObject *PlaceCharacter(DisplayObject &parent,
-                                std::uint16_t characterId, int depth,
-                                const std::string &name);
-  DisplayObject *PlaceEmpty(DisplayObject &parent, int depth,
-                            const std::string &name);
-  DisplayObject *Duplicate(DisplayObject &original, int depth,
-                           const std::string &name);
+  DisplayObject *PlaceCharacter(DisplayObject &parent, std::uint16_t characterId, int depth, const std::string &name);
+  DisplayObject *PlaceEmpty(DisplayObject &parent, int depth, const std::string &name);
+  DisplayObject *Duplicate(DisplayObject &original, int depth, const std::string &name);
   void Remove(DisplayObject &object);
   // Moves an object to another depth of its parent, swapping with what is
   // there.
   void SwapDepth(DisplayObject &object, int depth);
 
   // Calls `visit` for every object on the stage below `container`.
-  static void ForEach(DisplayObject &clip,
-                      const std::function<void(DisplayObject &)> &visit);
+  static void ForEach(DisplayObject &clip, const std::function<void(DisplayObject &)> &visit);
 
-private:
+ private:
   void Reset();
   void StepClip(DisplayObject &clip);
   void Advance(DisplayObject &clip);
   void EnterFrame(DisplayObject &clip, bool runScripts);
   void RunCommands(DisplayObject &clip, int frame);
   void Apply(DisplayObject &clip, const PlaceCommand &command, int frame);
-  std::shared_ptr<DisplayObject> Instantiate(DisplayObject &parent,
-                                             std::uint16_t id, int depth);
+  std::shared_ptr<DisplayObject> Instantiate(DisplayObject &parent, std::uint16_t id, int depth);
   void Attach(DisplayObject &parent, std::shared_ptr<DisplayObject> object);
   void RemoveAt(DisplayContainer &container, int depth);
   void Detach(DisplayObject &object);
@@ -159,11 +145,10 @@ private:
   const SwfMovie &movie_;
   StageScripts *scripts_;
   std::shared_ptr<DisplayObject> root_;
-  std::vector<std::weak_ptr<DisplayObject>>
-      execution_; // sprites in the order they were made
+  std::vector<std::weak_ptr<DisplayObject>> execution_;  // sprites in the order they were made
   std::size_t liveObjects_ = 0;
   int instances_ = 0;
   int tick_ = 0;
 };
 
-} // namespace vela
+}  // namespace vela

@@ -28,7 +28,7 @@ inline constexpr std::uint32_t kUnload = 0x04;
 inline constexpr std::uint32_t kInitialize = 0x200;
 inline constexpr std::uint32_t kKeyPress = 0x20000;
 inline constexpr std::uint32_t kConstruct = 0x40000;
-} // namespace clip_events
+}  // namespace clip_events
 
 struct ClipEventScript {
   std::uint32_t events = 0;
@@ -42,7 +42,7 @@ struct PlaceCommand {
   std::uint16_t depth = 0;
   // A character to place; with `move` it replaces the one at the depth.
   std::optional<std::uint16_t> characterId;
-  bool move = false; // changes the object already at the depth
+  bool move = false;  // changes the object already at the depth
   std::optional<SwfMatrix> matrix;
   std::optional<ColorTransform> colourTransform;
   std::optional<std::uint16_t> ratio;
@@ -86,17 +86,13 @@ struct FrameScripts {
 
 struct Timeline {
   std::vector<std::vector<PlaceCommand>> frames;
-  std::vector<FrameScripts>
-      scripts; // as many as frames, or none when no frame has any
+  std::vector<FrameScripts> scripts;  // as many as frames, or none when no frame has any
   std::vector<std::pair<std::string, int>> labels;
 
-  int FrameCount() const {
-    return frames.empty() ? 1 : static_cast<int>(frames.size());
-  }
+  int FrameCount() const { return frames.empty() ? 1 : static_cast<int>(frames.size()); }
   const FrameScripts *ScriptsOf(int frame) const {
-    return frame >= 0 && static_cast<std::size_t>(frame) < scripts.size()
-               ? &scripts[static_cast<std::size_t>(frame)]
-               : nullptr;
+    return frame >= 0 && static_cast<std::size_t>(frame) < scripts.size() ? &scripts[static_cast<std::size_t>(frame)]
+                                                                          : nullptr;
   }
 };
 
@@ -113,14 +109,14 @@ std::vector<RawTag> SplitTags(std::span<const std::uint8_t> data);
 // Adds a control tag to the timeline being built; ShowFrame closes the frame.
 // Other tags are ignored. Returns false at the End tag.
 class TimelineBuilder {
-public:
+ public:
   explicit TimelineBuilder(std::uint8_t swfVersion) : swfVersion_(swfVersion) {}
   bool Add(const RawTag &tag);
   // Tags after the last ShowFrame belong to no shown frame; a timeline without
   // any ShowFrame still has its one frame.
   Timeline Finish();
 
-private:
+ private:
   std::uint8_t swfVersion_;
   Timeline timeline_;
   std::vector<PlaceCommand> frame_;
@@ -167,6 +163,6 @@ inline constexpr std::uint16_t kDefineShape4 = 83;
 inline constexpr std::uint16_t kDefineMorphShape2 = 84;
 inline constexpr std::uint16_t kDefineBitsJpeg4 = 90;
 inline constexpr std::uint16_t kPlaceObject4 = 94;
-} // namespace tag_codes
+}  // namespace tag_codes
 
-} // namespace vela
+}  // namespace vela

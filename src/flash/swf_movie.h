@@ -41,8 +41,8 @@ struct MorphCharacter {
 
 struct BitmapCharacter {
   std::uint16_t code = 0;
-  Bytes image; // JPEG (cleaned), PNG or GIF data; empty for lossless bitmaps
-  Bytes alpha; // the zlib alpha plane of DefineBitsJPEG3 and 4
+  Bytes image;  // JPEG (cleaned), PNG or GIF data; empty for lossless bitmaps
+  Bytes alpha;  // the zlib alpha plane of DefineBitsJPEG3 and 4
   std::shared_ptr<const TSWF_TAG_DefineBitsLossless> lossless;
 };
 
@@ -73,9 +73,8 @@ struct FontCharacter {
   FontDefinition font;
 };
 
-using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter,
-                               SpriteCharacter, ButtonCharacter, TextCharacter,
-                               FontCharacter>;
+using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter, ButtonCharacter,
+                               TextCharacter, FontCharacter>;
 
 // A bitmap as the painter gets it: pixels decoded here, or PNG and GIF data for
 // the platform; neither when there is no such bitmap or its data is damaged.
@@ -85,7 +84,7 @@ struct BitmapPicture {
 };
 
 class SwfMovie {
-public:
+ public:
   SwfMovie();
   ~SwfMovie();
   SwfMovie(const SwfMovie &) = delete;
@@ -119,7 +118,7 @@ public:
   GeometryHandle MorphGeometry(std::uint16_t id, std::uint16_t ratio) const;
   BitmapPicture DecodeBitmap(std::uint16_t id) const;
 
-private:
+ private:
   Status Load(TSWFFile &file, const Status &loaded);
   void AddTag(std::uint16_t code, std::span<const std::uint8_t> body);
   void Define(std::uint16_t id, Character character);
@@ -137,13 +136,11 @@ private:
   std::map<std::string, std::uint16_t> exports_;
   Bytes jpegTables_;
   std::unordered_map<std::uint16_t, Character> characters_;
-  std::vector<std::pair<std::uint16_t, std::vector<ColorTransform>>>
-      buttonTransforms_;
+  std::vector<std::pair<std::uint16_t, std::vector<ColorTransform>>> buttonTransforms_;
   Timeline root_;
   std::unique_ptr<TimelineBuilder> rootBuilder_;
 
-  mutable std::map<std::pair<std::uint16_t, std::uint16_t>, GeometryHandle>
-      morphCache_;
+  mutable std::map<std::pair<std::uint16_t, std::uint16_t>, GeometryHandle> morphCache_;
 };
 
-} // namespace vela
+}  // namespace vela

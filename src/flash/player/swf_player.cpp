@@ -35,7 +35,12 @@ Status TSwfPlayer::LoadMovieFromMemory(std::span<const std::uint8_t> data) {
 Status TSwfPlayer::Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const std::string& path) {
   if (!loaded) return loaded;
   movie_ = std::move(movie);
-  stage_ = std::make_unique<SwfStage>(*movie_);
+  script::ScriptHost host;
+  host.note = [this](const std::string& note) {
+    if (onScriptNote_) onScriptNote_(note);
+  };
+  scripts_ = std::make_unique<script::MovieScripts>(*movie_, std::move(host));
+  stage_ = &scripts_->Stage();
   path_ = path;
   FrameChanged();
   return Status::Ok();
@@ -43,7 +48,8 @@ Status TSwfPlayer::Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const s
 
 void TSwfPlayer::UnloadMovie() {
   timer_.stop();
-  stage_.reset();
+  stage_ = nullptr;
+  scripts_.reset();
   movie_.reset();
   bitmaps_.Clear();
   path_.clear();
@@ -112,8 +118,7 @@ void TSwfPlayer::RenderInto(QImage& target) const {
     target.fill(Qt::white);
     return;
   }
-  PaintStage(*stage_, target, scaleMode_ == kNoScale ? ScaleMode::NoScale : ScaleMode::ShowAll, bitmaps_,
-             highQuality_);
+  PaintStage(*stage_, target, scaleMode_ == kNoScale ? ScaleMode::NoScale : ScaleMode::ShowAll, bitmaps_, highQuality_);
 }
 
 }  // namespace vela

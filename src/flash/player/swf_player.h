@@ -21,7 +21,10 @@
 //   RenderInto(image)    paints the current frame over the whole of `image`
 //   SetOnFrameChanged(f) called with the new frame whenever the shown frame changes
 //
-// Scripts are not run. Used from the thread that owns it (the user-interface thread).
+// The movie's scripts run as it plays; frame n is the picture after n + 1 ticks from the start.
+//   SetOnScriptNote(f)   called once per kind of note about the scripts (a limit reached, a
+//                        link not opened), for the conversion log
+// Used from the thread that owns it (the user-interface thread).
 
 #include <QImage>
 #include <QSize>
@@ -35,6 +38,7 @@
 #include "core/result.h"
 #include "flash/display_list.h"
 #include "flash/player/qpainter_backend.h"
+#include "flash/script/movie_scripts.h"
 
 namespace vela {
 
@@ -84,13 +88,15 @@ class TSwfPlayer {
   void RenderInto(QImage& target) const;
 
   void SetOnFrameChanged(std::function<void(int)> callback) { onFrameChanged_ = std::move(callback); }
+  void SetOnScriptNote(std::function<void(const std::string&)> callback) { onScriptNote_ = std::move(callback); }
 
  private:
   Status Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const std::string& path);
   void FrameChanged();
 
   std::unique_ptr<SwfMovie> movie_;
-  std::unique_ptr<SwfStage> stage_;
+  std::unique_ptr<script::MovieScripts> scripts_;
+  SwfStage* stage_ = nullptr;
   std::string path_;
   int scaleMode_ = kShowAll;
   bool highQuality_ = true;
@@ -98,6 +104,7 @@ class TSwfPlayer {
   QTimer timer_;
   mutable BitmapImages bitmaps_;
   std::function<void(int)> onFrameChanged_;
+  std::function<void(const std::string&)> onScriptNote_;
 };
 
 }  // namespace vela

@@ -1,0 +1,168 @@
+#pragma once
+// The ActionScript 1/2 machine: runs action records against the stage of one movie, with the
+// player's conversions, scope chains, functions and built-in objects. Everything a script may
+// do is bounded (ScriptLimits); a script past a limit is stopped and the movie goes on.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "flash/display_list.h"
+#include "flash/script/object.h"
+
+namespace vela::script {
+
+struct ScriptLimits {
+  std::uint64_t actionsPerTick = 2'000'000;
+  int callDepth = 256;
+  std::size_t stringBytes = 8u << 20;
+  std::size_t arrayItems = 1u << 20;
+  std::size_t objects = 2'000'000;
+};
+
+// What the machine hands out of the movie.
+struct ScriptHost {
+  std::function<void(const std::string&)> trace;
+  // A note for the conversion log; each kind is given once per movie.
+  std::function<void(const std::string&)> note;
+  // A sound exported under a linkage name (or with a character id) started or stopped.
+  std::function<void(std::uint16_t soundId, bool start)> sound;
+};
+
+// A script stopped by a limit.
+struct ScriptAbort {
+  std::string reason;
+};
+// A value thrown by a script and not caught by it.
+struct ScriptThrow {
+  Value value;
+};
+
+class Vm {
+ public:
+  Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits = {});
+  ~Vm();
+
+  int Version() const { return version_; }
+  const ScriptLimits& Limits() const { return limits_; }
+  void SetClockMilliseconds(double milliseconds) { clock_ = milliseconds; }
+  double ClockMilliseconds() const { return clock_; }
+  void StartTick() { actions_ = 0; }
+
+  // Runs a frame script or clip event script with `clip` as its timeline; what stops it is
+  // noted and kept inside.
+  void RunTop(std::span<const std::uint8_t> code, DisplayObject& clip);
+  // Calls a method of a clip's object, when it has one (onEnterFrame, onLoad, ...).
+  void RunMethod(DisplayObject& clip, const std::string& name);
+  // Runs a callback of setInterval.
+  void RunCallback(Value function, Value self, std::vector<Value> args);
+  // The clip's script object, made on first use.
+  ClipObject* ClipOf(DisplayObject& clip);
+  void Collect(const std::vector<Object*>& extraRoots);
+  std::size_t HeapCount() const { return heap_.Count(); }
+  void Note(const std::string& text);
+
+  // Conversions and operations, as the player does them for the movie's version.
+  std::string Key(const std::string& name) const;
+  double ToNumber(const Value& value);
+  std::string ToString(const Value& value);
+  bool ToBoolean(const Value& value) const;
+  Value ToPrimitive(const Value& value, bool preferString);
+  Object* ToObject(const Value& value);
+  std::string TypeOf(const Value& value) const;
+  bool LooseEquals(const Value& a, const Value& b);
+  bool StrictEquals(const Value& a, const Value& b) const;
+  Value Less(const Value& a, const Value& b);
+  Value Add(const Value& a, const Value& b);
+
+  Value Get(const Value& target, const std::string& name);
+  Value GetMember(Object* object, const std::string& name);
+  void SetMember(Object* object, const std::string& name, Value value);
+  bool HasProperty(Object* object, const std::string& name);
+  Value Call(const Value& function, const Value& self, std::vector<Value> args);
+  Value Construct(const Value& constructor, std::vector<Value> args);
+  Value CallMethodNamed(const Value& self, const std::string& name, std::vector<Value> args);
+  bool InstanceOf(const Value& value, Object* constructor);
+
+  // Built-ins for the globals.
+  Object* MakeObject();
+  ArrayObject* MakeArray(std::vector<Value> items = {});
+  FunctionObject* MakeNative(NativeFunction function, int length = 0);
+  std::string Checked(std::string text);
+  void CheckArray(std::size_t items);
+  Object* Global() const { return global_; }
+  Object* ObjectPrototype() const { return objectPrototype_; }
+  Object* FunctionPrototype() const { return functionPrototype_; }
+  Object* ArrayPrototype() const { return arrayPrototype_; }
+  Object* ClipPrototype() const { return clipPrototype_; }
+  Object* StringPrototype() const { return stringPrototype_; }
+  Object* NumberPrototype() const { return numberPrototype_; }
+  Object* BooleanPrototype() const { return booleanPrototype_; }
+  Object* DatePrototype() const { return datePrototype_; }
+  SwfStage& Stage() { return stage_; }
+  ScriptHost& Host() { return host_; }
+  double Random();
+  // The clip a target path names from `base` ("/a/b", "_root.a", "../a", "_level0"); none
+  // when it names nothing.
+  DisplayObject* ResolveTarget(DisplayObject* base, const std::string& path);
+  std::string TargetPath(const DisplayObject& clip) const;
+  // A clip's display properties by the index GetProperty uses.
+  Value ClipProperty(DisplayObject& clip, int index);
+  void SetClipProperty(DisplayObject& clip, int index, const Value& value);
+  // Index of a display property name (_x, _alpha...); -1 for others.
+  static int ClipPropertyIndex(const std::string& name);
+
+  // Intervals made by setInterval, run by the runtime as the clock passes them.
+  struct Interval {
+    int id = 0;
+    Value function;
+    Value self;
+    std::vector<Value> args;
+    double period = 0;
+    double next = 0;
+  };
+  std::vector<Interval>& Intervals() { return intervals_; }
+  int NextIntervalId() { return ++intervalIds_; }
+
+ private:
+  struct Frame;
+  friend struct Interpreter;
+  void InstallGlobals();
+  void InstallClipMethods();
+  Value Run(Frame& frame);
+  Value CallScript(FunctionObject& function, const Value& self, std::vector<Value>& args);
+
+  SwfStage& stage_;
+  ScriptHost host_;
+  ScriptLimits limits_;
+  int version_;
+  Heap heap_;
+  Object* global_ = nullptr;
+  Object* objectPrototype_ = nullptr;
+  Object* functionPrototype_ = nullptr;
+  Object* arrayPrototype_ = nullptr;
+  Object* clipPrototype_ = nullptr;
+  Object* stringPrototype_ = nullptr;
+  Object* numberPrototype_ = nullptr;
+  Object* booleanPrototype_ = nullptr;
+  Object* datePrototype_ = nullptr;
+  std::vector<Frame*> frames_;  // running activations, for the collector
+  std::vector<Interval> intervals_;
+  int intervalIds_ = 0;
+  std::uint64_t actions_ = 0;
+  int depth_ = 0;
+  double clock_ = 0;
+  std::uint64_t seed_ = 0x2545F4914F6CDD1Dull;
+  std::vector<std::string> noted_;
+
+  friend class Globals;
+};
+
+// The globals, built-in objects and MovieClip methods (globals.cpp, clip_methods.cpp).
+void InstallGlobals(Vm& vm);
+void InstallClipMethods(Vm& vm);
+
+}  // namespace vela::script
