@@ -14,7 +14,7 @@ constexpr int kMaxNesting = 64;
 constexpr std::size_t kMaxObjects = 65536;
 
 // What an empty sprite made by a script plays: one frame with nothing in it.
-const Timeline &EmptyTimeline() {
+const Timeline& EmptyTimeline() {
   static const Timeline timeline = [] {
     Timeline empty;
     empty.frames.emplace_back();
@@ -23,7 +23,7 @@ const Timeline &EmptyTimeline() {
   return timeline;
 }
 
-void SetProperties(DisplayObject &object, const PlaceCommand &command) {
+void SetProperties(DisplayObject& object, const PlaceCommand& command) {
   if (command.matrix) object.matrix = *command.matrix;
   if (command.colourTransform) object.colourTransform = *command.colourTransform;
   if (command.ratio) object.ratio = *command.ratio;
@@ -34,7 +34,7 @@ void SetProperties(DisplayObject &object, const PlaceCommand &command) {
   if (command.filters) object.filters = *command.filters;
 }
 
-void ResetProperties(DisplayObject &object) {
+void ResetProperties(DisplayObject& object) {
   object.matrix = SwfMatrix();
   object.colourTransform = ColorTransform();
   object.ratio = 0;
@@ -46,7 +46,7 @@ void ResetProperties(DisplayObject &object) {
 }
 
 // Later commands for a depth fold into what the depth holds at the end.
-void Merge(PlaceCommand &into, const PlaceCommand &command) {
+void Merge(PlaceCommand& into, const PlaceCommand& command) {
   if (command.characterId) into.characterId = command.characterId;
   if (command.matrix) into.matrix = command.matrix;
   if (command.colourTransform) into.colourTransform = command.colourTransform;
@@ -98,14 +98,14 @@ void SwfStage::NextFrame() {
     const std::shared_ptr<DisplayObject> clip = execution_[i].lock();
     if (clip && !clip->removed) StepClip(*clip);
   }
-  std::erase_if(execution_, [](const std::weak_ptr<DisplayObject> &held) {
+  std::erase_if(execution_, [](const std::weak_ptr<DisplayObject>& held) {
     const auto clip = held.lock();
     return !clip || clip->removed;
   });
   if (scripts_) scripts_->RunQueued();
 }
 
-void SwfStage::StepClip(DisplayObject &clip) {
+void SwfStage::StepClip(DisplayObject& clip) {
   if (scripts_) {
     scripts_->Event(clip, clip.loaded ? clip_events::kEnterFrame : clip_events::kLoad);
   }
@@ -113,8 +113,8 @@ void SwfStage::StepClip(DisplayObject &clip) {
   if (!clip.removed && clip.children->playing) Advance(clip);
 }
 
-void SwfStage::Advance(DisplayObject &clip) {
-  DisplayContainer &container = *clip.children;
+void SwfStage::Advance(DisplayObject& clip) {
+  DisplayContainer& container = *clip.children;
   const int count = container.timeline->FrameCount();
   if (container.frame + 1 < count) {
     ++container.frame;
@@ -126,25 +126,25 @@ void SwfStage::Advance(DisplayObject &clip) {
   }
 }
 
-void SwfStage::EnterFrame(DisplayObject &clip, bool runScripts) {
+void SwfStage::EnterFrame(DisplayObject& clip, bool runScripts) {
   const int frame = clip.children->frame;
   RunCommands(clip, frame);
   if (!runScripts || scripts_ == nullptr || clip.removed) return;
-  if (const FrameScripts *scripts = clip.children->timeline->ScriptsOf(frame)) scripts_->FrameReached(clip, *scripts);
+  if (const FrameScripts* scripts = clip.children->timeline->ScriptsOf(frame)) scripts_->FrameReached(clip, *scripts);
 }
 
-void SwfStage::RunCommands(DisplayObject &clip, int frame) {
-  const auto &frames = clip.children->timeline->frames;
+void SwfStage::RunCommands(DisplayObject& clip, int frame) {
+  const auto& frames = clip.children->timeline->frames;
   if (frame < 0 || static_cast<std::size_t>(frame) >= frames.size()) return;
-  for (const PlaceCommand &command : frames[static_cast<std::size_t>(frame)]) {
+  for (const PlaceCommand& command : frames[static_cast<std::size_t>(frame)]) {
     if (clip.removed) return;
     Apply(clip, command, frame);
   }
 }
 
-void SwfStage::GotoClipFrame(DisplayObject &clip, int frame) {
+void SwfStage::GotoClipFrame(DisplayObject& clip, int frame) {
   if (!clip.IsSprite() || clip.removed) return;
-  DisplayContainer &container = *clip.children;
+  DisplayContainer& container = *clip.children;
   frame = std::clamp(frame, 0, container.timeline->FrameCount() - 1);
   if (frame == container.frame) return;
   if (frame > container.frame) {
@@ -165,9 +165,9 @@ void SwfStage::GotoClipFrame(DisplayObject &clip, int frame) {
     int frame = 0;
   };
   std::map<int, Wanted> wanted;
-  const auto &frames = container.timeline->frames;
+  const auto& frames = container.timeline->frames;
   for (int f = 0; f <= frame && static_cast<std::size_t>(f) < frames.size(); ++f) {
-    for (const PlaceCommand &command : frames[static_cast<std::size_t>(f)]) {
+    for (const PlaceCommand& command : frames[static_cast<std::size_t>(f)]) {
       const auto found = wanted.find(command.depth);
       if (command.kind == PlaceCommand::Kind::Remove) {
         if (found != wanted.end()) wanted.erase(found);
@@ -180,7 +180,7 @@ void SwfStage::GotoClipFrame(DisplayObject &clip, int frame) {
   }
   container.frame = frame;
   std::vector<int> stale;
-  for (const auto &[depth, object] : container.objects) {
+  for (const auto& [depth, object] : container.objects) {
     if (object->placeFrame < 0) continue;
     const auto found = wanted.find(depth);
     if (object->placeFrame > frame || found == wanted.end() ||
@@ -189,11 +189,11 @@ void SwfStage::GotoClipFrame(DisplayObject &clip, int frame) {
     }
   }
   for (const int depth : stale) RemoveAt(container, depth);
-  for (auto &[depth, want] : wanted) {
+  for (auto& [depth, want] : wanted) {
     if (clip.removed) return;
     const auto existing = container.objects.find(depth);
     if (existing != container.objects.end() && existing->second->characterId == want.command.characterId) {
-      DisplayObject &object = *existing->second;
+      DisplayObject& object = *existing->second;
       if (!object.scriptMoved) {
         ResetProperties(object);
         SetProperties(object, want.command);
@@ -204,13 +204,13 @@ void SwfStage::GotoClipFrame(DisplayObject &clip, int frame) {
     Apply(clip, want.command, want.frame);
   }
   if (scripts_ && !clip.removed) {
-    if (const FrameScripts *scripts = container.timeline->ScriptsOf(frame)) scripts_->FrameReached(clip, *scripts);
+    if (const FrameScripts* scripts = container.timeline->ScriptsOf(frame)) scripts_->FrameReached(clip, *scripts);
   }
 }
 
-std::optional<int> SwfStage::LabelFrame(const DisplayObject &clip, const std::string &label, bool ignoreCase) const {
+std::optional<int> SwfStage::LabelFrame(const DisplayObject& clip, const std::string& label, bool ignoreCase) const {
   if (!clip.IsSprite()) return std::nullopt;
-  auto same = [&](const std::string &a) {
+  auto same = [&](const std::string& a) {
     if (a.size() != label.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
       const char x = a[i];
@@ -222,15 +222,15 @@ std::optional<int> SwfStage::LabelFrame(const DisplayObject &clip, const std::st
     }
     return true;
   };
-  for (const auto &[name, frame] : clip.children->timeline->labels) {
+  for (const auto& [name, frame] : clip.children->timeline->labels) {
     if (same(name)) return frame;
   }
   return std::nullopt;
 }
 
-void SwfStage::Apply(DisplayObject &clip, const PlaceCommand &command, int frame) {
-  DisplayContainer &container = *clip.children;
-  auto &objects = container.objects;
+void SwfStage::Apply(DisplayObject& clip, const PlaceCommand& command, int frame) {
+  DisplayContainer& container = *clip.children;
+  auto& objects = container.objects;
   const auto existing = objects.find(command.depth);
   if (command.kind == PlaceCommand::Kind::Remove) {
     if (existing != objects.end()) RemoveAt(container, command.depth);
@@ -249,7 +249,7 @@ void SwfStage::Apply(DisplayObject &clip, const PlaceCommand &command, int frame
   }
 
   if (existing == objects.end()) return;
-  DisplayObject &object = *existing->second;
+  DisplayObject& object = *existing->second;
   if (command.characterId && *command.characterId != object.characterId) {
     // The object keeps its place and its name with the new character.
     std::shared_ptr<DisplayObject> replacement = Instantiate(clip, *command.characterId, command.depth);
@@ -277,14 +277,14 @@ void SwfStage::Apply(DisplayObject &clip, const PlaceCommand &command, int frame
   }
 }
 
-int SwfStage::Nesting(const DisplayObject &object) const {
+int SwfStage::Nesting(const DisplayObject& object) const {
   int nesting = 0;
-  for (const DisplayObject *at = &object; at->parent != nullptr; at = at->parent) ++nesting;
+  for (const DisplayObject* at = &object; at->parent != nullptr; at = at->parent) ++nesting;
   return nesting;
 }
 
-std::shared_ptr<DisplayObject> SwfStage::Instantiate(DisplayObject &parent, std::uint16_t id, int depth) {
-  const Character *character = movie_.Find(id);
+std::shared_ptr<DisplayObject> SwfStage::Instantiate(DisplayObject& parent, std::uint16_t id, int depth) {
+  const Character* character = movie_.Find(id);
   if (character == nullptr || std::holds_alternative<FontCharacter>(*character)) return nullptr;
   if (liveObjects_ >= kMaxObjects) return nullptr;
   auto object = std::make_shared<DisplayObject>();
@@ -297,13 +297,13 @@ std::shared_ptr<DisplayObject> SwfStage::Instantiate(DisplayObject &parent, std:
   const int nesting = Nesting(parent) + 1;
   if (nesting >= kMaxNesting) return object;
 
-  if (const auto *sprite = std::get_if<SpriteCharacter>(character)) {
+  if (const auto* sprite = std::get_if<SpriteCharacter>(character)) {
     object->children = std::make_unique<DisplayContainer>();
     object->children->timeline = &sprite->timeline;
     object->children->frame = -1;
-  } else if (const auto *button = std::get_if<ButtonCharacter>(character)) {
+  } else if (const auto* button = std::get_if<ButtonCharacter>(character)) {
     object->children = std::make_unique<DisplayContainer>();
-    for (const ButtonPart &part : button->upParts) {
+    for (const ButtonPart& part : button->upParts) {
       if (object->children->objects.contains(part.depth)) continue;
       std::shared_ptr<DisplayObject> child = Instantiate(*object, part.characterId, part.depth);
       if (!child) continue;
@@ -317,11 +317,11 @@ std::shared_ptr<DisplayObject> SwfStage::Instantiate(DisplayObject &parent, std:
   return object;
 }
 
-void SwfStage::Attach(DisplayObject &parent, std::shared_ptr<DisplayObject> object) {
-  DisplayContainer &container = *parent.children;
+void SwfStage::Attach(DisplayObject& parent, std::shared_ptr<DisplayObject> object) {
+  DisplayContainer& container = *parent.children;
   if (container.objects.contains(object->depth)) RemoveAt(container, object->depth);
   object->parent = &parent;
-  DisplayObject &placed = *object;
+  DisplayObject& placed = *object;
   container.objects[placed.depth] = std::move(object);
   if (!placed.IsSprite()) return;
   execution_.push_back(container.objects[placed.depth]);
@@ -330,7 +330,7 @@ void SwfStage::Attach(DisplayObject &parent, std::shared_ptr<DisplayObject> obje
   if (!placed.removed) StepClip(placed);
 }
 
-void SwfStage::RemoveAt(DisplayContainer &container, int depth) {
+void SwfStage::RemoveAt(DisplayContainer& container, int depth) {
   const auto found = container.objects.find(depth);
   if (found == container.objects.end()) return;
   const std::shared_ptr<DisplayObject> object = found->second;
@@ -338,28 +338,28 @@ void SwfStage::RemoveAt(DisplayContainer &container, int depth) {
   Detach(*object);
 }
 
-void SwfStage::Detach(DisplayObject &object) {
+void SwfStage::Detach(DisplayObject& object) {
   if (object.removed) return;
   if (object.IsSprite() && scripts_) scripts_->Removing(object);
   object.removed = true;
   object.parent = nullptr;
   liveObjects_ = liveObjects_ > 0 ? liveObjects_ - 1 : 0;
   if (!object.children) return;
-  for (auto &[depth, child] : object.children->objects) Detach(*child);
+  for (auto& [depth, child] : object.children->objects) Detach(*child);
 }
 
-DisplayObject *SwfStage::PlaceCharacter(DisplayObject &parent, std::uint16_t characterId, int depth,
-                                        const std::string &name) {
+DisplayObject* SwfStage::PlaceCharacter(DisplayObject& parent, std::uint16_t characterId, int depth,
+                                        const std::string& name) {
   if (!parent.IsSprite() || parent.removed) return nullptr;
   std::shared_ptr<DisplayObject> object = Instantiate(parent, characterId, depth + kScriptDepthOffset);
   if (!object) return nullptr;
   object->name = name;
-  DisplayObject *placed = object.get();
+  DisplayObject* placed = object.get();
   Attach(parent, std::move(object));
   return placed;
 }
 
-DisplayObject *SwfStage::PlaceEmpty(DisplayObject &parent, int depth, const std::string &name) {
+DisplayObject* SwfStage::PlaceEmpty(DisplayObject& parent, int depth, const std::string& name) {
   if (!parent.IsSprite() || parent.removed || liveObjects_ >= kMaxObjects || Nesting(parent) + 1 >= kMaxNesting) {
     return nullptr;
   }
@@ -370,13 +370,13 @@ DisplayObject *SwfStage::PlaceEmpty(DisplayObject &parent, int depth, const std:
   object->children->timeline = &EmptyTimeline();
   object->children->frame = -1;
   ++liveObjects_;
-  DisplayObject *placed = object.get();
+  DisplayObject* placed = object.get();
   Attach(parent, std::move(object));
   return placed;
 }
 
-DisplayObject *SwfStage::Duplicate(DisplayObject &original, int depth, const std::string &name) {
-  DisplayObject *parent = original.parent;
+DisplayObject* SwfStage::Duplicate(DisplayObject& original, int depth, const std::string& name) {
+  DisplayObject* parent = original.parent;
   if (parent == nullptr || original.removed) return nullptr;
   std::shared_ptr<DisplayObject> object;
   if (original.characterId == 0) {
@@ -393,19 +393,19 @@ DisplayObject *SwfStage::Duplicate(DisplayObject &original, int depth, const std
   object->clipEvents = original.clipEvents;
   object->scriptMoved = true;
   object->name = name;
-  DisplayObject *placed = object.get();
+  DisplayObject* placed = object.get();
   Attach(*parent, std::move(object));
   return placed;
 }
 
-void SwfStage::Remove(DisplayObject &object) {
+void SwfStage::Remove(DisplayObject& object) {
   if (object.parent == nullptr || object.removed) return;
   RemoveAt(*object.parent->children, object.depth);
 }
 
-void SwfStage::SwapDepth(DisplayObject &object, int depth) {
+void SwfStage::SwapDepth(DisplayObject& object, int depth) {
   if (object.parent == nullptr || object.removed) return;
-  auto &objects = object.parent->children->objects;
+  auto& objects = object.parent->children->objects;
   const int to = depth + kScriptDepthOffset;
   const int from = object.depth;
   if (to == from) return;
@@ -423,9 +423,9 @@ void SwfStage::SwapDepth(DisplayObject &object, int depth) {
   objects[to] = std::move(moving);
 }
 
-void SwfStage::ForEach(DisplayObject &clip, const std::function<void(DisplayObject &)> &visit) {
+void SwfStage::ForEach(DisplayObject& clip, const std::function<void(DisplayObject&)>& visit) {
   if (!clip.children) return;
-  for (auto &[depth, child] : clip.children->objects) {
+  for (auto& [depth, child] : clip.children->objects) {
     visit(*child);
     ForEach(*child, visit);
   }

@@ -25,24 +25,24 @@ constexpr std::uint8_t kHasCacheAsBitmap = 0x04;
 constexpr std::uint8_t kHasBlendMode = 0x02;
 constexpr std::uint8_t kHasFilterList = 0x01;
 
-void SkipString(FieldReader &in) {
+void SkipString(FieldReader& in) {
   while (in.U8() != 0) {
   }
 }
 
-std::string ReadString(FieldReader &in) {
+std::string ReadString(FieldReader& in) {
   std::string text;
   for (std::uint8_t c = in.U8(); c != 0; c = in.U8()) text.push_back(static_cast<char>(c));
   return text;
 }
 
-std::uint32_t EventFlags(FieldReader &in) {
+std::uint32_t EventFlags(FieldReader& in) {
   if (in.SwfVersion() <= 5) return in.U16();
   return in.U32();
 }
 
 // The scripts a sprite runs on its events; what cannot be read ends the list.
-std::shared_ptr<const ClipEventScripts> ReadClipEvents(FieldReader &in) {
+std::shared_ptr<const ClipEventScripts> ReadClipEvents(FieldReader& in) {
   auto scripts = std::make_shared<ClipEventScripts>();
   try {
     in.U16();
@@ -54,21 +54,21 @@ std::shared_ptr<const ClipEventScripts> ReadClipEvents(FieldReader &in) {
         size = size > 0 ? size - 1 : 0;
       }
       in.Count(size, 1);
-      ByteReader &bytes = in.Bytes();
+      ByteReader& bytes = in.Bytes();
       ClipEventScript script;
       script.events = events;
       script.actions.assign(bytes.Current(), bytes.Current() + size);
       bytes.Skip(size);
       scripts->push_back(std::move(script));
     }
-  } catch (const SwfError &) {
+  } catch (const SwfError&) {
   }
   if (scripts->empty()) return nullptr;
   return scripts;
 }
 
 // PlaceObject2, 3 and 4.
-void ReadPlaceObject2(FieldReader &in, bool extended, PlaceCommand &command, bool &read) {
+void ReadPlaceObject2(FieldReader& in, bool extended, PlaceCommand& command, bool& read) {
   const std::uint8_t flags = in.U8();
   const std::uint8_t more = extended ? in.U8() : 0;
   command.depth = in.U16();
@@ -93,9 +93,8 @@ void ReadPlaceObject2(FieldReader &in, bool extended, PlaceCommand &command, boo
   if (flags & kHasClipActions) command.clipEvents = ReadClipEvents(in);
 }
 
-// A command, or none when the tag is not a display list command or too damaged
-// to say where.
-std::optional<PlaceCommand> ReadCommand(const RawTag &tag, std::uint8_t swfVersion) {
+// A command, or none when the tag is not a display list command or too damaged to say where.
+std::optional<PlaceCommand> ReadCommand(const RawTag& tag, std::uint8_t swfVersion) {
   ByteReader bytes(tag.body);
   FieldReader in(bytes, swfVersion);
   PlaceCommand command;
@@ -130,7 +129,7 @@ std::optional<PlaceCommand> ReadCommand(const RawTag &tag, std::uint8_t swfVersi
       default:
         return std::nullopt;
     }
-  } catch (const SwfError &) {
+  } catch (const SwfError&) {
     // The fields read before the damage still apply.
   }
   if (!read) return std::nullopt;
@@ -156,7 +155,7 @@ std::vector<RawTag> SplitTags(std::span<const std::uint8_t> data) {
   return tags;
 }
 
-bool TimelineBuilder::Add(const RawTag &tag) {
+bool TimelineBuilder::Add(const RawTag& tag) {
   switch (tag.code) {
     case tag_codes::kEnd:
       return false;

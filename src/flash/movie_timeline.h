@@ -1,8 +1,7 @@
 #pragma once
-// Timelines of the movie and of its sprites: per frame, the display list
-// commands of the PlaceObject and RemoveObject tags, the frame's scripts
-// (DoAction, DoInitAction) and its label. Sounds are not part of a timeline
-// here.
+// Timelines of the movie and of its sprites: per frame, the display list commands of the
+// PlaceObject and RemoveObject tags, the frame's scripts (DoAction, DoInitAction) and its label.
+// Sounds are not part of a timeline here.
 
 #include <cstdint>
 #include <memory>
@@ -19,8 +18,7 @@
 
 namespace vela {
 
-// Clip event bits of a placed sprite's scripts, as the four flag bytes read
-// little-endian.
+// Clip event bits of a placed sprite's scripts, as the four flag bytes read little-endian.
 namespace clip_events {
 inline constexpr std::uint32_t kLoad = 0x01;
 inline constexpr std::uint32_t kEnterFrame = 0x02;
@@ -90,7 +88,7 @@ struct Timeline {
   std::vector<std::pair<std::string, int>> labels;
 
   int FrameCount() const { return frames.empty() ? 1 : static_cast<int>(frames.size()); }
-  const FrameScripts *ScriptsOf(int frame) const {
+  const FrameScripts* ScriptsOf(int frame) const {
     return frame >= 0 && static_cast<std::size_t>(frame) < scripts.size() ? &scripts[static_cast<std::size_t>(frame)]
                                                                           : nullptr;
   }
@@ -102,18 +100,17 @@ struct RawTag {
   std::span<const std::uint8_t> body;
 };
 
-// The tags of a sprite body, up to its End tag or to a header that does not
-// fit.
+// The tags of a sprite body, up to its End tag or to a header that does not fit.
 std::vector<RawTag> SplitTags(std::span<const std::uint8_t> data);
 
-// Adds a control tag to the timeline being built; ShowFrame closes the frame.
-// Other tags are ignored. Returns false at the End tag.
+// Adds a control tag to the timeline being built; ShowFrame closes the frame. Other tags are
+// ignored. Returns false at the End tag.
 class TimelineBuilder {
  public:
   explicit TimelineBuilder(std::uint8_t swfVersion) : swfVersion_(swfVersion) {}
-  bool Add(const RawTag &tag);
-  // Tags after the last ShowFrame belong to no shown frame; a timeline without
-  // any ShowFrame still has its one frame.
+  bool Add(const RawTag& tag);
+  // Tags after the last ShowFrame belong to no shown frame; a timeline without any ShowFrame
+  // still has its one frame.
   Timeline Finish();
 
  private:

@@ -30,29 +30,29 @@ int ShapeVersion(std::uint16_t code) {
   }
 }
 
-Bytes BodyOf(TSWF_TAG &tag) {
-  if (auto *dump = dynamic_cast<TSWF_TAG_DUMP *>(&tag)) return dump->Body;
+Bytes BodyOf(TSWF_TAG& tag) {
+  if (auto* dump = dynamic_cast<TSWF_TAG_DUMP*>(&tag)) return dump->Body;
   ByteWriter writer;
   tag.WriteBody(writer);
   return writer.Take();
 }
 
-Bytes Rest(FieldReader &in) {
-  ByteReader &bytes = in.Bytes();
+Bytes Rest(FieldReader& in) {
+  ByteReader& bytes = in.Bytes();
   Bytes rest(bytes.Current(), bytes.Current() + bytes.Remaining());
   bytes.Skip(bytes.Remaining());
   return rest;
 }
 
-Bytes Take(FieldReader &in, std::size_t count) {
+Bytes Take(FieldReader& in, std::size_t count) {
   in.Count(count, 1);
-  ByteReader &bytes = in.Bytes();
+  ByteReader& bytes = in.Bytes();
   Bytes taken(bytes.Current(), bytes.Current() + count);
   bytes.Skip(count);
   return taken;
 }
 
-ButtonCharacter ReadButton(FieldReader &in, int buttonVersion) {
+ButtonCharacter ReadButton(FieldReader& in, int buttonVersion) {
   ButtonCharacter button;
   if (buttonVersion >= 2) {
     in.U8();   // track as menu
@@ -76,7 +76,7 @@ ButtonCharacter ReadButton(FieldReader &in, int buttonVersion) {
 SwfMovie::SwfMovie() = default;
 SwfMovie::~SwfMovie() = default;
 
-Status SwfMovie::LoadFromFile(const std::string &path) {
+Status SwfMovie::LoadFromFile(const std::string& path) {
   TSWFFile file;
   const Status loaded = file.LoadFromFile(path);
   return Load(file, loaded);
@@ -88,28 +88,33 @@ Status SwfMovie::LoadFromMemory(std::span<const std::uint8_t> data) {
   return Load(file, loaded);
 }
 
-Status SwfMovie::Load(TSWFFile &file, const Status &loaded) {
+Status SwfMovie::Load(TSWFFile& file, const Status& loaded) {
   if (!loaded && file.Tags.empty()) return loaded;
   version_ = file.Version;
   frameRate_ = file.FrameInfo.FrameRate > 0 ? file.FrameInfo.FrameRate / 256.0 : 0;
-  const TSWF_RECT &frame = file.FrameInfo.FrameSize;
+  const TSWF_RECT& frame = file.FrameInfo.FrameSize;
   xMin_ = frame.XMin;
   yMin_ = frame.YMin;
   width_ = std::max(0.0, static_cast<double>(frame.XMax) - frame.XMin);
   height_ = std::max(0.0, static_cast<double>(frame.YMax) - frame.YMin);
   truncated_ = !loaded;
   rootBuilder_ = std::make_unique<TimelineBuilder>(version_);
-  for (const auto &tag : file.Tags) {
-    const Bytes body = BodyOf(*tag);
-    AddTag(tag->TagCode, body);
+  // Bodies as the file holds them: scripts must keep the bytes their jumps count.
+  for (std::size_t i = 0; i < file.Tags.size(); ++i) {
+    if (i < file.RawBodies.size()) {
+      AddTag(file.Tags[i]->TagCode, file.RawBody(i));
+    } else {
+      const Bytes body = BodyOf(*file.Tags[i]);
+      AddTag(file.Tags[i]->TagCode, body);
+    }
   }
   root_ = rootBuilder_->Finish();
   rootBuilder_.reset();
 
-  for (const auto &[id, transforms] : buttonTransforms_) {
+  for (const auto& [id, transforms] : buttonTransforms_) {
     const auto found = characters_.find(id);
     if (found == characters_.end()) continue;
-    if (auto *button = std::get_if<ButtonCharacter>(&found->second)) {
+    if (auto* button = std::get_if<ButtonCharacter>(&found->second)) {
       for (std::size_t i = 0; i < button->upParts.size() && i < transforms.size(); ++i) {
         button->upParts[i].colourTransform = transforms[i];
       }
@@ -223,7 +228,7 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
         in.U16();  // the frame count of the header; the ShowFrame tags decide
         TimelineBuilder builder(version_);
         const Bytes tags = Rest(in);
-        for (const RawTag &tag : SplitTags(tags)) {
+        for (const RawTag& tag : SplitTags(tags)) {
           if (!builder.Add(tag)) break;
         }
         Define(id, SpriteCharacter{builder.Finish()});
@@ -262,18 +267,17 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
       default:
         break;
     }
-  } catch (const SwfError &) {
-    // A definition that cannot be read is left out; the movie goes on without
-    // it.
+  } catch (const SwfError&) {
+    // A definition that cannot be read is left out; the movie goes on without it.
   }
 }
 
-const Character *SwfMovie::Find(std::uint16_t id) const {
+const Character* SwfMovie::Find(std::uint16_t id) const {
   const auto found = characters_.find(id);
   return found == characters_.end() ? nullptr : &found->second;
 }
 
-std::uint16_t SwfMovie::Exported(const std::string &name) const {
+std::uint16_t SwfMovie::Exported(const std::string& name) const {
   const auto found = exports_.find(name);
   return found == exports_.end() ? 0 : found->second;
 }
@@ -281,7 +285,7 @@ std::uint16_t SwfMovie::Exported(const std::string &name) const {
 GeometryHandle SwfMovie::MorphGeometry(std::uint16_t id, std::uint16_t ratio) const {
   const auto key = std::make_pair(id, ratio);
   if (const auto cached = morphCache_.find(key); cached != morphCache_.end()) return cached->second;
-  const auto *morph = std::get_if<MorphCharacter>(Find(id));
+  const auto* morph = std::get_if<MorphCharacter>(Find(id));
   if (morph == nullptr) return nullptr;
   if (morphCache_.size() >= kMorphCacheLimit) morphCache_.clear();
   auto geometry = std::make_shared<const ShapeGeometry>(BuildShapeGeometry(morph->outline.At(ratio / 65535.0)));
@@ -291,7 +295,7 @@ GeometryHandle SwfMovie::MorphGeometry(std::uint16_t id, std::uint16_t ratio) co
 
 BitmapPicture SwfMovie::DecodeBitmap(std::uint16_t id) const {
   BitmapPicture picture;
-  const auto *bitmap = std::get_if<BitmapCharacter>(Find(id));
+  const auto* bitmap = std::get_if<BitmapCharacter>(Find(id));
   if (bitmap == nullptr) return picture;
   if (bitmap->lossless) {
     picture.pixels = DecodeLossless(*bitmap->lossless);

@@ -1,12 +1,11 @@
 #pragma once
-// A movie loaded for drawing: its header, the characters it defines (shapes,
-// morph shapes, bitmaps, sprites, buttons, fonts, static text) and its root
-// timeline. Definitions that cannot be read are left out; tags the renderer
-// does not draw are skipped.
+// A movie loaded for drawing: its header, the characters it defines (shapes, morph shapes,
+// bitmaps, sprites, buttons, fonts, static text) and its root timeline. Definitions that cannot
+// be read are left out; tags the renderer does not draw are skipped.
 //
-// Shapes of morph shapes at a ratio are made when first asked for and kept (a
-// few hundred at most); bitmaps are decoded when asked for, and the painter
-// keeps what it needs. A movie is used from one thread at a time.
+// Shapes of morph shapes at a ratio are made when first asked for and kept (a few hundred at
+// most); bitmaps are decoded when asked for, and the painter keeps what it needs. A movie is used
+// from one thread at a time.
 
 #include <cstdint>
 #include <map>
@@ -59,8 +58,7 @@ struct ButtonPart {
   std::uint8_t blendMode = kBlendNormal;
 };
 
-// The parts a button shows in its up state: what a movie shows without a
-// pointer over it.
+// The parts a button shows in its up state: what a movie shows without a pointer over it.
 struct ButtonCharacter {
   std::vector<ButtonPart> upParts;
 };
@@ -76,8 +74,8 @@ struct FontCharacter {
 using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter, ButtonCharacter,
                                TextCharacter, FontCharacter>;
 
-// A bitmap as the painter gets it: pixels decoded here, or PNG and GIF data for
-// the platform; neither when there is no such bitmap or its data is damaged.
+// A bitmap as the painter gets it: pixels decoded here, or PNG and GIF data for the platform;
+// neither when there is no such bitmap or its data is damaged.
 struct BitmapPicture {
   std::optional<DecodedBitmap> pixels;
   std::span<const std::uint8_t> foreignImage;
@@ -87,12 +85,12 @@ class SwfMovie {
  public:
   SwfMovie();
   ~SwfMovie();
-  SwfMovie(const SwfMovie &) = delete;
-  SwfMovie &operator=(const SwfMovie &) = delete;
+  SwfMovie(const SwfMovie&) = delete;
+  SwfMovie& operator=(const SwfMovie&) = delete;
 
-  // A movie whose tags stop at a damaged tag still loads with what came before
-  // (`Truncated`); one without a readable header is refused.
-  Status LoadFromFile(const std::string &path);
+  // A movie whose tags stop at a damaged tag still loads with what came before (`Truncated`);
+  // one without a readable header is refused.
+  Status LoadFromFile(const std::string& path);
   Status LoadFromMemory(std::span<const std::uint8_t> data);
 
   std::uint8_t Version() const { return version_; }
@@ -106,20 +104,19 @@ class SwfMovie {
   SwfRgba Background() const { return background_; }
   bool Truncated() const { return truncated_; }
 
-  const Timeline &Root() const { return root_; }
-  const Character *Find(std::uint16_t id) const;
+  const Timeline& Root() const { return root_; }
+  const Character* Find(std::uint16_t id) const;
   // The character a linkage name exports; 0 when none does.
-  std::uint16_t Exported(const std::string &name) const;
+  std::uint16_t Exported(const std::string& name) const;
   // Movies for ActionScript 3 carry scripts our player does not run.
   bool ActionScript3() const { return actionScript3_; }
 
-  // The shape of a morph character at `ratio` (0 = start, 65535 = end); none
-  // for other ids.
+  // The shape of a morph character at `ratio` (0 = start, 65535 = end); none for other ids.
   GeometryHandle MorphGeometry(std::uint16_t id, std::uint16_t ratio) const;
   BitmapPicture DecodeBitmap(std::uint16_t id) const;
 
  private:
-  Status Load(TSWFFile &file, const Status &loaded);
+  Status Load(TSWFFile& file, const Status& loaded);
   void AddTag(std::uint16_t code, std::span<const std::uint8_t> body);
   void Define(std::uint16_t id, Character character);
 

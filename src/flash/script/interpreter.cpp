@@ -1,6 +1,8 @@
 // The action loop: every action of SWF 4 to 8 against a Frame.
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "flash/script/frame.h"
@@ -301,6 +303,8 @@ struct Interpreter {
         throw ScriptAbort{"a script ran more actions in one frame than the limit"};
       }
       const std::uint8_t op = code[pc];
+      if (std::getenv("VELA_OPS"))
+        std::fprintf(stderr, "op %zx %02x stack %zu of %zu\n", pc, op, f.stack.size(), code.size());
       if (op == 0) {
         pc = end;
         return Exit::End;
