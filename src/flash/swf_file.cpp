@@ -1,6 +1,5 @@
 #include "flash/swf_file.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,8 +37,6 @@ Result<Bytes> ReadWholeFile(const std::string& path) {
   }
   return data;
 }
-
-std::uint16_t ReadLittleEndian16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 std::uint32_t ReadLittleEndian32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -142,31 +139,14 @@ Status TSWFFile::ReadTags(ByteReader& body) {
   factory.SetVersion(Version);
   std::int32_t frame = 0;
   while (!body.AtEnd()) {
-    const std::size_t start = body.Position();
     Result<std::unique_ptr<TSWF_TAG>> tag = factory.ReadTag(body);
     if (!tag.ok()) return tag.status();
     std::unique_ptr<TSWF_TAG> read = std::move(tag).value();
-    std::size_t bodyStart = start + 2;
-    std::size_t length = 0;
-    if (start + 2 <= Data.size()) {
-      length = ReadLittleEndian16(Data.data() + start) & 63u;
-      if (length == 63 && start + 6 <= Data.size()) {
-        length = ReadLittleEndian32(Data.data() + start + 2);
-        bodyStart += 4;
-      }
-    }
-    bodyStart = std::min(bodyStart, Data.size());
-    RawBodies.emplace_back(bodyStart, std::min(length, Data.size() - bodyStart));
     read->FrameIndex = frame;
     if (dynamic_cast<const TSWF_TAG_ShowFrame*>(read.get()) != nullptr) ++frame;
     Tags.push_back(std::move(read));
   }
   return Status::Ok();
-}
-
-std::span<const std::uint8_t> TSWFFile::RawBody(std::size_t index) const {
-  if (index >= RawBodies.size()) return {};
-  return std::span<const std::uint8_t>(Data).subspan(RawBodies[index].first, RawBodies[index].second);
 }
 
 Result<Bytes> TSWFFile::SaveToMemory() {

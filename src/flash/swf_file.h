@@ -36,18 +36,13 @@ class TSWFFile {
   std::uint8_t Version = 7;
   std::uint32_t FileLength = 0;
   std::vector<std::unique_ptr<TSWF_TAG>> Tags;
-  // The uncompressed body as read, and where each tag's body lies in it (same order as Tags):
-  // what the player runs must be the bytes as written, not as the tag classes write them back.
+  // The uncompressed body (frame header and tags) as read: the player runs the bytes as written,
+  // not as the tag classes write them back.
   Bytes Data;
-  std::vector<std::pair<std::size_t, std::size_t>> RawBodies;
-
-  // The bytes of tag `index` as the file holds them.
-  std::span<const std::uint8_t> RawBody(std::size_t index) const;
 
   // Destroys the tags; the header fields stay.
   void Clear() {
     Tags.clear();
-    RawBodies.clear();
     Data.clear();
   }
 

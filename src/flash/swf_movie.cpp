@@ -99,13 +99,17 @@ Status SwfMovie::Load(TSWFFile& file, const Status& loaded) {
   height_ = std::max(0.0, static_cast<double>(frame.YMax) - frame.YMin);
   truncated_ = !loaded;
   rootBuilder_ = std::make_unique<TimelineBuilder>(version_);
-  // Bodies as the file holds them: scripts must keep the bytes their jumps count.
-  for (std::size_t i = 0; i < file.Tags.size(); ++i) {
-    if (i < file.RawBodies.size()) {
-      AddTag(file.Tags[i]->TagCode, file.RawBody(i));
-    } else {
-      const Bytes body = BodyOf(*file.Tags[i]);
-      AddTag(file.Tags[i]->TagCode, body);
+  // Bodies as the file holds them, up to the End tag: scripts must keep the bytes their jumps
+  // count, and a tag the format library refuses does not end what the player shows.
+  const std::size_t frameHeader = file.Data.empty() ? 0 : (5 + 4 * (file.Data[0] >> 3) + 7) / 8 + 4;
+  if (frameHeader > 0 && frameHeader <= file.Data.size()) {
+    for (const RawTag& tag : SplitTags(std::span<const std::uint8_t>(file.Data).subspan(frameHeader))) {
+      AddTag(tag.code, tag.body);
+    }
+  } else {
+    for (const auto& tag : file.Tags) {
+      const Bytes body = BodyOf(*tag);
+      AddTag(tag->TagCode, body);
     }
   }
   root_ = rootBuilder_->Finish();

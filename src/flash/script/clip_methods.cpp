@@ -16,25 +16,12 @@ DisplayObject* ClipOfValue(const Value& self) {
   return clip->removed ? nullptr : clip;
 }
 
-// A frame argument: a number from 1 or a label.
-std::optional<int> FrameOf(Vm& vm, DisplayObject& clip, const Value& frame) {
-  if (frame.IsString()) {
-    const double number = StringNumber(frame.string, 7);
-    if (!std::isnan(number)) return static_cast<int>(number) - 1;
-    return vm.Stage().LabelFrame(clip, frame.string, true);
-  }
-  const double number = vm.ToNumber(frame);
-  if (!std::isfinite(number)) return std::nullopt;
-  return static_cast<int>(number) - 1;
-}
-
 void Goto(Vm& vm, const Value& self, const Value& frame, bool play) {
   DisplayObject* clip = ClipOfValue(self);
-  if (clip == nullptr || !clip->IsSprite()) return;
-  const std::optional<int> number = FrameOf(vm, *clip, frame);
-  if (!number) return;
+  int number = 0;
+  if (!vm.ResolveFrame(clip, frame, number)) return;
   clip->children->playing = play;
-  vm.Stage().GotoClipFrame(*clip, *number);
+  vm.Stage().GotoClipFrame(*clip, number);
 }
 
 bool ValidDepth(double depth) { return std::isfinite(depth) && depth >= -16384 && depth <= 2130690045; }

@@ -164,25 +164,8 @@ struct Interpreter {
   // A frame given as a number (from 1), a label, or "path:frame".
   void GotoValue(const Value& frame, bool play, int bias) {
     DisplayObject* clip = Target();
-    if (frame.IsString()) {
-      std::string text = frame.string;
-      const std::size_t colon = text.rfind(':');
-      if (colon != std::string::npos) {
-        clip = vm.ResolveTarget(clip ? clip : f.base.get(), text.substr(0, colon));
-        text = text.substr(colon + 1);
-      }
-      if (clip == nullptr) return;
-      const double number = StringNumber(text, 7);
-      if (!std::isnan(number)) {
-        Goto(clip, static_cast<int>(number) - 1 + bias, play);
-      } else if (const auto label = vm.Stage().LabelFrame(*clip, text, true)) {
-        Goto(clip, *label + bias, play);
-      }
-      return;
-    }
-    const double number = vm.ToNumber(frame);
-    if (!std::isfinite(number)) return;
-    Goto(clip, static_cast<int>(number) - 1 + bias, play);
+    int number = 0;
+    if (vm.ResolveFrame(clip, frame, number)) Goto(clip, number + bias, play);
   }
 
   DisplayObject* ClipFromValue(const Value& value) {
@@ -258,27 +241,8 @@ struct Interpreter {
 
   void CallFrame(const Value& frameValue) {
     DisplayObject* clip = Target();
-    Value frame = frameValue;
-    if (frame.IsString()) {
-      const std::size_t colon = frame.string.rfind(':');
-      if (colon != std::string::npos) {
-        clip = vm.ResolveTarget(clip ? clip : f.base.get(), frame.string.substr(0, colon));
-        frame = Value(frame.string.substr(colon + 1));
-      }
-    }
-    if (clip == nullptr || !clip->IsSprite()) return;
-    int number = -1;
-    if (frame.IsString()) {
-      const double parsed = StringNumber(frame.string, 7);
-      if (!std::isnan(parsed)) {
-        number = static_cast<int>(parsed) - 1;
-      } else if (const auto label = vm.Stage().LabelFrame(*clip, frame.string, true)) {
-        number = *label;
-      }
-    } else {
-      const double parsed = vm.ToNumber(frame);
-      if (std::isfinite(parsed)) number = static_cast<int>(parsed) - 1;
-    }
+    int number = 0;
+    if (!vm.ResolveFrame(clip, frameValue, number)) return;
     const FrameScripts* scripts = clip->children->timeline->ScriptsOf(number);
     if (scripts == nullptr) return;
     for (const Bytes& actions : scripts->actions) {
@@ -303,7 +267,6 @@ struct Interpreter {
         throw ScriptAbort{"a script ran more actions in one frame than the limit"};
       }
       const std::uint8_t op = code[pc];
-      if (std::getenv("VELA_OPS"))
         std::fprintf(stderr, "op %zx %02x stack %zu of %zu\n", pc, op, f.stack.size(), code.size());
       if (op == 0) {
         pc = end;

@@ -627,6 +627,32 @@ DisplayObject* Vm::ResolveTarget(DisplayObject* base, const std::string& path) {
   return at;
 }
 
+bool Vm::ResolveFrame(DisplayObject*& clip, const Value& frame, int& result) {
+  if (clip == nullptr) return false;
+  std::optional<int> number;
+  if (frame.IsString()) {
+    std::string text = frame.string;
+    const std::size_t colon = text.rfind(':');
+    if (colon != std::string::npos) {
+      clip = ResolveTarget(clip, text.substr(0, colon));
+      text = text.substr(colon + 1);
+      if (clip == nullptr) return false;
+    }
+    const double parsed = StringNumber(text, 7);
+    if (!std::isnan(parsed)) {
+      number = static_cast<int>(parsed) - 1;
+    } else {
+      number = stage_.LabelFrame(*clip, text, true);
+    }
+  } else {
+    const double parsed = ToNumber(frame);
+    if (std::isfinite(parsed)) number = static_cast<int>(parsed) - 1;
+  }
+  if (!number || !clip->IsSprite()) return false;
+  result = *number;
+  return true;
+}
+
 int Vm::ClipPropertyIndex(const std::string& name) {
   static const char* const kNames[] = {
       "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",

@@ -109,6 +109,9 @@ class Vm {
   // when it names nothing.
   DisplayObject* ResolveTarget(DisplayObject* base, const std::string& path);
   std::string TargetPath(const DisplayObject& clip) const;
+  // A frame as scripts name it: a number from 1, a label, or "path:frame" from `clip`. Gives the
+  // clip it belongs to and the frame from 0; false when it names none.
+  bool ResolveFrame(DisplayObject*& clip, const Value& frame, int& number);
   // A clip's display properties by the index GetProperty uses.
   Value ClipProperty(DisplayObject& clip, int index);
   void SetClipProperty(DisplayObject& clip, int index, const Value& value);
