@@ -79,7 +79,7 @@ MovieWriter WithSprite(std::uint8_t version = 8) {
   movie.Tag(32, test::RectangleShape(1, 0, 0, 200, 200, test::kRed));
   std::vector<std::pair<std::uint16_t, Bytes>> tags;
   for (int i = 0; i < 3; ++i) {
-    tags.emplace_back(kDoAction, ActionWriter().Trace("s" + std::to_string(i)).Code());
+    tags.emplace_back(kDoAction, ActionWriter().Trace(std::string("s").append(std::to_string(i))).Code());
     if (i == 0) tags.emplace_back(kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1)));
     tags.emplace_back(1, Bytes());
   }

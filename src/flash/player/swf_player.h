@@ -89,6 +89,8 @@ class TSwfPlayer {
 
   void SetOnFrameChanged(std::function<void(int)> callback) { onFrameChanged_ = std::move(callback); }
   void SetOnScriptNote(std::function<void(const std::string&)> callback) { onScriptNote_ = std::move(callback); }
+  // Limits for the scripts of movies loaded from now on.
+  void SetScriptLimits(const script::ScriptLimits& limits) { scriptLimits_ = limits; }
 
  private:
   Status Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const std::string& path);
@@ -105,6 +107,7 @@ class TSwfPlayer {
   mutable BitmapImages bitmaps_;
   std::function<void(int)> onFrameChanged_;
   std::function<void(const std::string&)> onScriptNote_;
+  script::ScriptLimits scriptLimits_;
 };
 
 }  // namespace vela

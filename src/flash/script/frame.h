@@ -25,11 +25,20 @@ struct Vm::Frame {
   std::shared_ptr<DisplayObject> target;  // tellTarget's clip; none when it named nothing
   std::vector<Value> stack;
   Value returned;
+  // A function's arguments and super, made when the code first names them.
+  FunctionObject* callee = nullptr;
+  std::vector<Value> arguments;
+  Object* argumentsObject = nullptr;
+  bool lazyArguments = false;
+  bool lazySuper = false;
 
   void Trace(std::vector<Object*>& out) const {
     for (Object* object : scope) out.push_back(object);
     if (locals) out.push_back(locals);
     if (superObject) out.push_back(superObject);
+    if (argumentsObject) out.push_back(argumentsObject);
+    if (callee) out.push_back(callee);
+    for (const Value& value : arguments) TraceValue(value, out);
     TraceValue(self, out);
     TraceValue(returned, out);
     for (const Value& value : registers) TraceValue(value, out);

@@ -1,8 +1,6 @@
 // The action loop: every action of SWF 4 to 8 against a Frame.
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "flash/script/frame.h"
@@ -85,6 +83,14 @@ struct Interpreter {
   Value Lookup(const std::string& name) {
     if (name == "this") return f.self;
     const std::string key = vm.Key(name);
+    if (f.lazyArguments && key == vm.Key("arguments")) {
+      f.lazyArguments = false;
+      f.locals->Define(key, name, vm.ArgumentsOf(f));
+    }
+    if (f.lazySuper && key == vm.Key("super")) {
+      f.lazySuper = false;
+      f.locals->Define(key, name, vm.SuperOf(f));
+    }
     if (key == vm.Key("_global")) return Value(vm.Global());
     if (key == vm.Key("_root") || key == "_level0") return Value(vm.ClipOf(vm.Stage().RootClip()));
     for (std::size_t i = f.scope.size(); i-- > 0;) {
@@ -267,7 +273,6 @@ struct Interpreter {
         throw ScriptAbort{"a script ran more actions in one frame than the limit"};
       }
       const std::uint8_t op = code[pc];
-        std::fprintf(stderr, "op %zx %02x stack %zu of %zu\n", pc, op, f.stack.size(), code.size());
       if (op == 0) {
         pc = end;
         return Exit::End;
@@ -966,6 +971,24 @@ Value Vm::Run(Frame& frame) {
   return frame.returned;
 }
 
+Value Vm::ArgumentsOf(Frame& frame) {
+  if (frame.argumentsObject == nullptr) {
+    ArrayObject* arguments = MakeArray(frame.arguments);
+    arguments->Define(Key("callee"), "callee", Value(static_cast<Object*>(frame.callee)), kDontEnum);
+    frame.argumentsObject = arguments;
+  }
+  return Value(frame.argumentsObject);
+}
+
+Value Vm::SuperOf(Frame& frame) {
+  if (frame.superObject == nullptr) {
+    frame.superObject = MakeObject();
+    frame.superObject->proto = frame.superPrototype;
+    if (frame.superPrototype == nullptr) frame.superPrototype = objectPrototype_;
+  }
+  return Value(frame.superObject);
+}
+
 Value Vm::CallScript(FunctionObject& function, const Value& self, std::vector<Value>& args) {
   const ScriptCode& code = *function.script;
   Frame frame;
@@ -980,49 +1003,28 @@ Value Vm::CallScript(FunctionObject& function, const Value& self, std::vector<Va
   frame.target = code.target;
   frame.registers.resize(code.version2 ? std::max<std::size_t>(code.registerCount, 1) : 4);
 
-  ArrayObject* arguments = nullptr;
-  auto argumentsObject = [&] {
-    if (arguments == nullptr) {
-      arguments = MakeArray(args);
-      arguments->Define(Key("callee"), "callee", Value(static_cast<Object*>(&function)), kDontEnum);
-    }
-    return Value(arguments);
-  };
-  // super: the prototype above the one the method was found on.
-  Object* superPrototype = nullptr;
-  if (self.IsObject() && self.object->proto) superPrototype = self.object->proto->proto;
-  auto superObject = [&] {
-    if (frame.superObject == nullptr) {
-      frame.superObject = MakeObject();
-      frame.superObject->proto = superPrototype;
-      frame.superPrototype = superPrototype ? superPrototype : objectPrototype_;
-    }
-    return Value(frame.superObject);
-  };
-
+  frame.callee = &function;
+  frame.arguments = args;
+  if (self.IsObject() && self.object->proto) frame.superPrototype = self.object->proto->proto;
   if (code.version2) {
     std::size_t reg = 1;
     auto preload = [&](std::uint16_t flag, Value value) {
       if ((code.flags & flag) && reg < frame.registers.size()) frame.registers[reg++] = std::move(value);
     };
     preload(kPreloadThis, frame.self);
-    preload(kPreloadArguments, (code.flags & kPreloadArguments) ? argumentsObject() : Value());
-    preload(kPreloadSuper, (code.flags & kPreloadSuper) ? superObject() : Value());
+    preload(kPreloadArguments, (code.flags & kPreloadArguments) ? ArgumentsOf(frame) : Value());
+    preload(kPreloadSuper, (code.flags & kPreloadSuper) ? SuperOf(frame) : Value());
     preload(kPreloadRoot, Value(ClipOf(stage_.RootClip())));
     if (code.flags & kPreloadParent) {
       preload(kPreloadParent, code.target && code.target->parent ? Value(ClipOf(*code.target->parent)) : Value());
     }
     preload(kPreloadGlobal, Value(global_));
-    if (!(code.flags & (kSuppressArguments | kPreloadArguments))) {
-      activation->Define(Key("arguments"), "arguments", argumentsObject());
-    }
-    if (!(code.flags & (kSuppressSuper | kPreloadSuper))) {
-      activation->Define(Key("super"), "super", superObject());
-    }
+    frame.lazyArguments = !(code.flags & (kSuppressArguments | kPreloadArguments));
+    frame.lazySuper = !(code.flags & (kSuppressSuper | kPreloadSuper));
     (void)kSuppressThis;
   } else {
-    activation->Define(Key("arguments"), "arguments", argumentsObject());
-    activation->Define(Key("super"), "super", superObject());
+    frame.lazyArguments = true;
+    frame.lazySuper = true;
   }
   for (std::size_t i = 0; i < code.parameters.size(); ++i) {
     Value value = i < args.size() ? args[i] : Value();

@@ -137,6 +137,8 @@ class Vm {
   void InstallClipMethods();
   Value Run(Frame& frame);
   Value CallScript(FunctionObject& function, const Value& self, std::vector<Value>& args);
+  Value ArgumentsOf(Frame& frame);
+  Value SuperOf(Frame& frame);
 
   SwfStage& stage_;
   ScriptHost host_;
