@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "flash/byte_stream.h"
+#include "flash/format/byte_stream.h"
 
 namespace vela::test {
 

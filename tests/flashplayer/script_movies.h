@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "flash/byte_stream.h"
+#include "flash/format/byte_stream.h"
 
 namespace vela::test {
 

@@ -36,7 +36,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "flash/display_list.h"
+#include "flash/movie/display_list.h"
 #include "flash/player/qpainter_backend.h"
 #include "flash/script/movie_scripts.h"
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "flash/display_list.h"
+#include "flash/movie/display_list.h"
 #include "flash/script/vm.h"
 
 namespace vela::script {

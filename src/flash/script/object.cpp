@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flash/display_list.h"
+#include "flash/movie/display_list.h"
 
 namespace vela::script {
 

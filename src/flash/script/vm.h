@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "flash/display_list.h"
+#include "flash/movie/display_list.h"
 #include "flash/script/object.h"
 
 namespace vela::script {
