@@ -640,15 +640,16 @@ bool Vm::ResolveFrame(DisplayObject*& clip, const Value& frame, int& result) {
     }
     const double parsed = StringNumber(text, 7);
     if (!std::isnan(parsed)) {
-      number = static_cast<int>(parsed) - 1;
+      number = ToInt32(parsed) - 1;
     } else {
       number = stage_.LabelFrame(*clip, text, true);
     }
   } else {
+    // Numbers wrap as 32-bit integers; frames before the first are no frame.
     const double parsed = ToNumber(frame);
-    if (std::isfinite(parsed)) number = static_cast<int>(parsed) - 1;
+    if (std::isfinite(parsed)) number = ToInt32(parsed) - 1;
   }
-  if (!number || !clip->IsSprite()) return false;
+  if (!number || *number < 0 || !clip->IsSprite()) return false;
   result = *number;
   return true;
 }
