@@ -62,6 +62,7 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
     hooks.processEvents();
     if (hooks.cancelRequested()) break;
   }
+  for (const std::string& note : player->TakeScriptNotes()) hooks.console.AppendLog(note);
   return result;
 }
 

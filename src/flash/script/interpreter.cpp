@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "flash/script/frame.h"
 
@@ -65,6 +66,13 @@ struct Interpreter {
     f.stack.push_back(std::move(value));
   }
   double PopNumber() { return vm.ToNumber(Pop()); }
+  // The two operands of an arithmetic action, converted left first as the player does.
+  std::pair<double, double> PopNumbers() {
+    const Value b = Pop();
+    const Value a = Pop();
+    const double x = vm.ToNumber(a);
+    return {x, vm.ToNumber(b)};
+  }
   std::string PopString() { return vm.ToString(Pop()); }
   std::vector<Value> PopArgs() {
     const double count = PopNumber();
@@ -307,23 +315,22 @@ struct Interpreter {
         case 0x09:  // StopSounds
           break;
         case 0x0A: {
-          const double b = PopNumber();
-          Push(Value(PopNumber() + b));
+          const auto [a, b] = PopNumbers();
+          Push(Value(a + b));
           break;
         }
         case 0x0B: {
-          const double b = PopNumber();
-          Push(Value(PopNumber() - b));
+          const auto [a, b] = PopNumbers();
+          Push(Value(a - b));
           break;
         }
         case 0x0C: {
-          const double b = PopNumber();
-          Push(Value(PopNumber() * b));
+          const auto [a, b] = PopNumbers();
+          Push(Value(a * b));
           break;
         }
         case 0x0D: {
-          const double b = PopNumber();
-          const double a = PopNumber();
+          const auto [a, b] = PopNumbers();
           if (b == 0 && vm.Version() < 5) {
             Push(Value("#ERROR#"));
           } else {
@@ -332,13 +339,13 @@ struct Interpreter {
           break;
         }
         case 0x0E: {
-          const double b = PopNumber();
-          Push(Truth(PopNumber() == b));
+          const auto [a, b] = PopNumbers();
+          Push(Truth(a == b));
           break;
         }
         case 0x0F: {
-          const double b = PopNumber();
-          Push(Truth(PopNumber() < b));
+          const auto [a, b] = PopNumbers();
+          Push(Truth(a < b));
           break;
         }
         case 0x10: {
@@ -383,8 +390,7 @@ struct Interpreter {
           Pop();
           break;
         case 0x18: {
-          const double value = PopNumber();
-          Push(Value(std::isfinite(value) ? std::trunc(value) : (std::isnan(value) ? 0.0 : value)));
+          Push(Value(static_cast<double>(ToInt32(PopNumber()))));
           break;
         }
         case 0x1C: {
@@ -539,8 +545,8 @@ struct Interpreter {
           f.returned = Pop();
           return Exit::Return;
         case 0x3F: {
-          const double b = PopNumber();
-          Push(Value(std::fmod(PopNumber(), b)));
+          const auto [a, b] = PopNumbers();
+          Push(Value(std::fmod(a, b)));
           break;
         }
         case 0x40: {  // NewObject
@@ -653,11 +659,14 @@ struct Interpreter {
             Value function = method.empty() ? vm.GetMember(f.superPrototype, "__constructor__")
                                             : vm.GetMember(f.superPrototype, method);
             if (method.empty() && function.IsUndefined()) function = vm.GetMember(f.superPrototype, "constructor");
+            vm.home_ = method.empty() ? f.superPrototype : vm.Holder(f.superPrototype, method);
             Push(vm.Call(function, f.self, std::move(args)));
           } else if (method.empty()) {
             Push(vm.Call(object, Value(), std::move(args)));
           } else {
-            Push(vm.Call(vm.Get(object, method), object, std::move(args)));
+            const Value function = vm.Get(object, method);
+            vm.home_ = object.IsObject() ? vm.Holder(object.object, method) : nullptr;
+            Push(vm.Call(function, object, std::move(args)));
           }
           break;
         }
@@ -1005,7 +1014,10 @@ Value Vm::CallScript(FunctionObject& function, const Value& self, std::vector<Va
 
   frame.callee = &function;
   frame.arguments = args;
-  if (self.IsObject() && self.object->proto) frame.superPrototype = self.object->proto->proto;
+  // super is the prototype above the one the method was found on.
+  Object* home = std::exchange(home_, nullptr);
+  if (home == nullptr && self.IsObject()) home = self.object->proto;
+  if (home) frame.superPrototype = home->proto;
   if (code.version2) {
     std::size_t reg = 1;
     auto preload = [&](std::uint16_t flag, Value value) {

@@ -389,6 +389,15 @@ Value Vm::GetMember(Object* object, const std::string& name) {
   return Value();
 }
 
+Object* Vm::Holder(Object* object, const std::string& name) {
+  const std::string key = Key(name);
+  int hops = 0;
+  for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
+    if (at->Own(key)) return at;
+  }
+  return nullptr;
+}
+
 bool Vm::HasProperty(Object* object, const std::string& name) {
   const std::string key = Key(name);
   int hops = 0;
@@ -471,6 +480,7 @@ Value Vm::Call(const Value& function, const Value& self, std::vector<Value> args
     ~Leave() { --depth; }
   } leave{depth_};
   if (callee.script) return CallScript(callee, self, args);
+  home_ = nullptr;
   if (callee.native) return callee.native(*this, self, args);
   return Value();
 }

@@ -28,8 +28,6 @@ struct ScriptHost {
   std::function<void(const std::string&)> trace;
   // A note for the conversion log; each kind is given once per movie.
   std::function<void(const std::string&)> note;
-  // A sound exported under a linkage name (or with a character id) started or stopped.
-  std::function<void(std::uint16_t soundId, bool start)> sound;
 };
 
 // A script stopped by a limit.
@@ -138,6 +136,9 @@ class Vm {
   Value Run(Frame& frame);
   Value CallScript(FunctionObject& function, const Value& self, std::vector<Value>& args);
   Value ArgumentsOf(Frame& frame);
+  // The object on `object`'s prototype chain that holds `name`; none when none does.
+  Object* Holder(Object* object, const std::string& name);
+  Object* home_ = nullptr;  // where the method about to be called was found
   Value SuperOf(Frame& frame);
 
   SwfStage& stage_;
