@@ -592,12 +592,15 @@ void InstallDate(Vm& vm, Builder& b) {
 void InstallFunctions(Vm& vm, Builder& b) {
   Object* global = vm.Global();
   b.Method(global, "parseInt", [](Vm& vm, Value, std::vector<Value>& args) {
+    if (args.empty()) return Value();
     std::string text = vm.ToString(Arg(args, 0));
     std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    int radix = args.size() > 1 && !args[1].IsUndefined() ? static_cast<int>(vm.ToNumber(args[1])) : 0;
+    const bool radixGiven = args.size() > 1;
+    int radix = radixGiven ? ToInt32(vm.ToNumber(args[1])) : 0;
+    if (radixGiven && (radix < 2 || radix > 36)) return Value(std::nan(""));
     if ((radix == 0 || radix == 16) && i + 1 < text.size() && text[i] == '0' &&
         (text[i + 1] == 'x' || text[i + 1] == 'X')) {
       radix = 16;
@@ -619,8 +622,10 @@ void InstallFunctions(Vm& vm, Builder& b) {
     if (!any) return Value(std::nan(""));
     return Value(negative ? -result : result);
   });
-  b.Method(global, "parseFloat",
-           [](Vm& vm, Value, std::vector<Value>& args) { return Value(ParseFloat(vm.ToString(Arg(args, 0)))); });
+  b.Method(global, "parseFloat", [](Vm& vm, Value, std::vector<Value>& args) {
+    if (args.empty()) return Value();
+    return Value(ParseFloat(vm.ToString(args[0])));
+  });
   b.Method(global, "isNaN",
            [](Vm& vm, Value, std::vector<Value>& args) { return Value(std::isnan(vm.ToNumber(Arg(args, 0)))); });
   b.Method(global, "isFinite",
@@ -629,7 +634,7 @@ void InstallFunctions(Vm& vm, Builder& b) {
     const std::string text = vm.ToString(Arg(args, 0));
     std::string result;
     for (const unsigned char c : text) {
-      if (std::isalnum(c) || c == '.' || c == '-' || c == '_') {
+      if (std::isalnum(c)) {
         result.push_back(static_cast<char>(c));
       } else {
         static const char* const kHex = "0123456789ABCDEF";
@@ -649,7 +654,7 @@ void InstallFunctions(Vm& vm, Builder& b) {
         result.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
         i += 2;
       } else {
-        result.push_back(text[i]);
+        result.push_back(text[i] == '+' ? ' ' : text[i]);
       }
     }
     return Value(result);
