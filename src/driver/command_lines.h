@@ -8,10 +8,6 @@
 
 namespace vela {
 
-// A path inside a command line is quoted and there is no escape: a path holding a double quote
-// cannot be passed safely.
-bool CanQuoteInCommandLine(const std::string& path);
-
 // Video and sound: input, range, the settings' video and audio groups, format, target.
 std::string VideoCommandLine(const std::string& source, std::int64_t startMicroseconds,
                              std::int64_t rangeMicroseconds, const TProfileOout& settings,

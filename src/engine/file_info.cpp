@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/number_text.h"
-#include "engine/text_trim.h"
+#include "core/text_trim.h"
 
 namespace vela {
 namespace {

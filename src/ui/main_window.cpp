@@ -17,7 +17,7 @@
 #include "preview/widgets/preview_window_commands.h"
 #include "preview/swf_preview_player.h"
 #include "ui/qt_dialogs.h"
-#include "ui/skin_values.h"
+#include "skin/skin_values.h"
 
 namespace vela {
 namespace {
