@@ -12,7 +12,7 @@
 #include "core/file_utils.h"
 #include "driver/conversion_run.h"
 #include "driver/source_import.h"
-#include "flash/player/capture_window.h"
+#include "flash/player/frame_capture_control.h"
 #include "model/output_folder.h"
 #include "model/output_type_presets.h"
 #include "terminal_console.h"

@@ -6,8 +6,8 @@
 #include "core/number_text.h"
 #include "core/path_parts.h"
 #include "core/text_trim.h"
-#include "engine/file_info.h"
-#include "engine/media_info.h"
+#include "engine/media_report_parser.h"
+#include "engine/media_report_request.h"
 #include "flash/format/swf_file.h"
 
 namespace vela {
