@@ -101,7 +101,7 @@ void ConversionRun::StartConversion() {
   const int outputType = console_.OutputType();
   localSettings_.SetLastPath(outputType, outputFolder_);
   localSettings_.SetOutProfile(outputType, presetRow);
-  (void)localSettings_.Save();
+  (void)localSettings_.Save();  // unsaved, the run goes on; only next start's proposal is lost
 
   settings_ = std::move(settings).value();
   console_.AppendLog("Selected preset solution :" + settings_->FProfileName);
@@ -211,7 +211,7 @@ void ConversionRun::OfferDeviceCopy() {
   TPSPInfomation info(appPath_);
   info.LoadInfo();
   info.FLastSrcPath = outputFolder_ + "/";
-  (void)info.SaveInfo();
+  (void)info.SaveInfo();  // unsaved, the transfer window opens at its earlier folder
   console_.OpenDeviceTransfer(sources_);
 }
 
@@ -426,6 +426,7 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
   ++tally_.converted;
   console_.AppendLog("File " + DoubleQuoted(location) + " Convert Finished.");
   if (makeThumbnail && fileFormat_ == "psp") {
+    // A video without its thumbnail still plays on the device.
     (void)MakeDeviceThumbnail(appPath_, sources_.Item(currentIndex_).ReadText(kDestFileAttribute));
   }
   console_.AppendLog(" ");

@@ -91,6 +91,7 @@ bool ImportSourceFile(const std::string& appFolder, const std::string& path, TFi
 void RemoveSources(TFileList& list, std::vector<int> rows) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  // A row past the end has nothing to delete.
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) (void)list.Delete(*row);
 }
 
