@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/quoting.h"  // CanQuoteInCommandLine: which paths these lines can carry
 #include "model/profile_out.h"
 
 namespace vela {

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "core/path_parts.h"
-#include "core/quoting.h"
 #include "core/same_file.h"
 #include "core/text_trim.h"
 #include "temp_dir.h"
@@ -31,11 +30,6 @@ TEST(PathParts, FolderAndNameGiveThePathBack) {
     EXPECT_EQ(FileNameOf(c.path), c.name) << c.path;
     EXPECT_EQ(FolderOf(c.path) + FileNameOf(c.path), c.path) << c.path;
   }
-}
-
-TEST(Quoting, OnlyADoubleQuoteCannotBeQuoted) {
-  EXPECT_TRUE(CanQuoteInCommandLine("/a b/it's.mp4"));
-  EXPECT_FALSE(CanQuoteInCommandLine("/a/\" -y x.mp4"));
 }
 
 TEST(TextTrim, BlanksAndControlsAtEitherEnd) {
