@@ -195,7 +195,7 @@ void InstallArray(Vm& vm, Builder& b) {
   auto make = [](Vm& vm, Value, std::vector<Value>& args) {
     if (args.size() == 1 && args[0].IsNumber()) {
       const double length = args[0].number;
-      vm.CheckArray(length >= 0 && std::isfinite(length) ? static_cast<std::size_t>(length) : 0);
+      if (length > static_cast<double>(vm.Limits().arrayItems)) vm.CheckArray(vm.Limits().arrayItems + 1);
       return Value(vm.MakeArray(std::vector<Value>(length >= 0 ? static_cast<std::size_t>(length) : 0)));
     }
     return Value(vm.MakeArray(args));
@@ -451,7 +451,7 @@ void InstallNumberBoolean(Vm& vm, Builder& b) {
   b.Constant(constructor, "NEGATIVE_INFINITY", Value(-HUGE_VAL));
   b.Method(number, "toString", [](Vm& vm, Value self, std::vector<Value>& args) {
     const double radix = args.empty() || args[0].IsUndefined() ? 10 : vm.ToNumber(args[0]);
-    return Value(NumberText(ThisNumber(vm, self), std::isfinite(radix) ? static_cast<int>(radix) : 10));
+    return Value(NumberText(ThisNumber(vm, self), std::isfinite(radix) ? ToInt32(radix) : 10));
   });
   b.Method(number, "valueOf", [](Vm& vm, Value self, std::vector<Value>&) { return Value(ThisNumber(vm, self)); });
 
@@ -548,12 +548,12 @@ void InstallDate(Vm& vm, Builder& b) {
           time = vm.ToNumber(args[0]);
         } else if (args.size() >= 2) {
           std::tm parts{};
-          parts.tm_year = static_cast<int>(vm.ToNumber(args[0])) - 1900;
-          parts.tm_mon = static_cast<int>(vm.ToNumber(args[1]));
-          parts.tm_mday = args.size() > 2 ? static_cast<int>(vm.ToNumber(args[2])) : 1;
-          parts.tm_hour = args.size() > 3 ? static_cast<int>(vm.ToNumber(args[3])) : 0;
-          parts.tm_min = args.size() > 4 ? static_cast<int>(vm.ToNumber(args[4])) : 0;
-          parts.tm_sec = args.size() > 5 ? static_cast<int>(vm.ToNumber(args[5])) : 0;
+          parts.tm_year = ToInt32(vm.ToNumber(args[0])) - 1900;
+          parts.tm_mon = ToInt32(vm.ToNumber(args[1]));
+          parts.tm_mday = args.size() > 2 ? ToInt32(vm.ToNumber(args[2])) : 1;
+          parts.tm_hour = args.size() > 3 ? ToInt32(vm.ToNumber(args[3])) : 0;
+          parts.tm_min = args.size() > 4 ? ToInt32(vm.ToNumber(args[4])) : 0;
+          parts.tm_sec = args.size() > 5 ? ToInt32(vm.ToNumber(args[5])) : 0;
           time = static_cast<double>(timegm(&parts)) * 1000 + (args.size() > 6 ? vm.ToNumber(args[6]) : 0);
         }
         return Wrap(vm, Value(time), vm.DatePrototype(), true);
@@ -682,7 +682,7 @@ void InstallFunctions(Vm& vm, Builder& b) {
     return Value(interval.id);
   });
   b.Method(global, "clearInterval", [](Vm& vm, Value, std::vector<Value>& args) {
-    const int id = static_cast<int>(vm.ToNumber(Arg(args, 0)));
+    const int id = ToInt32(vm.ToNumber(Arg(args, 0)));
     std::erase_if(vm.Intervals(), [id](const Vm::Interval& interval) { return interval.id == id; });
     return Value();
   });

@@ -1,5 +1,6 @@
 // The action loop: every action of SWF 4 to 8 against a Frame.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -416,14 +417,14 @@ struct Interpreter {
           break;
         }
         case 0x22: {  // GetProperty
-          const int index = static_cast<int>(PopNumber());
+          const int index = ToInt32(PopNumber());
           DisplayObject* clip = ClipFromValue(Pop());
           Push(clip ? vm.ClipProperty(*clip, index) : Value());
           break;
         }
         case 0x23: {  // SetProperty
           const Value value = Pop();
-          const int index = static_cast<int>(PopNumber());
+          const int index = ToInt32(PopNumber());
           if (DisplayObject* clip = ClipFromValue(Pop())) vm.SetClipProperty(*clip, index, value);
           break;
         }
@@ -432,7 +433,7 @@ struct Interpreter {
           const std::string name = PopString();
           DisplayObject* source = ClipFromValue(Pop());
           if (source && std::isfinite(depth)) {
-            vm.Stage().Duplicate(*source, static_cast<int>(depth) - kScriptDepthOffset, name);
+            vm.Stage().Duplicate(*source, static_cast<int>(std::clamp(depth, -1e9, 1e9)) - kScriptDepthOffset, name);
           }
           break;
         }

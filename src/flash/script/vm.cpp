@@ -425,7 +425,7 @@ void Vm::SetMember(Object* object, const std::string& name, Value value) {
     if (name == "length") {
       const double length = ToNumber(value);
       if (length >= 0 && std::isfinite(length)) {
-        CheckArray(static_cast<std::size_t>(length));
+        if (length > static_cast<double>(limits_.arrayItems)) CheckArray(limits_.arrayItems + 1);
         array->items.resize(static_cast<std::size_t>(length));
       }
       return;
