@@ -41,7 +41,7 @@ const char* KindName(int kind) {
 
 int ListTypes(const AppContext& context) {
   for (int n = 1; n < 100; ++n) {
-    OutputTypePresets presets(context.AppPath);
+    OutputTypePresets presets(context.Folders);
     if (!std::filesystem::exists(presets.PresetFilePath(n))) continue;
     (void)presets.SelectOutputType(n, context.LocSetting);
     const TMp4SettingObj& settings = presets.Settings();
@@ -52,7 +52,7 @@ int ListTypes(const AppContext& context) {
 }
 
 int ListPresets(const AppContext& context, int outputType) {
-  OutputTypePresets presets(context.AppPath);
+  OutputTypePresets presets(context.Folders);
   if (const Status selected = presets.SelectOutputType(outputType, context.LocSetting); !selected) {
     std::fprintf(stderr, "vela-convert: %s\n", selected.message().c_str());
     return kExitUsage;
@@ -67,6 +67,12 @@ int ListPresets(const AppContext& context, int outputType) {
   return kExitConverted;
 }
 
+// The skin's sub-folder for the type ("OutPath" + n), as the desktop program proposes it.
+std::string SkinSubFolder(AppContext& context, int outputType) {
+  auto form = context.SkinPackage.FormByName("frmMain");
+  return form->VariableList()->VariableByName("OutPath" + std::to_string(outputType)).AsText();
+}
+
 void ApplyRange(TFileItem& item, const ConvertOptions& options) {
   if (options.beginSeconds) item.FStartPoint = std::llround(*options.beginSeconds * 1e6);
   if (options.endSeconds) item.FEndPoint = std::llround(*options.endSeconds * 1e6);
@@ -74,7 +80,7 @@ void ApplyRange(TFileItem& item, const ConvertOptions& options) {
 }
 
 int Convert(AppContext& context, const ConvertOptions& options) {
-  OutputTypePresets presets(context.AppPath);
+  OutputTypePresets presets(context.Folders);
   if (!std::filesystem::exists(presets.PresetFilePath(options.outputType))) {
     std::fprintf(stderr, "vela-convert: there is no output type %d (see --list-types)\n", options.outputType);
     return kExitUsage;
@@ -102,7 +108,7 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   for (const std::string& file : options.files) {
     std::error_code error;
     const std::string path = std::filesystem::absolute(file, error).lexically_normal().string();
-    if (!ImportSourceFile(context.AppPath, path, context.FileList, &captureWindow)) {
+    if (!ImportSourceFile(context.Folders.engine, path, context.FileList, &captureWindow)) {
       std::fprintf(stderr, "vela-convert: \"%s\" is neither media the engine can read nor a Flash movie; skipped\n",
                    file.c_str());
       everyFileImported = false;
@@ -112,9 +118,9 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   }
 
   const std::string folder = options.outputFolder.value_or(
-      ProposedOutputFolder(context.LocSetting, options.outputType, std::string()));
+      ProposedOutputFolder(context.LocSetting, options.outputType, SkinSubFolder(context, options.outputType)));
   TerminalConsole console(stdout, presets, presetRow, folder);
-  ConversionRun run(context.AppPath, context.FileList, context.LocSetting, console);
+  ConversionRun run(context.Folders, context.FileList, context.LocSetting, console);
   run.SetFlashPlayer(&captureWindow);
   run.SetOnEnded([] { QCoreApplication::quit(); });
   run.StartConversion();
@@ -136,7 +142,7 @@ int main(int argc, char** argv) {
     std::fputs(kConvertUsage, stdout);
     return kExitConverted;
   }
-  auto context = AppContext::Start(ProgramFolder());
+  auto context = AppContext::Start(AppFolders::For(ProgramFolder()));
   switch (options->action) {
     case ConvertOptions::Action::ListTypes:
       return ListTypes(*context);

@@ -32,8 +32,13 @@ bool IsFlashMovie(const std::string& path) { return EqualsIgnoringCase(Extension
 
 ConversionRun::ConversionRun(std::string appPath, TFileList& sources, TLocSetting& localSettings,
                              RunConsole& console)
-    : appPath_(std::move(appPath)),
-      frameFolder_(appPath_ + "SwfImgTemp/"),
+    : ConversionRun(AppFolders::Portable(appPath), sources, localSettings, console) {}
+
+ConversionRun::ConversionRun(const AppFolders& folders, TFileList& sources, TLocSetting& localSettings,
+                             RunConsole& console)
+    : appPath_(folders.engine),
+      settingsFolder_(folders.settings),
+      frameFolder_(folders.cache + "SwfImgTemp/"),
       sources_(sources),
       localSettings_(localSettings),
       console_(console) {
@@ -209,7 +214,7 @@ void ConversionRun::EndOfRun() {
 
 void ConversionRun::OfferDeviceCopy() {
   if (!console_.AskYesNo("All Conversion Finished!\n\r\n\rDo You want to copy video file to your PSP?")) return;
-  TPSPInfomation info(appPath_);
+  TPSPInfomation info(settingsFolder_);
   info.LoadInfo();
   info.FLastSrcPath = outputFolder_ + "/";
   (void)info.SaveInfo();

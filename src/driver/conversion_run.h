@@ -17,6 +17,7 @@
 #include "engine/audio_convert_thread.h"
 #include "engine/file_convert_thread.h"
 #include "model/file_item.h"
+#include "core/app_folders.h"
 #include "model/local_settings.h"
 #include "model/profile_out.h"
 
@@ -27,6 +28,9 @@ class ConversionRun {
   // `appPath` is the application folder with a trailing "/"; the frame folder lives in it.
   ConversionRun(std::string appPath, TFileList& sources, TLocSetting& localSettings, RunConsole& console);
   ~ConversionRun();
+  // The engine from `folders.engine`, the frame folder in `folders.cache`, the transfer record
+  // in `folders.settings`.
+  ConversionRun(const AppFolders& folders, TFileList& sources, TLocSetting& localSettings, RunConsole& console);
   ConversionRun(const ConversionRun&) = delete;
   ConversionRun& operator=(const ConversionRun&) = delete;
 
@@ -79,7 +83,8 @@ class ConversionRun {
   void StopRunning();
   void NotifyEnded();
 
-  const std::string appPath_;
+  const std::string appPath_;  // the engine's folder
+  const std::string settingsFolder_;
   const std::string frameFolder_;
   TFileList& sources_;
   TLocSetting& localSettings_;

@@ -36,7 +36,7 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
     : Tfrm89_TransBg(parent), context_(context), dialogs_(dialogs) {
   setObjectName("frm00_Main");
   LoadSkin(*context_.SkinPackage.FormByName(kMainFormName));
-  content_ = new Tfrm00_MainInfo(this, context_.AppPath, context_.FileList, context_.LocSetting, dialogs_);
+  content_ = new Tfrm00_MainInfo(this, context_.Folders, context_.FileList, context_.LocSetting, dialogs_);
   AttachContent(content_);
   content_->Background = this;
   content_->ApplySkin(&SkinForm());
@@ -59,7 +59,7 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
 
   swfCtl_ = std::make_unique<Tfrm09_SwfCtl>();
   swfCtl_->CreateFlashControl();
-  run_ = std::make_unique<ConversionRun>(context_.AppPath, context_.FileList, context_.LocSetting, *this);
+  run_ = std::make_unique<ConversionRun>(context_.Folders, context_.FileList, context_.LocSetting, *this);
   run_->SetFlashPlayer(swfCtl_.get());
   run_->SetOnEnded([this] { RefreshButtons(); });
   outputType_ = 1;
@@ -209,7 +209,7 @@ void Tfrm00_Main::ButtonClicked(const std::string& name) {
 void Tfrm00_Main::AddFiles() {
   const std::vector<std::string> files = dialogs_.OpenFiles(supportFilter_, kAddDialogFilterIndex);
   for (const std::string& file : files) {
-    (void)ImportSourceFile(context_.AppPath, file, context_.FileList, swfCtl_.get());
+    (void)ImportSourceFile(context_.Folders.engine, file, context_.FileList, swfCtl_.get());
     content_->Sources().RefreshList();
     // The list grows visibly while a long selection is read.
     LetEventsRun();
@@ -298,15 +298,15 @@ void Tfrm00_Main::ShowHelp() {
 }
 
 void Tfrm00_Main::OpenTransferWindow() {
-  TPSPInfomation info(context_.AppPath);
+  TPSPInfomation info(context_.Folders.settings);
   info.LoadInfo();
   info.FLastSrcPath = OutputFolder() + "/";
   (void)info.SaveInfo();
-  ShowDeviceTransfer(this, context_.AppPath, context_.SkinPackage, dialogs_, nullptr);
+  ShowDeviceTransfer(this, context_.Folders.settings, context_.SkinPackage, dialogs_, nullptr);
 }
 
 void Tfrm00_Main::OpenDeviceTransfer(TFileList& sources) {
-  ShowDeviceTransfer(this, context_.AppPath, context_.SkinPackage, dialogs_, &sources);
+  ShowDeviceTransfer(this, context_.Folders.settings, context_.SkinPackage, dialogs_, &sources);
 }
 
 void Tfrm00_Main::AppendLog(const std::string& line) { content_->Log().AppendLog(line); }

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "core/user_dialogs.h"
+#include "core/file_utils.h"
 #include "model/output_folder.h"
 #include "ui/command_label.h"
 #include "ui/skin_values.h"
@@ -44,8 +45,8 @@ bool IsVideoKind(std::int32_t kind) { return kind == 0 || kind == 2 || kind == 4
 
 }  // namespace
 
-PresetsPage::PresetsPage(QWidget* parent, std::string appPath, TLocSetting& settings, UserDialogs& dialogs)
-    : QWidget(parent), appPath_(std::move(appPath)), settings_(settings), dialogs_(dialogs), presets_(appPath_) {
+PresetsPage::PresetsPage(QWidget* parent, const AppFolders& folders, TLocSetting& settings, UserDialogs& dialogs)
+    : QWidget(parent), settings_(settings), dialogs_(dialogs), presets_(folders) {
   setObjectName("pnlStep2");
   BuildControls();
 }
@@ -198,10 +199,8 @@ void PresetsPage::SelectOutputType(int n) {
   presetsReady_ = false;
 
   const std::string subFolder = skinForm_ ? SkinText(*skinForm_, "OutPath" + std::to_string(n)) : std::string();
-  const std::string folder = ProposedOutputFolder(settings_, n, subFolder);
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  SetOutputFolder(folder);
+  // Made when a run starts, not before: choosing a type leaves no empty folders behind.
+  SetOutputFolder(ProposedOutputFolder(settings_, n, subFolder));
 
   Report(presets_.SelectOutputType(n, settings_));
   FillLists();
@@ -345,11 +344,7 @@ void PresetsPage::Delete() {
 
 bool PresetsPage::OutputFolderUsable() {
   const std::string folder = OutputFolder();
-  if (folder.empty()) return false;
-  std::error_code error;
-  if (std::filesystem::exists(folder, error)) return true;
-  std::filesystem::create_directories(folder, error);
-  return !error && std::filesystem::is_directory(folder, error);
+  return !folder.empty() && FolderExistsOrCanBeMade(folder);
 }
 
 Result<std::unique_ptr<TProfileOout>> PresetsPage::BuildOutputSettings() const {

@@ -35,8 +35,8 @@ class PresetsPage : public QWidget {
   Q_OBJECT
 
  public:
-  // `appPath` ends with "/" and holds "Preset/" and "debug.ini".
-  PresetsPage(QWidget* parent, std::string appPath, TLocSetting& settings, UserDialogs& dialogs);
+  // Preset files from `folders` (shipped ones and the user's own), "debug.ini" in its settings.
+  PresetsPage(QWidget* parent, const AppFolders& folders, TLocSetting& settings, UserDialogs& dialogs);
   ~PresetsPage() override;
 
   void SetListLook(const ListColors& colors);

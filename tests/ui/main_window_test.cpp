@@ -87,9 +87,10 @@ TEST(MainWindow, AddsTwoFilesAndConvertsThemForThePsp) {
   EXPECT_TRUE(h.Enabled("OutType1") && !h.Enabled("OutType2"));
   EXPECT_TRUE(h.Visible("OutBg2") && !h.Visible("OutBg1"));
   PresetsPage& settings = h.Settings();
-  // First time for this type: the proposed folder is made.
-  EXPECT_EQ(settings.OutputFolder(), h.homeFolder + "MediaOut/PSP");
-  EXPECT_TRUE(fs::is_directory(h.homeFolder + "MediaOut/PSP"));
+  // First time for this type: the type's folder in the videos folder, made only when a run starts.
+  EXPECT_EQ(settings.OutputFolder(), h.homeFolder + "Videos/PSP");
+  EXPECT_FALSE(fs::exists(h.homeFolder + "Videos"));
+  EXPECT_TRUE(h.Enabled("BtnStartConvert"));
   // One sound codec: its list is not offered.
   EXPECT_TRUE(settings.cmbAudioFormat->isHidden() && settings.lblAudioCodec->isHidden());
   EXPECT_FALSE(settings.cmbVideoFormat->isHidden());
@@ -300,7 +301,7 @@ TEST(MainWindow, PagesMoveOnlyWithSourcesAndCommandsAreMatchedByName) {
   h.window->ButtonClicked("outtype5");
   EXPECT_EQ(h.window->CurrentOutputType(), 5);
   EXPECT_EQ(h.Settings().OutputType(), 5);
-  EXPECT_EQ(h.Settings().OutputFolder(), h.homeFolder + "MediaOut/MP4");
+  EXPECT_EQ(h.Settings().OutputFolder(), h.homeFolder + "Videos/MP4");
 
   h.AddFiles({h.MakeClip("clip.mp4", "320x240", 0.5)});
   h.window->ButtonClicked("btnnext");
