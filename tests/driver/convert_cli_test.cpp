@@ -8,6 +8,10 @@
 #include <regex>
 #include <sstream>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "media_tools.h"
 #include "temp_dir.h"
 
@@ -115,12 +119,17 @@ TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
   EXPECT_EQ(presets.lines.size(), 5u);
 
   struct Case {
+  const Outcome version = Run("--version");
+  EXPECT_EQ(version.status, 0);
+  ASSERT_EQ(version.lines.size(), 1u);
+  EXPECT_TRUE(std::regex_match(version.lines[0], std::regex(R"(vela-convert \d+\.\d+(\.\d+)*)"))) << version.lines[0];
     const char* arguments;
     const char* message;
   };
   for (const Case& c : {Case{"", "no file to convert"}, Case{"--type x a.avi", "--type needs a whole number"},
                         Case{"--type 9 a.avi", "there is no output type 9"}, Case{"--preset 99 a.avi", "has 8 presets"},
-                        Case{"--frobnicate", "unknown option --frobnicate"}}) {
+                        Case{"--frobnicate", "unknown option --frobnicate"},
+                        Case{"--json a.avi", "--json goes with --list-types or --list-presets"}}) {
     const Outcome bad = Run(c.arguments);
     EXPECT_EQ(bad.status, 2) << c.arguments;
     EXPECT_NE(bad.errors.find(c.message), std::string::npos) << c.arguments << ": " << bad.errors;
@@ -129,3 +138,37 @@ TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
 
 }  // namespace
 }  // namespace vela
+TEST_F(ConvertProgram, ListsForScriptsAsJson) {
+  const auto Document = [](const Outcome& outcome) {
+    std::string text;
+    for (const std::string& line : outcome.lines) text += line + "\n";
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+    return document;
+  };
+  const Outcome types = Run("--list-types --json");
+  ASSERT_EQ(types.status, 0) << types.errors;
+  const QJsonArray list = Document(types).array();
+  ASSERT_EQ(list.size(), 6);
+  const QJsonObject psp = list[1].toObject();
+  EXPECT_EQ(psp["type"].toInt(), 2);
+  EXPECT_EQ(psp["format"].toString(), "psp");
+  EXPECT_EQ(psp["extension"].toString(), ".mp4");
+  EXPECT_EQ(psp["kind"].toString(), "video");
+  EXPECT_GT(psp["presets"].toInt(), 0);
+
+  const Outcome presets = Run("--list-presets 6 --json");
+  ASSERT_EQ(presets.status, 0) << presets.errors;
+  const QJsonObject six = Document(presets).object();
+  EXPECT_EQ(six["type"].toInt(), 6);
+  const QJsonArray rows = six["presets"].toArray();
+  ASSERT_EQ(rows.size(), 5);  // as the table lists them
+  const QJsonObject first = rows[0].toObject();
+  EXPECT_EQ(first["preset"].toInt(), 1);
+  EXPECT_TRUE(first["last"].toBool());
+  EXPECT_FALSE(first["name"].toString().isEmpty());
+  EXPECT_GT(first["video"].toObject()["kbps"].toInt(), 0);
+  EXPECT_EQ(first["audio"].toObject()["channels"].toInt() > 0, true);
+}
+
