@@ -1,6 +1,13 @@
 #include "ui/main_window.h"
 
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+#include <algorithm>
+#include <filesystem>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -16,6 +23,7 @@
 #include "preview/preview_commands.h"
 #include "preview/widgets/preview_window_commands.h"
 #include "preview/swf_preview_player.h"
+#include "ui/dropped_files.h"
 #include "ui/qt_dialogs.h"
 #include "ui/skin_values.h"
 
@@ -35,6 +43,7 @@ void LetEventsRun() { QCoreApplication::processEvents(); }
 Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* parent)
     : Tfrm89_TransBg(parent), context_(context), dialogs_(dialogs) {
   setObjectName("frm00_Main");
+  setAcceptDrops(true);
   LoadSkin(*context_.SkinPackage.FormByName(kMainFormName));
   content_ = new Tfrm00_MainInfo(this, context_.Folders, context_.FileList, context_.LocSetting, dialogs_);
   AttachContent(content_);
@@ -206,8 +215,41 @@ void Tfrm00_Main::ButtonClicked(const std::string& name) {
   }
 }
 
-void Tfrm00_Main::AddFiles() {
-  const std::vector<std::string> files = dialogs_.OpenFiles(supportFilter_, kAddDialogFilterIndex);
+void Tfrm00_Main::AddFiles() { ImportFiles(dialogs_.OpenFiles(supportFilter_, kAddDialogFilterIndex)); }
+
+void Tfrm00_Main::AddSourceFiles(const std::vector<std::string>& paths) {
+  if (run_->Active()) {
+    dialogs_.ShowInformation("Files can be added when the conversion has ended.");
+    return;
+  }
+  std::vector<std::string> absolute;
+  for (const std::string& path : paths) {
+    std::error_code error;
+    absolute.push_back(std::filesystem::absolute(path, error).lexically_normal().string());
+  }
+  if (content_->CurrentPage() != 1 && !absolute.empty()) ChangePage(1);
+  ImportFiles(ExpandFolders(absolute, AddDialogMasks(supportFilter_)));
+  RefreshButtons();
+}
+
+void Tfrm00_Main::dragEnterEvent(QDragEnterEvent* event) {
+  // Files and folders on the local disk, while the list shows and no run is active.
+  const bool files = event->mimeData()->hasUrls() &&
+                     std::any_of(event->mimeData()->urls().cbegin(), event->mimeData()->urls().cend(),
+                                 [](const QUrl& url) { return url.isLocalFile(); });
+  if (files && content_->CurrentPage() == 1 && !run_->Active()) event->acceptProposedAction();
+}
+
+void Tfrm00_Main::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  event->acceptProposedAction();
+  AddSourceFiles(paths);
+}
+
+void Tfrm00_Main::ImportFiles(const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     (void)ImportSourceFile(context_.Folders.engine, file, context_.FileList, swfCtl_.get());
     content_->Sources().RefreshList();

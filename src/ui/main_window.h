@@ -37,6 +37,9 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
 
   // Moves the wizard to page n: the content fades out, changes and fades in again.
   void ChangePage(int n);
+  // Adds files from outside the Add dialog (the command line, another start, a drop): folders
+  // give their files by the Add dialog's masks. Refused while a run is active.
+  void AddSourceFiles(const std::vector<std::string>& paths);
   int CurrentOutputType() const { return outputType_; }
   int OutputTypeCount() const { return outputTypeCount_; }
   MainWindowState State();
@@ -68,6 +71,8 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   void OpenDeviceTransfer(TFileList& sources) override;
 
  protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void ShowHelp() override;
   void PlaceInitially() override;
   void PlaceContent() override;
@@ -75,6 +80,7 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
 
  private:
   void AddFiles();
+  void ImportFiles(const std::vector<std::string>& files);
   void ClearFiles();
   void RemoveSelectedFiles();
   void SelectOutputType(const std::string& number);
