@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTreeView>
 
@@ -23,6 +24,7 @@
 #include "preview/preview_commands.h"
 #include "preview/widgets/preview_window_commands.h"
 #include "preview/swf_preview_player.h"
+#include "ui/command_shortcuts.h"
 #include "ui/dropped_files.h"
 #include "ui/qt_dialogs.h"
 #include "ui/skin_values.h"
@@ -72,6 +74,32 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
   run_->SetFlashPlayer(swfCtl_.get());
   run_->SetOnEnded([this] { RefreshButtons(); });
   outputType_ = 1;
+  InstallShortcuts();
+}
+
+void Tfrm00_Main::InstallShortcuts() {
+  for (const CommandShortcut& command : MainWindowShortcuts()) {
+    for (const QKeySequence& keys : command.keys) {
+      auto* shortcut = new QShortcut(keys, this);
+      // A key does what a click would: only on a button that shows and is enabled.
+      connect(shortcut, &QShortcut::activated, this, [this, &command] {
+        for (const std::string& name : command.buttons) {
+          const int index = FindButton(Buttons(), name);
+          if (index < 0) continue;
+          const TCustomGlassButton& button = *Buttons()[static_cast<std::size_t>(index)].Button;
+          if (!button.FBtnVisible || !button.FBtnEnable) continue;
+          ButtonClicked(button.FButtonName);
+          return;
+        }
+      });
+    }
+  }
+}
+
+std::string Tfrm00_Main::ButtonToolTip(const TCustomGlassButton& button) const {
+  const std::string keys = ShortcutShownFor(button.FButtonName);
+  if (button.Hint.empty() || keys.empty()) return button.Hint;
+  return button.Hint + " (" + keys + ")";
 }
 
 Tfrm00_Main::~Tfrm00_Main() {

@@ -71,6 +71,7 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   void OpenDeviceTransfer(TFileList& sources) override;
 
  protected:
+  std::string ButtonToolTip(const TCustomGlassButton& button) const override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void ShowHelp() override;
@@ -80,6 +81,7 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
 
  private:
   void AddFiles();
+  void InstallShortcuts();
   void ImportFiles(const std::vector<std::string>& files);
   void ClearFiles();
   void RemoveSelectedFiles();

@@ -61,6 +61,7 @@ void PresetsPage::BuildControls() {
 
   tvPresetList = new QTreeView(this);
   tvPresetList->setObjectName("tvPresetList");
+  tvPresetList->setAccessibleName("Presets");
   tvPresetList->setGeometry(kMargin, 28, kPresetWidth, 292);
   presetModel = new QStandardItemModel(0, 2, this);
   presetDelegate = new SkinListDelegate(this);
@@ -81,6 +82,7 @@ void PresetsPage::BuildControls() {
 
   edtProfileName = new QLineEdit(this);
   edtProfileName->setObjectName("edtProfileName");
+  edtProfileName->setAccessibleName("Preset name");
   edtProfileName->setGeometry(kMargin, 328, kPresetWidth - 96, 26);
   edtProfileName->setPlaceholderText("Preset name");
   chkPreset = new QCheckBox("PreSet", this);
@@ -116,6 +118,7 @@ void PresetsPage::BuildControls() {
   labOutPath->setGeometry(kMargin, 362, 200, 16);
   edtOutPath = new QLineEdit("c:\\temp\\", this);
   edtOutPath->setObjectName("edtOutPath");
+  edtOutPath->setAccessibleName("Output folder");
   edtOutPath->setReadOnly(true);
   edtOutPath->setGeometry(kMargin, 380, 748 - 2 * kMargin, 26);
 
@@ -124,6 +127,7 @@ void PresetsPage::BuildControls() {
   labVolumn->setObjectName("labVolumn");
   trkVolumn = new QSlider(Qt::Horizontal, this);
   trkVolumn->setObjectName("trkVolumn");
+  trkVolumn->setAccessibleName("Volume");
   trkVolumn->setRange(0, 300);
   trkVolumn->setValue(100);
   labVol = new QLabel("100%", this);

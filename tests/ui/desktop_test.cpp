@@ -1,4 +1,5 @@
-// The main window as a desktop program: files from a drop, the command line and a second start.
+// The main window as a desktop program: files from a drop, the command line and a second start;
+// the keyboard; names for assistive tools.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -80,6 +81,91 @@ TEST(DesktopProgram, ASecondStartHandsItsFilesToTheRunningProgram) {
 
   // Nobody listens under another name: the start goes on as the first program.
   EXPECT_FALSE(SingleInstance(name + "-other").HandOver({clip}, 300));
+}
+
+TEST(DesktopProgram, EveryCommandHasAKeyNamedInItsToolTip) {
+  MainWindowHarness h;
+  const std::string clip = h.MakeClip("keys.mp4", "160x120", 0.4);
+  h.Open();
+  h.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+
+  h.dialogs.filesAnswer = {clip};
+  QTest::keyClick(h.window.get(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(h.dialogs.openFilters.size(), 1u);
+  ASSERT_EQ(h.context->FileList.Count(), 1);
+
+  const auto ToolTipOver = [&](const std::string& button) {
+    const TCustomGlassButton& b = h.Button(button);
+    h.window->PointerLeft();
+    h.window->PointerMove(QPoint(b.Left + b.Width / 2, b.Top + b.Height / 2), false);
+    return h.window->toolTip().toStdString();
+  };
+  EXPECT_EQ(ToolTipOver("BtnAdd"), "Add video files or Flash movies to the list (Ctrl+O)");
+  EXPECT_EQ(ToolTipOver("BtnDelSel"), "Remove the selected files from the list (Delete)");
+  EXPECT_EQ(ToolTipOver("BtnSetBegin"), "Start the conversion at the current position (I)");
+  EXPECT_EQ(ToolTipOver("BtnClear"), "Remove every file from the list") << "no key for clearing the list";
+  h.window->PointerLeft();
+
+  QTest::keyClick(h.window.get(), Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(h.Content().CurrentPage(), 2);
+  QTest::keyClick(h.window.get(), Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(h.Content().CurrentPage(), 1);
+
+  // Delete removes the selected files.
+  h.Sources().tvFileList->selectAll();
+  h.window->RefreshButtons();
+  QTest::keyClick(h.window.get(), Qt::Key_Delete);
+  EXPECT_EQ(h.context->FileList.Count(), 0);
+}
+
+TEST(DesktopProgram, TabWalksTheButtonsInReadingOrderAndSpaceClicks) {
+  MainWindowHarness h;
+  h.Open();
+  h.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+  h.window->setFocus(Qt::TabFocusReason);
+  const auto Focused = [&] {
+    const int index = h.window->FocusedButton();
+    return index < 0 ? std::string() : h.window->Buttons()[static_cast<std::size_t>(index)].Button->FButtonName;
+  };
+  // Empty list: Add is the first command, then the row at the bottom, the title bar last.
+  h.window->FocusButton("BtnAdd");
+  std::vector<std::string> order{Focused()};
+  for (int i = 0; i < 8; ++i) {
+    QTest::keyClick(h.window.get(), Qt::Key_Tab);
+    if (!h.window->hasFocus()) break;
+    order.push_back(Focused());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"BtnAdd", "BtnMenu", "BtnPSPTrans", "BtnHelp", "SysFormHelp",
+                                             "SysFormMin", "SysFormClose"}));
+  EXPECT_FALSE(h.window->hasFocus()) << "after the last button the content's controls take the focus";
+
+  // The focus shows in the frame, and Space runs the focused command.
+  ASSERT_TRUE(h.window->FocusButton("BtnAdd"));
+  const QImage focused = h.window->Frame();
+  h.window->clearFocus();
+  h.window->RepaintLayered();
+  EXPECT_NE(focused, h.window->Frame());
+  ASSERT_TRUE(h.window->FocusButton("BtnAdd"));
+  EXPECT_EQ(h.window->accessibleName(), "Add video files or Flash movies to the list");
+  QTest::keyClick(h.window.get(), Qt::Key_Space);
+  EXPECT_EQ(h.dialogs.openFilters.size(), 1u);
+}
+
+TEST(DesktopProgram, EveryControlHasAnAccessibleName) {
+  MainWindowHarness h;
+  h.Open();
+  for (QWidget* widget : h.Content().findChildren<QWidget*>()) {
+    const bool control = widget->focusPolicy() != Qt::NoFocus || qobject_cast<QProgressBar*>(widget) ||
+                         widget->property("role").toString() == "time";
+    // Drop-down lists' own pop-ups are not controls of the window.
+    if (!control || widget->window() != h.window.get()) continue;
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(accessible, nullptr) << widget->objectName().toStdString();
+    EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty())
+        << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+  }
 }
 
 }  // namespace
