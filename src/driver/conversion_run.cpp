@@ -67,6 +67,13 @@ void ConversionRun::StartConversion() {
   aborted_ = false;
   currentIndex_ = 0;
   tally_ = Tally();
+  std::vector<double> weights;
+  for (int i = 0; i < sources_.Count(); ++i) {
+    const TFileItem& item = sources_.Item(i);
+    // A second at least, so that a file without a known length still counts.
+    weights.push_back(std::max(1.0, static_cast<double>(item.FEndPoint - item.FStartPoint) / 1e6));
+  }
+  clock_.StartRun(std::move(weights), RunClock::Clock::now());
 
   console_.ClearLog();
   console_.ShowLogPage();
@@ -148,6 +155,7 @@ void ConversionRun::ConvertFileAt(int index) {
   const double frameRate = item.FVideoFrameRate;
   currentFileName_ = item.FFileName;
   currentIndex_ = index;
+  clock_.StartFile(index, RunClock::Clock::now());
 
   const TargetNames::Target target = targets_->Next(outputFolder_, item.FFileName, fileExtension_);
   console_.SetMainInfo(OneOf(index + 1, count));
@@ -199,6 +207,8 @@ void ConversionRun::ConvertFileAt(int index) {
 }
 
 void ConversionRun::EndOfRun() {
+  lastRunSeconds_ = clock_.RunSeconds(RunClock::Clock::now());
+  console_.RunEnded(lastRunSeconds_, false);
   const int count = sources_.Count();
   console_.SetOverallProgress(count, count);
   console_.SetFileProgress(100);
@@ -222,6 +232,10 @@ void ConversionRun::OfferDeviceCopy() {
 }
 
 void ConversionRun::MarkAborted() {
+  if (!aborted_) {
+    lastRunSeconds_ = clock_.RunSeconds(RunClock::Clock::now());
+    console_.RunEnded(lastRunSeconds_, true);
+  }
   if (!aborted_) ++tally_.aborted;
   aborted_ = true;
   NotifyEnded();
@@ -403,10 +417,12 @@ void ConversionRun::StopConversion() {
 void ConversionRun::ShowProgress(const TConvertWorker& worker, bool countsFrames) {
   const std::int32_t frame = worker.Frame.load(std::memory_order_relaxed);
   const double seconds = worker.TimeSeconds.load(std::memory_order_relaxed);
+  const auto percent = ProgressPercent(seconds, rangeLength_);
+  console_.SetTimes(clock_.At(percent ? *percent / 100.0 : 0.0, RunClock::Clock::now()));
   console_.ReplaceLastLog(ProgressText(countsFrames && frame != 0, frame,
                                        worker.SizeBytes.load(std::memory_order_relaxed), seconds,
                                        worker.BitrateKbps.load(std::memory_order_relaxed)));
-  if (const auto percent = ProgressPercent(seconds, rangeLength_)) {
+  if (percent) {
     console_.SetFileProgress(*percent);
     console_.SetSubInfo(currentFileName_ + ":" + std::to_string(*percent) + "%");
   }

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "flash/player/flash_player.h"
+#include "driver/run_clock.h"
 #include "driver/run_console.h"
 #include "driver/target_names.h"
 #include "engine/audio_convert_thread.h"
@@ -55,6 +56,8 @@ class ConversionRun {
     int aborted = 0;
   };
   const Tally& Results() const { return tally_; }
+  // How long the last run took, in seconds, once it has ended.
+  double LastRunSeconds() const { return lastRunSeconds_; }
   // Every source of the last run was converted.
   bool AllConverted() const;
 
@@ -98,6 +101,8 @@ class ConversionRun {
   int currentIndex_ = 0;
   std::string currentFileName_;
   std::int64_t rangeLength_ = 0;
+  RunClock clock_;
+  double lastRunSeconds_ = 0;
   std::unique_ptr<TProfileOout> settings_;
   std::int32_t outputKind_ = 0;
   std::string fileFormat_;

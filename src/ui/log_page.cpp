@@ -51,6 +51,7 @@ LogPage::LogPage(QWidget* parent) : QWidget(parent) {
   progMain = Bar(this, "progMain", "Progress of the whole run", QRect(kMargin, 342, kWidth, 8));
   labSubInfo = Label(this, "labSubInfo", QString(), "caption", QRect(kMargin, 358, kWidth, 16));
   pbConverting = Bar(this, "pbConverting", "Progress of this file", QRect(kMargin, 376, kWidth, 8));
+  labTimeInfo = Label(this, "labTimeInfo", QString(), "caption", QRect(kMargin, 390, kWidth, 16));
 }
 
 void LogPage::AppendLog(const std::string& line) {
@@ -66,7 +67,10 @@ void LogPage::ReplaceLastLog(const std::string& line) {
   ScrollToEnd();
 }
 
-void LogPage::ClearLog() { edtLog->clear(); }
+void LogPage::ClearLog() {
+  edtLog->clear();
+  labTimeInfo->clear();
+}
 
 std::vector<std::string> LogPage::LogLines() const {
   std::vector<std::string> lines;

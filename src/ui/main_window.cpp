@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,6 +19,7 @@
 
 #include "core/file_utils.h"
 #include "core/number_text.h"
+#include "core/time_text.h"
 #include "core/user_dialogs.h"
 #include "device/widgets/device_transfer.h"
 #include "driver/source_import.h"
@@ -25,6 +27,7 @@
 #include "preview/widgets/preview_window_commands.h"
 #include "preview/swf_preview_player.h"
 #include "ui/command_shortcuts.h"
+#include "ui/desktop_notification.h"
 #include "ui/dropped_files.h"
 #include "ui/qt_dialogs.h"
 #include "ui/skin_values.h"
@@ -396,6 +399,31 @@ void Tfrm00_Main::SetMainInfo(const std::string& text) {
 
 void Tfrm00_Main::SetSubInfo(const std::string& text) {
   content_->Log().labSubInfo->setText(QString::fromStdString(text));
+}
+
+void Tfrm00_Main::SetTimes(const RunTimes& times) {
+  QString text = QString::fromStdString(RunTimesText(times));
+  if (!text.isEmpty()) text[0] = text[0].toUpper();
+  content_->Log().labTimeInfo->setText(text);
+}
+
+void Tfrm00_Main::SetRunNotice(double seconds, std::function<void(const std::string&, const std::string&)> notify) {
+  noticeAfterSeconds_ = seconds;
+  notify_ = std::move(notify);
+}
+
+void Tfrm00_Main::RunEnded(double seconds, bool aborted) {
+  if (seconds < noticeAfterSeconds_) return;
+  const auto& tally = run_->Results();
+  const std::string summary = aborted ? "Conversion stopped" : "Conversion finished";
+  const std::string body = std::to_string(tally.converted) + " of " + std::to_string(context_.FileList.Count()) +
+                           " files converted in " + FormatSeconds("00:00:00", seconds) + ".";
+  if (notify_) {
+    notify_(summary, body);
+  } else {
+    (void)NotifyDesktop(QString::fromStdString(summary), QString::fromStdString(body));
+  }
+  QApplication::alert(this);
 }
 
 std::string Tfrm00_Main::OutputFolder() const { return content_->Settings().OutputFolder(); }

@@ -2,6 +2,7 @@
 // The main window: the skinned background of the skin form "frmMain", whose buttons are the
 // program's commands, over the wizard pages. It owns the batch run and shows it on the pages.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,11 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   void SetFileProgress(int percent) override;
   void SetMainInfo(const std::string& text) override;
   void SetSubInfo(const std::string& text) override;
+  void SetTimes(const RunTimes& times) override;
+  void RunEnded(double seconds, bool aborted) override;
+  // A run that took at least this long ends with a desktop notification (and the window asks
+  // for attention); `notify` replaces the notification service.
+  void SetRunNotice(double seconds, std::function<void(const std::string&, const std::string&)> notify);
   std::string OutputFolder() const override;
   int OutputType() const override { return outputType_; }
   const TMp4SettingObj& OutputTypeSettings() const override;
@@ -110,6 +116,8 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   std::string faqUrl_;
   std::string supportFilter_;
   bool shownOnce_ = false;
+  double noticeAfterSeconds_ = 60;
+  std::function<void(const std::string&, const std::string&)> notify_;
 };
 
 }  // namespace vela

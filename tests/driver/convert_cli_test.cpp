@@ -69,7 +69,9 @@ TEST_F(ConvertProgram, ConvertsForThePspAndPrintsTheLog) {
   const Outcome outcome = Run("--type 2 --preset 3 --out '" + out.path().string() + "' four-three.avi wide.mkv");
   ASSERT_EQ(outcome.status, 0) << outcome.errors;
 
-  const std::regex progress(R"(Finished Frame : \d+; Finished Size: [0-9.]+ kb; Finished Time: [0-9.]+ s; Bitrate: [0-9.]+ kb/s)");
+  const std::regex progress(
+      R"(Finished Frame : \d+; Finished Size: [0-9.]+ kb; Finished Time: [0-9.]+ s; Bitrate: [0-9.]+ kb/s)"
+      R"( \| this file \d+:\d\d:\d\d elapsed, (\d+:\d\d:\d\d|--:--:--) left; whole run \d+:\d\d:\d\d elapsed, (\d+:\d\d:\d\d|--:--:--) left)");
   const std::vector<std::string>& lines = outcome.lines;
   ASSERT_EQ(lines.size(), 20u) << testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "Begin Conversion ... ...");

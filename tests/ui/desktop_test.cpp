@@ -1,5 +1,5 @@
 // The main window as a desktop program: files from a drop, the command line and a second start;
-// the keyboard; names for assistive tools.
+// the keyboard; names for assistive tools; the times of a run and its notification.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -166,6 +166,25 @@ TEST(DesktopProgram, EveryControlHasAnAccessibleName) {
     EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty())
         << widget->metaObject()->className() << " " << widget->objectName().toStdString();
   }
+}
+
+TEST(DesktopProgram, ARunShowsItsTimesAndALongOneEndsWithANotification) {
+  MainWindowHarness h;
+  const std::string clip = h.MakeClip("timed.mp4", "320x240", 2);
+  std::vector<std::string> notices;
+  h.window->SetRunNotice(0, [&](const std::string& summary, const std::string& body) {
+    notices.push_back(summary + ": " + body);
+  });
+  h.Open();
+  h.AddFiles({clip});
+  ASSERT_TRUE(h.ConvertAs("OutType5", 120));
+  const std::string times = h.Content().Log().labTimeInfo->text().toStdString();
+  EXPECT_TRUE(std::regex_match(
+      times, std::regex(R"(This file 0:00:\d\d elapsed, 0:00:00 left; whole run 0:00:\d\d elapsed, 0:00:00 left)")))
+      << times;
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_TRUE(std::regex_match(notices[0], std::regex(R"(Conversion finished: 1 of 1 files converted in 00:00:\d\d\.)")))
+      << notices[0];
 }
 
 }  // namespace
