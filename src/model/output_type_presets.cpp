@@ -136,8 +136,19 @@ Status OutputTypePresets::SaveList() {
   return Status::Error("Cannot write the preset file \"" + path + "\".");
 }
 
+Status OutputTypePresets::CheckNameFree(const std::string& name, int exceptRow) const {
+  for (int row = 0; row < Count(); ++row) {
+    if (row != exceptRow && EqualsIgnoringCase(Preset(row)->FProfileName, name)) {
+      return Status::Error("A preset named \"" + Preset(row)->FProfileName +
+                           "\" exists already. Choose another name.");
+    }
+  }
+  return Status::Ok();
+}
+
 Status OutputTypePresets::SaveAs(const std::string& name, const PresetChoices& choices) {
   if (name.empty()) return Status::Ok();
+  if (Status free = CheckNameFree(name, -1); !free) return free;
   auto values = ReadChoices(choices);
   if (!values) return values.status();
   TProfileItem preset;
@@ -154,6 +165,9 @@ Status OutputTypePresets::Update(int row, const PresetChoices& choices, const st
   auto values = ReadChoices(choices);
   if (!values) return values.status();
   const bool maintenance = MaintenanceMode();
+  if (maintenance) {
+    if (Status free = CheckNameFree(name, row); !free) return free;
+  }
   auto preset = Preset(row);
   ApplyValues(values.value(), *preset);
   preset->FCanDel = !maintenance;

@@ -53,7 +53,8 @@ class OutputTypePresets {
   bool MayChange(int row) const;
 
   // Appends a preset named `name` with the chosen values and saves the file; an empty name does
-  // nothing. The preset is built in when made in maintenance mode.
+  // nothing, a name that exists already is refused. The preset is built in when made in
+  // maintenance mode.
   Status SaveAs(const std::string& name, const PresetChoices& choices);
   // Writes the chosen values into the preset at `row` (and, in maintenance mode, `name`) and saves.
   Status Update(int row, const PresetChoices& choices, const std::string& name);
@@ -62,6 +63,8 @@ class OutputTypePresets {
  private:
   Status SaveList();
   Status CheckChangeable(int row) const;
+  // No preset but the one at `exceptRow` has `name` (letter case ignored).
+  Status CheckNameFree(const std::string& name, int exceptRow) const;
 
   bool KeptApart() const { return shippedFolder_ != userFolder_; }
   Status LoadUserPresets(const std::string& path);

@@ -10,10 +10,11 @@
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <algorithm>
 #include <filesystem>
 
-#include "core/user_dialogs.h"
 #include "core/file_utils.h"
+#include "core/user_dialogs.h"
 #include "model/output_folder.h"
 #include "ui/command_label.h"
 #include "ui/skin_values.h"
@@ -165,6 +166,7 @@ QComboBox* PresetsPage::AddSetting(QWidget* panel, const char* name, const char*
   auto* box = new QComboBox(panel);
   box->setObjectName(name);
   box->setAccessibleName(caption);
+  connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateModifiedMark(); });
   (panel == OleVideo ? videoSettings_ : audioSettings_).push_back({label, box});
   if (captionOut) *captionOut = label;
   return box;
@@ -244,7 +246,7 @@ void PresetsPage::FillLists() {
   }
 }
 
-void PresetsPage::RefreshPresetRows() {
+void PresetsPage::RefreshPresetRows(int selectRow) {
   const QSignalBlocker blocker(tvPresetList->selectionModel());
   presetModel->removeRows(0, presetModel->rowCount());
   for (int row = 0; row < presets_.Count(); ++row) {
@@ -255,10 +257,37 @@ void PresetsPage::RefreshPresetRows() {
   }
   tvPresetList->clearSelection();
   if (presets_.Count() > 0) {
-    tvPresetList->selectionModel()->setCurrentIndex(presetModel->index(0, 0),
+    const int row = std::clamp(selectRow, 0, presets_.Count() - 1);
+    tvPresetList->selectionModel()->setCurrentIndex(presetModel->index(row, 0),
                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tvPresetList->scrollTo(presetModel->index(row, 0));
   }
   ShowSelectedPreset();
+}
+
+bool PresetsPage::SelectedPresetModified() const {
+  const int row = SelectedRow();
+  if (row < 0 || row >= presets_.Count()) return false;
+  const PresetChoices stored = ChoicesShowing(*presets_.Preset(row));
+  const PresetChoices shown = CurrentChoices();
+  const auto same = [](const std::string& a, const std::string& b) { return EqualsIgnoringCase(a, b); };
+  // Lists the page does not show do not count.
+  const bool video = !OleVideo->isHidden();
+  const bool audio = !OleAudio->isHidden();
+  return (video && (!same(stored.videoFormat, shown.videoFormat) || !same(stored.videoSize, shown.videoSize) ||
+                    !same(stored.videoFrameRate, shown.videoFrameRate) ||
+                    !same(stored.videoBitrate, shown.videoBitrate))) ||
+         (audio && (!same(stored.audioFormat, shown.audioFormat) || stored.channelIndex != shown.channelIndex ||
+                    !same(stored.audioSampleRate, shown.audioSampleRate) ||
+                    !same(stored.audioBitrate, shown.audioBitrate)));
+}
+
+void PresetsPage::UpdateModifiedMark() {
+  for (int row = 0; row < presetModel->rowCount() && row < presets_.Count(); ++row) {
+    QString name = Text(presets_.Preset(row)->FProfileName);
+    if (row == SelectedRow() && SelectedPresetModified()) name += "  (modified)";
+    if (presetModel->item(row, 1)->text() != name) presetModel->item(row, 1)->setText(name);
+  }
 }
 
 int PresetsPage::SelectedRow() const {
@@ -293,6 +322,7 @@ void PresetsPage::ShowSelectedPreset() {
   cmbAudioChannel->setCurrentIndex(
       shown.channelIndex >= 0 && shown.channelIndex < cmbAudioChannel->count() ? shown.channelIndex : -1);
   chkPreset->setChecked(!preset->FCanDel);
+  UpdateModifiedMark();
 }
 
 PresetChoices PresetsPage::CurrentChoices() const {
@@ -326,8 +356,9 @@ void PresetsPage::SaveAs() {
   TestMaintenanceMode();
   const auto name = dialogs_.InputText(kPresetNameTitle, kPresetNamePrompt, "");
   if (!name || name->empty()) return;
-  Report(presets_.SaveAs(*name, CurrentChoices()));
-  RefreshPresetRows();
+  const Status saved = presets_.SaveAs(*name, CurrentChoices());
+  Report(saved);
+  RefreshPresetRows(saved ? presets_.Count() - 1 : SelectedRow());
 }
 
 void PresetsPage::Update() {
@@ -336,14 +367,16 @@ void PresetsPage::Update() {
   if (presets_.MayChange(row)) {
     Report(presets_.Update(row, CurrentChoices(), edtProfileName->text().toStdString()));
   }
-  RefreshPresetRows();
+  RefreshPresetRows(row);
 }
 
 void PresetsPage::Delete() {
   TestMaintenanceMode();
   const int row = SelectedRow();
-  if (presets_.MayChange(row)) Report(presets_.Delete(row));
-  RefreshPresetRows();
+  if (!presets_.MayChange(row)) return;
+  if (!dialogs_.AskYesNo("Delete the preset \"" + presets_.Preset(row)->FProfileName + "\"?")) return;
+  Report(presets_.Delete(row));
+  RefreshPresetRows(row);
 }
 
 bool PresetsPage::OutputFolderUsable() {

@@ -380,6 +380,16 @@ TEST_F(PresetRules, SaveAsAppendsTheUsersPreset) {
   EXPECT_EQ(saved->FVideoSize, "320x240");
   EXPECT_EQ(list.ReadText("ITEMS"), presets.Presets().ReadText("ITEMS"));
 
+  // A name that exists, in any letter case, is refused: the list could not tell them apart.
+  const std::string before = OnDisk();
+  for (const char* taken : {"evening", "BUILT-IN A"}) {
+    const Status again = presets.SaveAs(taken, kGoodChoices);
+    EXPECT_FALSE(again) << taken;
+    EXPECT_NE(again.message().find("exists already"), std::string::npos) << again.message();
+  }
+  EXPECT_EQ(presets.Count(), 4);
+  EXPECT_EQ(OnDisk(), before);
+
   SetMaintenance(true);
   ASSERT_TRUE(presets.SaveAs("Shipped", kGoodChoices));
   EXPECT_FALSE(presets.Preset(4)->FCanDel);
@@ -441,8 +451,6 @@ TEST_F(PresetRules, AnUnreadablePresetFileIsNeverOverwritten) {
   EXPECT_EQ(NamesOnDisk().size(), 3u);  // the type shown before is untouched too
 }
 
-}  // namespace
-}  // namespace vela
 TEST_F(PresetRules, AnInstalledProgramKeepsTheUsersPresetsApart) {
   test::TempDir user;
   AppFolders folders = AppFolders::Portable(app.Folder());
@@ -489,3 +497,5 @@ TEST_F(PresetRules, AnInstalledProgramKeepsTheUsersPresetsApart) {
   EXPECT_EQ(test::ReadFile(again.UserPresetFilePath(2)), "<PLIST><PITEM");
 }
 
+}  // namespace
+}  // namespace vela

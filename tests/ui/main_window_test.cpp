@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -232,23 +233,40 @@ TEST(MainWindow, PresetsChangeByTheirOwnerOrInMaintenanceMode) {
   ASSERT_EQ(h.dialogs.inputs.size(), 2u);
   EXPECT_EQ(h.dialogs.inputs.front(), "Input Caption|Please input the caption of preset solution|");
 
-  // The user's own preset: saved from the lists, the first row then selected.
+  // A changed list marks the selected row as no longer matching it.
   settings.SelectRow(1);
+  const QString secondName = settings.presetModel->item(1, 1)->text();
+  EXPECT_FALSE(settings.SelectedPresetModified());
   settings.cmbVideoBitrate->setCurrentIndex(settings.cmbVideoBitrate->findText("256 kbps"));
+  EXPECT_TRUE(settings.SelectedPresetModified());
+  EXPECT_EQ(settings.presetModel->item(1, 1)->text(), secondName + "  (modified)");
+
+  // The user's own preset: saved from the lists and selected.
   h.dialogs.inputAnswer = "Mine";
   h.Click("BtnPreSaveAs");
   ASSERT_EQ(settings.Presets().Count(), builtIn + 1);
-  EXPECT_EQ(settings.SelectedRow(), 0);
   const int mine = builtIn;
+  EXPECT_EQ(settings.SelectedRow(), mine);
+  EXPECT_FALSE(settings.SelectedPresetModified());
+  EXPECT_EQ(settings.presetModel->item(1, 1)->text(), secondName);
   EXPECT_EQ(settings.Presets().Preset(mine)->FProfileName, "Mine");
   EXPECT_EQ(settings.Presets().Preset(mine)->FVideoQ, 256);
   EXPECT_TRUE(settings.Presets().Preset(mine)->FCanDel);
-  EXPECT_FALSE(h.Enabled("BtnPreDel") || h.Enabled("BtnPreUpdate"));
-
-  settings.SelectRow(mine);
   EXPECT_TRUE(h.Enabled("BtnPreDel") && h.Enabled("BtnPreUpdate"));
+
+  // A name that is taken is refused, with a message.
+  h.dialogs.inputAnswer = "mine";
+  h.Click("BtnPreSaveAs");
+  EXPECT_EQ(settings.Presets().Count(), builtIn + 1);
+  ASSERT_FALSE(h.dialogs.messages.empty());
+  EXPECT_NE(h.dialogs.messages.back().find("exists already"), std::string::npos) << h.dialogs.messages.back();
+  h.dialogs.messages.clear();
+
   settings.cmbVideoBitrate->setCurrentIndex(settings.cmbVideoBitrate->findText("384 kbps"));
+  EXPECT_TRUE(settings.SelectedPresetModified());
   h.Click("BtnPreUpdate");
+  EXPECT_EQ(settings.SelectedRow(), mine);
+  EXPECT_FALSE(settings.SelectedPresetModified());
   EXPECT_EQ(settings.Presets().Preset(mine)->FVideoQ, 384);
   TProFileList saved;
   ASSERT_TRUE(saved.LoadFromFile(file));
@@ -275,13 +293,23 @@ TEST(MainWindow, PresetsChangeByTheirOwnerOrInMaintenanceMode) {
   h.Click("BtnPreUpdate");
   EXPECT_EQ(settings.Presets().Preset(1)->FProfileName, "Renamed");
   EXPECT_FALSE(settings.Presets().Preset(1)->FCanDel);
+  // Delete asks first; the row after the deleted one is selected then.
   settings.SelectRow(1);
+  const std::string third = settings.Presets().Preset(2)->FProfileName;
+  h.dialogs.yesAnswer = false;
+  h.Click("BtnPreDel");
+  EXPECT_EQ(settings.Presets().Count(), builtIn + 1);
+  ASSERT_EQ(h.dialogs.questions.size(), 1u);
+  EXPECT_EQ(h.dialogs.questions[0], "Delete the preset \"Renamed\"?");
+  h.dialogs.yesAnswer = true;
   h.Click("BtnPreDel");
   EXPECT_EQ(settings.Presets().Count(), builtIn);
   EXPECT_EQ(PresetRow(settings, "Renamed"), -1);
+  EXPECT_EQ(settings.SelectedRow(), 1);
+  EXPECT_EQ(settings.Presets().Preset(1)->FProfileName, third);
 
   std::filesystem::remove(h.appFolder + "debug.ini");
-  settings.SelectRow(1);
+  settings.SelectRow(0);
   EXPECT_FALSE(h.Enabled("BtnPreDel"));
   EXPECT_TRUE(settings.edtProfileName->isHidden());
 }
