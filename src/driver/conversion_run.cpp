@@ -223,7 +223,7 @@ void ConversionRun::EndOfRun() {
 }
 
 void ConversionRun::OfferDeviceCopy() {
-  if (!console_.AskYesNo("All Conversion Finished!\n\r\n\rDo You want to copy video file to your PSP?")) return;
+  if (!console_.AskYesNo("All conversions finished.\n\nDo you want to copy the videos to your PSP?")) return;
   TPSPInfomation info(settingsFolder_);
   info.LoadInfo();
   info.FLastSrcPath = outputFolder_ + "/";

@@ -17,8 +17,8 @@
 #include "driver/target_names.h"
 #include "engine/audio_convert_thread.h"
 #include "engine/file_convert_thread.h"
-#include "model/file_item.h"
 #include "core/app_folders.h"
+#include "model/file_item.h"
 #include "model/local_settings.h"
 #include "model/profile_out.h"
 
@@ -28,10 +28,10 @@ class ConversionRun {
  public:
   // `appPath` is the application folder with a trailing "/"; the frame folder lives in it.
   ConversionRun(std::string appPath, TFileList& sources, TLocSetting& localSettings, RunConsole& console);
-  ~ConversionRun();
   // The engine from `folders.engine`, the frame folder in `folders.cache`, the transfer record
   // in `folders.settings`.
   ConversionRun(const AppFolders& folders, TFileList& sources, TLocSetting& localSettings, RunConsole& console);
+  ~ConversionRun();
   ConversionRun(const ConversionRun&) = delete;
   ConversionRun& operator=(const ConversionRun&) = delete;
 

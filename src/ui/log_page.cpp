@@ -37,7 +37,7 @@ QProgressBar* Bar(QWidget* parent, const char* name, const QString& accessibleNa
 
 LogPage::LogPage(QWidget* parent) : QWidget(parent) {
   setObjectName("pnlStep3");
-  labLogCaption = Label(this, "labLogCaption", "  Convertion Log", "heading", QRect(0, 6, kWidth, 18));
+  labLogCaption = Label(this, "labLogCaption", "  Conversion Log", "heading", QRect(0, 6, kWidth, 18));
   edtLog = new QPlainTextEdit(this);
   edtLog->setObjectName("edtLog");
   edtLog->setAccessibleName("Conversion log");
@@ -46,7 +46,7 @@ LogPage::LogPage(QWidget* parent) : QWidget(parent) {
   edtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   edtLog->setGeometry(kMargin, 28, kWidth, 262);
 
-  labProgressCaption = Label(this, "labProgressCaption", "  Convertion Progress", "heading", QRect(0, 302, kWidth, 18));
+  labProgressCaption = Label(this, "labProgressCaption", "  Conversion Progress", "heading", QRect(0, 302, kWidth, 18));
   labMainInfo = Label(this, "labMainInfo", QString(), "caption", QRect(kMargin, 324, kWidth, 16));
   progMain = Bar(this, "progMain", "Progress of the whole run", QRect(kMargin, 342, kWidth, 8));
   labSubInfo = Label(this, "labSubInfo", QString(), "caption", QRect(kMargin, 358, kWidth, 16));

@@ -20,7 +20,7 @@ namespace vela {
 class UserDialogs;
 
 inline constexpr const char* kMainFormName = "frmMain";
-inline constexpr const char* kChooseOutputTitle = "Select Output Path for Convertion:";
+inline constexpr const char* kChooseOutputTitle = "Select the output folder for the conversion:";
 inline constexpr int kAddDialogFilterIndex = 11;
 
 class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {

@@ -124,7 +124,7 @@ void PresetsPage::BuildControls() {
   edtOutPath->setGeometry(kMargin, 380, 748 - 2 * kMargin, 26);
 
   // Carried into the output settings; not offered.
-  labVolumn = new QLabel("Volumn:", this);
+  labVolumn = new QLabel("Volume:", this);
   labVolumn->setObjectName("labVolumn");
   trkVolumn = new QSlider(Qt::Horizontal, this);
   trkVolumn->setObjectName("trkVolumn");
@@ -142,7 +142,7 @@ void PresetsPage::BuildControls() {
   Label4->setObjectName("Label4");
   Label5 = new CommandLabel("Update", "BtnPreUpdate", this);
   Label5->setObjectName("Label5");
-  Label32 = new CommandLabel("Convertion setting", "BtnPreSaveAs", this);
+  Label32 = new CommandLabel("Conversion settings", "BtnPreSaveAs", this);
   Label32->setObjectName("Label32");
   for (CommandLabel* label : {Label21, Label4, Label5, Label32}) label->hide();
 

@@ -119,12 +119,12 @@ TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
   const Outcome presets = Run("--list-presets 6");
   EXPECT_EQ(presets.status, 0);
   EXPECT_EQ(presets.lines.size(), 5u);
-
-  struct Case {
   const Outcome version = Run("--version");
   EXPECT_EQ(version.status, 0);
   ASSERT_EQ(version.lines.size(), 1u);
   EXPECT_TRUE(std::regex_match(version.lines[0], std::regex(R"(vela-convert \d+\.\d+(\.\d+)*)"))) << version.lines[0];
+
+  struct Case {
     const char* arguments;
     const char* message;
   };
@@ -138,8 +138,6 @@ TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
   }
 }
 
-}  // namespace
-}  // namespace vela
 TEST_F(ConvertProgram, ListsForScriptsAsJson) {
   const auto Document = [](const Outcome& outcome) {
     std::string text;
@@ -174,3 +172,5 @@ TEST_F(ConvertProgram, ListsForScriptsAsJson) {
   EXPECT_EQ(first["audio"].toObject()["channels"].toInt() > 0, true);
 }
 
+}  // namespace
+}  // namespace vela

@@ -106,7 +106,7 @@ TEST(MainWindow, AddsTwoFilesAndConvertsThemForThePsp) {
   EXPECT_FALSE(h.Enabled("BtnPreDel") || h.Enabled("BtnPreUpdate"));
 
   h.ChooseOutputFolder();
-  EXPECT_EQ(h.dialogs.folderTitles, std::vector<std::string>{"Select Output Path for Convertion:"});
+  EXPECT_EQ(h.dialogs.folderTitles, std::vector<std::string>{"Select the output folder for the conversion:"});
   EXPECT_EQ(settings.OutputFolder(), h.outFolder);
   EXPECT_TRUE(h.Enabled("BtnStartConvert"));
 
