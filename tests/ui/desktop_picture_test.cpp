@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QProgressBar>
 #include <QTest>
 
 #include "main_window_harness.h"
