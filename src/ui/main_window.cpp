@@ -265,9 +265,8 @@ void Tfrm00_Main::AddSourceFiles(const std::vector<std::string>& paths) {
 
 void Tfrm00_Main::dragEnterEvent(QDragEnterEvent* event) {
   // Files and folders on the local disk, while the list shows and no run is active.
-  const bool files = event->mimeData()->hasUrls() &&
-                     std::any_of(event->mimeData()->urls().cbegin(), event->mimeData()->urls().cend(),
-                                 [](const QUrl& url) { return url.isLocalFile(); });
+  const QList<QUrl> urls = event->mimeData()->urls();
+  const bool files = std::any_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); });
   if (files && content_->CurrentPage() == 1 && !run_->Active()) event->acceptProposedAction();
 }
 
