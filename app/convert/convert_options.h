@@ -10,8 +10,9 @@
 namespace vela {
 
 struct ConvertOptions {
-  enum class Action { Convert, ListTypes, ListPresets, Help };
+  enum class Action { Convert, ListTypes, ListPresets, Help, Version };
   Action action = Action::Convert;
+  bool json = false;  // listings as one JSON document
   int outputType = 1;
   std::optional<int> presetNumber;  // as listed, from 1
   std::optional<std::string> outputFolder;

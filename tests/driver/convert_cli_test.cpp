@@ -8,6 +8,10 @@
 #include <regex>
 #include <sstream>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "media_tools.h"
 #include "temp_dir.h"
 
@@ -65,7 +69,9 @@ TEST_F(ConvertProgram, ConvertsForThePspAndPrintsTheLog) {
   const Outcome outcome = Run("--type 2 --preset 3 --out '" + out.path().string() + "' four-three.avi wide.mkv");
   ASSERT_EQ(outcome.status, 0) << outcome.errors;
 
-  const std::regex progress(R"(Finished Frame : \d+; Finished Size: [0-9.]+ kb; Finished Time: [0-9.]+ s; Bitrate: [0-9.]+ kb/s)");
+  const std::regex progress(
+      R"(Finished Frame : \d+; Finished Size: [0-9.]+ kb; Finished Time: [0-9.]+ s; Bitrate: [0-9.]+ kb/s)"
+      R"( \| this file \d+:\d\d:\d\d elapsed, (\d+:\d\d:\d\d|--:--:--) left; whole run \d+:\d\d:\d\d elapsed, (\d+:\d\d:\d\d|--:--:--) left)");
   const std::vector<std::string>& lines = outcome.lines;
   ASSERT_EQ(lines.size(), 20u) << testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "Begin Conversion ... ...");
@@ -113,6 +119,10 @@ TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
   const Outcome presets = Run("--list-presets 6");
   EXPECT_EQ(presets.status, 0);
   EXPECT_EQ(presets.lines.size(), 5u);
+  const Outcome version = Run("--version");
+  EXPECT_EQ(version.status, 0);
+  ASSERT_EQ(version.lines.size(), 1u);
+  EXPECT_TRUE(std::regex_match(version.lines[0], std::regex(R"(vela-convert \d+\.\d+(\.\d+)*)"))) << version.lines[0];
 
   struct Case {
     const char* arguments;
@@ -120,11 +130,46 @@ TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
   };
   for (const Case& c : {Case{"", "no file to convert"}, Case{"--type x a.avi", "--type needs a whole number"},
                         Case{"--type 9 a.avi", "there is no output type 9"}, Case{"--preset 99 a.avi", "has 8 presets"},
-                        Case{"--frobnicate", "unknown option --frobnicate"}}) {
+                        Case{"--frobnicate", "unknown option --frobnicate"},
+                        Case{"--json a.avi", "--json goes with --list-types or --list-presets"}}) {
     const Outcome bad = Run(c.arguments);
     EXPECT_EQ(bad.status, 2) << c.arguments;
     EXPECT_NE(bad.errors.find(c.message), std::string::npos) << c.arguments << ": " << bad.errors;
   }
+}
+
+TEST_F(ConvertProgram, ListsForScriptsAsJson) {
+  const auto Document = [](const Outcome& outcome) {
+    std::string text;
+    for (const std::string& line : outcome.lines) text += line + "\n";
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+    return document;
+  };
+  const Outcome types = Run("--list-types --json");
+  ASSERT_EQ(types.status, 0) << types.errors;
+  const QJsonArray list = Document(types).array();
+  ASSERT_EQ(list.size(), 6);
+  const QJsonObject psp = list[1].toObject();
+  EXPECT_EQ(psp["type"].toInt(), 2);
+  EXPECT_EQ(psp["format"].toString(), "psp");
+  EXPECT_EQ(psp["extension"].toString(), ".mp4");
+  EXPECT_EQ(psp["kind"].toString(), "video");
+  EXPECT_GT(psp["presets"].toInt(), 0);
+
+  const Outcome presets = Run("--list-presets 6 --json");
+  ASSERT_EQ(presets.status, 0) << presets.errors;
+  const QJsonObject six = Document(presets).object();
+  EXPECT_EQ(six["type"].toInt(), 6);
+  const QJsonArray rows = six["presets"].toArray();
+  ASSERT_EQ(rows.size(), 5);  // as the table lists them
+  const QJsonObject first = rows[0].toObject();
+  EXPECT_EQ(first["preset"].toInt(), 1);
+  EXPECT_TRUE(first["last"].toBool());
+  EXPECT_FALSE(first["name"].toString().isEmpty());
+  EXPECT_GT(first["video"].toObject()["kbps"].toInt(), 0);
+  EXPECT_EQ(first["audio"].toObject()["channels"].toInt() > 0, true);
 }
 
 }  // namespace
