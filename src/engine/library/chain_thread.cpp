@@ -1,0 +1,131 @@
+#include "engine/library/chain_thread.h"
+
+#include <system_error>
+
+#include "engine/library/ff_log.h"
+
+namespace vela::engine {
+namespace {
+
+// About two seconds of either kind of stream in a common file; the byte bound keeps large
+// pictures (raw video, JPEG sequences) from piling up.
+constexpr std::size_t kQueuePackets = 64;
+constexpr std::size_t kQueueBytes = 16 << 20;
+
+}  // namespace
+
+void PacketQueue::Push(PacketPtr packet) {
+  bytes_ += static_cast<std::size_t>(packet->size);
+  packets_.push_back(std::move(packet));
+}
+
+PacketPtr PacketQueue::Pop() {
+  PacketPtr packet = std::move(packets_.front());
+  packets_.pop_front();
+  bytes_ -= static_cast<std::size_t>(packet->size);
+  return packet;
+}
+
+void PacketQueue::Clear() {
+  packets_.clear();
+  bytes_ = 0;
+}
+
+ChainThread::ChainThread(StreamChain& chain, JobSignal& signal)
+    : chain_(chain), signal_(signal), input_(kQueuePackets, kQueueBytes), output_(kQueuePackets, kQueueBytes) {
+  chain_.sink = [this](AVPacket* packet) { return Emit(packet); };
+}
+
+ChainThread::~ChainThread() { Abort(); }
+
+Status ChainThread::Start() {
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error& error) {
+    return Status::Error(std::string("Cannot start a conversion thread: ") + error.what());
+  }
+  return Status::Ok();
+}
+
+Status ChainThread::Take(const AVPacket* packet) {
+  if (done_) return Status::Ok();
+  PacketPtr copy(av_packet_clone(packet));
+  if (!copy) return Status::Error("Out of memory");
+  input_.Push(std::move(copy));
+  signal_.changed.notify_all();
+  return Status::Ok();
+}
+
+void ChainThread::EndOfInput() {
+  if (ending_ == Ending::None) ending_ = Ending::EndOfInput;
+  signal_.changed.notify_all();
+}
+
+void ChainThread::Stop() {
+  ending_ = Ending::Stop;
+  signal_.changed.notify_all();
+}
+
+PacketPtr ChainThread::Pop() {
+  PacketPtr packet = output_.Pop();
+  signal_.changed.notify_all();
+  return packet;
+}
+
+void ChainThread::Abort() {
+  {
+    std::lock_guard lock(signal_.mutex);
+    abort_ = true;
+    signal_.changed.notify_all();
+  }
+  if (thread_.joinable()) thread_.join();
+}
+
+void ChainThread::Run() {
+  LogCapture capture;  // this thread's FFmpeg messages belong to this chain's errors
+  Status status = Work();
+  std::lock_guard lock(signal_.mutex);
+  if (!status && !abort_) failure_ = std::move(status);
+  done_ = true;
+  signal_.changed.notify_all();
+}
+
+Status ChainThread::Work() {
+  while (true) {
+    PacketPtr packet;
+    {
+      std::unique_lock lock(signal_.mutex);
+      signal_.changed.wait(lock, [&] { return abort_ || ending_ != Ending::None || !input_.Empty(); });
+      if (abort_) return Status::Ok();
+      if (ending_ == Ending::Stop) {
+        input_.Clear();
+        lock.unlock();
+        return chain_.End(false);
+      }
+      if (input_.Empty()) {
+        lock.unlock();
+        return chain_.End(true);
+      }
+      packet = input_.Pop();
+      signal_.changed.notify_all();
+    }
+    if (Status status = chain_.Decode(packet.get()); !status) return status;
+    if (chain_.finished) return Status::Ok();  // enough frames; the rest is not wanted
+  }
+}
+
+// Waits while the output is full; an abort ends the chain's work through a failed status that
+// nobody reports.
+Status ChainThread::Emit(AVPacket* packet) {
+  PacketPtr copy(av_packet_alloc());
+  if (!copy) return Status::Error("Out of memory");
+  av_packet_move_ref(copy.get(), packet);
+  std::unique_lock lock(signal_.mutex);
+  signal_.changed.wait(lock, [&] { return abort_ || output_.HasRoom(); });
+  if (abort_) return Status::Error("Aborted");
+  output_.Push(std::move(copy));
+  signal_.changed.notify_all();
+  return Status::Ok();
+}
+
+}  // namespace vela::engine
