@@ -1,5 +1,6 @@
 #include "engine/library/chain_thread.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "engine/library/ff_log.h"
@@ -7,10 +8,13 @@
 namespace vela::engine {
 namespace {
 
-// About two seconds of either kind of stream in a common file; the byte bound keeps large
-// pictures (raw video, JPEG sequences) from piling up.
-constexpr std::size_t kQueuePackets = 64;
-constexpr std::size_t kQueueBytes = 16 << 20;
+// Demuxed packets: one to two seconds of either kind of stream in a common file, enough to
+// ride over the file's interleaving; the byte bound keeps large pictures (raw video, JPEG
+// sequences) from piling up. The muxing thread empties the output promptly.
+constexpr std::size_t kInputPackets = 64;
+constexpr std::size_t kInputBytes = 16 << 20;
+constexpr std::size_t kOutputPackets = 16;
+constexpr std::size_t kOutputBytes = 8 << 20;
 
 }  // namespace
 
@@ -32,7 +36,7 @@ void PacketQueue::Clear() {
 }
 
 ChainThread::ChainThread(StreamChain& chain, JobSignal& signal)
-    : chain_(chain), signal_(signal), input_(kQueuePackets, kQueueBytes), output_(kQueuePackets, kQueueBytes) {
+    : chain_(chain), signal_(signal), input_(kInputPackets, kInputBytes), output_(kOutputPackets, kOutputBytes) {
   chain_.sink = [this](AVPacket* packet) { return Emit(packet); };
 }
 
@@ -61,8 +65,9 @@ void ChainThread::EndOfInput() {
   signal_.changed.notify_all();
 }
 
-void ChainThread::Stop() {
+void ChainThread::Stop(std::int64_t untilUs) {
   ending_ = Ending::Stop;
+  stopUs_ = untilUs;
   signal_.changed.notify_all();
 }
 
@@ -97,21 +102,30 @@ Status ChainThread::Work() {
       std::unique_lock lock(signal_.mutex);
       signal_.changed.wait(lock, [&] { return abort_ || ending_ != Ending::None || !input_.Empty(); });
       if (abort_) return Status::Ok();
-      if (ending_ == Ending::Stop) {
+      if (input_.Empty()) {
+        const bool flushDecoder = ending_ == Ending::EndOfInput;
+        lock.unlock();
+        return chain_.End(flushDecoder);
+      }
+      packet = input_.Pop();
+      signal_.changed.notify_all();
+      const std::int64_t time = TimeOf(*packet);
+      if (ending_ == Ending::Stop && time != AV_NOPTS_VALUE && time > stopUs_) {
         input_.Clear();
         lock.unlock();
         return chain_.End(false);
       }
-      if (input_.Empty()) {
-        lock.unlock();
-        return chain_.End(true);
-      }
-      packet = input_.Pop();
-      signal_.changed.notify_all();
+      if (time != AV_NOPTS_VALUE) position_ = std::max(position_, time);
     }
     if (Status status = chain_.Decode(packet.get()); !status) return status;
     if (chain_.finished) return Status::Ok();  // enough frames; the rest is not wanted
   }
+}
+
+std::int64_t ChainThread::TimeOf(const AVPacket& packet) const {
+  const std::int64_t time = packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+  if (time == AV_NOPTS_VALUE) return AV_NOPTS_VALUE;
+  return av_rescale_q(time - chain_.origin, chain_.inStream->time_base, AV_TIME_BASE_Q);
 }
 
 // Waits while the output is full; an abort ends the chain's work through a failed status that

@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -59,8 +60,12 @@ class ChainThread {
   Status Take(const AVPacket* packet);
   // Locked. The input has ended: the frames inside the decoder are encoded too.
   void EndOfInput();
-  // Locked. Stop soon: packets not yet decoded are let go, what was decoded is encoded.
-  void Stop();
+  // Locked. How far the chain has got: output time of the last packet it took, microseconds.
+  std::int64_t Position() const { return position_; }
+  // Locked. Stop soon: packets handed over up to `untilUs` (output time) are still converted,
+  // so that chains stopped at the same time end together; later ones and the frames held inside
+  // the decoder are let go.
+  void Stop(std::int64_t untilUs);
   // Locked. Encoded packet at the head of the output, or null.
   const AVPacket* Peek() const { return output_.Empty() ? nullptr : output_.Front(); }
   // Locked. Takes the head of the output.
@@ -78,12 +83,15 @@ class ChainThread {
   void Run();
   Status Work();
   Status Emit(AVPacket* packet);
+  std::int64_t TimeOf(const AVPacket& packet) const;
 
   StreamChain& chain_;
   JobSignal& signal_;
   PacketQueue input_;
   PacketQueue output_;
   Ending ending_ = Ending::None;
+  std::int64_t stopUs_ = INT64_MAX;
+  std::int64_t position_ = INT64_MIN;
   bool abort_ = false;
   bool done_ = false;
   std::optional<Status> failure_;

@@ -492,11 +492,14 @@ Result<bool> Transcoder::Loop() {
 }
 
 // Waits for the chains to empty, writing their packets; progress goes on, and a stop request
-// stops them: what they decoded is encoded and kept, the rest let go. True when stopped.
+// stops them (ChainThread::Stop). True when stopped.
 Result<bool> Transcoder::FinishChains(bool stopped) {
+  // Every chain goes on to where the furthest one has got, so the streams end together.
   const auto stopAll = [&] {
     std::lock_guard lock(signal_.mutex);
-    for (auto& thread : threads_) thread->Stop();
+    std::int64_t until = INT64_MIN;
+    for (auto& thread : threads_) until = std::max(until, thread->Position());
+    for (auto& thread : threads_) thread->Stop(until);
   };
   if (stopped) stopAll();
   while (true) {
