@@ -8,11 +8,6 @@
 
 namespace vela {
 
-std::string FrameFileName(const std::string& folder, int fileIndex) {
-  const std::string number = std::to_string(fileIndex + 1);
-  return folder + "swf" + (number.size() < 6 ? PadLeft(number, "0", 6) : number) + ".jpg";
-}
-
 FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest& request, FrameCaptureHooks& hooks) {
   FrameCaptureResult result;
   if (player == nullptr || !player->CreateFlashControl()) {
