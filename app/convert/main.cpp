@@ -15,6 +15,7 @@
 #include "flash/player/capture_window.h"
 #include "model/output_folder.h"
 #include "model/output_type_presets.h"
+#include "parallel_convert.h"
 #include "terminal_console.h"
 
 namespace {
@@ -113,6 +114,10 @@ int Convert(AppContext& context, const ConvertOptions& options) {
 
   const std::string folder = options.outputFolder.value_or(
       ProposedOutputFolder(context.LocSetting, options.outputType, std::string()));
+  if (options.jobs > 1) {
+    const bool converted = ConvertSideBySide(context, presets, presetRow, folder, options.jobs, &captureWindow);
+    return everyFileImported && converted ? kExitConverted : kExitNotAllConverted;
+  }
   TerminalConsole console(stdout, presets, presetRow, folder);
   ConversionRun run(context.AppPath, context.FileList, context.LocSetting, console);
   run.SetFlashPlayer(&captureWindow);
