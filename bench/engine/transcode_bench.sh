@@ -4,6 +4,8 @@
 # Runs alternate; prints medians, the ratio and the engine process's peak resident size.
 # Usage: bench/engine/transcode_bench.sh [build folder] [rounds] [job...]
 #   jobs: mp4 psp audio (all three when none is named)
+#   BEFORE=<build folder of an earlier engine> adds that engine to the alternation, so a change
+#   is measured against the same load.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 rounds=${2:-7}
@@ -48,6 +50,7 @@ echo "rounds: $rounds (alternating)"
 for job in "${jobs[@]}"; do
   "job_$job"
   : > "$work/ffmpeg.times"; : > "$work/call.times"; : > "$work/process.times"; : > "$work/rss"
+  : > "$work/before.times"; : > "$work/before.rss"
   for ((i = 0; i < rounds; i++)); do
     start=$(now); ffmpeg -nostdin -v error -y "${ffmpeg_args[@]}"; end=$(now)
     elapsed "$start" "$end" >> "$work/ffmpeg.times"
@@ -57,6 +60,11 @@ for job in "${jobs[@]}"; do
     end=$(now)
     elapsed "$start" "$end" >> "$work/process.times"
     cat "$work/rss.one" >> "$work/rss"
+    if [ -n "${BEFORE:-}" ]; then
+      /usr/bin/time -f %M -o "$work/rss.one" "$BEFORE/bench/engine_bench" convert "$BEFORE" "$engine_line" \
+        >> "$work/before.times"
+      cat "$work/rss.one" >> "$work/before.rss"
+    fi
   done
   ffmpeg_s=$(median < "$work/ffmpeg.times")
   call_s=$(median < "$work/call.times")
@@ -66,4 +74,9 @@ for job in "${jobs[@]}"; do
   echo "  ConvertFileEx call:         ${call_s} s   ratio $(ratio "$call_s" "$ffmpeg_s")"
   echo "  engine_bench whole process: ${process_s} s   ratio $(ratio "$process_s" "$ffmpeg_s")"
   echo "  engine_bench peak RSS:      $(sort -g "$work/rss" | tail -1) kB"
+  if [ -n "${BEFORE:-}" ]; then
+    before_s=$(median < "$work/before.times")
+    echo "  earlier engine call:        ${before_s} s   ratio $(ratio "$before_s" "$ffmpeg_s")"
+    echo "  earlier engine peak RSS:    $(sort -g "$work/before.rss" | tail -1) kB"
+  fi
 done
