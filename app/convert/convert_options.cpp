@@ -5,7 +5,8 @@
 namespace vela {
 
 const char* const kConvertUsage =
-    "Usage: vela-convert [--type N] [--preset K] [--out DIR] [--begin SECONDS] [--end SECONDS] FILE...\n"
+    "Usage: vela-convert [--type N] [--preset K] [--out DIR] [--begin SECONDS] [--end SECONDS] [--jobs J]\n"
+    "                    FILE...\n"
     "       vela-convert --list-types [--json]\n"
     "       vela-convert --list-presets N [--json]\n"
     "       vela-convert --version\n"
@@ -13,6 +14,7 @@ const char* const kConvertUsage =
     "Converts the files in order with output type N (default 1) and preset K of that type as\n"
     "--list-presets numbers them (default: the preset used last for the type), into DIR (default:\n"
     "the folder used last for the type). --begin and --end convert only that part of each file.\n"
+    "--jobs J converts up to J files at once (default 1), each file's log lines printed together.\n"
     "--json prints a listing as one JSON document. Exits with 0 only when every file was converted.\n";
 
 namespace {
@@ -47,13 +49,16 @@ Result<ConvertOptions> ParseConvertOptions(const std::vector<std::string>& argum
       options.json = true;
     } else if (argument == "--list-types") {
       options.action = ConvertOptions::Action::ListTypes;
-    } else if (argument == "--list-presets" || argument == "--type" || argument == "--preset") {
+    } else if (argument == "--list-presets" || argument == "--type" || argument == "--preset" ||
+               argument == "--jobs") {
       const auto text = value();
       if (!text) return text.status();
       const auto number = PositiveNumber(argument, text.value());
       if (!number) return number.status();
       if (argument == "--preset") {
         options.presetNumber = number.value();
+      } else if (argument == "--jobs") {
+        options.jobs = number.value();
       } else {
         options.outputType = number.value();
         if (argument == "--list-presets") options.action = ConvertOptions::Action::ListPresets;

@@ -18,6 +18,7 @@ struct ConvertOptions {
   std::optional<std::string> outputFolder;
   std::optional<double> beginSeconds;
   std::optional<double> endSeconds;
+  int jobs = 1;  // files converted at once
   std::vector<std::string> files;
 };
 

@@ -19,6 +19,7 @@
 #include "flash/player/frame_capture_control.h"
 #include "model/output_folder.h"
 #include "model/output_type_presets.h"
+#include "parallel_convert.h"
 #include "terminal_console.h"
 
 namespace {
@@ -163,6 +164,10 @@ int Convert(AppContext& context, const ConvertOptions& options) {
 
   const std::string folder = options.outputFolder.value_or(
       ProposedOutputFolder(context.LocSetting, options.outputType, SkinSubFolder(context, options.outputType)));
+  if (options.jobs > 1) {
+    const bool converted = ConvertSideBySide(context, presets, presetRow, folder, options.jobs, &captureWindow);
+    return everyFileImported && converted ? kExitConverted : kExitNotAllConverted;
+  }
   TerminalConsole console(stdout, presets, presetRow, folder);
   ConversionRun run(context.Folders, context.FileList, context.LocSetting, console);
   run.SetFlashPlayer(&captureWindow);

@@ -23,7 +23,6 @@ namespace {
 constexpr int kMonitorIntervalMs = 500;
 constexpr int kFlashWaitStepMs = 100;
 
-std::string OneOf(int number, int count) { return std::to_string(number) + " of " + std::to_string(count); }
 
 bool IsFlashMovie(const std::string& path) { return EqualsIgnoringCase(ExtensionOf(path), ".swf"); }
 
@@ -77,7 +76,8 @@ void ConversionRun::StartConversion() {
   console_.ClearLog();
   console_.ShowLogPage();
   console_.AppendLog("Begin Conversion ... ...");
-  console_.AppendLog(std::to_string(sources_.Count()) + " video files are imported into this conversion!");
+  const int files = allFiles_ >= 0 ? allFiles_ : sources_.Count();
+  console_.AppendLog(std::to_string(files) + " video files are imported into this conversion!");
   outputFolder_ = console_.OutputFolder();
   console_.AppendLog("You selected " + DoubleQuoted(outputFolder_) + " as output path.");
   console_.AppendLog("Checking output Path!");
@@ -121,7 +121,7 @@ void ConversionRun::StartConversion() {
 
   std::set<std::string> sourcePaths;
   for (int i = 0; i < sources_.Count(); ++i) sourcePaths.insert(sources_.Item(i).FFileLocation);
-  targets_ = std::make_unique<TargetNames>(sourcePaths);
+  if (!sharedTargets_) targets_ = std::make_unique<TargetNames>(sourcePaths);
 
   ConvertFileAt(0);
   console_.RefreshButtons();
@@ -156,10 +156,11 @@ void ConversionRun::ConvertFileAt(int index) {
   currentIndex_ = index;
   clock_.StartFile(index, RunClock::Clock::now());
 
-  const TargetNames::Target target = targets_->Next(outputFolder_, item.FFileName, fileExtension_);
-  console_.SetMainInfo(OneOf(index + 1, count));
+  TargetNames& targets = sharedTargets_ ? *sharedTargets_ : *targets_;
+  const TargetNames::Target target = targets.Next(outputFolder_, item.FFileName, fileExtension_);
+  console_.SetMainInfo(FileNumberText(index + 1, count));
   console_.SetFileProgress(0);
-  console_.AppendLog(OneOf(index + 1, count));
+  console_.AppendLog(FileNumberText(index + 1, count));
   console_.AppendLog("    Source : " + location);
   console_.AppendLog("    Target : " + target.path);
   if (target.renamed) {

@@ -39,6 +39,13 @@ class ConversionRun {
   void SetFlashPlayer(FlashPlayer* player) { flashPlayer_ = player; }
   // Called from the event loop once a run is no longer active (ended, aborted or refused).
   void SetOnEnded(std::function<void()> callback) { onEnded_ = std::move(callback); }
+  // One of several runs side by side into the same folder: the target names are handed out
+  // together (made with the sources of all of them) so that no two write one file, and the
+  // opening lines count the files of all of them.
+  void JoinSideBySide(TargetNames* names, int allFiles) {
+    sharedTargets_ = names;
+    allFiles_ = allFiles;
+  }
 
   void StartConversion();
   void StopConversion();
@@ -109,6 +116,8 @@ class ConversionRun {
   std::string fileExtension_;
   std::string outputFolder_;
   std::unique_ptr<TargetNames> targets_;
+  TargetNames* sharedTargets_ = nullptr;
+  int allFiles_ = -1;
   std::string sourceInUse_;
   bool temporaryCopy_ = false;
   bool cancelRequested_ = false;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include <QJsonArray>
@@ -91,6 +92,40 @@ TEST_F(ConvertProgram, ConvertsForThePspAndPrintsTheLog) {
   }
 }
 
+// Files converted side by side: each file's lines stay together under its number in the
+// command, the common lines are printed once, and two sources of one name still get two targets.
+TEST_F(ConvertProgram, ConvertsSeveralFilesAtOnceWithTheirLogLinesTogether) {
+  MakeClip("a.avi", "320x240", "mpeg4");
+  MakeClip("b.mkv", "320x240", "libx264");
+  fs::create_directory(media.File("other"));
+  MakeClip("other/a.avi", "320x240", "mpeg4");
+  const Outcome outcome = Run("--type 2 --jobs 2 --out '" + out.path().string() + "' a.avi b.mkv other/a.avi");
+  ASSERT_EQ(outcome.status, 0) << outcome.errors;
+
+  const std::vector<std::string>& lines = outcome.lines;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Begin Conversion ... ..."), 1);
+  EXPECT_EQ(lines[1], "3 video files are imported into this conversion!");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "All Finished"), 1);
+  EXPECT_EQ(lines.back(), "All Finished");
+  const std::vector<std::string> sources = {media.File("a.avi"), media.File("b.mkv"), media.File("other/a.avi")};
+  std::set<std::string> targets;
+  for (std::size_t n = 0; n < sources.size(); ++n) {
+    const auto opening = std::find(lines.begin(), lines.end(), std::to_string(n + 1) + " of 3");
+    ASSERT_NE(opening, lines.end()) << n;
+    ASSERT_LT(opening + 5, lines.end());
+    EXPECT_EQ(opening[1], "    Source : " + sources[n]);
+    const std::string target = opening[2].substr(opening[2].find(": ") + 2);
+    targets.insert(target);
+    EXPECT_TRUE(fs::exists(target)) << target;
+    const auto finished = std::find(opening, lines.end(), "File \"" + sources[n] + "\" Convert Finished.");
+    ASSERT_NE(finished, lines.end()) << n;
+    for (auto line = opening + 1; line != finished; ++line) {
+      EXPECT_EQ(line->find(" of 3"), std::string::npos) << "another file's lines inside file " << n + 1;
+    }
+  }
+  EXPECT_EQ(targets.size(), 3u) << "each source has its own target";
+}
+
 TEST_F(ConvertProgram, SkipsWhatItCannotReadAndSaysSoInItsStatus) {
   ASSERT_TRUE(test::MakeMedia("-f lavfi -i sine=sample_rate=22050 -t 1.5 -c:a aac " + media.File("song.m4a")));
   test::WriteFile(media.File("notes.txt"), "not media");
@@ -130,6 +165,7 @@ TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
   };
   for (const Case& c : {Case{"", "no file to convert"}, Case{"--type x a.avi", "--type needs a whole number"},
                         Case{"--type 9 a.avi", "there is no output type 9"}, Case{"--preset 99 a.avi", "has 8 presets"},
+                        Case{"--jobs 0 a.avi", "--jobs needs a whole number from 1"},
                         Case{"--frobnicate", "unknown option --frobnicate"},
                         Case{"--json a.avi", "--json goes with --list-types or --list-presets"}}) {
     const Outcome bad = Run(c.arguments);
