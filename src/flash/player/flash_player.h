@@ -23,6 +23,13 @@ class FlashPlayer {
   // Writes the picture of `movieFrame` (from 0) at the player's size to
   // FrameFileName(folder, fileIndex) as a JPEG of quality 100.
   virtual Status CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) = 0;
+  // The same file, but it may still be being written when the call returns, so that the next
+  // frame is drawn meanwhile; fails with the failure of an earlier queued frame. FinishFrames
+  // waits for every queued file and reports the first failure.
+  virtual Status QueueFrame(const std::string& folder, int movieFrame, int fileIndex) {
+    return CaptureFrame(folder, movieFrame, fileIndex);
+  }
+  virtual Status FinishFrames() { return Status::Ok(); }
   // What the movie's scripts noted since the last call (a limit reached, a link not opened),
   // each kind once, for the conversion log.
   virtual std::vector<std::string> TakeScriptNotes() { return {}; }
