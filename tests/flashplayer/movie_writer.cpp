@@ -329,6 +329,81 @@ Bytes FontBody(std::uint16_t id, const std::vector<ShapeWriter>& glyphs) {
   return body;
 }
 
+Bytes LayoutFontBody(std::uint16_t id, const LayoutFontSpec& font) {
+  Bytes body;
+  PutU16(body, id);
+  body.push_back(static_cast<std::uint8_t>(0x80 | 0x04 | (font.bold ? 0x01 : 0)));  // layout, wide codes
+  body.push_back(0);
+  body.push_back(static_cast<std::uint8_t>(font.name.size()));
+  body.insert(body.end(), font.name.begin(), font.name.end());
+  PutU16(body, static_cast<std::uint16_t>(font.glyphs.size()));
+  std::vector<Bytes> shapes;
+  for (const ShapeWriter& glyph : font.glyphs) shapes.push_back(glyph.ShapeRecord(1, 0));
+  std::size_t offset = (font.glyphs.size() + 1) * 2;
+  for (const Bytes& shape : shapes) {
+    PutU16(body, static_cast<std::uint16_t>(offset));
+    offset += shape.size();
+  }
+  PutU16(body, static_cast<std::uint16_t>(offset));
+  for (const Bytes& shape : shapes) Append(body, shape);
+  for (const char16_t code : font.codes) PutU16(body, code);
+  PutU16(body, static_cast<std::uint16_t>(font.ascent));
+  PutU16(body, static_cast<std::uint16_t>(font.descent));
+  PutU16(body, 0);  // leading
+  for (const int advance : font.advances) PutU16(body, static_cast<std::uint16_t>(advance));
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) Append(body, RectBytes(0, 0, 0, 0));
+  PutU16(body, static_cast<std::uint16_t>(font.kerning.size()));
+  for (const auto& [left, right, adjustment] : font.kerning) {
+    PutU16(body, left);
+    PutU16(body, right);
+    PutU16(body, static_cast<std::uint16_t>(adjustment));
+  }
+  return body;
+}
+
+Bytes DeviceFontBody(std::uint16_t id, const std::string& name) {
+  Bytes body;
+  PutU16(body, id);
+  body.push_back(0);
+  body.push_back(0);
+  body.push_back(static_cast<std::uint8_t>(name.size()));
+  body.insert(body.end(), name.begin(), name.end());
+  PutU16(body, 0);
+  return body;
+}
+
+Bytes EditTextBody(std::uint16_t id, const EditTextSpec& field) {
+  Bytes body;
+  PutU16(body, id);
+  Append(body, RectBytes(field.left, field.top, field.right, field.bottom));
+  const bool layout = field.align != 0 || field.leftMargin || field.rightMargin || field.indent || field.leading;
+  body.push_back(static_cast<std::uint8_t>((field.text ? 0x80 : 0) | (field.wordWrap ? 0x40 : 0) |
+                                           (field.multiline ? 0x20 : 0) | (field.password ? 0x10 : 0) | 0x04 |
+                                           (field.fontId ? 0x01 : 0)));
+  body.push_back(static_cast<std::uint8_t>((field.autoSize ? 0x40 : 0) | (layout ? 0x20 : 0) |
+                                           (field.border ? 0x08 : 0) | (field.html ? 0x02 : 0) |
+                                           (field.useOutlines ? 0x01 : 0)));
+  if (field.fontId) {
+    PutU16(body, *field.fontId);
+    PutU16(body, static_cast<std::uint16_t>(field.fontHeight));
+  }
+  PutColour(body, field.colour, true);
+  if (layout) {
+    body.push_back(field.align);
+    PutU16(body, static_cast<std::uint16_t>(field.leftMargin));
+    PutU16(body, static_cast<std::uint16_t>(field.rightMargin));
+    PutU16(body, static_cast<std::uint16_t>(field.indent));
+    PutU16(body, static_cast<std::uint16_t>(field.leading));
+  }
+  body.insert(body.end(), field.variable.begin(), field.variable.end());
+  body.push_back(0);
+  if (field.text) {
+    body.insert(body.end(), field.text->begin(), field.text->end());
+    body.push_back(0);
+  }
+  return body;
+}
+
 Bytes TextBody(std::uint16_t id, std::uint16_t fontId, SwfRgba colour, int x, int baseline, int height,
                const std::vector<GlyphSpec>& glyphs) {
   Bytes body;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -174,6 +175,44 @@ struct GlyphSpec {
 };
 Bytes TextBody(std::uint16_t id, std::uint16_t fontId, SwfRgba colour, int x, int baseline, int height,
                const std::vector<GlyphSpec>& glyphs);
+
+// DefineFont2 (or DefineFont3) with its code table and layout: glyph i draws `codes[i]` and
+// advances `advances[i]` glyph units; kerning pairs move the second character.
+struct LayoutFontSpec {
+  std::string name = "Test";
+  std::vector<ShapeWriter> glyphs;
+  std::u16string codes;
+  std::vector<int> advances;
+  int ascent = 1024;
+  int descent = 256;
+  std::vector<std::tuple<char16_t, char16_t, int>> kerning;
+  bool bold = false;
+  int fontVersion = 2;
+};
+Bytes LayoutFontBody(std::uint16_t id, const LayoutFontSpec& font);
+
+// A DefineFont2 of no glyphs: text fields that name it draw with the system's font of its name.
+Bytes DeviceFontBody(std::uint16_t id, const std::string& name);
+
+// DefineEditText; sizes in twips.
+struct EditTextSpec {
+  int left = 0, top = 0, right = 2000, bottom = 1000;
+  std::optional<std::uint16_t> fontId;
+  int fontHeight = 240;
+  SwfRgba colour = kBlack;
+  bool wordWrap = false;
+  bool multiline = false;
+  bool password = false;
+  bool autoSize = false;
+  bool border = false;
+  bool html = false;
+  bool useOutlines = false;
+  std::uint8_t align = 0;  // 0 left, 1 right, 2 centre, 3 justify
+  int leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;
+  std::string variable;
+  std::optional<std::string> text;
+};
+Bytes EditTextBody(std::uint16_t id, const EditTextSpec& field);
 
 // A movie of `widthTwips` x `heightTwips` with the given tags as they come.
 Bytes RawMovie(int widthTwips, int heightTwips, const std::vector<std::pair<std::uint16_t, Bytes>>& tags);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flash/movie/swf_movie.h"
+#include "flash/movie/text_field.h"
 
 namespace vela {
 
@@ -29,6 +30,7 @@ struct DisplayObject {
   std::optional<SwfRgba> opaqueBackground;  // a rectangle of this colour behind what it shows
   std::vector<Filter> filters;
   std::unique_ptr<DisplayContainer> children;  // sprites and buttons
+  std::unique_ptr<TextField> textField;        // text fields
 };
 
 struct DisplayContainer {

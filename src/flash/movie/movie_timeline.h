@@ -91,6 +91,7 @@ inline constexpr std::uint16_t kJpegTables = 8;
 inline constexpr std::uint16_t kSetBackgroundColor = 9;
 inline constexpr std::uint16_t kDefineFont = 10;
 inline constexpr std::uint16_t kDefineText = 11;
+inline constexpr std::uint16_t kDefineFontInfo = 13;
 inline constexpr std::uint16_t kDefineBitsLossless = 20;
 inline constexpr std::uint16_t kDefineBitsJpeg2 = 21;
 inline constexpr std::uint16_t kDefineShape2 = 22;
@@ -102,14 +103,19 @@ inline constexpr std::uint16_t kDefineText2 = 33;
 inline constexpr std::uint16_t kDefineButton2 = 34;
 inline constexpr std::uint16_t kDefineBitsJpeg3 = 35;
 inline constexpr std::uint16_t kDefineBitsLossless2 = 36;
+inline constexpr std::uint16_t kDefineEditText = 37;
 inline constexpr std::uint16_t kDefineSprite = 39;
 inline constexpr std::uint16_t kDefineMorphShape = 46;
 inline constexpr std::uint16_t kDefineFont2 = 48;
+inline constexpr std::uint16_t kDefineVideoStream = 60;
+inline constexpr std::uint16_t kVideoFrame = 61;
+inline constexpr std::uint16_t kDefineFontInfo2 = 62;
 inline constexpr std::uint16_t kPlaceObject3 = 70;
 inline constexpr std::uint16_t kDefineFont3 = 75;
 inline constexpr std::uint16_t kDefineShape4 = 83;
 inline constexpr std::uint16_t kDefineMorphShape2 = 84;
 inline constexpr std::uint16_t kDefineBitsJpeg4 = 90;
+inline constexpr std::uint16_t kDefineFont4 = 91;
 inline constexpr std::uint16_t kPlaceObject4 = 94;
 }  // namespace tag_codes
 

@@ -77,6 +77,10 @@ class Walker {
       });
     } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
       sink_.DrawBitmap(object.characterId, world, colour);
+    } else if (object.textField) {
+      sink_.DrawTextField(*object.textField, world, colour);
+    } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
+      sink_.DrawVideo(object.characterId, *video, object.ratio, world, colour);
     }
   }
 
@@ -123,6 +127,15 @@ class Walker {
       ForEachGlyph(text->text, world, [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba) { add(glyph.bounds, at); });
     } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
       return std::nullopt;
+    } else if (const auto* edit = std::get_if<EditTextCharacter>(object.character)) {
+      // Fields that size themselves to their text may grow past their box.
+      if (edit->field.autoSize) return std::nullopt;
+      add(edit->field.bounds, world);
+    } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
+      SwfBounds frame;
+      frame.Add({0, 0});
+      frame.Add({video->width * kTwipsPerPixel, video->height * kTwipsPerPixel});
+      add(frame, world);
     }
     return bounds;
   }

@@ -1,5 +1,7 @@
 #include "flash/player/qpainter_backend.h"
 
+#include "flash/player/qt_convert.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,16 +14,6 @@
 #include <vector>
 
 namespace vela {
-
-namespace {
-
-constexpr double kGradientHalfSize = 16384;   // twips from the centre to the edge of a gradient
-constexpr int kMaxMaskLayers = 32;            // deeper masks and groups are drawn straight through
-constexpr double kTwipsPerBitmapPixel = 20;
-
-QTransform ToQt(const SwfMatrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
-
-QColor ToQt(SwfRgba c) { return QColor(c.r, c.g, c.b, c.a); }
 
 QPainterPath ToPath(const PathData& data, Qt::FillRule rule, bool closeContours) {
   QPainterPath path;
@@ -48,6 +40,12 @@ QPainterPath ToPath(const PathData& data, Qt::FillRule rule, bool closeContours)
   if (closeContours) path.closeSubpath();
   return path;
 }
+
+namespace {
+
+constexpr double kGradientHalfSize = 16384;   // twips from the centre to the edge of a gradient
+constexpr int kMaxMaskLayers = 32;            // deeper masks and groups are drawn straight through
+constexpr double kTwipsPerBitmapPixel = 20;
 
 QGradientStops Stops(const Gradient& gradient, const ColorTransform& colour) {
   const std::array<SwfRgba, 256> ramp = gradient.ramp ? *gradient.ramp : GradientRamp(gradient);
@@ -93,8 +91,8 @@ QImage Transformed(const QImage& image, const ColorTransform& colour) {
 
 class PainterSink final : public RenderSink {
  public:
-  PainterSink(QPainter& base, const QRect& area, const SwfMovie& movie, BitmapImages& bitmaps, bool antialiased)
-      : base_(base), area_(area), movie_(movie), bitmaps_(bitmaps), antialiased_(antialiased) {}
+  PainterSink(QPainter& base, const QRect& area, const SwfMovie& movie, PaintCache& cache, bool antialiased)
+      : base_(base), area_(area), movie_(movie), bitmaps_(cache.bitmaps), cache_(cache), antialiased_(antialiased) {}
 
   void DrawShape(const ShapeGeometry& shape, const SwfMatrix& matrix, const ColorTransform& colour) override {
     Paint(Top(), shape, matrix, &colour);
@@ -116,6 +114,27 @@ class PainterSink final : public RenderSink {
       return;
     }
     target.painter->drawImage(0, 0, colour.IsIdentity() ? image : Transformed(image, colour));
+  }
+
+  void DrawTextField(const TextField& field, const SwfMatrix& matrix, const ColorTransform& colour) override {
+    const Target target = Top();
+    if (!Place(target, matrix)) return;
+    cache_.texts.Paint(*target.painter, movie_, field, colour);
+  }
+
+  void DrawVideo(std::uint16_t streamId, const VideoCharacter& video, std::uint16_t frame, const SwfMatrix& matrix,
+                 const ColorTransform& colour) override {
+    const QImage picture = cache_.videos.Frame(streamId, video, frame);
+    const Target target = Top();
+    if (picture.isNull() || !Place(target, matrix * SwfMatrix::Scale(kTwipsPerBitmapPixel, kTwipsPerBitmapPixel))) {
+      return;
+    }
+    // The stream's size holds whatever size its pictures decode at.
+    const QRectF frameRect(0, 0, video.width, video.height);
+    target.painter->save();
+    target.painter->setRenderHint(QPainter::SmoothPixmapTransform, video.smoothing);
+    target.painter->drawImage(frameRect, colour.IsIdentity() ? picture : Transformed(picture, colour));
+    target.painter->restore();
   }
 
   void BeginMasked(const std::vector<MaskPiece>& mask) override {
@@ -438,6 +457,7 @@ class PainterSink final : public RenderSink {
   const QRect area_;
   const SwfMovie& movie_;
   BitmapImages& bitmaps_;
+  PaintCache& cache_;
   const bool antialiased_;
   std::vector<Layer> layers_;
 };
@@ -488,7 +508,7 @@ void BitmapImages::Clear() {
   bytes_ = 0;
 }
 
-void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, BitmapImages& bitmaps, bool antialiased) {
+void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCache& cache, bool antialiased) {
   const SwfMovie& movie = stage.Movie();
   target.fill(ToQt(movie.Background()));
   const SwfMatrix stageMatrix = StageMatrix(movie, target.width(), target.height(), mode);
@@ -502,7 +522,7 @@ void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, BitmapIma
   QPainter painter(&target);
   painter.setRenderHint(QPainter::Antialiasing, antialiased);
   painter.setClipRect(area);
-  PainterSink sink(painter, area, movie, bitmaps, antialiased);
+  PainterSink sink(painter, area, movie, cache, antialiased);
   RenderDisplayList(stage, stageMatrix, sink);
 }
 

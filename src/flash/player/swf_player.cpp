@@ -45,7 +45,7 @@ void TSwfPlayer::UnloadMovie() {
   timer_.stop();
   stage_.reset();
   movie_.reset();
-  bitmaps_.Clear();
+  cache_.Clear();
   path_.clear();
 }
 
@@ -112,7 +112,7 @@ void TSwfPlayer::RenderInto(QImage& target) const {
     target.fill(Qt::white);
     return;
   }
-  PaintStage(*stage_, target, scaleMode_ == kNoScale ? ScaleMode::NoScale : ScaleMode::ShowAll, bitmaps_,
+  PaintStage(*stage_, target, scaleMode_ == kNoScale ? ScaleMode::NoScale : ScaleMode::ShowAll, cache_,
              highQuality_);
 }
 

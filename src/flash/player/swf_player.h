@@ -96,7 +96,7 @@ class TSwfPlayer {
   bool highQuality_ = true;
   QSize size_{696, 480};
   QTimer timer_;
-  mutable BitmapImages bitmaps_;
+  mutable PaintCache cache_;
   std::function<void(int)> onFrameChanged_;
 };
 
