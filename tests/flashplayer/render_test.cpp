@@ -473,6 +473,66 @@ TEST(Render, FiltersBlurShadowAndRecolour) {
   EXPECT_LT(qGreen(edge), 200);
 }
 
+TEST(Render, FiltersBevelGradientGlowAndConvolution) {
+  auto fixed = [](ByteWriter& out, double value) { out.WriteU32(static_cast<std::uint32_t>(std::lround(value * 65536))); };
+  // An inner bevel lit from the top left: a white highlight, a black shadow, 3 pixels deep.
+  ByteWriter bevel;
+  bevel.WriteU8(1);
+  bevel.WriteU8(3);
+  bevel.Write(Bytes{255, 255, 255, 255});  // highlight
+  bevel.Write(Bytes{0, 0, 0, 255});        // shadow
+  fixed(bevel, 2);
+  fixed(bevel, 2);
+  fixed(bevel, 0.7853981633974483);
+  fixed(bevel, 3);
+  bevel.WriteU16(256);
+  bevel.WriteU8(0x80 | 0x20 | 1);  // inner, over the object, one pass
+  // A knocked-out glow whose gradient goes from clear to green: only the glow around the square.
+  ByteWriter glow;
+  glow.WriteU8(1);
+  glow.WriteU8(4);
+  glow.WriteU8(2);
+  glow.Write(Bytes{0, 255, 0, 0});
+  glow.Write(Bytes{0, 255, 0, 255});
+  glow.Write(Bytes{0, 255});
+  fixed(glow, 8);
+  fixed(glow, 8);
+  fixed(glow, 0);
+  fixed(glow, 0);
+  glow.WriteU16(512);  // strength 2
+  glow.WriteU8(0x40 | 0x20 | 1);
+  // A 3 x 3 convolution that halves every colour and keeps the alpha.
+  ByteWriter convolution;
+  convolution.WriteU8(1);
+  convolution.WriteU8(5);
+  convolution.WriteU8(3);
+  convolution.WriteU8(3);
+  convolution.WriteU32(std::bit_cast<std::uint32_t>(2.0f));  // divisor
+  convolution.WriteU32(std::bit_cast<std::uint32_t>(0.0f));  // bias
+  for (int i = 0; i < 9; ++i) convolution.WriteU32(std::bit_cast<std::uint32_t>(i == 4 ? 1.0f : 0.0f));
+  convolution.Write(Bytes{0, 0, 0, 0});
+  convolution.WriteU8(0x02 | 0x01);  // clamp, preserve alpha
+
+  MovieWriter movie(kWidth, kHeight, 12);
+  movie.Background(kWhite);
+  movie.Tag(32, test::RectangleShape(1, 0, 0, 600, 600, kRed));  // 30 pixels
+  movie.Place(PlaceSpec(1).Character(1).At(SwfMatrix::Translation(200, 200)).Filters(bevel.Take()));
+  movie.Place(PlaceSpec(2).Character(1).At(SwfMatrix::Translation(1600, 200)).Filters(glow.Take()));
+  movie.Place(PlaceSpec(3).Character(1).At(SwfMatrix::Translation(3000, 200)).Filters(convolution.Take()));
+  movie.ShowFrame();
+
+  const QImage image = Render(movie.Build());
+  EXPECT_TRUE(HasColour(image, 25, 25, kRed, 2)) << "the middle of the bevelled square";
+  EXPECT_GT(qGreen(image.pixel(11, 11)), 100) << "the highlight on the lit corner";
+  EXPECT_LT(qRed(image.pixel(38, 38)), 160) << "the shadow on the far corner";
+  EXPECT_TRUE(HasColour(image, 6, 6, kWhite, 2)) << "an inner bevel stays inside";
+  EXPECT_TRUE(HasColour(image, 95, 25, kWhite, 2)) << "the knocked-out square";
+  const QRgb glowEdge = image.pixel(78, 25);
+  EXPECT_LT(qRed(glowEdge), 200) << "the glow beside it";
+  EXPECT_GT(qGreen(glowEdge), 200);
+  EXPECT_TRUE(HasColour(image, 165, 25, {128, 0, 0, 255}, 2)) << "colours halved by the kernel";
+}
+
 TEST(Render, ColourTransformsMultiplyAndAdd) {
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
