@@ -152,10 +152,10 @@ int ShapeWriter::Line(int width, SwfRgba colour) {
   return ++lineCount_;
 }
 
-int ShapeWriter::Line2(int width, SwfRgba colour, int cap, int join, double miterLimit) {
+int ShapeWriter::Line2(int width, SwfRgba colour, int cap, int join, double miterLimit, int endCap) {
   PutU16(lines_, static_cast<std::uint16_t>(width));
   lines_.push_back(static_cast<std::uint8_t>(cap << 6 | join << 4));
-  lines_.push_back(static_cast<std::uint8_t>(cap));
+  lines_.push_back(static_cast<std::uint8_t>(endCap < 0 ? cap : endCap));
   if (join == 2) PutU16(lines_, static_cast<std::uint16_t>(std::lround(miterLimit * 256)));
   PutColour(lines_, colour, true);
   return ++lineCount_;

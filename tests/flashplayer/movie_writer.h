@@ -42,8 +42,9 @@ class ShapeWriter {
                    bool linearRgb = false, double focal = 0);
   int BitmapFill(std::uint16_t bitmapId, const SwfMatrix& matrix, bool repeating, bool smoothed);
   int Line(int width, SwfRgba colour);
-  // DefineShape4 only: caps 0 round, 1 none, 2 square; joins 0 round, 1 bevel, 2 miter.
-  int Line2(int width, SwfRgba colour, int cap, int join, double miterLimit = 3);
+  // DefineShape4 only: caps 0 round, 1 none, 2 square; joins 0 round, 1 bevel, 2 miter. The end
+  // cap is the start cap unless given.
+  int Line2(int width, SwfRgba colour, int cap, int join, double miterLimit = 3, int endCap = -1);
 
   // Style changes take effect for the edges that follow; -1 leaves a style as it is.
   void Styles(int fill0, int fill1, int line);

@@ -150,10 +150,18 @@ TEST(Render, BitmapFillsClippedRepeatingAndWithAlpha) {
   alpha.Styles(-1, alpha.BitmapFill(2, SwfMatrix::Translation(3000, 0) * SwfMatrix::Scale(400, 400), false, false), -1);
   alpha.Rectangle(3000, 0, 3800, 800);
   movie.Shape(5, alpha);
-  for (std::uint16_t id = 3; id <= 5; ++id) movie.Place(PlaceSpec(id).Character(id));
+  ShapeWriter beyond;  // a clipped fill over more than its bitmap: the edge pixels go on
+  beyond.Styles(-1, beyond.BitmapFill(1, SwfMatrix::Translation(0, 1000) * SwfMatrix::Scale(400, 400), false, true), -1);
+  beyond.Rectangle(0, 1000, 1600, 2000);
+  movie.Shape(6, beyond);
+  for (std::uint16_t id = 3; id <= 6; ++id) movie.Place(PlaceSpec(id).Character(id));
   movie.ShowFrame();
 
   const QImage image = Render(movie.Build());
+  EXPECT_TRUE(HasColour(image, 50, 60, kGreen)) << "right of the bitmap: its right column";
+  EXPECT_TRUE(HasColour(image, 50, 92, kWhite)) << "below and right: its corner";
+  EXPECT_TRUE(HasColour(image, 10, 92, kBlue)) << "below: its bottom row";
+  EXPECT_TRUE(HasColour(image, 1, 60, kRed, 12)) << "a smoothed edge takes nothing from the far side";
   EXPECT_TRUE(HasColour(image, 10, 10, kRed));
   EXPECT_TRUE(HasColour(image, 30, 10, kGreen));
   EXPECT_TRUE(HasColour(image, 10, 30, kBlue));
@@ -166,6 +174,24 @@ TEST(Render, BitmapFillsClippedRepeatingAndWithAlpha) {
   EXPECT_TRUE(HasColour(image, 121, 35, kBlue));
   EXPECT_TRUE(HasColour(image, 155, 10, kRed));
   EXPECT_TRUE(HasColour(image, 175, 30, kBlack)) << "a transparent pixel shows what lies behind";
+}
+
+TEST(Render, LinesHaveTheirOwnCapAtEachEnd) {
+  // A line 20 pixels wide from 50 to 150 across: no cap where it starts, a square one where it ends.
+  ShapeWriter line(4);
+  line.Styles(-1, -1, line.Line2(400, kRed, 1, 0, 3, 2));
+  line.MoveTo(1000, 1000);
+  line.LineTo(3000, 1000);
+  MovieWriter movie(kWidth, kHeight, 12);
+  movie.Background(kWhite);
+  movie.Shape(1, line, 83);
+  movie.Place(PlaceSpec(1).Character(1));
+  movie.ShowFrame();
+  const QImage image = Render(movie.Build());
+  EXPECT_TRUE(HasColour(image, 100, 50, kRed));
+  EXPECT_TRUE(HasColour(image, 47, 50, kWhite)) << "no cap at the start";
+  EXPECT_TRUE(HasColour(image, 157, 42, kRed)) << "a square cap at the end";
+  EXPECT_TRUE(HasColour(image, 162, 50, kWhite));
 }
 
 // Splits a JPEG into its tables (as JPEGTables holds them) and the rest (as DefineBits holds it).

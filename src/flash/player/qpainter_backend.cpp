@@ -329,8 +329,19 @@ class PainterSink final : public RenderSink {
       }
       for (const StrokePath& stroke : layer.strokes) {
         const LineStyle& line = layer.styles.lines[stroke.style];
-        painter.strokePath(ToPath(stroke.path, rule, stroke.closed && !line.noClose),
-                           Pen(line, colour, pixelsPerTwip));
+        const bool closed = stroke.closed && !line.noClose;
+        QPen pen = Pen(line, colour, pixelsPerTwip);
+        if (closed || line.startCap == line.endCap || pen.isCosmetic()) {
+          painter.strokePath(ToPath(stroke.path, rule, closed), pen);
+          continue;
+        }
+        // Qt has one cap for both ends: the line is drawn without caps and each end gets its own.
+        pen.setCapStyle(Qt::FlatCap);
+        painter.strokePath(ToPath(stroke.path, rule, false), pen);
+        const auto& points = stroke.path.points;
+        if (points.size() < 2) continue;
+        PaintCap(painter, points.front(), points[1], line.startCap, line.width, pen.brush());
+        PaintCap(painter, points.back(), points[points.size() - 2], line.endCap, line.width, pen.brush());
       }
     }
   }
@@ -407,12 +418,75 @@ class PainterSink final : public RenderSink {
     }
   }
 
+  // The end of a line at `at`, whose last stretch comes from `from`: a half disc or a half
+  // square of the line's width beyond the end.
+  static void PaintCap(QPainter& painter, SwfPoint at, SwfPoint from, CapStyle cap, double width, const QBrush& brush) {
+    const double dx = at.x - from.x;
+    const double dy = at.y - from.y;
+    const double length = std::hypot(dx, dy);
+    if (cap == CapStyle::None || length == 0) return;
+    const double half = width / 2;
+    const QPointF out(dx / length * half, dy / length * half);  // along the line, outwards
+    const QPointF side(-out.y(), out.x());
+    const QPointF end(at.x, at.y);
+    QPainterPath shape;
+    if (cap == CapStyle::Square) {
+      shape.addPolygon(QPolygonF({end + side, end + side + out, end - side + out, end - side, end + side}));
+    } else {
+      constexpr int kSteps = 16;
+      shape.moveTo(end + side);
+      for (int i = 1; i <= kSteps; ++i) {
+        const double angle = M_PI * i / kSteps;
+        shape.lineTo(end + side * std::cos(angle) + out * std::sin(angle));
+      }
+      shape.closeSubpath();
+    }
+    painter.fillPath(shape, brush);
+  }
+
+  // A bitmap fill that does not repeat shows its edge pixels beyond its edges: the bitmap is
+  // drawn with its edges stretched out over all of `path`.
+  static QImage ClampedBitmap(const QImage& image, const QPainterPath& path, const SwfMatrix& bitmapMatrix,
+                              QPoint& origin) {
+    static constexpr int kMaxExtension = 2048;  // bitmap pixels on each side
+    bool invertible = false;
+    const QTransform toBitmap = ToQt(bitmapMatrix).inverted(&invertible);
+    if (!invertible) return image;
+    const QRectF need = toBitmap.mapRect(path.boundingRect());
+    auto extension = [](double beyond) { return std::clamp(static_cast<int>(std::ceil(beyond)) + 1, 0, kMaxExtension); };
+    const int left = extension(-need.left());
+    const int top = extension(-need.top());
+    const int right = extension(need.right() - image.width());
+    const int bottom = extension(need.bottom() - image.height());
+    if (left + top + right + bottom == 0) return image;
+    QImage extended(image.width() + left + right, image.height() + top + bottom, QImage::Format_ARGB32_Premultiplied);
+    if (extended.isNull()) return image;
+    extended.fill(Qt::transparent);
+    QPainter painter(&extended);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const int w = image.width();
+    const int h = image.height();
+    painter.drawImage(QRect(left, top, w, h), image);
+    painter.drawImage(QRect(0, top, left, h), image, QRect(0, 0, 1, h));
+    painter.drawImage(QRect(left + w, top, right, h), image, QRect(w - 1, 0, 1, h));
+    painter.drawImage(QRect(left, 0, w, top), image, QRect(0, 0, w, 1));
+    painter.drawImage(QRect(left, top + h, w, bottom), image, QRect(0, h - 1, w, 1));
+    painter.fillRect(QRect(0, 0, left, top), image.pixelColor(0, 0));
+    painter.fillRect(QRect(left + w, 0, right, top), image.pixelColor(w - 1, 0));
+    painter.fillRect(QRect(0, top + h, left, bottom), image.pixelColor(0, h - 1));
+    painter.fillRect(QRect(left + w, top + h, right, bottom), image.pixelColor(w - 1, h - 1));
+    origin = QPoint(-left, -top);
+    return extended;
+  }
+
   void FillWithBitmap(QPainter& painter, const QPainterPath& path, const FillStyle& fill, const ColorTransform& colour) {
     const QImage image = bitmaps_.Find(movie_, fill.bitmapId);
     if (image.isNull()) return;
     const bool alphaOnly = colour.IsAlphaOnly();
-    QBrush brush(alphaOnly ? image : Transformed(image, colour));
-    brush.setTransform(ToQt(fill.bitmapMatrix));
+    QPoint origin;
+    const QImage shown = fill.repeating ? image : ClampedBitmap(image, path, fill.bitmapMatrix, origin);
+    QBrush brush(alphaOnly ? shown : Transformed(shown, colour));
+    brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()) * ToQt(fill.bitmapMatrix));
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, fill.smoothed);
     if (alphaOnly) painter.setOpacity(std::clamp(colour.mult[3], 0.0, 1.0));
