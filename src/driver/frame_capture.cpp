@@ -62,6 +62,7 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
     hooks.processEvents();
     if (hooks.cancelRequested()) break;
   }
+  for (const std::string& line : player->LeftOutContent()) hooks.console.AppendLog("Left out of the pictures: " + line + ".");
   return result;
 }
 

@@ -268,9 +268,7 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
       }
       case kDefineFont4: {
         const std::uint16_t id = in.U16();
-        FontDefinition font = ReadDefineFont4(in);
-        if (!font.isFontFile) NoteLeftOut("a DefineFont4 font without its font data");
-        Define(id, FontCharacter{std::move(font)});
+        Define(id, FontCharacter{ReadDefineFont4(in)});
         break;
       }
       case kDefineFontInfo:

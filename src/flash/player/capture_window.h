@@ -29,6 +29,7 @@ class Tfrm09_SwfCtl final : public FlashPlayer {
   int TotalFrames() const override;
   void SetPlayerSize(int width, int height) override;
   Status CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) override;
+  std::vector<std::string> LeftOutContent() const override;
 
   // The player and whether its last creation succeeded; the capture canvas.
   std::unique_ptr<TSwfPlayer> FlashCtl;

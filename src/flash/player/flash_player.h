@@ -3,6 +3,7 @@
 // the picture of a frame as a JPEG file. The frame-capture window provides it.
 
 #include <string>
+#include <vector>
 
 #include "core/result.h"
 
@@ -22,6 +23,8 @@ class FlashPlayer {
   // Writes the picture of `movieFrame` (from 0) at the player's size to
   // FrameFileName(folder, fileIndex) as a JPEG of quality 100.
   virtual Status CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) = 0;
+  // What the movie holds that the player could not draw so far, one line per kind.
+  virtual std::vector<std::string> LeftOutContent() const = 0;
 };
 
 // folder + "swf" + the number fileIndex + 1 with six digits (more when needed) + ".jpg".

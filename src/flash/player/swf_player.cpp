@@ -116,4 +116,11 @@ void TSwfPlayer::RenderInto(QImage& target) const {
              highQuality_);
 }
 
+std::vector<std::string> TSwfPlayer::LeftOutContent() const {
+  std::vector<std::string> lines;
+  if (movie_) lines = movie_->LeftOut();
+  for (const std::string& line : cache_.videos.LeftOut()) lines.push_back(line);
+  return lines;
+}
+
 }  // namespace vela
