@@ -46,6 +46,8 @@ class SwfStage {
   int FrameCount() const { return movie_.Root().FrameCount(); }
   int CurrentFrame() const { return root_.frame; }
   const DisplayContainer& Root() const { return root_; }
+  // For the script runtime, which changes what objects show (the text of text fields).
+  DisplayContainer& Root() { return root_; }
   const SwfMovie& Movie() const { return movie_; }
 
   // Back to the first frame with a fresh display list.
