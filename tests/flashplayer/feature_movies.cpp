@@ -5,6 +5,12 @@
 #include <cmath>
 #include <memory>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include "engine/ffmpeg_owners.h"
+
 #include "flash/format/compression.h"
 #include "flash/movie/movie_timeline.h"
 #include "movie_writer.h"
@@ -70,6 +76,47 @@ ShapeWriter StyledShape() {
   shape.Styles(0, bitmap, 0);
   shape.Rectangle(0, 2200, 6000, 3000);
   return shape;
+}
+
+// `count` frames of a `width` x `height` picture going from dark to light, encoded by FFmpeg's
+// encoder `codec` as a movie's VideoFrame tags hold them; empty without that encoder.
+std::vector<Bytes> EncodedVideo(AVCodecID codec, int width, int height, int count) {
+  std::vector<Bytes> frames;
+  const AVCodec* encoder = avcodec_find_encoder(codec);
+  if (encoder == nullptr) return frames;
+  CodecContextPtr context(avcodec_alloc_context3(encoder));
+  FramePtr picture(av_frame_alloc());
+  PacketPtr packet(av_packet_alloc());
+  if (!context || !picture || !packet) return frames;
+  context->width = width;
+  context->height = height;
+  context->time_base = {1, 12};
+  context->pix_fmt = codec == AV_CODEC_ID_FLASHSV ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
+  context->gop_size = 4;
+  if (avcodec_open2(context.get(), encoder, nullptr) < 0) return frames;
+  picture->format = context->pix_fmt;
+  picture->width = width;
+  picture->height = height;
+  if (av_frame_get_buffer(picture.get(), 0) < 0) return frames;
+  for (int i = 0; i < count; ++i) {
+    if (av_frame_make_writable(picture.get()) < 0) return frames;
+    for (int plane = 0; plane < 3 && picture->data[plane] != nullptr; ++plane) {
+      const int rows = plane == 0 || codec == AV_CODEC_ID_FLASHSV ? height : height / 2;
+      for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < picture->linesize[plane]; ++x) {
+          picture->data[plane][y * picture->linesize[plane] + x] =
+              static_cast<std::uint8_t>(plane == 0 ? 40 + i * 50 + x : 128);
+        }
+      }
+    }
+    picture->pts = i;
+    if (avcodec_send_frame(context.get(), picture.get()) < 0) return frames;
+    while (avcodec_receive_packet(context.get(), packet.get()) == 0) {
+      frames.emplace_back(packet->data, packet->data + packet->size);
+      av_packet_unref(packet.get());
+    }
+  }
+  return frames;
 }
 
 }  // namespace
@@ -202,6 +249,80 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
     timeline.ShowFrame();
   }
   movies.emplace_back("timeline", timeline.Build('F'));
+
+  // Text fields in embedded and device fonts, plain and HTML, and embedded video streams.
+  MovieWriter text(8000, 6000, 12, 10);
+  ShapeWriter block(1);
+  block.Styles(-1, 1, -1);
+  block.Rectangle(0, -800, 500, 0);
+  LayoutFontSpec font;
+  font.glyphs = {block, block, block};
+  font.codes = u"abc";
+  font.advances = {600, 700, 800};
+  font.kerning = {{u'a', u'b', -100}};
+  text.Tag(48, LayoutFontBody(1, font));
+  font.fontVersion = 3;
+  font.bold = true;
+  text.Tag(75, LayoutFontBody(2, font));
+  text.Tag(48, DeviceFontBody(3, "_serif"));
+  EditTextSpec field;
+  field.fontId = 1;
+  field.useOutlines = true;
+  field.text = "abc cab\rbca";
+  field.multiline = true;
+  field.wordWrap = true;
+  field.leading = 40;
+  field.indent = 100;
+  text.Tag(37, EditTextBody(4, field));
+  field.html = true;
+  field.text = "<p align='right'><b>abc</b> <font face='_typewriter' size='+4' color='#ff0000'>x&amp;y</font></p>"
+               "<li>one</li><li><u>two</u></li><a href='u'>link</a><br>&#x263A;";
+  field.autoSize = true;
+  field.border = true;
+  text.Tag(37, EditTextBody(5, field));
+  field.html = false;
+  field.fontId = 3;
+  field.useOutlines = false;
+  field.password = true;
+  field.variable = "pass";
+  field.text = "secret";
+  text.Tag(37, EditTextBody(6, field));
+  text.Place(PlaceSpec(1).Character(4).At(SwfMatrix::Translation(200, 200)));
+  text.Place(PlaceSpec(2).Character(5).At(SwfMatrix::Translation(200, 2200)));
+  text.Place(PlaceSpec(3).Character(6).At(SwfMatrix::Translation(4200, 200)));
+  const std::vector<std::pair<std::uint8_t, std::vector<Bytes>>> streams = {
+      {2, EncodedVideo(AV_CODEC_ID_FLV1, 32, 24, 6)},
+      {3, EncodedVideo(AV_CODEC_ID_FLASHSV, 32, 24, 6)},
+      {4, {Bytes{0x00, 0x08, 0x10, 0x20, 0x40, 0x80}}},  // a damaged VP6 frame
+  };
+  std::uint16_t id = 10;
+  std::uint16_t depth = 10;
+  for (const auto& [codec, frames] : streams) {
+    const std::uint16_t count = static_cast<std::uint16_t>(frames.size());
+    text.Tag(60, Bytes{static_cast<std::uint8_t>(id), 0, static_cast<std::uint8_t>(count), 0, 32, 0, 24, 0, 0x03,
+                       codec});
+    text.Place(PlaceSpec(depth).Character(id).At(SwfMatrix::Translation(4000 + (depth - 10) * 1000, 4000)).Ratio(0));
+    ++id;
+    ++depth;
+  }
+  for (std::uint16_t frame = 0; frame < 6; ++frame) {
+    id = 10;
+    depth = 10;
+    for (const auto& [codec, frames] : streams) {
+      if (frame < frames.size()) {
+        ByteWriter body;
+        body.WriteU16(id);
+        body.WriteU16(frame);
+        body.Write(frames[frame]);
+        text.Tag(61, body.Take());
+      }
+      if (frame > 0) text.Place(PlaceSpec(depth).Move().Ratio(frame));
+      ++id;
+      ++depth;
+    }
+    text.ShowFrame();
+  }
+  movies.emplace_back("text-video", text.Build('C'));
   return movies;
 }
 
