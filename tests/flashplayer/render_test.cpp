@@ -194,6 +194,35 @@ TEST(Render, LinesHaveTheirOwnCapAtEachEnd) {
   EXPECT_TRUE(HasColour(image, 162, 50, kWhite));
 }
 
+TEST(Render, ScalingGridKeepsTheCornersOfAStretchedSprite) {
+  // A sprite of a red square of 100 pixels with a black 10-pixel square in its top left corner,
+  // its grid 10 pixels in from every side, stretched to twice its width.
+  MovieWriter movie(kWidth, kHeight, 12);
+  movie.Background(kWhite);
+  movie.Tag(32, test::RectangleShape(1, 0, 0, 2000, 2000, kRed));
+  movie.Tag(32, test::RectangleShape(2, 0, 0, 200, 200, kBlack));
+  movie.Tag(39, MovieWriter::SpriteBody(3, 1,
+                                        {{26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
+                                         {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(2))},
+                                         {1, {}}}));
+  ByteWriter grid;
+  grid.WriteU16(3);
+  TSWF_RECT rect;
+  rect.XMin = 200;
+  rect.XMax = 1800;
+  rect.YMin = 200;
+  rect.YMax = 1800;
+  rect.NBits = 13;
+  rect.Write(grid);
+  movie.Tag(78, grid.Take());
+  movie.Place(PlaceSpec(1).Character(3).At(SwfMatrix::Scale(2, 1)));
+  movie.ShowFrame();
+  const QImage image = Render(movie.Build());
+  EXPECT_TRUE(HasColour(image, 5, 5, kBlack));
+  EXPECT_TRUE(HasColour(image, 15, 5, kRed)) << "the corner keeps its width";
+  EXPECT_TRUE(HasColour(image, 195, 50, kRed)) << "the middle stretches";
+}
+
 // Splits a JPEG into its tables (as JPEGTables holds them) and the rest (as DefineBits holds it).
 std::pair<Bytes, Bytes> SplitJpeg(const Bytes& jpeg) {
   Bytes tables{0xFF, 0xD8};

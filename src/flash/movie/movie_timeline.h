@@ -111,6 +111,7 @@ inline constexpr std::uint16_t kDefineVideoStream = 60;
 inline constexpr std::uint16_t kVideoFrame = 61;
 inline constexpr std::uint16_t kDefineFontInfo2 = 62;
 inline constexpr std::uint16_t kPlaceObject3 = 70;
+inline constexpr std::uint16_t kDefineScalingGrid = 78;
 inline constexpr std::uint16_t kDefineFont3 = 75;
 inline constexpr std::uint16_t kDefineShape4 = 83;
 inline constexpr std::uint16_t kDefineMorphShape2 = 84;

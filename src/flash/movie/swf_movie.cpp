@@ -126,6 +126,11 @@ void SwfMovie::NoteLeftOut(const std::string& what) {
   if (std::find(leftOut_.begin(), leftOut_.end(), what) == leftOut_.end()) leftOut_.push_back(what);
 }
 
+const SwfBounds* SwfMovie::ScalingGrid(std::uint16_t id) const {
+  const auto found = scalingGrids_.find(id);
+  return found == scalingGrids_.end() ? nullptr : &found->second;
+}
+
 const FontDefinition* SwfMovie::FindFont(const std::string& name, bool bold, bool italic) const {
   auto same = [](const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -279,6 +284,15 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
         if (auto* font = std::get_if<FontCharacter>(&found->second)) {
           ReadDefineFontInfo(in, code == kDefineFontInfo2 ? 2 : 1, font->font);
         }
+        break;
+      }
+      case kDefineScalingGrid: {
+        const std::uint16_t id = in.U16();
+        const TSWF_RECT rect = in.Rect();
+        SwfBounds grid;
+        grid.Add({static_cast<double>(rect.XMin), static_cast<double>(rect.YMin)});
+        grid.Add({static_cast<double>(rect.XMax), static_cast<double>(rect.YMax)});
+        if (grid.xMax > grid.xMin && grid.yMax > grid.yMin) scalingGrids_.try_emplace(id, grid);
         break;
       }
       case kDefineEditText: {

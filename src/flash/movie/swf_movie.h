@@ -137,6 +137,9 @@ class SwfMovie {
   GeometryHandle MorphGeometry(std::uint16_t id, std::uint16_t ratio) const;
   BitmapPicture DecodeBitmap(std::uint16_t id) const;
 
+  // The 9-slice grid of a sprite or button (DefineScalingGrid), in its own twips; none without one.
+  const SwfBounds* ScalingGrid(std::uint16_t id) const;
+
   // The embedded font named `name` (case ignored) with the style, or any style when none has it.
   const FontDefinition* FindFont(const std::string& name, bool bold, bool italic) const;
   // Content the movie holds that cannot be drawn, one line per kind, for the conversion log.
@@ -163,6 +166,7 @@ class SwfMovie {
   Timeline root_;
   std::unique_ptr<TimelineBuilder> rootBuilder_;
   std::vector<std::string> leftOut_;
+  std::unordered_map<std::uint16_t, SwfBounds> scalingGrids_;
 
   mutable std::map<std::pair<std::uint16_t, std::uint16_t>, GeometryHandle> morphCache_;
 };
