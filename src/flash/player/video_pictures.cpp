@@ -116,11 +116,14 @@ struct VideoPictures::Stream {
     scaler.reset(sws_getCachedContext(scaler.release(), width, height, static_cast<AVPixelFormat>(frame->format),
                                       width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) return;
-    QImage image(width, height, QImage::Format_ARGB32);
+    // The scaler writes whole blocks of pixels: its target gets room to spare on every row and
+    // below the last, and the picture is cut out of it.
+    QImage image((width + 31) / 32 * 32, height + 1, QImage::Format_ARGB32);
     if (image.isNull()) return;
     std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
     if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, height, planes, strides) != height) return;
+    image = image.copy(0, 0, width, height);
     if (!alpha) image = image.convertToFormat(QImage::Format_RGB32);
     picture = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   }
