@@ -291,15 +291,15 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
   text.Place(PlaceSpec(2).Character(5).At(SwfMatrix::Translation(200, 2200)));
   text.Place(PlaceSpec(3).Character(6).At(SwfMatrix::Translation(4200, 200)));
   const std::vector<std::pair<std::uint8_t, std::vector<Bytes>>> streams = {
-      {2, EncodedVideo(AV_CODEC_ID_FLV1, 32, 24, 6)},
-      {3, EncodedVideo(AV_CODEC_ID_FLASHSV, 32, 24, 6)},
+      {2, EncodedVideo(AV_CODEC_ID_FLV1, 40, 24, 6)},
+      {3, EncodedVideo(AV_CODEC_ID_FLASHSV, 40, 24, 6)},
       {4, {Bytes{0x00, 0x08, 0x10, 0x20, 0x40, 0x80}}},  // a damaged VP6 frame
   };
   std::uint16_t id = 10;
   std::uint16_t depth = 10;
   for (const auto& [codec, frames] : streams) {
     const std::uint16_t count = static_cast<std::uint16_t>(frames.size());
-    text.Tag(60, Bytes{static_cast<std::uint8_t>(id), 0, static_cast<std::uint8_t>(count), 0, 32, 0, 24, 0, 0x03,
+    text.Tag(60, Bytes{static_cast<std::uint8_t>(id), 0, static_cast<std::uint8_t>(count), 0, 40, 0, 24, 0, 0x03,
                        codec});
     text.Place(PlaceSpec(depth).Character(id).At(SwfMatrix::Translation(4000 + (depth - 10) * 1000, 4000)).Ratio(0));
     ++id;
