@@ -138,15 +138,33 @@ void TextPainter::Paint(QPainter& painter, const SwfMovie& movie, const TextFiel
   const SwfBounds& box = laid.box;
   const QRectF rect(QPointF(box.xMin, box.yMin), QPointF(box.xMax, box.yMax));
   painter.save();
-  if (field.Background()) painter.fillRect(rect, ToQt(colour.Apply(field.BackgroundColour())));
-  if (field.Border()) {
-    QPen pen(ToQt(colour.Apply(field.BorderColour())));
-    pen.setCosmetic(true);
-    pen.setWidthF(1);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect);
+  const QTransform transform = painter.transform();
+  if (transform.type() <= QTransform::TxScale) {
+    // Unturned boxes sit on whole pixels with a border one pixel wide, as players draw them.
+    // The border runs along the pixels the box's edges fall on, the right and bottom ones included.
+    const QRectF device = transform.mapRect(rect);
+    const QRect pixels(QPoint(qRound(device.left()), qRound(device.top())),
+                       QPoint(qRound(device.right()), qRound(device.bottom())));
+    painter.resetTransform();
+    if (field.Background()) painter.fillRect(pixels, ToQt(colour.Apply(field.BackgroundColour())));
+    if (field.Border()) {
+      const QColor line = ToQt(colour.Apply(field.BorderColour()));
+      painter.fillRect(QRect(pixels.left(), pixels.top(), pixels.width(), 1), line);
+      painter.fillRect(QRect(pixels.left(), pixels.bottom(), pixels.width(), 1), line);
+      painter.fillRect(QRect(pixels.left(), pixels.top(), 1, pixels.height()), line);
+      painter.fillRect(QRect(pixels.right(), pixels.top(), 1, pixels.height()), line);
+    }
+    painter.setTransform(transform);
+  } else {
+    if (field.Background()) painter.fillRect(rect, ToQt(colour.Apply(field.BackgroundColour())));
+    if (field.Border()) {
+      QPen pen(ToQt(colour.Apply(field.BorderColour())));
+      pen.setCosmetic(true);
+      pen.setWidthF(1);
+      painter.setPen(pen);
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(rect);
+    }
   }
   painter.setClipRect(rect, Qt::IntersectClip);
   painter.setPen(Qt::NoPen);
