@@ -168,7 +168,8 @@ class Walker {
       return SwfPoint{axis(p.x, content->xMin, content->xMax, grid.xMin, grid.xMax, own.a),
                       axis(p.y, content->yMin, content->yMax, grid.yMin, grid.yMax, own.d)};
     };
-    for (const auto& [depth, child] : object.children->objects) {
+    for (const auto& entry : object.children->objects) {
+      const DisplayObject& child = entry.second;
       if (child.clipDepth > 0 || !child.visible) continue;
       const ColorTransform childColour = child.colourTransform.Then(colour);
       const auto* shape = std::get_if<ShapeCharacter>(child.character);
