@@ -55,8 +55,8 @@ vela::Bytes TextMovie() {
 }
 
 std::string TextOfFrame(int frame) {
-  std::string html = "<p align='center'><font size='32' color='#203080'><b>Score " + std::to_string(frame * 37) +
-                     "</b></font></p>";
+  std::string html =
+      "<p align='center'><font size='32' color='#203080'><b>Score " + std::to_string(frame * 37) + "</b></font></p>";
   for (int line = 0; line < 8; ++line) {
     html += "<p>Line " + std::to_string(line) + " of frame " + std::to_string(frame) +
             ": the quick brown fox jumps over the lazy dog, <i>again</i> and <u>again</u>.</p>";
@@ -128,8 +128,7 @@ int main(int argc, char** argv) {
   }
   std::printf("render + JPEG write, %d frames at %dx%d:\n", frames, kWidth, kHeight);
   std::printf("vector animation:        %6.1f frames/s\n", frames / vector);
-  std::printf("text field every frame:  %6.1f frames/s (%.2f of the vector animation)\n", frames / text,
-              vector / text);
+  std::printf("text field every frame:  %6.1f frames/s (%.2f of the vector animation)\n", frames / text, vector / text);
   std::printf("embedded video (flv1):   %6.1f frames/s (%.2f of the vector animation)\n", frames / embedded,
               vector / embedded);
   return 0;

@@ -54,10 +54,11 @@ Bytes Jpeg3Body(std::uint16_t id) {
 ShapeWriter StyledShape() {
   ShapeWriter shape(4);
   const int solid = shape.SolidFill(kHalfWhite);
-  const int linear = shape.GradientFill(0x10, {0.05, 0.02, -0.02, 0.05, 1000, 1000}, {{0, kRed}, {128, kGreen}, {255, kBlue}}, 1);
+  const int linear =
+      shape.GradientFill(0x10, {0.05, 0.02, -0.02, 0.05, 1000, 1000}, {{0, kRed}, {128, kGreen}, {255, kBlue}}, 1);
   const int radial = shape.GradientFill(0x12, {0.04, 0, 0, 0.04, 3000, 1000}, {{0, kYellow}, {255, kBlack}}, 2, true);
-  const int focal = shape.GradientFill(0x13, {0.03, 0, 0, 0.05, 5000, 1000}, {{0, kBlue}, {40, kRed}, {255, kGreen}}, 0,
-                                       false, -0.6);
+  const int focal =
+      shape.GradientFill(0x13, {0.03, 0, 0, 0.05, 5000, 1000}, {{0, kBlue}, {40, kRed}, {255, kGreen}}, 0, false, -0.6);
   const int bitmap = shape.BitmapFill(1, SwfMatrix::Scale(100, 100), true, true);
   const int round = shape.Line2(60, kBlack, 0, 0);
   const int square = shape.Line2(120, kRed, 2, 2, 1.5);
@@ -173,7 +174,9 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
     shape.Styles(-1, shape.BitmapFill(id, SwfMatrix{40, 5, -5, 40, 0, 0}, id % 2 == 0, id % 3 == 0), -1);
     shape.Rectangle(0, 0, 1400, 1400);
     bitmaps.Shape(static_cast<std::uint16_t>(10 + id), shape);
-    bitmaps.Place(PlaceSpec(id).Character(static_cast<std::uint16_t>(10 + id)).At(SwfMatrix::Translation(id * 1500 - 1400, 1000)));
+    bitmaps.Place(PlaceSpec(id)
+                      .Character(static_cast<std::uint16_t>(10 + id))
+                      .At(SwfMatrix::Translation(id * 1500 - 1400, 1000)));
   }
   bitmaps.Place(PlaceSpec(9).Character(3).At(SwfMatrix::Translation(500, 4000)));  // a bitmap placed on its own
   bitmaps.ShowFrame();
@@ -192,13 +195,15 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
     } else {
       place.Move();
     }
-    spin.emplace_back(26, MovieWriter::PlaceBody(place.At({std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), 0, 0})));
+    spin.emplace_back(
+        26, MovieWriter::PlaceBody(place.At({std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), 0, 0})));
     spin.emplace_back(1, Bytes());
   }
   timeline.Tag(39, MovieWriter::SpriteBody(3, 6, spin));
-  std::vector<std::pair<std::uint16_t, Bytes>> nested{{26, MovieWriter::PlaceBody(PlaceSpec(1).Character(3))},
-                                                      {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(1).At(SwfMatrix::Translation(600, 0)))},
-                                                      {1, Bytes()}};
+  std::vector<std::pair<std::uint16_t, Bytes>> nested{
+      {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(3))},
+      {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(1).At(SwfMatrix::Translation(600, 0)))},
+      {1, Bytes()}};
   timeline.Tag(39, MovieWriter::SpriteBody(4, 1, nested));
   ShapeWriter start;
   start.Styles(-1, 1, -1);
@@ -236,12 +241,14 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
   // Groups: a blend mode, filters (a blur, a glow and a colour matrix) and an opaque background.
   ByteWriter filters;
   filters.WriteU8(3);
-  filters.Write(Bytes{1, 0, 0, 4, 0, 0, 0, 4, 0, 2 << 3});                                  // blur 4 x 4
-  filters.Write(Bytes{2, 255, 0, 0, 200, 0, 0, 6, 0, 0, 0, 6, 0, 0, 2, 0x20 | 1});         // red glow
+  filters.Write(Bytes{1, 0, 0, 4, 0, 0, 0, 4, 0, 2 << 3});                          // blur 4 x 4
+  filters.Write(Bytes{2, 255, 0, 0, 200, 0, 0, 6, 0, 0, 0, 6, 0, 0, 2, 0x20 | 1});  // red glow
   filters.WriteU8(6);
-  for (int i = 0; i < 20; ++i) filters.WriteU32(i % 6 == 0 ? 0x3F800000u : 0u);            // identity
-  timeline.Place(PlaceSpec(7).Character(4).At(SwfMatrix::Translation(4000, 3000)).Blend(kBlendMultiply).Filters(filters.Take()));
-  timeline.Place(PlaceSpec(8).Character(5).At(SwfMatrix::Translation(500, 4000)).Blend(kBlendLayer).Background(kYellow));
+  for (int i = 0; i < 20; ++i) filters.WriteU32(i % 6 == 0 ? 0x3F800000u : 0u);  // identity
+  timeline.Place(
+      PlaceSpec(7).Character(4).At(SwfMatrix::Translation(4000, 3000)).Blend(kBlendMultiply).Filters(filters.Take()));
+  timeline.Place(
+      PlaceSpec(8).Character(5).At(SwfMatrix::Translation(500, 4000)).Blend(kBlendLayer).Background(kYellow));
   timeline.ShowFrame();
   for (int frame = 1; frame < 8; ++frame) {
     timeline.Place(PlaceSpec(3).Move().Ratio(static_cast<std::uint16_t>(frame * 9000)));
@@ -275,8 +282,9 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
   field.indent = 100;
   text.Tag(37, EditTextBody(4, field));
   field.html = true;
-  field.text = "<p align='right'><b>abc</b> <font face='_typewriter' size='+4' color='#ff0000'>x&amp;y</font></p>"
-               "<li>one</li><li><u>two</u></li><a href='u'>link</a><br>&#x263A;";
+  field.text =
+      "<p align='right'><b>abc</b> <font face='_typewriter' size='+4' color='#ff0000'>x&amp;y</font></p>"
+      "<li>one</li><li><u>two</u></li><a href='u'>link</a><br>&#x263A;";
   field.autoSize = true;
   field.border = true;
   text.Tag(37, EditTextBody(5, field));
@@ -299,8 +307,8 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
   std::uint16_t depth = 10;
   for (const auto& [codec, frames] : streams) {
     const std::uint16_t count = static_cast<std::uint16_t>(frames.size());
-    text.Tag(60, Bytes{static_cast<std::uint8_t>(id), 0, static_cast<std::uint8_t>(count), 0, 40, 0, 24, 0, 0x03,
-                       codec});
+    text.Tag(60,
+             Bytes{static_cast<std::uint8_t>(id), 0, static_cast<std::uint8_t>(count), 0, 40, 0, 24, 0, 0x03, codec});
     text.Place(PlaceSpec(depth).Character(id).At(SwfMatrix::Translation(4000 + (depth - 10) * 1000, 4000)).Ratio(0));
     ++id;
     ++depth;
@@ -357,7 +365,10 @@ Bytes VectorAnimation(int frames, int widthPixels, int heightPixels) {
     for (int i = 0; i < kShapes; ++i) {
       const double t = frame / 25.0 + i * 0.7;
       const double scale = 0.6 + 0.3 * std::sin(t * 1.3);
-      const SwfMatrix at{scale * std::cos(t), scale * std::sin(t), -scale * std::sin(t), scale * std::cos(t),
+      const SwfMatrix at{scale * std::cos(t),
+                         scale * std::sin(t),
+                         -scale * std::sin(t),
+                         scale * std::cos(t),
                          width * (0.1 + 0.8 * (0.5 + 0.5 * std::sin(t * 0.7 + i))),
                          height * (0.1 + 0.8 * (0.5 + 0.5 * std::cos(t * 0.9 + i * 2)))};
       ColorTransform colour;

@@ -48,7 +48,8 @@ Bytes RectBytes(int left, int top, int right, int bottom) {
   rect.XMax = right;
   rect.YMin = top;
   rect.YMax = bottom;
-  rect.NBits = static_cast<std::uint8_t>(std::max({SignedBits(left), SignedBits(right), SignedBits(top), SignedBits(bottom), 1}));
+  rect.NBits = static_cast<std::uint8_t>(
+      std::max({SignedBits(left), SignedBits(right), SignedBits(top), SignedBits(bottom), 1}));
   ByteWriter writer;
   rect.Write(writer);
   return writer.Take();
@@ -78,11 +79,13 @@ Bytes MatrixBytes(const SwfMatrix& m) {
   if (record.HasRotate) {
     record.RotateSkew0 = static_cast<std::int32_t>(std::lround(m.b * 65536));
     record.RotateSkew1 = static_cast<std::int32_t>(std::lround(m.c * 65536));
-    record.NRotateBits = static_cast<std::uint8_t>(std::max(SignedBits(record.RotateSkew0), SignedBits(record.RotateSkew1)));
+    record.NRotateBits =
+        static_cast<std::uint8_t>(std::max(SignedBits(record.RotateSkew0), SignedBits(record.RotateSkew1)));
   }
   record.TranslateX = static_cast<std::int32_t>(std::lround(m.tx));
   record.TranslateY = static_cast<std::int32_t>(std::lround(m.ty));
-  record.NTranslateBits = static_cast<std::uint8_t>(std::max(SignedBits(record.TranslateX), SignedBits(record.TranslateY)));
+  record.NTranslateBits =
+      static_cast<std::uint8_t>(std::max(SignedBits(record.TranslateX), SignedBits(record.TranslateY)));
   ByteWriter writer;
   record.Write(writer);
   return writer.Take();
@@ -125,8 +128,8 @@ int ShapeWriter::SolidFill(SwfRgba colour) {
   return ++fillCount_;
 }
 
-int ShapeWriter::GradientFill(std::uint8_t kind, const SwfMatrix& matrix, const std::vector<StopSpec>& stops, int spread,
-                              bool linearRgb, double focal) {
+int ShapeWriter::GradientFill(std::uint8_t kind, const SwfMatrix& matrix, const std::vector<StopSpec>& stops,
+                              int spread, bool linearRgb, double focal) {
   fills_.push_back(kind);
   Append(fills_, MatrixBytes(matrix));
   fills_.push_back(static_cast<std::uint8_t>(spread << 6 | (linearRgb ? 1 : 0) << 4 | stops.size()));
@@ -257,7 +260,8 @@ Bytes ShapeWriter::Records(int fillBits, int lineBits) const {
   for (const Op& op : ops_) {
     if (op.kind == Op::Kind::Style) {
       bits.WriteUB(0, 1);
-      bits.WriteUB((op.line >= 0 ? 8u : 0u) | (op.fill1 >= 0 ? 4u : 0u) | (op.fill0 >= 0 ? 2u : 0u) | (op.move ? 1u : 0u), 5);
+      bits.WriteUB(
+          (op.line >= 0 ? 8u : 0u) | (op.fill1 >= 0 ? 4u : 0u) | (op.fill0 >= 0 ? 2u : 0u) | (op.move ? 1u : 0u), 5);
       if (op.move) {
         const int n = std::max({SignedBits(op.x), SignedBits(op.y), 1});
         bits.WriteUB(static_cast<std::uint32_t>(n), 5);

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "flash/format/picture.h"
-#include "flash/movie/render_types.h"
 #include "flash/format/swf_file.h"
+#include "flash/movie/render_types.h"
 
 namespace vela::test {
 

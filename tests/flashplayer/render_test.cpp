@@ -7,10 +7,10 @@
 #include <bit>
 #include <cmath>
 
+#include "feature_movies.h"
 #include "flash/format/bitmap_tags.h"
 #include "flash/format/compression.h"
 #include "flash/player/swf_player.h"
-#include "feature_movies.h"
 #include "movie_writer.h"
 
 namespace vela {
@@ -41,8 +41,8 @@ QImage Render(const Bytes& movie, int frame = 0, QSize size = {200, 100}, int sc
 
 ::testing::AssertionResult HasColour(const QImage& image, int x, int y, SwfRgba expected, int tolerance = 8) {
   const QRgb p = image.pixel(x, y);
-  const int difference = std::max({std::abs(qRed(p) - expected.r), std::abs(qGreen(p) - expected.g),
-                                   std::abs(qBlue(p) - expected.b)});
+  const int difference =
+      std::max({std::abs(qRed(p) - expected.r), std::abs(qGreen(p) - expected.g), std::abs(qBlue(p) - expected.b)});
   if (difference <= tolerance) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << qRed(p) << "," << qGreen(p) << ","
                                        << qBlue(p) << ", expected " << int(expected.r) << "," << int(expected.g) << ","
@@ -151,7 +151,8 @@ TEST(Render, BitmapFillsClippedRepeatingAndWithAlpha) {
   alpha.Rectangle(3000, 0, 3800, 800);
   movie.Shape(5, alpha);
   ShapeWriter beyond;  // a clipped fill over more than its bitmap: the edge pixels go on
-  beyond.Styles(-1, beyond.BitmapFill(1, SwfMatrix::Translation(0, 1000) * SwfMatrix::Scale(400, 400), false, true), -1);
+  beyond.Styles(-1, beyond.BitmapFill(1, SwfMatrix::Translation(0, 1000) * SwfMatrix::Scale(400, 400), false, true),
+                -1);
   beyond.Rectangle(0, 1000, 1600, 2000);
   movie.Shape(6, beyond);
   for (std::uint16_t id = 3; id <= 6; ++id) movie.Place(PlaceSpec(id).Character(id));
@@ -272,7 +273,8 @@ TEST(Render, JpegBitmapsWithTablesAndAlphaPlanes) {
   for (std::uint16_t id = 1; id <= 3; ++id) {
     const int left = (id - 1) * 1200;
     ShapeWriter shape;
-    shape.Styles(-1, shape.BitmapFill(id, SwfMatrix::Translation(left, 0) * SwfMatrix::Scale(50, 50), false, false), -1);
+    shape.Styles(-1, shape.BitmapFill(id, SwfMatrix::Translation(left, 0) * SwfMatrix::Scale(50, 50), false, false),
+                 -1);
     shape.Rectangle(left, 0, left + 800, 800);
     movie.Shape(static_cast<std::uint16_t>(10 + id), shape);
     movie.Place(PlaceSpec(id).Character(static_cast<std::uint16_t>(10 + id)));
@@ -354,8 +356,8 @@ TEST(Render, SpritesPlayTheirOwnTimelinesAndLoop) {
 TEST(Render, MaskShowsWhatItCoversUpToItsClipDepth) {
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 2000, 2000, kBlack));   // the mask: left half
-  movie.Tag(32, test::RectangleShape(2, 0, 0, 4000, 1000, kRed));     // masked, top band
+  movie.Tag(32, test::RectangleShape(1, 0, 0, 2000, 2000, kBlack));    // the mask: left half
+  movie.Tag(32, test::RectangleShape(2, 0, 0, 4000, 1000, kRed));      // masked, top band
   movie.Tag(32, test::RectangleShape(3, 0, 1000, 4000, 2000, kBlue));  // above the clip depth
   movie.Place(PlaceSpec(1).Character(1).Clip(2));
   movie.Place(PlaceSpec(2).Character(2));
@@ -483,7 +485,9 @@ TEST(Render, BlendModesComposeGroups) {
 }
 
 TEST(Render, FiltersBlurShadowAndRecolour) {
-  auto fixed = [](ByteWriter& out, double value) { out.WriteU32(static_cast<std::uint32_t>(std::lround(value * 65536))); };
+  auto fixed = [](ByteWriter& out, double value) {
+    out.WriteU32(static_cast<std::uint32_t>(std::lround(value * 65536)));
+  };
   // A black drop shadow 10 pixels to the right and down, not blurred.
   ByteWriter shadow;
   shadow.WriteU8(1);
@@ -493,8 +497,8 @@ TEST(Render, FiltersBlurShadowAndRecolour) {
   fixed(shadow, 1);
   fixed(shadow, 0.7853981633974483);  // a quarter turn halved: right and down alike
   fixed(shadow, 14.142135623730951);
-  shadow.WriteU16(256);                // strength 1
-  shadow.WriteU8(0x20 | 1);            // the square over its shadow, one pass
+  shadow.WriteU16(256);      // strength 1
+  shadow.WriteU8(0x20 | 1);  // the square over its shadow, one pass
   // A colour matrix that makes red blue.
   ByteWriter matrix;
   matrix.WriteU8(1);
@@ -529,7 +533,9 @@ TEST(Render, FiltersBlurShadowAndRecolour) {
 }
 
 TEST(Render, FiltersBevelGradientGlowAndConvolution) {
-  auto fixed = [](ByteWriter& out, double value) { out.WriteU32(static_cast<std::uint32_t>(std::lround(value * 65536))); };
+  auto fixed = [](ByteWriter& out, double value) {
+    out.WriteU32(static_cast<std::uint32_t>(std::lround(value * 65536)));
+  };
   // An inner bevel lit from the top left: a white highlight, a black shadow, 3 pixels deep.
   ByteWriter bevel;
   bevel.WriteU8(1);
@@ -689,17 +695,16 @@ TEST(Render, LinesKeepTheirWidthAndAtLeastOnePixel) {
 TEST(Render, DamagedOrUnknownTagsAreSkipped) {
   Bytes truncated = test::RectangleShape(1, 0, 0, 4000, 2000, kRed);
   truncated.resize(9);
-  const Bytes movie = test::RawMovie(
-      kWidth, kHeight,
-      {{9, {0, 0, 255}},
-       {32, truncated},                                                          // a shape cut short
-       {32, test::RectangleShape(2, 1000, 500, 3000, 1500, kGreen)},
-       {200, {1, 2, 3}},                                                         // no such tag
-       {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
-       {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(7))},             // nothing defined
-       {26, MovieWriter::PlaceBody(PlaceSpec(3).Character(2))},
-       {1, {}},
-       {0, {}}});
+  const Bytes movie = test::RawMovie(kWidth, kHeight,
+                                     {{9, {0, 0, 255}},
+                                      {32, truncated},  // a shape cut short
+                                      {32, test::RectangleShape(2, 1000, 500, 3000, 1500, kGreen)},
+                                      {200, {1, 2, 3}},  // no such tag
+                                      {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
+                                      {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(7))},  // nothing defined
+                                      {26, MovieWriter::PlaceBody(PlaceSpec(3).Character(2))},
+                                      {1, {}},
+                                      {0, {}}});
   const QImage image = Render(movie);
   EXPECT_TRUE(HasColour(image, 100, 50, kGreen));
   EXPECT_TRUE(HasColour(image, 10, 10, kBlue));

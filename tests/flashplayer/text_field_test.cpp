@@ -106,8 +106,7 @@ TEST(TextLayout, WrapsMarginsIndentLeadingAndAlignment) {
 
   // Without wrapping, one line however long; line breaks always start new lines.
   EXPECT_EQ(LineTexts(lay("one two three four five", {1000, false, 0, 0, 0, 0})).size(), 1u);
-  EXPECT_EQ(LineTexts(lay("a\rb\r\nc\nd", {1000, false, 0, 0, 0, 0})),
-            (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(LineTexts(lay("a\rb\r\nc\nd", {1000, false, 0, 0, 0, 0})), (std::vector<std::string>{"a", "b", "c", "d"}));
 
   // A word wider than the line is broken inside.
   EXPECT_EQ(LineTexts(lay("abcdefghijkl", {500, true, 0, 0, 0, 0})),

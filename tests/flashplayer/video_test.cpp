@@ -24,11 +24,11 @@ TEST(EmbeddedVideo, FramesOfAnFfmpegMovieShowTheirColours) {
   test::TempDir folder;
   const std::string movie = folder.File("video.swf");
   // Five red frames, then five blue ones, then five whose left half is green and right half yellow.
-  ASSERT_TRUE(test::MakeMedia(
-      "-filter_complex \"color=red:s=64x48:r=10:d=0.5[a];color=blue:s=64x48:r=10:d=0.5[b];"
-      "color=green:s=32x48:r=10:d=0.5[l];color=yellow:s=32x48:r=10:d=0.5[r];[l][r]hstack[c];"
-      "[a][b][c]concat=n=3:v=1:a=0\" -c:v flv1 -g 100 -f swf \"" +
-      movie + "\""));
+  ASSERT_TRUE(
+      test::MakeMedia("-filter_complex \"color=red:s=64x48:r=10:d=0.5[a];color=blue:s=64x48:r=10:d=0.5[b];"
+                      "color=green:s=32x48:r=10:d=0.5[l];color=yellow:s=32x48:r=10:d=0.5[r];[l][r]hstack[c];"
+                      "[a][b][c]concat=n=3:v=1:a=0\" -c:v flv1 -g 100 -f swf \"" +
+                      movie + "\""));
   TSwfPlayer player;
   ASSERT_TRUE(player.LoadMovie(movie).ok());
   ASSERT_GE(player.TotalFrames(), 15);

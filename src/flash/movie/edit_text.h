@@ -23,7 +23,7 @@ struct EditTextDefinition {
   bool html = false;
   bool useOutlines = false;  // embedded glyphs; otherwise the font's name picks a device font
   std::optional<std::uint16_t> fontId;
-  std::string fontClass;  // a font named by its class instead of its id
+  std::string fontClass;    // a font named by its class instead of its id
   double fontHeight = 240;  // twips
   SwfRgba colour{0, 0, 0, 255};
   std::optional<std::uint16_t> maxLength;

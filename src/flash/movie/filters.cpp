@@ -38,7 +38,7 @@ void BoxPass(Plane& plane, int width, int height, double size, bool alongRows) {
   if (size <= 1) return;
   const double radius = (size - 1) / 2;
   const int full = static_cast<int>(std::ceil(radius)) - 1;  // pixels each side at full weight
-  const float edge = static_cast<float>(radius - full);    // the weight of the next one out
+  const float edge = static_cast<float>(radius - full);      // the weight of the next one out
   const int lines = alongRows ? height : width;
   const int length = alongRows ? width : height;
   const std::ptrdiff_t step = alongRows ? 1 : width;
@@ -83,7 +83,8 @@ Rgba Unpack(std::uint32_t pixel) {
 std::uint32_t Pack(float a, float r, float g, float b) {
   auto channel = [](float v) { return static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L)); };
   const std::uint32_t alpha = channel(a);
-  return alpha << 24 | std::min(channel(r), alpha) << 16 | std::min(channel(g), alpha) << 8 | std::min(channel(b), alpha);
+  return alpha << 24 | std::min(channel(r), alpha) << 16 | std::min(channel(g), alpha) << 8 |
+         std::min(channel(b), alpha);
 }
 
 std::uint32_t Pack(const Rgba& c) { return Pack(c.a, c.r, c.g, c.b); }
@@ -199,9 +200,8 @@ void ShadowPixels(Pixels& p, const Filter& filter, double scale) {
   for (int y = 0; y < p.Height(); ++y) {
     for (int x = 0; x < p.Width(); ++x) {
       const float cover = std::min(1.0f, shadow[p.Index(x, y)] / 255.0f * static_cast<float>(filter.strength));
-      const Rgba effect =
-          gradient ? Premultiplied(ramp[static_cast<std::size_t>(std::lround(cover * 255))], 1.0f)
-                   : Premultiplied(filter.colour, cover);
+      const Rgba effect = gradient ? Premultiplied(ramp[static_cast<std::size_t>(std::lround(cover * 255))], 1.0f)
+                                   : Premultiplied(filter.colour, cover);
       p.At(x, y) = Compose(Unpack(p.At(x, y)), effect, inner, outer, filter);
     }
   }
@@ -251,10 +251,9 @@ void ConvolutionPixels(Pixels& p, const Filter& filter) {
       straight[p.Index(x, y)] = {c.r * k, c.g * k, c.b * k, c.a};
     }
   }
-  const std::array<float, 4> outside{static_cast<float>(filter.defaultColour.r),
-                                     static_cast<float>(filter.defaultColour.g),
-                                     static_cast<float>(filter.defaultColour.b),
-                                     static_cast<float>(filter.defaultColour.a)};
+  const std::array<float, 4> outside{
+      static_cast<float>(filter.defaultColour.r), static_cast<float>(filter.defaultColour.g),
+      static_cast<float>(filter.defaultColour.b), static_cast<float>(filter.defaultColour.a)};
   const float divisor = filter.divisor != 0 ? filter.divisor : 1.0f;
   for (int y = 0; y < p.Height(); ++y) {
     for (int x = 0; x < p.Width(); ++x) {
@@ -396,8 +395,8 @@ double FilterReach(const std::vector<Filter>& filters, double pixelsPerStagePixe
       reach += std::max(filter.columns, filter.rows) / 2 + 1;
       continue;
     }
-    const double blur =
-        (BlurSize(filter.blurX, pixelsPerStagePixel) + BlurSize(filter.blurY, pixelsPerStagePixel)) / 2 * Passes(filter);
+    const double blur = (BlurSize(filter.blurX, pixelsPerStagePixel) + BlurSize(filter.blurY, pixelsPerStagePixel)) /
+                        2 * Passes(filter);
     const double distance = filter.kind == Filter::Kind::Blur ? 0 : std::fabs(filter.distance) * pixelsPerStagePixel;
     reach += blur + distance + 1;
   }

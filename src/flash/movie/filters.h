@@ -12,7 +12,16 @@
 namespace vela {
 
 struct Filter {
-  enum class Kind : std::uint8_t { DropShadow, Blur, Glow, Bevel, GradientGlow, Convolution, ColorMatrix, GradientBevel };
+  enum class Kind : std::uint8_t {
+    DropShadow,
+    Blur,
+    Glow,
+    Bevel,
+    GradientGlow,
+    Convolution,
+    ColorMatrix,
+    GradientBevel
+  };
   Kind kind = Kind::Blur;
   SwfRgba colour;
   double blurX = 0;  // pixels of the stage
@@ -25,8 +34,8 @@ struct Filter {
   bool compositeSource = true;  // false hides the object, leaving only what the filter adds
   bool onTop = false;           // bevels: inner and outer at once
   int passes = 1;
-  std::array<float, 20> matrix{};  // colour matrix: four rows of r, g, b, a, offset
-  SwfRgba highlight;               // bevels; `colour` is their shadow
+  std::array<float, 20> matrix{};                          // colour matrix: four rows of r, g, b, a, offset
+  SwfRgba highlight;                                       // bevels; `colour` is their shadow
   std::vector<std::pair<std::uint8_t, SwfRgba>> gradient;  // gradient glows and bevels: ratio, colour
   // Convolution: `columns` x `rows` weights row by row, the sum divided and biased.
   int columns = 0;

@@ -62,7 +62,8 @@ class Walker {
       }
     }
     if (object.children) {
-      if (const SwfBounds* grid = movie_.ScalingGrid(object.characterId); grid != nullptr && DrawSliced(object, *grid, world, colour)) {
+      if (const SwfBounds* grid = movie_.ScalingGrid(object.characterId);
+          grid != nullptr && DrawSliced(object, *grid, world, colour)) {
         return;
       }
       Container(*object.children, world, colour, inLayer);
@@ -127,7 +128,8 @@ class Walker {
         add(geometry->bounds, world);
       }
     } else if (const auto* text = std::get_if<TextCharacter>(object.character)) {
-      ForEachGlyph(text->text, world, [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba) { add(glyph.bounds, at); });
+      ForEachGlyph(text->text, world,
+                   [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba) { add(glyph.bounds, at); });
     } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
       return std::nullopt;
     } else if (const auto* edit = std::get_if<EditTextCharacter>(object.character)) {
@@ -255,8 +257,8 @@ SwfMatrix StageMatrix(const SwfMovie& movie, int width, int height, ScaleMode mo
 }
 
 void RenderDisplayList(const SwfStage& stage, const SwfMatrix& stageMatrix, RenderSink& sink) {
-  const double pixelsPerStagePixel = std::sqrt(std::fabs(stageMatrix.a * stageMatrix.d - stageMatrix.b * stageMatrix.c)) *
-                                     kTwipsPerPixel;
+  const double pixelsPerStagePixel =
+      std::sqrt(std::fabs(stageMatrix.a * stageMatrix.d - stageMatrix.b * stageMatrix.c)) * kTwipsPerPixel;
   Walker(stage.Movie(), sink, pixelsPerStagePixel).Container(stage.Root(), stageMatrix, ColorTransform(), false);
 }
 

@@ -62,7 +62,10 @@ class LineSetter {
     for (std::size_t i = from; i < text.size(); ++i) {
       if (text[i].code == U' ' && i > from) lastBreak = i;
       width += text[i].face->Advance(text[i].code, text[i].format->size);
-      if (i > from) width += text[i - 1].face == text[i].face ? text[i].face->Kerning(text[i - 1].code, text[i].code, text[i].format->size) : 0;
+      if (i > from)
+        width += text[i - 1].face == text[i].face
+                     ? text[i].face->Kerning(text[i - 1].code, text[i].code, text[i].format->size)
+                     : 0;
       if (width > room && text[i].code != U' ') {
         if (lastBreak > from) return lastBreak;
         return std::max(i, from + 1);
@@ -108,10 +111,9 @@ class LineSetter {
     for (std::size_t i = from; i < to; ++i) {
       const Character& c = text[i];
       line.glyphs.push_back({c.face, c.code, x, c.format->size, c.format->colour});
-      const double advance = c.face->Advance(c.code, c.format->size) +
-                             (i + 1 < to && text[i + 1].face == c.face
-                                  ? c.face->Kerning(c.code, text[i + 1].code, c.format->size)
-                                  : 0);
+      const double advance =
+          c.face->Advance(c.code, c.format->size) +
+          (i + 1 < to && text[i + 1].face == c.face ? c.face->Kerning(c.code, text[i + 1].code, c.format->size) : 0);
       if (c.format->underline && i < shown) {
         auto& underlines = line.underlines;
         if (!underlines.empty() && underlines.back().x1 == x && underlines.back().colour == c.format->colour) {

@@ -41,7 +41,7 @@ class OutlineFace final : public TextFace {
   const QPainterPath& UnitGlyph(char32_t code) const;
 
   std::unique_ptr<Face> face_;
-  bool slanted_;  // an upright face standing in for an italic one
+  bool slanted_;                                               // an upright face standing in for an italic one
   mutable std::unordered_map<char32_t, QPainterPath> glyphs_;  // in ems
   mutable std::unordered_map<char32_t, double> advances_;      // in ems
 };

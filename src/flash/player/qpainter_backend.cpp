@@ -43,8 +43,8 @@ QPainterPath ToPath(const PathData& data, Qt::FillRule rule, bool closeContours)
 
 namespace {
 
-constexpr double kGradientHalfSize = 16384;   // twips from the centre to the edge of a gradient
-constexpr int kMaxMaskLayers = 32;            // deeper masks and groups are drawn straight through
+constexpr double kGradientHalfSize = 16384;  // twips from the centre to the edge of a gradient
+constexpr int kMaxMaskLayers = 32;           // deeper masks and groups are drawn straight through
 constexpr double kTwipsPerBitmapPixel = 20;
 
 QGradientStops Stops(const Gradient& gradient, const ColorTransform& colour) {
@@ -52,7 +52,8 @@ QGradientStops Stops(const Gradient& gradient, const ColorTransform& colour) {
   QGradientStops stops;
   stops.reserve(static_cast<int>(ramp.size()));
   const bool plain = colour.IsIdentity();
-  for (std::size_t i = 0; i < ramp.size(); ++i) stops.append({i / 255.0, ToQt(plain ? ramp[i] : colour.Apply(ramp[i]))});
+  for (std::size_t i = 0; i < ramp.size(); ++i)
+    stops.append({i / 255.0, ToQt(plain ? ramp[i] : colour.Apply(ramp[i]))});
   return stops;
 }
 
@@ -63,7 +64,8 @@ QBrush GradientBrush(const FillStyle& fill, const ColorTransform& colour) {
     gradient = std::make_unique<QLinearGradient>(-kGradientHalfSize, 0, kGradientHalfSize, 0);
   } else {
     const double focal = fill.kind == FillKind::FocalGradient ? std::clamp(g.focalPoint, -0.998, 0.998) : 0;
-    gradient = std::make_unique<QRadialGradient>(QPointF(0, 0), kGradientHalfSize, QPointF(focal * kGradientHalfSize, 0));
+    gradient =
+        std::make_unique<QRadialGradient>(QPointF(0, 0), kGradientHalfSize, QPointF(focal * kGradientHalfSize, 0));
   }
   gradient->setStops(Stops(g, colour));
   gradient->setSpread(g.spread == GradientSpread::Reflect  ? QGradient::ReflectSpread
@@ -255,7 +257,8 @@ class PainterSink final : public RenderSink {
     const QRect area = rect.intersected(Top().bounds);
     layer.empty = area.isEmpty();
     layer.origin = layer.empty ? QPoint() : area.topLeft();
-    layer.image = std::make_unique<QImage>(layer.empty ? QSize(1, 1) : area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.image =
+        std::make_unique<QImage>(layer.empty ? QSize(1, 1) : area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.image->fill(Qt::transparent);
     layer.painter = std::make_unique<QPainter>(layer.image.get());
     layer.painter->setRenderHint(QPainter::Antialiasing, antialiased_);
@@ -354,7 +357,8 @@ class PainterSink final : public RenderSink {
   void PaintFillsTogether(const Target& target, const ShapeGeometry& shape, const ShapeLayer& layer,
                           const SwfMatrix& matrix, const ColorTransform& colour, Qt::FillRule rule) {
     const SwfBounds& b = shape.bounds;
-    const QRect box = ToQt(matrix).mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin))
+    const QRect box = ToQt(matrix)
+                          .mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin))
                           .toAlignedRect()
                           .adjusted(-1, -1, 1, 1)
                           .intersected(target.bounds);
@@ -453,7 +457,9 @@ class PainterSink final : public RenderSink {
     const QTransform toBitmap = ToQt(bitmapMatrix).inverted(&invertible);
     if (!invertible) return image;
     const QRectF need = toBitmap.mapRect(path.boundingRect());
-    auto extension = [](double beyond) { return std::clamp(static_cast<int>(std::ceil(beyond)) + 1, 0, kMaxExtension); };
+    auto extension = [](double beyond) {
+      return std::clamp(static_cast<int>(std::ceil(beyond)) + 1, 0, kMaxExtension);
+    };
     const int left = extension(-need.left());
     const int top = extension(-need.top());
     const int right = extension(need.right() - image.width());
@@ -479,7 +485,8 @@ class PainterSink final : public RenderSink {
     return extended;
   }
 
-  void FillWithBitmap(QPainter& painter, const QPainterPath& path, const FillStyle& fill, const ColorTransform& colour) {
+  void FillWithBitmap(QPainter& painter, const QPainterPath& path, const FillStyle& fill,
+                      const ColorTransform& colour) {
     const QImage image = bitmaps_.Find(movie_, fill.bitmapId);
     if (image.isNull()) return;
     const bool alphaOnly = colour.IsAlphaOnly();
@@ -545,9 +552,10 @@ QImage ToImage(BitmapPicture picture) {
     // The image takes the decoded pixels over; they are 0xAARRGGBB words already.
     auto* pixels = new std::vector<std::uint32_t>(std::move(picture.pixels->pixels));
     const int width = picture.pixels->width;
-    return QImage(reinterpret_cast<uchar*>(pixels->data()), width, picture.pixels->height,
-                  static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied,
-                  [](void* data) { delete static_cast<std::vector<std::uint32_t>*>(data); }, pixels);
+    return QImage(
+        reinterpret_cast<uchar*>(pixels->data()), width, picture.pixels->height, static_cast<qsizetype>(width) * 4,
+        QImage::Format_ARGB32_Premultiplied, [](void* data) { delete static_cast<std::vector<std::uint32_t>*>(data); },
+        pixels);
   }
   if (picture.foreignImage.empty()) return {};
   const QImage image = QImage::fromData(picture.foreignImage.data(), static_cast<int>(picture.foreignImage.size()));

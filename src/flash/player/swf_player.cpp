@@ -112,8 +112,7 @@ void TSwfPlayer::RenderInto(QImage& target) const {
     target.fill(Qt::white);
     return;
   }
-  PaintStage(*stage_, target, scaleMode_ == kNoScale ? ScaleMode::NoScale : ScaleMode::ShowAll, cache_,
-             highQuality_);
+  PaintStage(*stage_, target, scaleMode_ == kNoScale ? ScaleMode::NoScale : ScaleMode::ShowAll, cache_, highQuality_);
 }
 
 std::vector<std::string> TSwfPlayer::LeftOutContent() const {

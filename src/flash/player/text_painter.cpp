@@ -170,8 +170,8 @@ void TextPainter::Paint(QPainter& painter, const SwfMovie& movie, const TextFiel
   painter.setPen(Qt::NoPen);
 
   const auto& lines = laid.layout.lines;
-  const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(field.Scroll() - 1),
-                                                  lines.empty() ? 0 : lines.size() - 1);
+  const std::size_t first =
+      std::min<std::size_t>(static_cast<std::size_t>(field.Scroll() - 1), lines.empty() ? 0 : lines.size() - 1);
   const double offset = lines.empty() ? 0 : lines[first].top;
   const double left = box.xMin + kGutter;
   const double top = box.yMin + kGutter - offset;

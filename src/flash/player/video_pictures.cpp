@@ -113,8 +113,8 @@ struct VideoPictures::Stream {
     const int height = frame->height;
     if (width <= 0 || height <= 0) return;
     const bool alpha = frame->format == AV_PIX_FMT_YUVA420P;
-    scaler.reset(sws_getCachedContext(scaler.release(), width, height, static_cast<AVPixelFormat>(frame->format),
-                                      width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    scaler.reset(sws_getCachedContext(scaler.release(), width, height, static_cast<AVPixelFormat>(frame->format), width,
+                                      height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) return;
     // The scaler writes whole blocks of pixels: its target gets room to spare on every row and
     // below the last, and the picture is cut out of it.
