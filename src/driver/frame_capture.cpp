@@ -45,10 +45,10 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
 
   for (std::int64_t frame = first; frame <= last; ++frame) {
     const int fileIndex = static_cast<int>(frame - first);
-    if (const Status written = player->CaptureFrame(request.frameFolder, static_cast<int>(frame), fileIndex);
-        !written) {
+    if (const Status queued = player->QueueFrame(request.frameFolder, static_cast<int>(frame), fileIndex); !queued) {
+      (void)player->FinishFrames();
       result.outcome = FrameCaptureOutcome::Failed;
-      result.error = written.message();
+      result.error = queued.message();
       return result;
     }
     ++result.framesWritten;
@@ -61,6 +61,11 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
     }
     hooks.processEvents();
     if (hooks.cancelRequested()) break;
+  }
+  // The files still being written are there before the encode reads them.
+  if (const Status finished = player->FinishFrames(); !finished) {
+    result.outcome = FrameCaptureOutcome::Failed;
+    result.error = finished.message();
   }
   for (const std::string& line : player->LeftOutContent())
     hooks.console.AppendLog("Left out of the pictures: " + line + ".");

@@ -10,6 +10,7 @@
 #include "driver/frame_capture.h"
 #include "driver/source_import.h"
 #include "flash/player/frame_capture_control.h"
+#include "feature_movies.h"
 #include "media_tools.h"
 #include "movie_writer.h"
 #include "qt_app.h"
@@ -158,6 +159,40 @@ TEST_F(FrameCapture, FrameFilesAreJpegOfQualityOneHundred) {
   EXPECT_GE(qRed(red), 250);
   EXPECT_LE(qGreen(red), 6);
   EXPECT_FALSE(window.CaptureFrame(media.File("no/such/folder/"), 0, 0));
+}
+
+// The capture draws the next frame while earlier ones are still being compressed and written:
+// every file must come out exactly as a capture of one frame at a time writes it.
+TEST_F(FrameCapture, OverlappedCaptureWritesTheSameFilesAsOneFrameAtATime) {
+  constexpr int kFrames = 60;
+  const std::string movie = Movie(test::VectorAnimation(kFrames, 320, 240));
+  const FrameCaptureResult result = Capture(movie, 25, 0, 10, 320, 320, 240);
+  ASSERT_EQ(result.outcome, FrameCaptureOutcome::Captured) << result.error;
+  ASSERT_EQ(result.framesWritten, kFrames);
+
+  test::TempDir serial;
+  ASSERT_TRUE(window.LoadMovie(movie));
+  window.SetPlayerSize(320, 240);
+  for (int frame = 0; frame < kFrames; ++frame) {
+    ASSERT_TRUE(window.CaptureFrame(serial.Folder(), frame, frame));
+    const std::string name = FrameFileName("", frame);
+    ASSERT_EQ(test::ReadFile(frames.File(name)), test::ReadFile(serial.File(name))) << name;
+  }
+}
+
+// A frame file that cannot be written fails the capture, even when it was written behind it.
+TEST_F(FrameCapture, AFrameThatCannotBeWrittenFailsTheCapture) {
+  const std::string movie = Movie(MovingBar(30, 12));
+  ASSERT_TRUE(window.LoadMovie(movie));
+  window.SetPlayerSize(200, 100);
+  // A folder in the way of one file name.
+  fs::create_directory(frames.File("swf000005.jpg"));
+  Status queued = Status::Ok();
+  for (int frame = 0; frame < 30 && queued; ++frame) queued = window.QueueFrame(frames.Folder(), frame, frame);
+  const Status finished = window.FinishFrames();
+  const std::string message = !queued ? queued.message() : finished.message();
+  EXPECT_NE(message.find("swf000005.jpg"), std::string::npos) << message;
+  EXPECT_TRUE(window.FinishFrames()) << "the failure is reported once";
 }
 
 // ---- the Flash path of the run
