@@ -35,8 +35,8 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
   // The pictures keep the movie's shape at the output width; the encode scales and pads them.
   int playerHeight = request.outputHeight;
   if (request.sourceWidth > 0 && request.sourceHeight > 0) {
-    playerHeight = static_cast<int>(static_cast<std::int64_t>(request.outputWidth) * request.sourceHeight /
-                                    request.sourceWidth);
+    playerHeight =
+        static_cast<int>(static_cast<std::int64_t>(request.outputWidth) * request.sourceHeight / request.sourceWidth);
   }
   player->SetPlayerSize(request.outputWidth, playerHeight);
 
@@ -54,8 +54,8 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
     ++result.framesWritten;
     hooks.console.SetFileProgress(last == first ? 100 : static_cast<int>((frame - first) * 100 / (last - first)));
     if ((frame + 1) % 10 == 0) {
-      const std::string text = "Finished Frames: " + std::to_string(frame - first + 1) + " of " +
-                               std::to_string(last - first + 1);
+      const std::string text =
+          "Finished Frames: " + std::to_string(frame - first + 1) + " of " + std::to_string(last - first + 1);
       hooks.console.SetSubInfo(text);
       hooks.console.ReplaceLastLog(text);
     }
@@ -67,6 +67,8 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
     result.outcome = FrameCaptureOutcome::Failed;
     result.error = finished.message();
   }
+  for (const std::string& line : player->LeftOutContent())
+    hooks.console.AppendLog("Left out of the pictures: " + line + ".");
   return result;
 }
 
