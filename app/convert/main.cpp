@@ -25,18 +25,9 @@ constexpr int kExitConverted = 0;
 constexpr int kExitNotAllConverted = 1;
 constexpr int kExitUsage = 2;
 
-const char* KindName(int kind) {
-  switch (kind) {
-    case 0:
-    case 2:
-    case 4:
-      return "video";
-    case 1:
-    case 3:
-      return "sound only";
-    default:
-      return "unknown";
-  }
+const char* KindName(const std::optional<OutputKind>& kind) {
+  if (!kind) return "unknown";
+  return IsVideoKind(*kind) ? "video" : "sound only";
 }
 
 int ListTypes(const AppContext& context) {
@@ -46,7 +37,7 @@ int ListTypes(const AppContext& context) {
     (void)presets.SelectOutputType(n, context.LocSetting);
     const TMp4SettingObj& settings = presets.Settings();
     std::printf("%d  format \"%s\", extension \"%s\", %s, %d presets\n", n, settings.FileFormat().c_str(),
-                settings.FileExt().c_str(), KindName(settings.OutType()), presets.Count());
+                settings.FileExt().c_str(), KindName(settings.Kind()), presets.Count());
   }
   return kExitConverted;
 }

@@ -4,7 +4,6 @@
 #include <set>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include "core/file_utils.h"
 #include "core/guid.h"
@@ -20,7 +19,6 @@ namespace vela {
 namespace {
 
 constexpr int kMonitorIntervalMs = 500;
-constexpr int kFlashWaitStepMs = 100;
 
 std::string OneOf(int number, int count) { return std::to_string(number) + " of " + std::to_string(count); }
 
@@ -53,13 +51,13 @@ ConversionRun::~ConversionRun() {
 }
 
 bool ConversionRun::AllConverted() const {
-  return !aborted_ && tally_.failed == 0 && tally_.refused == 0 && tally_.converted == sources_.Count();
+  return !Aborted() && tally_.failed == 0 && tally_.refused == 0 && tally_.converted == sources_.Count();
 }
 
 void ConversionRun::StartConversion() {
   if (Active()) return;
-  running_ = true;
-  aborted_ = false;
+  state_ = RunState::Converting;
+  step_ = FileStep::None;
   currentIndex_ = 0;
   tally_ = Tally();
 
@@ -88,12 +86,14 @@ void ConversionRun::StartConversion() {
 
   // A run that could never end, or whose settings the engine cannot use, does not start.
   const TMp4SettingObj& typeSettings = console_.OutputTypeSettings();
-  outputKind_ = typeSettings.OutType();
+  const std::optional<OutputKind> kind = typeSettings.Kind();
   fileFormat_ = typeSettings.FileFormat();
   fileExtension_ = typeSettings.FileExt();
-  if (outputKind_ < 0 || outputKind_ > 4) {
-    return refuse("the output type runs an unknown kind of conversion (" + std::to_string(outputKind_) + ").");
+  if (!kind) {
+    return refuse("the output type runs an unknown kind of conversion (" + std::to_string(typeSettings.OutType()) +
+                  ").");
   }
+  outputKind_ = *kind;
   const int presetRow = console_.SelectedPresetRow();
   if (presetRow < 0) return refuse("no preset is selected.");
   auto settings = console_.BuildOutputSettings();
@@ -102,7 +102,7 @@ void ConversionRun::StartConversion() {
   const int outputType = console_.OutputType();
   localSettings_.SetLastPath(outputType, outputFolder_);
   localSettings_.SetOutProfile(outputType, presetRow);
-  (void)localSettings_.Save();
+  (void)localSettings_.Save();  // a settings file that cannot be written costs only the remembered choice
 
   settings_ = std::move(settings).value();
   console_.AppendLog("Selected preset solution :" + settings_->FProfileName);
@@ -117,11 +117,7 @@ void ConversionRun::StartConversion() {
 }
 
 void ConversionRun::ConvertFileAt(int index) {
-  cancelRequested_ = false;
-  flashAudioPhase_ = false;
-  flashCapturePhase_ = false;
-  flashEncodeWait_ = false;
-
+  step_ = FileStep::None;
   const int count = sources_.Count();
   console_.SetOverallProgress(index, count);
   if (index >= count) {
@@ -129,7 +125,7 @@ void ConversionRun::ConvertFileAt(int index) {
     console_.RefreshButtons();
     return;
   }
-  if (!Active()) {
+  if (state_ != RunState::Converting) {
     console_.RefreshButtons();
     return;
   }
@@ -138,13 +134,11 @@ void ConversionRun::ConvertFileAt(int index) {
   const std::string location = item.FFileLocation;
   const std::int64_t start = item.FStartPoint;
   const std::int64_t end = item.FEndPoint;
-  const std::int32_t sourceWidth = item.FVideoWidth;
-  const std::int32_t sourceHeight = item.FVideoHeight;
-  const double frameRate = item.FVideoFrameRate;
   currentFileName_ = item.FFileName;
   currentIndex_ = index;
 
   const TargetNames::Target target = targets_->Next(outputFolder_, item.FFileName, fileExtension_);
+  currentTarget_ = target.path;
   console_.SetMainInfo(OneOf(index + 1, count));
   console_.SetFileProgress(0);
   console_.AppendLog(OneOf(index + 1, count));
@@ -156,8 +150,8 @@ void ConversionRun::ConvertFileAt(int index) {
   }
   console_.AppendLog("Start...");
 
-  settings_->SourceWidth = sourceWidth;
-  settings_->SourceHeight = sourceHeight;
+  settings_->SourceWidth = item.FVideoWidth;
+  settings_->SourceHeight = item.FVideoHeight;
   settings_->ComputeLetterbox();
   rangeLength_ = end - start;
 
@@ -170,25 +164,17 @@ void ConversionRun::ConvertFileAt(int index) {
     return;
   }
 
-  switch (outputKind_) {
-    case 1:
-      StartAudioWorker(sourceInUse_, target.path);
-      break;
-    case 3:
-      StartCommandWorker(
-          AudioOnlyCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, target.path));
-      break;
-    case 0:
-    case 2:
-    case 4:
-      if (IsFlashMovie(sourceInUse_)) {
-        RunFlashPath(target.path, frameRate, start, end, sourceWidth, sourceHeight);
-      } else {
-        StartCommandWorker(VideoCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, target.path));
-      }
-      break;
-    default:
-      break;
+  if (outputKind_ == OutputKind::AudioCall) {
+    step_ = FileStep::Worker;
+    StartAudioWorker(sourceInUse_, target.path);
+  } else if (outputKind_ == OutputKind::AudioCommandLine) {
+    step_ = FileStep::Worker;
+    StartCommandWorker(AudioOnlyCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, target.path));
+  } else if (IsFlashMovie(sourceInUse_)) {
+    StartFlashSound();
+  } else {
+    step_ = FileStep::Worker;
+    StartCommandWorker(VideoCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, target.path));
   }
   console_.RefreshButtons();
 }
@@ -212,18 +198,22 @@ void ConversionRun::OfferDeviceCopy() {
   TPSPInfomation info(appPath_);
   info.LoadInfo();
   info.FLastSrcPath = outputFolder_ + "/";
-  (void)info.SaveInfo();
+  (void)info.SaveInfo();  // the window then proposes the folder it proposed before
   console_.OpenDeviceTransfer(sources_);
 }
 
 void ConversionRun::MarkAborted() {
-  if (!aborted_) ++tally_.aborted;
-  aborted_ = true;
+  if (state_ != RunState::Aborted) ++tally_.aborted;
+  state_ = RunState::Aborted;
+  step_ = FileStep::None;
+  timerRefreshAudio_.stop();
+  timerRefreshFrameEx_.stop();
   NotifyEnded();
 }
 
 void ConversionRun::StopRunning() {
-  running_ = false;
+  if (state_ != RunState::Aborted) state_ = RunState::Idle;
+  step_ = FileStep::None;
   timerRefreshAudio_.stop();
   timerRefreshFrameEx_.stop();
   NotifyEnded();
@@ -236,8 +226,7 @@ void ConversionRun::NotifyEnded() {
 }
 
 void ConversionRun::ScheduleFileStep(int index) {
-  // From the event loop rather than inside the monitor's tick, so that the monitors can tick
-  // again while a Flash movie's step waits for its workers.
+  // From the event loop rather than inside the monitor's tick.
   QTimer::singleShot(0, &context_, [this, index] { ConvertFileAt(index); });
 }
 
@@ -251,6 +240,7 @@ void ConversionRun::RefuseFile(const std::string& location, const std::string& r
   console_.AppendLog(reason);
   console_.AppendLog(" ");
   ++tally_.refused;
+  step_ = FileStep::None;
   DeleteTemporaryCopy();
   ScheduleFileStep(currentIndex_ + 1);
 }
@@ -294,103 +284,93 @@ void ConversionRun::DeleteTemporaryCopy() {
   std::filesystem::remove(sourceInUse_, error);
 }
 
-void ConversionRun::WaitWhile(const bool& flag) {
-  while (flag && !cancelRequested_) {
-    QEventLoop loop;
-    QTimer::singleShot(kFlashWaitStepMs, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+std::string ConversionRun::FlashSoundFile() { return TempFolder() + "swftovideo.mp3"; }
+
+void ConversionRun::StartFlashSound() {
+  step_ = FileStep::FlashSound;
+  std::error_code error;
+  std::filesystem::remove(FlashSoundFile(), error);
+  console_.AppendLog("Extract Audio From Swf File");
+  console_.AppendLog("");
+  const auto sampleRate = ParseInt32(settings_->FAudioFR).value_or(44100);
+  const auto bitRate = ParseInt32(settings_->FAudioQ).value_or(128);
+  const TFileItem& item = sources_.Item(currentIndex_);
+  audioWorker_ = std::make_unique<TAudioConvertThread>(appPath_, sourceInUse_, FlashSoundFile(), bitRate * 1000,
+                                                       sampleRate, settings_->FChannel, item.FStartPoint,
+                                                       rangeLength_, "mp3");
+  ResumeAudioWorker();
 }
 
-void ConversionRun::RunFlashPath(const std::string& target, double frameRate, std::int64_t start, std::int64_t end,
-                                 std::int32_t sourceWidth, std::int32_t sourceHeight) {
-  const std::string soundFile = TempFolder() + "swftovideo.mp3";
-  cancelRequested_ = false;
-  std::error_code error;
-  std::filesystem::remove(soundFile, error);
-
-  if (!cancelRequested_) {
-    flashAudioPhase_ = true;
-    console_.AppendLog("Extract Audio From Swf File");
-    console_.AppendLog("");
-    const auto sampleRate = ParseInt32(settings_->FAudioFR).value_or(44100);
-    const auto bitRate = ParseInt32(settings_->FAudioQ).value_or(128);
-    audioWorker_ = std::make_unique<TAudioConvertThread>(appPath_, sourceInUse_, soundFile, bitRate * 1000,
-                                                         sampleRate, settings_->FChannel, start, rangeLength_, "mp3");
-    ResumeAudioWorker();
+void ConversionRun::CaptureFlashFrames() {
+  if (state_ != RunState::Converting) return AbortAfterFlashStop();
+  step_ = FileStep::FlashCapture;
+  const TFileItem& item = sources_.Item(currentIndex_);
+  FrameCaptureRequest request{sourceInUse_,          frameFolder_,          item.FVideoFrameRate, item.FEndPoint,
+                              item.FStartPoint,      settings_->OutputHeight, settings_->OutputWidth,
+                              item.FVideoHeight,     item.FVideoWidth};
+  const std::string location = item.FFileLocation;
+  FrameCaptureHooks hooks{console_, [this] { return state_ == RunState::Stopping; },
+                          [] { QCoreApplication::processEvents(); }};
+  const FrameCaptureResult captured = ExtractFrames(flashPlayer_, request, hooks);
+  if (captured.outcome == FrameCaptureOutcome::NoPlayer || state_ != RunState::Converting) {
+    return AbortAfterFlashStop();
   }
-  WaitWhile(flashAudioPhase_);
-
-  bool captureFailed = false;
-  if (!cancelRequested_) {
-    flashCapturePhase_ = true;
-    FrameCaptureRequest request{sourceInUse_, frameFolder_, frameRate, end, start, settings_->OutputHeight,
-                                settings_->OutputWidth, sourceHeight, sourceWidth};
-    FrameCaptureHooks hooks{console_, [this] { return cancelRequested_; },
-                            [] { QCoreApplication::processEvents(); }};
-    const FrameCaptureResult captured = ExtractFrames(flashPlayer_, request, hooks);
-    flashCapturePhase_ = false;
-    if (captured.outcome == FrameCaptureOutcome::NoPlayer) cancelRequested_ = true;
-    if (captured.outcome == FrameCaptureOutcome::Failed) {
-      captureFailed = true;
-      console_.AppendLog("File " + Quoted(sources_.Item(currentIndex_).FFileLocation) + " Convert Failed.");
-      console_.AppendLog("The frames of the movie could not be captured: " + captured.error);
-      console_.AppendLog(" ");
-      ++tally_.failed;
-    }
-  }
-
-  if (!cancelRequested_ && !captureFailed) {
-    console_.AppendLog("Create Output Video File.");
-    console_.AppendLog("");
-    flashEncodeWait_ = true;
-    const bool withSound = FileSizeOf(soundFile).value_or(0) > 0;
-    const double rate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
-    StartCommandWorker(FlashCommandLine(withSound ? soundFile : std::string(), rate, frameFolder_ + "swf%6d.jpg",
-                                        *settings_, target));
-    WaitWhile(flashEncodeWait_);
-  }
-
-  DeleteFiles(frameFolder_, "*.jpg");
-  if (captureFailed) {
-    DeleteTemporaryCopy();
+  if (captured.outcome == FrameCaptureOutcome::Failed) {
+    console_.AppendLog("File " + Quoted(location) + " Convert Failed.");
+    console_.AppendLog("The frames of the movie could not be captured: " + captured.error);
+    console_.AppendLog(" ");
+    ++tally_.failed;
+    EndFlashFile();
     ScheduleFileStep(currentIndex_ + 1);
     return;
   }
-  if (cancelRequested_) {
-    console_.AppendLog("Canceled by user.");
-    if (!audioWorker_ && !commandWorker_) {
-      MarkAborted();
-      StopRunning();
-    }
-  }
+  StartFlashEncode();
+}
+
+void ConversionRun::StartFlashEncode() {
+  step_ = FileStep::FlashEncode;
+  console_.AppendLog("Create Output Video File.");
+  console_.AppendLog("");
+  const bool withSound = FileSizeOf(FlashSoundFile()).value_or(0) > 0;
+  const double frameRate = sources_.Item(currentIndex_).FVideoFrameRate;
+  const double rate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
+  StartCommandWorker(FlashCommandLine(withSound ? FlashSoundFile() : std::string(), rate,
+                                      frameFolder_ + "swf%6d.jpg", *settings_, currentTarget_));
+}
+
+void ConversionRun::EndFlashFile() {
+  DeleteFiles(frameFolder_, "*.jpg");
+  DeleteTemporaryCopy();
+}
+
+void ConversionRun::AbortAfterFlashStop() {
+  EndFlashFile();
+  console_.AppendLog("Canceled by user.");
+  MarkAborted();
+  console_.RefreshButtons();
 }
 
 void ConversionRun::StopConversion() {
-  if (!Active()) return;
-  switch (outputKind_) {
-    case 1:
-      if (audioWorker_) audioWorker_->Cancel();
+  if (state_ != RunState::Converting) return;
+  state_ = RunState::Stopping;
+  switch (step_) {
+    case FileStep::None:
+      // Between two files: nothing is running that could end the run later.
+      MarkAborted();
+      console_.AppendLog("Canceled by user.");
       break;
-    case 3:
+    case FileStep::Worker:
+      if (audioWorker_) audioWorker_->Cancel();
       if (commandWorker_) commandWorker_->Cancel();
       break;
-    case 0:
-    case 2:
-    case 4:
-      // A stop must stop whatever phase a Flash movie is in, for every video kind.
-      if (flashCapturePhase_) {
-        MarkAborted();
-        StopRunning();
-      } else if (flashAudioPhase_) {
-        if (audioWorker_) audioWorker_->Cancel();
-      } else if (commandWorker_) {
-        commandWorker_->Cancel();
-      }
-      cancelRequested_ = true;
+    case FileStep::FlashSound:
+    case FileStep::FlashEncode:
+      if (audioWorker_) audioWorker_->Cancel();
+      if (commandWorker_) commandWorker_->Cancel();
+      console_.AppendLog("Canceled by user.");
       break;
-    default:
-      break;
+    case FileStep::FlashCapture:
+      break;  // the capture stops after the frame in hand
   }
   console_.RefreshButtons();
 }
@@ -433,20 +413,24 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
 }
 
 void ConversionRun::MonitorAudio() {
-  const bool goOn = !(flashAudioPhase_ && !cancelRequested_);
   if (!audioWorker_) return;
   ShowProgress(*audioWorker_, false);
   if (!audioWorker_->Finished.load(std::memory_order_acquire)) return;
 
-  if (temporaryCopy_ && !flashAudioPhase_) DeleteTemporaryCopy();
-  if (audioWorker_->CancelRequested.load(std::memory_order_relaxed) || !flashAudioPhase_) {
-    ReportWorkerEnd(*audioWorker_, false);
-  } else {
-    flashAudioPhase_ = false;  // the movie's sound is ready; its step goes on by itself
-  }
+  const bool flashSound = step_ == FileStep::FlashSound;
+  const bool cancelled = audioWorker_->CancelRequested.load(std::memory_order_relaxed);
+  // The movie's sound ends silently: its file goes on with the capture.
+  if (cancelled || !flashSound) ReportWorkerEnd(*audioWorker_, false);
   audioWorker_.reset();
-  if (goOn && !aborted_) ScheduleFileStep(currentIndex_ + 1);
-  if (!running_ || aborted_) timerRefreshAudio_.stop();
+  timerRefreshAudio_.stop();
+  if (flashSound && cancelled) return EndFlashFile();
+  if (!flashSound) DeleteTemporaryCopy();
+  if (state_ != RunState::Converting) return;
+  if (flashSound) {
+    QTimer::singleShot(0, &context_, [this] { CaptureFlashFrames(); });
+  } else {
+    ScheduleFileStep(currentIndex_ + 1);
+  }
 }
 
 void ConversionRun::MonitorCommand() {
@@ -454,11 +438,16 @@ void ConversionRun::MonitorCommand() {
   ShowProgress(*commandWorker_, true);
   if (!commandWorker_->Finished.load(std::memory_order_acquire)) return;
 
+  const bool flashEncode = step_ == FileStep::FlashEncode;
   ReportWorkerEnd(*commandWorker_, true);
   commandWorker_.reset();
-  DeleteTemporaryCopy();
-  if (!aborted_) ScheduleFileStep(currentIndex_ + 1);
-  if (!running_ || aborted_) timerRefreshFrameEx_.stop();
+  timerRefreshFrameEx_.stop();
+  if (flashEncode) {
+    EndFlashFile();
+  } else {
+    DeleteTemporaryCopy();
+  }
+  if (state_ == RunState::Converting) ScheduleFileStep(currentIndex_ + 1);
 }
 
 }  // namespace vela

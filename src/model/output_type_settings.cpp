@@ -16,6 +16,15 @@ const TextList kOutputFormats = {"mp4"};
 
 }  // namespace
 
+std::optional<OutputKind> OutputKindOf(std::int32_t stored) {
+  if (stored < 0 || stored > static_cast<std::int32_t>(OutputKind::VideoFlashAware)) return std::nullopt;
+  return static_cast<OutputKind>(stored);
+}
+
+bool IsVideoKind(OutputKind kind) {
+  return kind == OutputKind::Video || kind == OutputKind::VideoNoLetterbox || kind == OutputKind::VideoFlashAware;
+}
+
 TMp4SettingObj::TMp4SettingObj() { BindNode(CreateElement("PREITEM")); }
 
 Bytes TMp4SettingObj::JoinLines(const TextList& items) {

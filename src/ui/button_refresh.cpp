@@ -5,7 +5,7 @@ namespace vela {
 std::vector<ButtonLook> MainButtonLooks(const MainWindowState& s) {
   const int p = s.page;
   const bool hasSources = s.sourceCount > 0;
-  const bool previewPlaying = s.previewState == 2;
+  const bool previewPlaying = s.previewState == PlaybackState::Playing;
   std::vector<ButtonLook> looks = {
       {"BtnAdd", p == 1, true},
       {"BtnClear", p == 1, hasSources},
@@ -13,7 +13,7 @@ std::vector<ButtonLook> MainButtonLooks(const MainWindowState& s) {
       {"BtnPrev", true, p >= 2 && !s.runActive},
       {"BtnNext", true, p <= 1 && hasSources},
       {"FrameBeginEnd", p == 1, true},
-      {"BtnPlay", p == 1 && (s.previewState < 2 || s.previewState == 3), hasSources},
+      {"BtnPlay", p == 1 && !previewPlaying, hasSources},
       {"BtnPause", p == 1 && previewPlaying, true},
       {"BtnSetBegin", p == 1, hasSources},
       {"BtnSetEnd", p == 1, hasSources},

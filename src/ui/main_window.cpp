@@ -134,8 +134,8 @@ void Tfrm00_Main::RefreshButtons() {
   for (const ButtonLook& look : MainButtonLooks(state)) SetButton(look.name, look.visible, look.enabled, 0, false);
   RepaintLayered();
   const bool pageOne = state.page == 1;
-  preview_->setVisible(pageOne && (state.previewState == 2 || state.previewState == 3));
-  if (pageOne && state.previewState == 2) {
+  preview_->setVisible(pageOne && IsStarted(state.previewState));
+  if (pageOne && state.previewState == PlaybackState::Playing) {
     if (!playTimer->isActive()) playTimer->start();
   } else {
     playTimer->stop();

@@ -180,7 +180,7 @@ TEST_F(DriverRun, UnusableFolderOrPresetStopsTheStart) {
               (std::vector<std::string>{"Checking output Path!Failed!",
                                         "Because of :Can not create test file, please check this path allow write!"}));
     EXPECT_EQ(f.settings.LastPath(5), "") << "nothing is stored";
-    EXPECT_FALSE(f.run->Running());
+    EXPECT_FALSE(f.run->Active());
   }
   {
     RunFixture f(5, -1);

@@ -113,7 +113,7 @@ bool MainWindowHarness::ConvertAs(const std::string& typeButton, int seconds) {
 }
 
 bool MainWindowHarness::WaitForRunEnd(const std::string& line, int seconds) {
-  return QTest::qWaitFor([&] { return LogHas(line) && !window->Run().Running(); }, seconds * 1000);
+  return QTest::qWaitFor([&] { return LogHas(line) && !window->Run().Active(); }, seconds * 1000);
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {

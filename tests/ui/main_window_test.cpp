@@ -189,7 +189,7 @@ TEST(MainWindow, EmptySettingRefusesTheRunUntilChosen) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().rfind("Can not start the conversion: the setting \"Video Bitrate\" has no value", 0), 0u)
       << log.back();
-  EXPECT_FALSE(h.window->Run().Running());
+  EXPECT_FALSE(h.window->Run().Active());
   EXPECT_FALSE(h.Enabled("BtnStopConvert"));
   EXPECT_TRUE(h.Enabled("BtnPrev"));
   EXPECT_TRUE(fs::is_empty(h.outFolder));
@@ -380,34 +380,34 @@ TEST(MainWindow, PreviewFollowsPlayAndPauseAndStopsAtTheEnd) {
   EXPECT_NE(Text(h.Sources().labCurrent), "00:00:00");
   h.Click("BtnPause");
   h.Sources().SelectRows({0});
-  EXPECT_EQ(preview.State(), 1);
+  EXPECT_EQ(preview.State(), PlaybackState::Stopped);
   EXPECT_FALSE(preview.isVisible());
   EXPECT_TRUE(h.Visible("BtnPlay") && !h.Visible("BtnPause"));
 
   h.Click("BtnPlay");
-  EXPECT_EQ(preview.State(), 2);
+  EXPECT_EQ(preview.State(), PlaybackState::Playing);
   EXPECT_TRUE(preview.isVisible());
   EXPECT_EQ(preview.geometry(), QRect(691, 356, 227, 127));
   EXPECT_TRUE(h.Visible("BtnPause") && !h.Visible("BtnPlay"));
   EXPECT_TRUE(h.window->playTimer->isActive());
   h.Click("BtnPause");
-  EXPECT_EQ(preview.State(), 3);
+  EXPECT_EQ(preview.State(), PlaybackState::Paused);
   EXPECT_TRUE(preview.isVisible());
   EXPECT_TRUE(h.Visible("BtnPlay") && !h.Visible("BtnPause"));
   EXPECT_FALSE(h.window->playTimer->isActive());
 
   // Played to its end, the preview stops and the play button comes back.
   h.Click("BtnPlay");
-  EXPECT_EQ(preview.State(), 2);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return preview.State() == 1 && h.Visible("BtnPlay"); }, 8000));
+  EXPECT_EQ(preview.State(), PlaybackState::Playing);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return preview.State() == PlaybackState::Stopped && h.Visible("BtnPlay"); }, 8000));
   EXPECT_FALSE(preview.isVisible());
   EXPECT_FALSE(h.window->playTimer->isActive());
 
   // Leaving page 1 stops the preview.
   h.Click("BtnPlay");
-  ASSERT_EQ(preview.State(), 2);
+  ASSERT_EQ(preview.State(), PlaybackState::Playing);
   h.Click("BtnNext");
-  EXPECT_EQ(preview.State(), 1);
+  EXPECT_EQ(preview.State(), PlaybackState::Stopped);
   EXPECT_FALSE(preview.isVisible());
 }
 
@@ -433,9 +433,9 @@ TEST(MainWindow, FlashMovieIsMeasuredPreviewedAndConverted) {
   h.Sources().SelectRows({0});
   h.Click("BtnPlay");
   EXPECT_TRUE(preview.FlashMode());
-  EXPECT_EQ(preview.State(), 2);
+  EXPECT_EQ(preview.State(), PlaybackState::Playing);
   h.Click("BtnPause");
-  EXPECT_EQ(preview.State(), 3);
+  EXPECT_EQ(preview.State(), PlaybackState::Paused);
   EXPECT_TRUE(h.dialogs.messages.empty());
 
   ASSERT_TRUE(h.ConvertAs("OutType5", 180));

@@ -113,9 +113,9 @@ TEST(ButtonTable, PreviewStateAndRunChooseTheButtons) {
   MainWindowState page1;
   page1.sourceCount = 2;
   MainWindowState playing = page1;
-  playing.previewState = 2;
+  playing.previewState = PlaybackState::Playing;
   MainWindowState paused = page1;
-  paused.previewState = 3;
+  paused.previewState = PlaybackState::Paused;
   MainWindowState running;
   running.page = 3;
   running.sourceCount = 2;
