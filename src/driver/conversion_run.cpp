@@ -144,9 +144,11 @@ void ConversionRun::ConvertFileAt(int index) {
   console_.AppendLog(OneOf(index + 1, count));
   console_.AppendLog("    Source : " + location);
   console_.AppendLog("    Target : " + target.path);
-  if (target.renamed) {
-    console_.AppendLog("    (renamed: another file of this conversion already has the name " +
-                       Quoted(ChangeFileExt(item.FFileName, fileExtension_)) + ")");
+  const std::string plainName = Quoted(ChangeFileExt(item.FFileName, fileExtension_));
+  if (target.clash == TargetNames::Clash::ThisRun) {
+    console_.AppendLog("    (renamed: another file of this conversion already has the name " + plainName + ")");
+  } else if (target.clash == TargetNames::Clash::OnDisk) {
+    console_.AppendLog("    (renamed: " + plainName + " already exists in the output folder and is kept)");
   }
   console_.AppendLog("Start...");
 

@@ -90,9 +90,23 @@ TEST(TargetNamesTest, SameNamesAndSourcesGetDistinctTargets) {
   EXPECT_EQ(names.Next("/out", "a.avi", ".mp4").path, "/out/a.mp4");
   const auto second = names.Next("/out/", "a.mpg", ".mp4");
   EXPECT_EQ(second.path, "/out//a (2).mp4");
-  EXPECT_TRUE(second.renamed);
+  EXPECT_EQ(second.clash, TargetNames::Clash::ThisRun);
   EXPECT_EQ(names.Next("/out", "b.mp4", ".mp4").path, "/out/b (2).mp4") << "never the source itself";
-  EXPECT_FALSE(names.Next("/other", "a.avi", ".mp4").renamed);
+  EXPECT_FALSE(names.Next("/other", "a.avi", ".mp4").renamed());
+}
+
+TEST(TargetNamesTest, FilesAlreadyOnDiskAreNeverOverwritten) {
+  test::TempDir out;
+  test::WriteFile(out.File("clip.mp4"), "earlier");
+  test::WriteFile(out.File("clip (2).mp4"), "earlier too");
+  std::filesystem::create_symlink(out.File("nowhere"), out.File("song.mp4"));
+  const std::string folder = out.path().string();
+  TargetNames names({});
+  const auto clip = names.Next(folder, "clip.avi", ".mp4");
+  EXPECT_EQ(clip.path, out.File("clip (3).mp4"));
+  EXPECT_EQ(clip.clash, TargetNames::Clash::OnDisk);
+  EXPECT_EQ(names.Next(folder, "song.wav", ".mp4").path, out.File("song (2).mp4")) << "a dangling link";
+  EXPECT_EQ(names.Next(folder, "new.avi", ".mp4").clash, TargetNames::Clash::None);
 }
 
 TEST(OutputFolderCheck, CreatesTheFolderAndReportsBothReasons) {

@@ -167,6 +167,18 @@ TEST_F(DriverRun, SameNamesAndUnquotablePathsDoNotOverwrite) {
   EXPECT_EQ(f.run->Results().converted, 2);
   EXPECT_EQ(f.run->Results().refused, 1);
   EXPECT_EQ(LinesFrom(f.console->log, "All Finished").size(), 1u);
+
+  // Converting again keeps what the first run made.
+  const auto firstSize = fs::file_size(f.out.File("a.mp4"));
+  const auto firstTime = fs::last_write_time(f.out.File("a.mp4"));
+  ASSERT_TRUE(f.RunToEnd());
+  EXPECT_EQ(fs::file_size(f.out.File("a.mp4")), firstSize);
+  EXPECT_EQ(fs::last_write_time(f.out.File("a.mp4")), firstTime);
+  EXPECT_TRUE(fs::exists(f.out.File("a (3).mp4")));
+  EXPECT_TRUE(fs::exists(f.out.File("a (4).mp4")));
+  EXPECT_FALSE(
+      LinesFrom(f.console->log, "    (renamed: \"a.mp4\" already exists in the output folder and is kept)").empty());
+  EXPECT_EQ(f.run->Results().converted, 2);
 }
 
 TEST_F(DriverRun, UnusableFolderOrPresetStopsTheStart) {
