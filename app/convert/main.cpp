@@ -15,6 +15,7 @@
 #include "flash/player/capture_window.h"
 #include "model/output_folder.h"
 #include "model/output_type_presets.h"
+#include "stop_signals.h"
 #include "terminal_console.h"
 
 namespace {
@@ -84,6 +85,11 @@ int Convert(AppContext& context, const ConvertOptions& options) {
     presetRow = *options.presetNumber - 1;
   }
 
+  ConversionRun* running = nullptr;
+  StopSignals stopSignals([&running] {
+    if (running) running->StopConversion();
+  });
+
   // The hidden frame-capture window: it measures Flash movies for the import and captures their
   // frames for the run.
   Tfrm09_SwfCtl captureWindow;
@@ -108,8 +114,14 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   ConversionRun run(context.AppPath, context.FileList, context.LocSetting, console);
   run.SetFlashPlayer(&captureWindow);
   run.SetOnEnded([] { QCoreApplication::quit(); });
+  // A signal during the import stops before anything is converted.
+  QCoreApplication::processEvents();
+  if (stopSignals.Received() != 0) return stopSignals.ExitStatus();
+  running = &run;
   run.StartConversion();
   if (run.Active()) QCoreApplication::exec();
+  running = nullptr;
+  if (stopSignals.Received() != 0) return stopSignals.ExitStatus();
   return everyFileImported && run.AllConverted() ? kExitConverted : kExitNotAllConverted;
 }
 

@@ -26,6 +26,12 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool IsFlashMovie(const std::string& path) { return EqualsIgnoringCase(ExtensionOf(path), ".swf"); }
 
+// True when there was a file to remove and it is gone.
+bool RemoveFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::remove(path, error);
+}
+
 }  // namespace
 
 ConversionRun::ConversionRun(std::string appPath, TFileList& sources, TLocSetting& localSettings,
@@ -46,8 +52,13 @@ ConversionRun::~ConversionRun() {
   if (audioWorker_) audioWorker_->Cancel();
   if (commandWorker_) commandWorker_->Cancel();
   // Joined here, while the object their end is reported to still exists.
+  const bool converting = audioWorker_ || commandWorker_;
   audioWorker_.reset();
   commandWorker_.reset();
+  if (converting) {
+    RemoveFile(workingTarget_);
+    if (step_ == FileStep::FlashEncode || step_ == FileStep::FlashSound) EndFlashFile();
+  }
 }
 
 bool ConversionRun::AllConverted() const {
@@ -139,6 +150,8 @@ void ConversionRun::ConvertFileAt(int index) {
 
   const TargetNames::Target target = targets_->Next(outputFolder_, item.FFileName, fileExtension_);
   currentTarget_ = target.path;
+  workingTarget_ = WorkingPath(target.path);
+  RemoveFile(workingTarget_);
   console_.SetMainInfo(OneOf(index + 1, count));
   console_.SetFileProgress(0);
   console_.AppendLog(OneOf(index + 1, count));
@@ -161,22 +174,22 @@ void ConversionRun::ConvertFileAt(int index) {
   temporaryCopy_ = sourceInUse_ != location;
   sources_.Item(index).WriteText(kDestFileAttribute, target.path);
 
-  if (!CanQuoteInCommandLine(sourceInUse_) || !CanQuoteInCommandLine(target.path)) {
+  if (!CanQuoteInCommandLine(sourceInUse_) || !CanQuoteInCommandLine(workingTarget_)) {
     RefuseFile(location, "A path that contains a double quote (\") cannot be passed to the conversion engine.");
     return;
   }
 
   if (outputKind_ == OutputKind::AudioCall) {
     step_ = FileStep::Worker;
-    StartAudioWorker(sourceInUse_, target.path);
+    StartAudioWorker(sourceInUse_, workingTarget_);
   } else if (outputKind_ == OutputKind::AudioCommandLine) {
     step_ = FileStep::Worker;
-    StartCommandWorker(AudioOnlyCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, target.path));
+    StartCommandWorker(AudioOnlyCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, workingTarget_));
   } else if (IsFlashMovie(sourceInUse_)) {
     StartFlashSound();
   } else {
     step_ = FileStep::Worker;
-    StartCommandWorker(VideoCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, target.path));
+    StartCommandWorker(VideoCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, workingTarget_));
   }
   console_.RefreshButtons();
 }
@@ -337,7 +350,7 @@ void ConversionRun::StartFlashEncode() {
   const double frameRate = sources_.Item(currentIndex_).FVideoFrameRate;
   const double rate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
   StartCommandWorker(FlashCommandLine(withSound ? FlashSoundFile() : std::string(), rate,
-                                      frameFolder_ + "swf%6d.jpg", *settings_, currentTarget_));
+                                      frameFolder_ + "swf%6d.jpg", *settings_, workingTarget_));
 }
 
 void ConversionRun::EndFlashFile() {
@@ -394,15 +407,25 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
   if (worker.CancelRequested.load(std::memory_order_relaxed)) {
     MarkAborted();
     console_.AppendLog("File " + Quoted(location) + " Convert Aborted.");
+    if (RemoveFile(workingTarget_)) console_.AppendLog("The unfinished output " + Quoted(currentTarget_) + " was removed.");
     console_.AppendLog(" ");
     console_.AppendLog("Canceled by user.");
     console_.RefreshButtons();
     return;
   }
-  if (!worker.Succeeded()) {
+  bool failed = !worker.Succeeded();
+  std::string failure = worker.ErrorText();
+  if (!failed) {
+    std::error_code error;
+    std::filesystem::rename(workingTarget_, currentTarget_, error);
+    failed = static_cast<bool>(error);
+    if (failed) failure = "The converted file could not be named " + Quoted(currentTarget_) + ": " + error.message();
+  }
+  if (failed) {
+    RemoveFile(workingTarget_);
     ++tally_.failed;
     console_.AppendLog("File " + Quoted(location) + " Convert Failed.");
-    console_.AppendLog(worker.ErrorText());
+    console_.AppendLog(failure);
     console_.AppendLog(" ");
     return;
   }

@@ -116,6 +116,7 @@ class ConversionRun {
   std::unique_ptr<TargetNames> targets_;
   std::string sourceInUse_;
   std::string currentTarget_;
+  std::string workingTarget_;  // what the engine writes until the file is whole
   bool temporaryCopy_ = false;
   std::unique_ptr<TAudioConvertThread> audioWorker_;
   std::unique_ptr<TFileConvertExThread> commandWorker_;

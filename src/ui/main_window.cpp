@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -61,7 +62,10 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
   swfCtl_->CreateFlashControl();
   run_ = std::make_unique<ConversionRun>(context_.AppPath, context_.FileList, context_.LocSetting, *this);
   run_->SetFlashPlayer(swfCtl_.get());
-  run_->SetOnEnded([this] { RefreshButtons(); });
+  run_->SetOnEnded([this] {
+    RefreshButtons();
+    if (closeAfterRun_) QTimer::singleShot(0, this, [this] { close(); });
+  });
   outputType_ = 1;
 }
 
@@ -101,6 +105,17 @@ void Tfrm00_Main::showEvent(QShowEvent* event) {
   preview_->show();
   RefreshButtons();
   content_->Settings().SelectOutputType(outputType_);
+}
+
+void Tfrm00_Main::closeEvent(QCloseEvent* event) {
+  if (run_->Active()) {
+    event->ignore();
+    if (closeAfterRun_ || !dialogs_.AskYesNo(kQuitDuringRunQuestion)) return;
+    closeAfterRun_ = true;
+    run_->StopConversion();
+    return;
+  }
+  Tfrm89_TransBg::closeEvent(event);
 }
 
 void Tfrm00_Main::RepaintLayered() {

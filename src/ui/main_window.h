@@ -21,6 +21,7 @@ class UserDialogs;
 inline constexpr const char* kMainFormName = "frmMain";
 inline constexpr const char* kChooseOutputTitle = "Select Output Path for Convertion:";
 inline constexpr int kAddDialogFilterIndex = 11;
+inline constexpr const char* kQuitDuringRunQuestion = "A conversion is running. Stop it and quit?";
 
 class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   Q_OBJECT
@@ -72,6 +73,9 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   void PlaceInitially() override;
   void PlaceContent() override;
   void showEvent(QShowEvent* event) override;
+  // During a run the user is asked first; a yes stops the run and the window closes once the
+  // file in hand is cleaned up.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void AddFiles();
@@ -102,6 +106,7 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   std::string faqUrl_;
   std::string supportFilter_;
   bool shownOnce_ = false;
+  bool closeAfterRun_ = false;
 };
 
 }  // namespace vela

@@ -435,7 +435,7 @@ TEST_F(TransferWindow, StickThatRunsOutOfSpaceKeepsWhatDidNotFit) {
   EXPECT_EQ(Info().Transferred(), 1);
 }
 
-TEST_F(TransferWindow, ClosingDuringATransferWaitsForTheFileInHand) {
+TEST_F(TransferWindow, ClosingDuringATransferAsksAndWaitsForTheFileInHand) {
   const std::string videos = AddStick("stick");
   for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) WriteFile(sourceFolder + name, RandomBytes(3 << 20, name[0]));
   RememberFolder(sourceFolder);
@@ -446,15 +446,22 @@ TEST_F(TransferWindow, ClosingDuringATransferWaitsForTheFileInHand) {
   QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at);
   // Runs inside the transfer, which lets events through after each chunk.
   bool closedWhileBusy = false;
+  bool keptOnNo = false;
   QTimer::singleShot(0, window.get(), [&] {
     closedWhileBusy = Info().Busy();
+    dialogs.yesAnswer = false;
+    window->close();
+    keptOnNo = window->isVisible() && Info().Busy();
+    dialogs.yesAnswer = true;
     window->close();
     // Buttons pressed meanwhile start nothing.
     Click("BtnRemoveFromPSP");
   });
   QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at);
   ASSERT_TRUE(closedWhileBusy);
+  EXPECT_TRUE(keptOnNo) << "a no goes on copying";
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+  EXPECT_EQ(dialogs.questions, std::vector<std::string>(2, kCloseDuringCopyQuestion));
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(Entries(videos), std::vector<std::string>{"m4v00001.mp4"});
   EXPECT_EQ(Content(videos + "m4v00001.mp4"), RandomBytes(3 << 20, 'a'));

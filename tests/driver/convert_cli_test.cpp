@@ -1,7 +1,12 @@
 // vela-convert end to end: the program in a folder of its own with the real engine and presets,
 // media made by the ffmpeg program, outputs judged by ffprobe.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
 
 #include <cstdio>
 #include <filesystem>
@@ -103,6 +108,49 @@ TEST_F(ConvertProgram, TrimsToTheGivenRange) {
   const Outcome outcome = Run("--type 5 --begin 2 --end 4.5 --out '" + out.path().string() + "' six.avi");
   ASSERT_EQ(outcome.status, 0) << outcome.errors;
   EXPECT_NEAR(test::ToNumber(test::ProbeFormat(out.File("six.mp4")).at("duration")), 2.5, 0.1);
+}
+
+// Ctrl+C and SIGTERM stop the file in hand, remove what it wrote, and end with the shell's status
+// for that signal.
+TEST_F(ConvertProgram, SignalsStopCleanUpAndSetTheExitStatus) {
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=640x480:rate=25 -f lavfi -i sine=sample_rate=44100 -t 60 "
+                              "-c:v mpeg4 -q:v 5 -c:a aac " + media.File("long.avi")));
+  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    SCOPED_TRACE(signal);
+    const std::string log = home.File("log" + std::to_string(signal) + ".txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(output, STDOUT_FILENO);
+      dup2(output, STDERR_FILENO);
+      setenv("HOME", home.path().c_str(), 1);
+      setenv("TMPDIR", home.path().c_str(), 1);
+      const std::string program = app.File("vela-convert");
+      const std::string folder = out.path().string();
+      const std::string source = media.File("long.avi");
+      execl(program.c_str(), program.c_str(), "--type", "5", "--out", folder.c_str(), source.c_str(), nullptr);
+      _exit(127);
+    }
+    // Signalled once the engine is writing.
+    const auto writing = [&] {
+      for (const auto& entry : fs::directory_iterator(out.path())) {
+        if (entry.is_regular_file() && entry.file_size() > 0) return true;
+      }
+      return false;
+    };
+    for (int i = 0; i < 600 && !writing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(writing());
+    kill(child, signal);
+    int waited = 0;
+    ASSERT_EQ(waitpid(child, &waited, 0), child);
+    ASSERT_TRUE(WIFEXITED(waited)) << "ended by the signal instead of cleaning up";
+    EXPECT_EQ(WEXITSTATUS(waited), status);
+    EXPECT_TRUE(fs::is_empty(out.path())) << "nothing left, under any name";
+    const std::string printed = test::ReadFile(log);
+    EXPECT_NE(printed.find("File \"" + media.File("long.avi") + "\" Convert Aborted."), std::string::npos) << printed;
+    EXPECT_NE(printed.find("The unfinished output \"" + out.File("long.mp4") + "\" was removed."), std::string::npos);
+  }
 }
 
 TEST_F(ConvertProgram, ListsAndRefusesBadUse) {

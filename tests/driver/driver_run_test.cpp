@@ -113,16 +113,18 @@ TEST_F(DriverRun, StopDuringAFileAbortsTheRun) {
   ASSERT_TRUE(f.RunToEnd());
 
   const auto& log = f.console->log;
-  ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
-            (std::vector<std::string>{"File \"" + longClip + "\" Convert Aborted.", " ", "Canceled by user."}));
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+            (std::vector<std::string>{"File \"" + longClip + "\" Convert Aborted.",
+                                      "The unfinished output \"" + f.out.File("long.mp4") + "\" was removed.", " ",
+                                      "Canceled by user."}));
   EXPECT_TRUE(LinesFrom(log, "2 of 2").empty()) << "no further file step";
   EXPECT_TRUE(f.run->Aborted());
   EXPECT_EQ(f.run->Results().aborted, 1);
   EXPECT_FALSE(f.run->AllConverted());
   EXPECT_TRUE(f.console->questions.empty()) << "an aborted run ends without the end-of-run offer";
-  // The part converted before the stop is a finished, playable file.
-  EXPECT_TRUE(test::DecodesCleanly(f.out.File("long.mp4")));
+  // Nothing is left that could pass for a finished video.
+  EXPECT_TRUE(fs::is_empty(f.out.path()));
 }
 
 TEST_F(DriverRun, FailedJobIsReportedAndTheRunGoesOn) {

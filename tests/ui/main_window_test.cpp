@@ -152,6 +152,30 @@ TEST(MainWindow, AddsTwoFilesAndConvertsThemForThePsp) {
   EXPECT_EQ(h.Content().CurrentPage(), 2);
 }
 
+TEST(MainWindow, ClosingDuringARunAsksStopsAndLeavesNoPartialFile) {
+  MainWindowHarness h;
+  const std::string clip = h.MakeClip("long.avi", "640x480", 40);
+  h.Open();
+  h.AddFiles({clip});
+  h.Click("BtnNext");
+  h.Click("OutType5");
+  h.ChooseOutputFolder();
+  h.Click("BtnStartConvert");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return h.Log().back().rfind("Finished Frame", 0) == 0; }, 30000));
+
+  h.dialogs.yesAnswer = false;
+  h.window->close();
+  EXPECT_TRUE(h.window->isVisible() && h.window->Run().Active()) << "a no goes on converting";
+  h.dialogs.yesAnswer = true;
+  h.window->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !h.window->isVisible(); }, 30000));
+  EXPECT_EQ(h.dialogs.questions, std::vector<std::string>(2, kQuitDuringRunQuestion));
+  EXPECT_TRUE(h.window->Run().Aborted());
+  EXPECT_TRUE(Contains(h.Log(), "File \"" + clip + "\" Convert Aborted."));
+  EXPECT_TRUE(Contains(h.Log(), "The unfinished output \"" + h.outFolder + "/long.mp4\" was removed."));
+  EXPECT_TRUE(fs::is_empty(h.outFolder)) << "nothing under any name";
+}
+
 // A preset whose value is not among its list's items leaves that list empty: the run refuses to
 // start and says which setting it is; once the user picks a value, the run goes.
 TEST(MainWindow, EmptySettingRefusesTheRunUntilChosen) {
