@@ -72,6 +72,12 @@ void ConversionRun::StartConversion() {
   currentIndex_ = 0;
   tally_ = Tally();
 
+  // Nothing of the last run stays on show, even when this one is refused.
+  console_.SetOverallProgress(0, sources_.Count());
+  console_.SetFileProgress(0);
+  console_.SetMainInfo("");
+  console_.SetSubInfo("");
+  for (int i = 0; i < sources_.Count(); ++i) MarkFile(i, FileState::NotConverted);
   console_.ClearLog();
   console_.ShowLogPage();
   console_.AppendLog("Begin Conversion ... ...");
@@ -199,17 +205,27 @@ void ConversionRun::EndOfRun() {
   console_.SetOverallProgress(count, count);
   console_.SetFileProgress(100);
   console_.AppendLog("---------------------------------");
-  console_.AppendLog("All Finished");
-  if (fileFormat_ == "psp") {
-    OfferDeviceCopy();
+  const int failed = tally_.failed + tally_.refused;
+  std::string summary = "All Finished: " + std::to_string(tally_.converted) + " converted";
+  if (failed > 0) summary += ", " + std::to_string(failed) + " failed";
+  console_.AppendLog(summary);
+  // Only a run without failures is announced as wholly finished; nothing converted, nothing to copy.
+  if (fileFormat_ == "psp" && tally_.converted > 0) {
+    OfferDeviceCopy(failed == 0 ? "All Conversion Finished!" : summary);
   } else {
-    console_.ShowInformation("All Conversion finished!");
+    console_.ShowInformation(failed == 0 ? "All Conversion finished!" : summary);
   }
   StopRunning();
 }
 
-void ConversionRun::OfferDeviceCopy() {
-  if (!console_.AskYesNo("All Conversion Finished!\n\r\n\rDo You want to copy video file to your PSP?")) return;
+void ConversionRun::MarkFile(int index, FileState state) {
+  TFileItem& item = sources_.Item(index);
+  item.FFileState = static_cast<std::int32_t>(state);
+  item.StoreFields();
+}
+
+void ConversionRun::OfferDeviceCopy(const std::string& outcome) {
+  if (!console_.AskYesNo(outcome + "\n\r\n\rDo You want to copy video file to your PSP?")) return;
   TPSPInfomation info(appPath_);
   info.LoadInfo();
   info.FLastSrcPath = outputFolder_ + "/";
@@ -255,6 +271,7 @@ void ConversionRun::RefuseFile(const std::string& location, const std::string& r
   console_.AppendLog(reason);
   console_.AppendLog(" ");
   ++tally_.refused;
+  MarkFile(currentIndex_, FileState::Failed);
   step_ = FileStep::None;
   DeleteTemporaryCopy();
   ScheduleFileStep(currentIndex_ + 1);
@@ -335,6 +352,7 @@ void ConversionRun::CaptureFlashFrames() {
     console_.AppendLog("The frames of the movie could not be captured: " + captured.error);
     console_.AppendLog(" ");
     ++tally_.failed;
+    MarkFile(currentIndex_, FileState::Failed);
     EndFlashFile();
     ScheduleFileStep(currentIndex_ + 1);
     return;
@@ -359,6 +377,7 @@ void ConversionRun::EndFlashFile() {
 }
 
 void ConversionRun::AbortAfterFlashStop() {
+  MarkFile(currentIndex_, FileState::Stopped);
   EndFlashFile();
   console_.AppendLog("Canceled by user.");
   MarkAborted();
@@ -405,6 +424,7 @@ void ConversionRun::ShowProgress(const TConvertWorker& worker, bool countsFrames
 void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumbnail) {
   const std::string location = sources_.Item(currentIndex_).FFileLocation;
   if (worker.CancelRequested.load(std::memory_order_relaxed)) {
+    MarkFile(currentIndex_, FileState::Stopped);
     MarkAborted();
     console_.AppendLog("File " + Quoted(location) + " Convert Aborted.");
     if (RemoveFile(workingTarget_)) console_.AppendLog("The unfinished output " + Quoted(currentTarget_) + " was removed.");
@@ -424,12 +444,14 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
   if (failed) {
     RemoveFile(workingTarget_);
     ++tally_.failed;
+    MarkFile(currentIndex_, FileState::Failed);
     console_.AppendLog("File " + Quoted(location) + " Convert Failed.");
     console_.AppendLog(failure);
     console_.AppendLog(" ");
     return;
   }
   ++tally_.converted;
+  MarkFile(currentIndex_, FileState::Done);
   console_.AppendLog("File " + Quoted(location) + " Convert Finished.");
   if (makeThumbnail && fileFormat_ == "psp") {
     (void)MakeDeviceThumbnail(appPath_, sources_.Item(currentIndex_).ReadText(kDestFileAttribute));

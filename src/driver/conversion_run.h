@@ -69,7 +69,9 @@ class ConversionRun {
 
   void ConvertFileAt(int index);
   void EndOfRun();
-  void OfferDeviceCopy();
+  // `outcome` opens the question.
+  void OfferDeviceCopy(const std::string& outcome);
+  void MarkFile(int index, FileState state);
   void StartCommandWorker(const std::string& commandLine);
   void StartAudioWorker(const std::string& source, const std::string& target);
   // The Flash path: each step starts the next once its own work has ended.

@@ -79,7 +79,7 @@ TEST_F(ConvertProgram, ConvertsForThePspAndPrintsTheLog) {
   EXPECT_TRUE(std::regex_match(lines[9], progress)) << "only the last progress text is printed: " << lines[9];
   EXPECT_EQ(lines[10], "File \"" + media.File("four-three.avi") + "\" Convert Finished.");
   EXPECT_TRUE(std::regex_match(lines[15], progress)) << lines[15];
-  EXPECT_EQ(lines.back(), "All Finished");
+  EXPECT_EQ(lines.back(), "All Finished: 2 converted");
 
   for (const std::string name : {"four-three", "wide"}) {
     const std::string output = out.File(name + ".mp4");

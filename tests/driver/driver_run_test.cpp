@@ -72,7 +72,7 @@ TEST_F(DriverRun, PspRunLogsEveryFileLetterboxesAndMakesThumbnails) {
   ExpectProgressLine(log[15]);
   EXPECT_EQ(log[16], "File \"" + wide + "\" Convert Finished.");
   EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
-            (std::vector<std::string>{" ", "---------------------------------", "All Finished"}));
+            (std::vector<std::string>{" ", "---------------------------------", "All Finished: 2 converted"}));
   ASSERT_EQ(f.console->questions.size(), 1u);
   EXPECT_EQ(f.console->questions[0], "All Conversion Finished!\n\r\n\rDo You want to copy video file to your PSP?");
   EXPECT_TRUE(f.console->information.empty());
@@ -120,6 +120,8 @@ TEST_F(DriverRun, StopDuringAFileAbortsTheRun) {
                                       "Canceled by user."}));
   EXPECT_TRUE(LinesFrom(log, "2 of 2").empty()) << "no further file step";
   EXPECT_TRUE(f.run->Aborted());
+  EXPECT_EQ(FileStateOf(f.sources.Item(0)), FileState::Stopped);
+  EXPECT_EQ(FileStateOf(f.sources.Item(1)), FileState::NotConverted);
   EXPECT_EQ(f.run->Results().aborted, 1);
   EXPECT_FALSE(f.run->AllConverted());
   EXPECT_TRUE(f.console->questions.empty()) << "an aborted run ends without the end-of-run offer";
@@ -146,8 +148,23 @@ TEST_F(DriverRun, FailedJobIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(f.run->Results().failed, 1);
   EXPECT_EQ(f.run->Results().converted, 1);
   EXPECT_FALSE(f.run->AllConverted());
-  EXPECT_EQ(f.console->information, std::vector<std::string>{"All Conversion finished!"});
+  EXPECT_EQ(f.console->log.back(), "All Finished: 1 converted, 1 failed");
+  EXPECT_EQ(f.console->information, std::vector<std::string>{"All Finished: 1 converted, 1 failed"});
+  EXPECT_EQ(FileStateOf(f.sources.Item(0)), FileState::Failed);
+  EXPECT_EQ(FileStateOf(f.sources.Item(1)), FileState::Done);
   EXPECT_FALSE(fs::exists(f.out.File("gone.mp4")));
+}
+
+TEST_F(DriverRun, NoDeviceOfferWhenNothingConverted) {
+  RunFixture f(kPspType, kPspStandardRow);
+  const std::string gone = Clip(f.media, "gone.avi", "320x240", 1);
+  ASSERT_TRUE(f.Add(gone));
+  fs::remove(gone);
+  f.console->answerYes = true;
+  ASSERT_TRUE(f.RunToEnd());
+  EXPECT_TRUE(f.console->questions.empty());
+  EXPECT_EQ(f.console->information, std::vector<std::string>{"All Finished: 0 converted, 1 failed"});
+  EXPECT_EQ(f.console->transfersOpened, 0);
 }
 
 TEST_F(DriverRun, SameNamesAndUnquotablePathsDoNotOverwrite) {
@@ -189,7 +206,15 @@ TEST_F(DriverRun, UnusableFolderOrPresetStopsTheStart) {
     ASSERT_TRUE(f.Add(Clip(f.media, "a.avi", "320x240", 1)));
     f.console = std::make_unique<test::RecordingConsole>(f.presets, 0, "/proc");
     f.run = std::make_unique<ConversionRun>(f.app.Folder(), f.sources, f.settings, *f.console);
+    // What an earlier run left on the bars.
+    f.console->overall = 3;
+    f.console->fileProgress = 100;
+    f.console->mainInfo = "3 of 3";
     ASSERT_TRUE(f.RunToEnd());
+    EXPECT_EQ(f.console->overall, 0);
+    EXPECT_EQ(f.console->overallMaximum, 1);
+    EXPECT_EQ(f.console->fileProgress, 0);
+    EXPECT_EQ(f.console->mainInfo, "");
     EXPECT_EQ(LinesFrom(f.console->log, "Checking output Path!"),
               (std::vector<std::string>{"Checking output Path!Failed!",
                                         "Because of :Can not create test file, please check this path allow write!"}));

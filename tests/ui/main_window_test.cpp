@@ -127,6 +127,9 @@ TEST(MainWindow, AddsTwoFilesAndConvertsThemForThePsp) {
   EXPECT_EQ(h.Content().Log().progMain->value(), 2);
   EXPECT_EQ(h.Content().Log().pbConverting->value(), 100);
 
+  EXPECT_EQ(files->index(0, 6).data().toString(), "Done") << "the Status column";
+  EXPECT_EQ(files->index(1, 6).data().toString(), "Done");
+
   // After the run: stop is off, back is on.
   EXPECT_FALSE(h.Enabled("BtnStopConvert"));
   EXPECT_TRUE(h.Enabled("BtnPrev"));
@@ -174,6 +177,7 @@ TEST(MainWindow, ClosingDuringARunAsksStopsAndLeavesNoPartialFile) {
   EXPECT_TRUE(Contains(h.Log(), "File \"" + clip + "\" Convert Aborted."));
   EXPECT_TRUE(Contains(h.Log(), "The unfinished output \"" + h.outFolder + "/long.mp4\" was removed."));
   EXPECT_TRUE(fs::is_empty(h.outFolder)) << "nothing under any name";
+  EXPECT_EQ(h.Sources().tvFileList->model()->index(0, 6).data().toString(), "Stopped");
 }
 
 // A preset whose value is not among its list's items leaves that list empty: the run refuses to
