@@ -26,6 +26,22 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool IsFlashMovie(const std::string& path) { return EqualsIgnoringCase(ExtensionOf(path), ".swf"); }
 
+// What the letterbox does to the picture; empty when it fills the frame.
+std::string LetterboxText(const TProfileOout& settings) {
+  const std::string picture = std::to_string(settings.OutputWidth - 2 * settings.SidePad) + "x" +
+                              std::to_string(settings.OutputHeight - 2 * settings.Pad);
+  const std::string frame = std::to_string(settings.OutputWidth) + "x" + std::to_string(settings.OutputHeight);
+  if (settings.Pad > 0) {
+    return "Letterbox : picture " + picture + " in " + frame + ", black bars of " + std::to_string(settings.Pad) +
+           " rows at the top and bottom";
+  }
+  if (settings.SidePad > 0) {
+    return "Letterbox : picture " + picture + " in " + frame + ", black bars of " + std::to_string(settings.SidePad) +
+           " columns at the left and right";
+  }
+  return {};
+}
+
 // True when there was a file to remove and it is gone.
 bool RemoveFile(const std::string& path) {
   std::error_code error;
@@ -169,11 +185,13 @@ void ConversionRun::ConvertFileAt(int index) {
   } else if (target.clash == TargetNames::Clash::OnDisk) {
     console_.AppendLog("    (renamed: " + plainName + " already exists in the output folder and is kept)");
   }
-  console_.AppendLog("Start...");
-
   settings_->SourceWidth = item.FVideoWidth;
   settings_->SourceHeight = item.FVideoHeight;
   settings_->ComputeLetterbox();
+  if (IsVideoKind(outputKind_)) {
+    if (const std::string bars = LetterboxText(*settings_); !bars.empty()) console_.AppendLog("    " + bars);
+  }
+  console_.AppendLog("Start...");
   rangeLength_ = end - start;
 
   sourceInUse_ = IsFlashMovie(location) ? PrepareFlashSource(location) : location;

@@ -14,11 +14,13 @@ namespace vela {
 
 class TProfileOout : public TProfileItem {
  public:
-  // Sets OutputWidth, OutputHeight and Pad for the current source. An unusable frame size text
-  // keeps the previous output size (with no padding).
+  // Sets OutputWidth, OutputHeight, Pad and SidePad for the current source: a wider source gets
+  // bars at the top and bottom, a narrower one at the sides, each an even number of pixels. An
+  // unusable frame size text keeps the previous output size (with no padding).
   void ComputeLetterbox();
 
-  // "-vcodec .. -padtop .. -padbottom .. -s WxH -b .. -r .. " (with its trailing blank).
+  // "-vcodec .. -padtop .. -padbottom .. [-padleft .. -padright ..] -s WxH -b .. -r .. " (with
+  // its trailing blank); the side bars only when there are any.
   std::string VideoOptions() const;
   // "-acodec .. -ac .. -ar .. -ab .. -vol 255".
   std::string AudioOptions() const;
@@ -29,6 +31,7 @@ class TProfileOout : public TProfileItem {
   std::int32_t OutputWidth = 0;
   std::int32_t OutputHeight = 0;  // padding included
   std::int32_t Pad = 0;           // rows added at the top and again at the bottom
+  std::int32_t SidePad = 0;       // columns added at the left and again at the right
 
   // Carried for the page; neither reaches the command line.
   std::string ContainerFormat = "mp4";

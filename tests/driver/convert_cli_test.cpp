@@ -72,13 +72,14 @@ TEST_F(ConvertProgram, ConvertsForThePspAndPrintsTheLog) {
 
   const std::regex progress(R"(Finished Frame : \d+; Finished Size: [0-9.]+ kb; Finished Time: [0-9.]+ s; Bitrate: [0-9.]+ kb/s)");
   const std::vector<std::string>& lines = outcome.lines;
-  ASSERT_EQ(lines.size(), 20u) << testing::PrintToString(lines);
+  ASSERT_EQ(lines.size(), 21u) << testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "Begin Conversion ... ...");
   EXPECT_EQ(lines[4], "Selected preset solution :PSP wide screen (368x208, MPEG-4, 768 kbps)");
   EXPECT_EQ(lines[7], "    Source : " + media.File("four-three.avi"));
-  EXPECT_TRUE(std::regex_match(lines[9], progress)) << "only the last progress text is printed: " << lines[9];
-  EXPECT_EQ(lines[10], "File \"" + media.File("four-three.avi") + "\" Convert Finished.");
-  EXPECT_TRUE(std::regex_match(lines[15], progress)) << lines[15];
+  EXPECT_EQ(lines[9], "    Letterbox : picture 280x208 in 368x208, black bars of 44 columns at the left and right");
+  EXPECT_TRUE(std::regex_match(lines[10], progress)) << "only the last progress text is printed: " << lines[10];
+  EXPECT_EQ(lines[11], "File \"" + media.File("four-three.avi") + "\" Convert Finished.");
+  EXPECT_TRUE(std::regex_match(lines[16], progress)) << lines[16];
   EXPECT_EQ(lines.back(), "All Finished: 2 converted");
 
   for (const std::string name : {"four-three", "wide"}) {

@@ -1,6 +1,7 @@
 // The pieces of the batch run that need no engine: command lines, progress, names, the folder check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "driver/command_lines.h"
@@ -61,6 +62,15 @@ TEST(CommandLines, FlashLinesReadTheFramesAtTheMovieRate) {
   const auto silent = Split(FlashCommandLine("", 23.976, "/f/swf%6d.jpg", *settings, "/o/m.mp4"));
   EXPECT_EQ(silent[1], "-f");
   EXPECT_EQ(silent[4], "23.98");
+
+  // A movie narrower than the frame gets its bars at the sides, as a video does.
+  auto wide = Settings("480x272");
+  wide->SourceWidth = 400;
+  wide->SourceHeight = 400;
+  wide->ComputeLetterbox();
+  const auto square = Split(FlashCommandLine("", 12, "/f/swf%6d.jpg", *wide, "/o/m.mp4"));
+  const std::vector<std::string> geometry = {"-padleft", "104", "-padright", "104", "-s", "272x272"};
+  EXPECT_NE(std::search(square.begin(), square.end(), geometry.begin(), geometry.end()), square.end());
 
   EXPECT_TRUE(CanQuoteInCommandLine("/a b/c.avi"));
   EXPECT_FALSE(CanQuoteInCommandLine("/a\"b.avi"));

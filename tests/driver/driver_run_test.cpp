@@ -20,7 +20,8 @@ using test::LinesFrom;
 using test::RunFixture;
 
 constexpr int kPspType = 2;
-constexpr int kPspStandardRow = 1;  // 320x240 MPEG-4, AAC 44100 Hz stereo
+constexpr int kPspStandardRow = 1;    // 320x240 MPEG-4, AAC 44100 Hz stereo
+constexpr int kPspFullScreenRow = 4;  // 480x272 H.264
 
 class DriverRun : public ::testing::Test {
  protected:
@@ -53,7 +54,7 @@ TEST_F(DriverRun, PspRunLogsEveryFileLetterboxesAndMakesThumbnails) {
 
   const std::string out = f.out.path().string();
   const auto& log = f.console->log;
-  ASSERT_EQ(log.size(), 20u) << testing::PrintToString(log);
+  ASSERT_EQ(log.size(), 21u) << testing::PrintToString(log);
   const std::vector<std::string> head = {"Begin Conversion ... ...",
                                          "2 video files are imported into this conversion!",
                                          "You selected \"" + out + "\" as output path.",
@@ -69,8 +70,9 @@ TEST_F(DriverRun, PspRunLogsEveryFileLetterboxesAndMakesThumbnails) {
   EXPECT_EQ(log[11], " ");
   EXPECT_EQ(log[12], "2 of 2");
   EXPECT_EQ(log[14], "    Target : " + out + "/wide.mp4");
-  ExpectProgressLine(log[15]);
-  EXPECT_EQ(log[16], "File \"" + wide + "\" Convert Finished.");
+  EXPECT_EQ(log[15], "    Letterbox : picture 320x136 in 320x240, black bars of 52 rows at the top and bottom");
+  ExpectProgressLine(log[16]);
+  EXPECT_EQ(log[17], "File \"" + wide + "\" Convert Finished.");
   EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
             (std::vector<std::string>{" ", "---------------------------------", "All Finished: 2 converted"}));
   ASSERT_EQ(f.console->questions.size(), 1u);
@@ -100,6 +102,33 @@ TEST_F(DriverRun, PspRunLogsEveryFileLetterboxesAndMakesThumbnails) {
   EXPECT_EQ(f.settings.LastPath(kPspType), out);
   EXPECT_EQ(f.settings.OutProfile(kPspType), kPspStandardRow);
   EXPECT_EQ(f.sources.Item(1).ReadText(kDestFileAttribute), out + "/wide.mp4");
+}
+
+// A 4:3 picture on the PSP's wide screen: black bars at the sides, and a circle stays round.
+TEST_F(DriverRun, NarrowerSourceGetsBarsAtTheSides) {
+  RunFixture f(kPspType, kPspFullScreenRow);
+  const std::string disc = f.media.File("disc.avi");
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i color=c=gray:s=640x480:r=25:d=1 -vf "
+                              "\"geq=lum='if(lt(hypot(X-320,Y-240),150),235,128)':cb=128:cr=128\" -c:v mpeg4 -q:v 2 " +
+                              disc));
+  ASSERT_TRUE(f.Add(disc));
+  ASSERT_TRUE(f.RunToEnd());
+  EXPECT_FALSE(LinesFrom(f.console->log,
+                         "    Letterbox : picture 364x272 in 480x272, black bars of 58 columns at the left and right")
+                   .empty());
+
+  constexpr int kWidth = 480, kHeight = 272;
+  const auto grey = test::GreyFrame(f.out.File("disc.mp4"), kWidth, kHeight, 0.5);
+  ASSERT_EQ(grey.size(), static_cast<std::size_t>(kWidth * kHeight));
+  const auto at = [&](int x, int y) { return static_cast<int>(grey[static_cast<std::size_t>(y * kWidth + x)]); };
+  for (const int x : {2, 54, 425, 477}) EXPECT_LT(at(x, kHeight / 2), 24) << "bar at column " << x;
+  EXPECT_GT(at(70, kHeight / 2), 100) << "the picture starts after the bar";
+  // The bright disc is as wide as it is tall.
+  int across = 0, down = 0;
+  for (int x = 0; x < kWidth; ++x) across += at(x, kHeight / 2) > 180;
+  for (int y = 0; y < kHeight; ++y) down += at(kWidth / 2, y) > 180;
+  EXPECT_NEAR(across, down, 6);
+  EXPECT_NEAR(down, 170, 8);
 }
 
 TEST_F(DriverRun, StopDuringAFileAbortsTheRun) {
