@@ -31,14 +31,14 @@ std::string VideoCommandLine(const std::string& source, std::int64_t startMicros
                              std::int64_t rangeMicroseconds, const TProfileOout& settings,
                              const std::string& fileFormat, const std::string& target) {
   return InputAndRange(source, startMicroseconds, rangeMicroseconds) + " " + settings.VideoOptions() + " " +
-         settings.AudioOptions() + FormatAndTarget(fileFormat, target);
+         settings.AudioOptions() + settings.MetadataOptions() + FormatAndTarget(fileFormat, target);
 }
 
 std::string AudioOnlyCommandLine(const std::string& source, std::int64_t startMicroseconds,
                                  std::int64_t rangeMicroseconds, const TProfileOout& settings,
                                  const std::string& fileFormat, const std::string& target) {
   return InputAndRange(source, startMicroseconds, rangeMicroseconds) + " " + settings.AudioOptions() +
-         FormatAndTarget(fileFormat, target);
+         settings.MetadataOptions() + FormatAndTarget(fileFormat, target);
 }
 
 std::string FlashCommandLine(const std::string& soundFile, double frameRate, const std::string& framePattern,
@@ -46,7 +46,7 @@ std::string FlashCommandLine(const std::string& soundFile, double frameRate, con
   std::string line = "ffmpeg.exe ";
   if (!soundFile.empty()) line += "-i " + Quoted(soundFile) + " ";
   line += "-f image2 -r " + FormatFixed(frameRate, 2) + " -i " + Quoted(framePattern) + " ";
-  line += settings.VideoOptions() + " " + settings.AudioOptions() + " " + Quoted(target);
+  line += settings.VideoOptions() + " " + settings.AudioOptions() + settings.MetadataOptions() + " " + Quoted(target);
   return line;
 }
 

@@ -138,6 +138,7 @@ void ConversionRun::StartConversion() {
   (void)localSettings_.Save();  // a settings file that cannot be written costs only the remembered choice
 
   settings_ = std::move(settings).value();
+  UseTypeProfile(typeSettings, *settings_);
   console_.AppendLog("Selected preset solution :" + settings_->FProfileName);
   console_.AppendLog(" ");
 
@@ -185,6 +186,8 @@ void ConversionRun::ConvertFileAt(int index) {
   } else if (target.clash == TargetNames::Clash::OnDisk) {
     console_.AppendLog("    (renamed: " + plainName + " already exists in the output folder and is kept)");
   }
+  // The PSP shows a video by its title rather than its device file name.
+  settings_->Title = fileFormat_ == "psp" ? ChangeFileExt(item.FFileName, "") : std::string();
   settings_->SourceWidth = item.FVideoWidth;
   settings_->SourceHeight = item.FVideoHeight;
   settings_->ComputeLetterbox();

@@ -1,5 +1,7 @@
 #include "model/output_type_settings.h"
 
+#include <sstream>
+
 namespace vela {
 namespace {
 
@@ -62,6 +64,19 @@ TextList TMp4SettingObj::ListOr(const char* child, const TextList& fallback) con
   if (!stream) return fallback;
   TextList items = SplitLines(*stream);
   return items.empty() ? fallback : items;
+}
+
+std::optional<TMp4SettingObj::VideoProfile> TMp4SettingObj::ProfileFor(const std::string& codec) const {
+  for (const std::string& line : VideoProfiles()) {
+    std::istringstream words(line);
+    std::string name;
+    VideoProfile profile;
+    if (words >> name >> profile.profile && name == codec) {
+      words >> profile.level;
+      return profile;
+    }
+  }
+  return std::nullopt;
 }
 
 TextList TMp4SettingObj::VideoFormats() const { return ListOr("VF", kVideoFormats); }

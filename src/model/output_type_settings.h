@@ -62,6 +62,17 @@ class TMp4SettingObj : public TNodeObj {
   bool SetAudioSampleRates(const TextList& items) { return WriteStream("AFR", JoinLines(items)); }
   bool SetOutputFormats(const TextList& items) { return WriteStream("OF", JoinLines(items)); }
 
+  // The profile and level each video codec of the type is held to, as "codec profile level"
+  // lines ("h264 baseline 3.0"; the level may be left out). None by default.
+  TextList VideoProfiles() const { return ListOr("VP", {}); }
+  bool SetVideoProfiles(const TextList& items) { return WriteStream("VP", JoinLines(items)); }
+  struct VideoProfile {
+    std::string profile;
+    std::string level;  // empty for the encoder's own
+  };
+  // The profile stated for `codec`, if any.
+  std::optional<VideoProfile> ProfileFor(const std::string& codec) const;
+
   // Every item followed by CR LF.
   static Bytes JoinLines(const TextList& items);
   // Lines ended by CR LF, CR or LF; a final line without an end counts too.

@@ -1,5 +1,7 @@
 #include "model/profile_out.h"
 
+#include <algorithm>
+
 #include "core/number_text.h"
 
 namespace vela {
@@ -43,7 +45,26 @@ std::string TProfileOout::VideoOptions() const {
                                                std::to_string(SidePad);
   return "-vcodec " + FVideoFormat + " -padtop " + std::to_string(Pad) + " -padbottom " + std::to_string(Pad) + sides +
          " -s " + std::to_string(OutputWidth - 2 * SidePad) + "x" + std::to_string(OutputHeight - 2 * Pad) + " -b " +
-         std::to_string(bitsPerSecond) + " -r " + FVideoFR + " ";
+         std::to_string(bitsPerSecond) + " -r " + FVideoFR + " " + ProfileOptions();
+}
+
+std::string TProfileOout::ProfileOptions() const {
+  if (VideoProfile.empty()) return {};
+  return "-vprofile " + VideoProfile + " " + (VideoLevel.empty() ? std::string() : "-level " + VideoLevel + " ");
+}
+
+std::string TProfileOout::MetadataOptions() const {
+  if (Title.empty()) return {};
+  // A double quote cannot stand inside a quoted argument.
+  std::string title = Title;
+  title.erase(std::remove(title.begin(), title.end(), '"'), title.end());
+  return " -title \"" + title + "\"";
+}
+
+void UseTypeProfile(const TMp4SettingObj& type, TProfileOout& out) {
+  const auto profile = type.ProfileFor(out.FVideoFormat);
+  out.VideoProfile = profile ? profile->profile : std::string();
+  out.VideoLevel = profile ? profile->level : std::string();
 }
 
 std::string TProfileOout::AudioOptions() const {

@@ -14,6 +14,8 @@
 #include "device/drive_space.h"
 #include "device/file_copy.h"
 #include "device/psp_driver_op.h"
+#include "device/video_title.h"
+#include "media_tools.h"
 #include "private_mounts.h"
 #include "temp_dir.h"
 #include "test_files.h"
@@ -30,6 +32,25 @@ using test::RandomBytes;
 using test::WriteFile;
 
 void MakeFolder(const std::string& path) { fs::create_directories(path); }
+
+// The title a PSP shows, read back from files the ffmpeg program wrote.
+TEST(VideoTitle, ReadsThePspTitleAndNothingElse) {
+  test::TempDir dir;
+  const std::string input = "-f lavfi -i testsrc2=size=160x120:rate=10 -f lavfi -i sine -t 0.5 -c:v mpeg4 -c:a aac ";
+  const std::string psp = dir.File("psp.mp4");
+  ASSERT_TRUE(test::MakeMedia(input + "-metadata title='Été à Paris 𝄞' -f psp " + psp));
+  EXPECT_EQ(ReadVideoTitle(psp), "Été à Paris 𝄞");
+
+  const std::string untitled = dir.File("untitled.mp4");
+  ASSERT_TRUE(test::MakeMedia(input + "-f psp " + untitled));
+  EXPECT_EQ(ReadVideoTitle(untitled), std::nullopt);
+  const std::string plain = dir.File("plain.mp4");
+  ASSERT_TRUE(test::MakeMedia(input + "-metadata title=Elsewhere -f mp4 " + plain));
+  EXPECT_EQ(ReadVideoTitle(plain), std::nullopt) << "only the PSP's own box counts";
+  WriteFile(dir.File("junk.mp4"), RandomBytes(5000, 3));
+  EXPECT_EQ(ReadVideoTitle(dir.File("junk.mp4")), std::nullopt);
+  EXPECT_EQ(ReadVideoTitle(dir.File("missing.mp4")), std::nullopt);
+}
 
 TEST(DriveRoots, MountsTableGivesEachRootOnceInOrder) {
   const std::string table =

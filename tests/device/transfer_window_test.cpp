@@ -20,6 +20,7 @@
 #include "device/widgets/device_transfer.h"
 #include "device/widgets/psp_trans_bg.h"
 #include "device/widgets/psp_trans_info.h"
+#include "media_tools.h"
 #include "model/local_settings.h"
 #include "private_mounts.h"
 #include "qt_app.h"
@@ -153,9 +154,17 @@ TEST_F(TransferWindow, ShowsTheLastFolderAndTheStick) {
   fs::create_directories(sourceFolder + "sub.mp4");
   const std::string videos = AddStick("stick");
   for (const char* name : {"m4v00004.mp4", "M4V00002.MP4", "M4V00002.THM", "notes.txt"}) WriteFile(videos + name, "x");
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=160x120:rate=10 -f lavfi -i sine -t 0.5 -c:v mpeg4 -c:a aac "
+                              "-metadata title='Holiday' -f psp " + videos + "m4v00007.mp4"));
   RememberFolder(sourceFolder);
   Open();
   Tfrm19_PSPFileTransBGInfo& info = Info();
+  // The PSP lists its videos by title: so does the window, beside the file name.
+  ASSERT_EQ(info.ctlListPSP->count(), 3);
+  EXPECT_EQ(info.ctlListPSP->item(2)->text().toStdString(), "Holiday (m4v00007.mp4)");
+  EXPECT_EQ(info.ctlListPSP->item(1)->text().toStdString(), "m4v00004.mp4") << "no title: the name alone";
+  fs::remove(videos + "m4v00007.mp4");
+  info.DeviceChanged();
   EXPECT_EQ(info.SourceNames(), (std::vector<std::string>{"a.mp4", "b.MP4"}));
   EXPECT_EQ(info.edtSrc->text().toStdString(), sourceFolder);
   ASSERT_EQ(info.cmbPSPList->count(), 1);

@@ -59,7 +59,7 @@ bool MakeMedia(const std::string& arguments) {
 std::map<std::string, std::string> ProbeStream(const std::string& path, const std::string& stream) {
   return KeyValues(Capture("ffprobe -v error -select_streams " + stream +
                            " -show_entries stream=codec_name,width,height,r_frame_rate,sample_rate,channels,"
-                           "duration,nb_frames,pix_fmt -of default=nw=1 " +
+                           "duration,nb_frames,pix_fmt,profile,level,has_b_frames -of default=nw=1 " +
                            Quoted(path))
                        .text);
 }

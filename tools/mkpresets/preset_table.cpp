@@ -78,6 +78,7 @@ Result<PresetTable> ParsePresetTable(const std::string& text) {
       {"sample rates", &table.sampleRates},      {"output formats", &table.outputFormats},
   };
   std::map<std::string, bool> seen;
+  int profilesLine = 0;
   std::istringstream in(text);
   std::string raw;
   int line = 0;
@@ -96,6 +97,19 @@ Result<PresetTable> ParsePresetTable(const std::string& text) {
       auto row = ParseRow(line, value, table);
       if (!row) return row.status();
       table.presets.push_back(std::move(row.value()));
+      continue;
+    }
+    if (key == "video profiles") {
+      if (!table.videoProfiles.empty()) return Result<PresetTable>::Error(AtLine(line, "\"" + key + "\" given twice"));
+      table.videoProfiles = SplitTrimmed(value, ',');
+      for (const std::string& item : table.videoProfiles) {
+        std::istringstream words(item);
+        std::string codec, profile, level, more;
+        if (!(words >> codec >> profile) || (words >> level && words >> more)) {
+          return Result<PresetTable>::Error(AtLine(line, "a video profile is \"codec profile [level]\", not \"" + item + "\""));
+        }
+      }
+      profilesLine = line;
       continue;
     }
     if (seen[key]) return Result<PresetTable>::Error(AtLine(line, "\"" + key + "\" given twice"));
@@ -124,6 +138,10 @@ Result<PresetTable> ParsePresetTable(const std::string& text) {
     }
   }
   if (table.presets.empty()) return Result<PresetTable>::Error("the table has no preset");
+  for (const std::string& item : table.videoProfiles) {
+    const std::string codec = item.substr(0, item.find(' '));
+    if (Status offered = CheckOffered(profilesLine, table.videoFormats, codec, "video codec"); !offered) return offered;
+  }
   return table;
 }
 
@@ -140,6 +158,7 @@ void FillPresetList(const PresetTable& table, TProFileList& list) {
   settings.SetAudioBitrates(table.audioBitrates);
   settings.SetAudioSampleRates(table.sampleRates);
   settings.SetOutputFormats(table.outputFormats);
+  if (!table.videoProfiles.empty()) settings.SetVideoProfiles(table.videoProfiles);
   list.SetSettings(settings);
   for (const PresetRow& row : table.presets) {
     TProfileItem preset;

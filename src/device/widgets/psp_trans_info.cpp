@@ -17,6 +17,7 @@
 #include "device/drive_space.h"
 #include "device/file_copy.h"
 #include "device/psp_driver_op.h"
+#include "device/video_title.h"
 #include "device/widgets/transfer_style.h"
 #include "skin/skin_color.h"
 
@@ -34,8 +35,10 @@ QString Display(const std::string& bytes) { return QFile::decodeName(QByteArray:
 
 std::string ItemName(const QListWidgetItem* item) { return item->data(Qt::UserRole).toByteArray().toStdString(); }
 
-void AddName(QListWidget* list, const std::string& name) {
-  auto* item = new QListWidgetItem(Display(name), list);
+// A device video shows the title its player shows, beside its file name.
+void AddName(QListWidget* list, const std::string& name, const std::string& title = std::string()) {
+  const QString shown = title.empty() ? Display(name) : QString::fromStdString(title) + " (" + Display(name) + ")";
+  auto* item = new QListWidgetItem(shown, list);
   item->setData(Qt::UserRole, QByteArray::fromStdString(name));
   item->setSizeHint(QSize(0, kRowHeight));
 }
@@ -287,7 +290,9 @@ void Tfrm19_PSPFileTransBGInfo::DeviceChanged() {
   const std::string root = cmbPSPList->currentData().toByteArray().toStdString();
   if (const auto folder = DeviceVideoFolder(root)) {
     deviceFolder_ = *folder;
-    for (const std::string& name : ListVideos(deviceFolder_)) AddName(ctlListPSP, name);
+    for (const std::string& name : ListVideos(deviceFolder_)) {
+      AddName(ctlListPSP, name, ReadVideoTitle(JoinPath(deviceFolder_, name)).value_or(""));
+    }
   }
   ShowFreeSpace();
 }

@@ -177,6 +177,7 @@ Status Transcoder::SetUpVideoEncoder(StreamPipeline& p, const AVCodec* codec, co
     encoder->global_quality = FF_QP2LAMBDA * 2;
   }
   if (format->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (Status profile = ApplyVideoProfile(out.videoProfile, out.videoLevel, encoder); !profile) return profile;
   if (const int error = avcodec_open2(encoder, codec, nullptr); error < 0) {
     return Failure(std::string("Cannot open the video codec '") + codec->name + "'", error);
   }
@@ -329,6 +330,7 @@ Status Transcoder::OpenOutput(const OutputFormatChoice& choice) {
   }
   output_.reset(raw);
   output_->protocol_whitelist = av_strdup("file");
+  if (!job_.output.title.empty()) av_dict_set(&raw->metadata, "title", job_.output.title.c_str(), 0);
   for (auto& pipeline : pipelines_) {
     AVStream* stream = avformat_new_stream(raw, nullptr);
     if (!stream) return Status::Error("Out of memory");
