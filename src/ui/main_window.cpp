@@ -147,6 +147,7 @@ void Tfrm00_Main::RefreshButtons() {
   }
   const MainWindowState state = State();
   for (const ButtonLook& look : MainButtonLooks(state)) SetButton(look.name, look.visible, look.enabled, 0, false);
+  content_->Settings().setEnabled(!state.runActive);
   RepaintLayered();
   const bool pageOne = state.page == 1;
   preview_->setVisible(pageOne && IsStarted(state.previewState));
@@ -190,7 +191,7 @@ void Tfrm00_Main::ButtonClicked(const std::string& name) {
       ChangePage(page + 1);
     }
   } else if (StartsWithIgnoringCase(name, "OutType")) {
-    SelectOutputType(name.substr(7));
+    if (!run_->Active()) SelectOutputType(name.substr(7));
   } else if (is("BtnPreSaveAs")) {
     content_->Settings().SaveAs();
     RefreshButtons();

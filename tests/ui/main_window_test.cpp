@@ -165,6 +165,11 @@ TEST(MainWindow, ClosingDuringARunAsksStopsAndLeavesNoPartialFile) {
   h.ChooseOutputFolder();
   h.Click("BtnStartConvert");
   ASSERT_TRUE(QTest::qWaitFor([&] { return h.Log().back().rfind("Finished Frame", 0) == 0; }, 30000));
+  // What the run started with stays put.
+  EXPECT_TRUE(h.Visible("OutType1") && !h.Enabled("OutType1"));
+  h.Click("OutType1");
+  EXPECT_EQ(h.window->CurrentOutputType(), 5);
+  EXPECT_FALSE(h.Settings().isEnabled());
 
   h.dialogs.yesAnswer = false;
   h.window->close();
@@ -348,9 +353,12 @@ TEST(MainWindow, BeginAndEndComeFromTheSlider) {
   SourcesPage& sources = h.Sources();
   EXPECT_EQ(sources.trkProgress->maximum(), 4);
   sources.trkProgress->setValue(3);
+  EXPECT_EQ(Text(sources.labCurrent), "00:00:03") << "Current follows the slider";
   h.Click("BtnSetBegin");
+  EXPECT_EQ(Text(sources.labCurrent), "00:00:03") << "and stays after Set begin";
   sources.trkProgress->setValue(1);
   h.Click("BtnSetEnd");
+  EXPECT_EQ(Text(sources.labCurrent), "00:00:01");
   // An end before the begin swaps the two.
   TFileItem& item = h.context->FileList.Item(0);
   EXPECT_EQ(item.FStartPoint, 1000000);
@@ -370,6 +378,32 @@ TEST(MainWindow, BeginAndEndComeFromTheSlider) {
   ASSERT_TRUE(h.ConvertAs("OutType5", 120));
   EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{"All Conversion finished!"});
   EXPECT_NEAR(test::ToNumber(test::ProbeFormat(h.outFolder + "/four.mp4").at("duration")), 2.0, 0.2);
+}
+
+TEST(MainWindow, ArrowKeysMoveTheDetailsAndTimesWithTheRow) {
+  MainWindowHarness h;
+  h.Open();
+  h.AddFiles({h.MakeClip("two.mp4", "320x240", 2), h.MakeClip("five.mp4", "176x144", 5)});
+  TFileItem& five = h.context->FileList.Item(1);
+  five.FStartPoint = 1000000;
+  five.FEndPoint = 4000000;
+  five.StoreFields();
+  SourcesPage& sources = h.Sources();
+  sources.SelectRows({0});
+  sources.tvFileList->setFocus();
+  struct Step {
+    Qt::Key key;
+    const char *name, *total, *begin, *end;
+  };
+  for (const Step& step : {Step{Qt::Key_Down, "five.mp4", "00:00:05", "00:00:01", "00:00:04"},
+                           Step{Qt::Key_Up, "two.mp4", "00:00:02", "00:00:00", "00:00:02"}}) {
+    QTest::keyClick(sources.tvFileList, step.key);
+    EXPECT_EQ(Text(sources.edtFileName), step.name);
+    EXPECT_EQ(Text(sources.labTotal), step.total) << step.name;
+    EXPECT_EQ(Text(sources.labBegin), step.begin) << step.name;
+    EXPECT_EQ(Text(sources.labEnd), step.end) << step.name;
+    EXPECT_EQ(sources.trkProgress->maximum(), std::stoi(std::string(step.total).substr(6))) << step.name;
+  }
 }
 
 TEST(MainWindow, RemoveTakesTheSelectedRowsAndClearTakesAll) {
