@@ -102,6 +102,9 @@ class Tfrm89_TransBg : public QWidget {
 
  private:
   TCustomGlassButton* ButtonOf(int id);
+  // Without a compositing window manager the see-through parts of a frame would show black: the
+  // window takes the shape of the frame's opaque part (pixels at least half opaque).
+  void UpdateShape();
 
   std::unique_ptr<TCustomGlassForm> skinForm_;
   Tfrm89_SubRoot* content_ = nullptr;
@@ -109,6 +112,7 @@ class Tfrm89_TransBg : public QWidget {
   QString backgroundSource_;  // file and time stamp the decoded image came from
   QImage frame_;
   QSize frameSize_;
+  QString shapeSource_;  // what the window's shape was made from
   TButtonTable buttons_;
   TRegionAction* ctlRegion_;
   std::string lastButtonName_;
