@@ -39,17 +39,17 @@ TEST(VideoTitle, ReadsThePspTitleAndNothingElse) {
   const std::string input = "-f lavfi -i testsrc2=size=160x120:rate=10 -f lavfi -i sine -t 0.5 -c:v mpeg4 -c:a aac ";
   const std::string psp = dir.File("psp.mp4");
   ASSERT_TRUE(test::MakeMedia(input + "-metadata title='Été à Paris 𝄞' -f psp " + psp));
-  EXPECT_EQ(ReadVideoTitle(psp), "Été à Paris 𝄞");
+  EXPECT_EQ(ReadVideoTitle(psp).value_or("(none)"), "Été à Paris 𝄞");
 
   const std::string untitled = dir.File("untitled.mp4");
   ASSERT_TRUE(test::MakeMedia(input + "-f psp " + untitled));
-  EXPECT_EQ(ReadVideoTitle(untitled), std::nullopt);
+  EXPECT_FALSE(ReadVideoTitle(untitled));
   const std::string plain = dir.File("plain.mp4");
   ASSERT_TRUE(test::MakeMedia(input + "-metadata title=Elsewhere -f mp4 " + plain));
-  EXPECT_EQ(ReadVideoTitle(plain), std::nullopt) << "only the PSP's own box counts";
+  EXPECT_FALSE(ReadVideoTitle(plain)) << "only the PSP's own box counts";
   WriteFile(dir.File("junk.mp4"), RandomBytes(5000, 3));
-  EXPECT_EQ(ReadVideoTitle(dir.File("junk.mp4")), std::nullopt);
-  EXPECT_EQ(ReadVideoTitle(dir.File("missing.mp4")), std::nullopt);
+  EXPECT_FALSE(ReadVideoTitle(dir.File("junk.mp4")));
+  EXPECT_FALSE(ReadVideoTitle(dir.File("missing.mp4")));
 }
 
 TEST(DriveRoots, MountsTableGivesEachRootOnceInOrder) {

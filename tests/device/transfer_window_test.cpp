@@ -197,8 +197,11 @@ TEST_F(TransferWindow, OffersTheOutputsOfTheConversionList) {
   RememberFolder(dir.Folder() + "elsewhere/");
   fs::create_directories(dir.Folder() + "elsewhere/");
   WriteFile(dir.Folder() + "elsewhere/other.mp4", "x");
+  WriteFile(sourceFolder + "b.mp4", "x");
+  WriteFile(sourceFolder + "a.mp4", "x");
   TFileList list;
-  for (const char* output : {"out/b.mp4", "", "out/a.mp4"}) {
+  // Not converted, and stopped (its target was named, but nothing was left under that name).
+  for (const char* output : {"out/b.mp4", "", "out/stopped.mp4", "out/a.mp4"}) {
     TFileItem item;
     item.FFileName = "source.avi";
     item.StoreFields();

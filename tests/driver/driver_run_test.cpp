@@ -88,7 +88,7 @@ TEST_F(DriverRun, PspRunLogsEveryFileLetterboxesAndMakesThumbnails) {
     EXPECT_EQ(video.at("width"), "320");
     EXPECT_EQ(video.at("height"), "240");
     EXPECT_EQ(test::ProbeStream(out + "/" + name + ".mp4", "a:0").at("sample_rate"), "44100");
-    EXPECT_EQ(ReadVideoTitle(out + "/" + name + ".mp4"), name) << "the PSP shows it by this title";
+    EXPECT_EQ(ReadVideoTitle(out + "/" + name + ".mp4").value_or("(none)"), name) << "the PSP shows it by this title";
     const auto thumbnail = test::ProbeStream(out + "/" + name + ".THM", "v:0");
     EXPECT_EQ(thumbnail.at("codec_name"), "mjpeg") << name;
     EXPECT_EQ(thumbnail.at("width") + "x" + thumbnail.at("height"), "160x120");

@@ -247,7 +247,9 @@ void Tfrm19_PSPFileTransBGInfo::FillSourceSide() {
   ctlListSrc->clear();
   for (int i = 0; i < FileList->Count(); ++i) {
     const std::string output = FileList->Item(i).ReadText(kDestFileAttribute);
-    if (output.empty()) continue;  // not converted
+    std::error_code error;
+    // Not converted, or stopped or failed: a stopped file leaves nothing under its name.
+    if (output.empty() || !std::filesystem::is_regular_file(output, error)) continue;
     ShowSourceFolder(FolderOf(output));
     if (!HasName(ctlListSrc, NameOf(output))) AddName(ctlListSrc, NameOf(output));
   }
