@@ -197,6 +197,7 @@ TEST_F(TransferWindow, OffersTheOutputsOfTheConversionList) {
   RememberFolder(dir.Folder() + "elsewhere/");
   fs::create_directories(dir.Folder() + "elsewhere/");
   WriteFile(dir.Folder() + "elsewhere/other.mp4", "x");
+  fs::create_directories(sourceFolder);
   WriteFile(sourceFolder + "b.mp4", "x");
   WriteFile(sourceFolder + "a.mp4", "x");
   TFileList list;

@@ -87,6 +87,8 @@ Status ApplyVideoProfile(const std::string& profile, const std::string& level, A
     if (!found) return Status::Error("The video codec '" + std::string(codec->name) + "' has no profile '" + profile + "'");
     encoder->profile = found->profile;
     if (!found->bFrames) encoder->max_b_frames = 0;
+    // Every profile here is 8-bit 4:2:0: a fuller source (Flash frames are 4:4:4) is reduced to it.
+    encoder->pix_fmt = AV_PIX_FMT_YUV420P;
     // x264 takes its profile by name, and then holds every other setting to it.
     if (std::string_view(codec->name) == "libx264" &&
         av_opt_set(encoder->priv_data, "profile", profile.c_str(), 0) < 0) {
