@@ -134,7 +134,9 @@ TEST_P(ShippedPresets, EveryPresetGivesWhatItPromises) {
       EXPECT_EQ(player.h264Profiles.count(video.at("profile")), 1u) << video.at("profile");
       EXPECT_GT(std::stoi(video.at("level")), 0);
       EXPECT_LE(std::stoi(video.at("level")), player.maxH264Level);
-      if (!player.h264BFrames) EXPECT_EQ(video.at("has_b_frames"), "0");
+      if (!player.h264BFrames) {
+        EXPECT_EQ(video.at("has_b_frames"), "0");
+      }
     }
     if (video.at("codec_name") == "mpeg4" && player.mpeg4Simple) {
       EXPECT_EQ(video.at("profile"), "Simple Profile");
