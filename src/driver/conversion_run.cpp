@@ -8,6 +8,7 @@
 #include "core/file_utils.h"
 #include "core/guid.h"
 #include "core/number_text.h"
+#include "core/quoting.h"
 #include "driver/command_lines.h"
 #include "driver/frame_capture.h"
 #include "driver/output_folder_check.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr int kMonitorIntervalMs = 500;
 
 std::string OneOf(int number, int count) { return std::to_string(number) + " of " + std::to_string(count); }
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool IsFlashMovie(const std::string& path) { return EqualsIgnoringCase(ExtensionOf(path), ".swf"); }
 
@@ -99,7 +98,7 @@ void ConversionRun::StartConversion() {
   console_.AppendLog("Begin Conversion ... ...");
   console_.AppendLog(std::to_string(sources_.Count()) + " video files are imported into this conversion!");
   outputFolder_ = console_.OutputFolder();
-  console_.AppendLog("You selected " + Quoted(outputFolder_) + " as output path.");
+  console_.AppendLog("You selected " + DoubleQuoted(outputFolder_) + " as output path.");
   console_.AppendLog("Checking output Path!");
 
   const auto refuse = [this](const std::string& reason) {
@@ -135,7 +134,7 @@ void ConversionRun::StartConversion() {
   const int outputType = console_.OutputType();
   localSettings_.SetLastPath(outputType, outputFolder_);
   localSettings_.SetOutProfile(outputType, presetRow);
-  (void)localSettings_.Save();  // a settings file that cannot be written costs only the remembered choice
+  (void)localSettings_.Save();  // unsaved, the run goes on; only next start's proposal is lost
 
   settings_ = std::move(settings).value();
   UseTypeProfile(typeSettings, *settings_);
@@ -180,7 +179,7 @@ void ConversionRun::ConvertFileAt(int index) {
   console_.AppendLog(OneOf(index + 1, count));
   console_.AppendLog("    Source : " + location);
   console_.AppendLog("    Target : " + target.path);
-  const std::string plainName = Quoted(ChangeFileExt(item.FFileName, fileExtension_));
+  const std::string plainName = DoubleQuoted(ChangeFileExt(item.FFileName, fileExtension_));
   if (target.clash == TargetNames::Clash::ThisRun) {
     console_.AppendLog("    (renamed: another file of this conversion already has the name " + plainName + ")");
   } else if (target.clash == TargetNames::Clash::OnDisk) {
@@ -250,7 +249,7 @@ void ConversionRun::OfferDeviceCopy(const std::string& outcome) {
   TPSPInfomation info(appPath_);
   info.LoadInfo();
   info.FLastSrcPath = outputFolder_ + "/";
-  (void)info.SaveInfo();  // the window then proposes the folder it proposed before
+  (void)info.SaveInfo();  // unsaved, the transfer window opens at its earlier folder
   console_.OpenDeviceTransfer(sources_);
 }
 
@@ -288,7 +287,7 @@ void ConversionRun::CheckSoon(std::function<void()> monitor) {
 }
 
 void ConversionRun::RefuseFile(const std::string& location, const std::string& reason) {
-  console_.ReplaceLastLog("File " + Quoted(location) + " Convert Failed.");
+  console_.ReplaceLastLog("File " + DoubleQuoted(location) + " Convert Failed.");
   console_.AppendLog(reason);
   console_.AppendLog(" ");
   ++tally_.refused;
@@ -369,7 +368,7 @@ void ConversionRun::CaptureFlashFrames() {
     return AbortAfterFlashStop();
   }
   if (captured.outcome == FrameCaptureOutcome::Failed) {
-    console_.AppendLog("File " + Quoted(location) + " Convert Failed.");
+    console_.AppendLog("File " + DoubleQuoted(location) + " Convert Failed.");
     console_.AppendLog("The frames of the movie could not be captured: " + captured.error);
     console_.AppendLog(" ");
     ++tally_.failed;
@@ -447,8 +446,8 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
   if (worker.CancelRequested.load(std::memory_order_relaxed)) {
     MarkFile(currentIndex_, FileState::Stopped);
     MarkAborted();
-    console_.AppendLog("File " + Quoted(location) + " Convert Aborted.");
-    if (RemoveFile(workingTarget_)) console_.AppendLog("The unfinished output " + Quoted(currentTarget_) + " was removed.");
+    console_.AppendLog("File " + DoubleQuoted(location) + " Convert Aborted.");
+    if (RemoveFile(workingTarget_)) console_.AppendLog("The unfinished output " + DoubleQuoted(currentTarget_) + " was removed.");
     console_.AppendLog(" ");
     console_.AppendLog("Canceled by user.");
     console_.RefreshButtons();
@@ -460,21 +459,22 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
     std::error_code error;
     std::filesystem::rename(workingTarget_, currentTarget_, error);
     failed = static_cast<bool>(error);
-    if (failed) failure = "The converted file could not be named " + Quoted(currentTarget_) + ": " + error.message();
+    if (failed) failure = "The converted file could not be named " + DoubleQuoted(currentTarget_) + ": " + error.message();
   }
   if (failed) {
     RemoveFile(workingTarget_);
     ++tally_.failed;
     MarkFile(currentIndex_, FileState::Failed);
-    console_.AppendLog("File " + Quoted(location) + " Convert Failed.");
+    console_.AppendLog("File " + DoubleQuoted(location) + " Convert Failed.");
     console_.AppendLog(failure);
     console_.AppendLog(" ");
     return;
   }
   ++tally_.converted;
   MarkFile(currentIndex_, FileState::Done);
-  console_.AppendLog("File " + Quoted(location) + " Convert Finished.");
+  console_.AppendLog("File " + DoubleQuoted(location) + " Convert Finished.");
   if (makeThumbnail && fileFormat_ == "psp") {
+    // A video without its thumbnail still plays on the device.
     (void)MakeDeviceThumbnail(appPath_, sources_.Item(currentIndex_).ReadText(kDestFileAttribute));
   }
   console_.AppendLog(" ");

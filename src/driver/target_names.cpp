@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "core/path_parts.h"
+
 namespace fs = std::filesystem;
 
 namespace vela {
@@ -24,12 +26,10 @@ std::string ChangeFileExt(const std::string& fileName, const std::string& extens
 }
 
 std::string WorkingPath(const std::string& target) {
-  const auto slash = target.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string name = FileNameOf(target);
   const auto dot = name.find_last_of('.');
   const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
-  return folder + "." + ChangeFileExt(name, "") + ".part" + extension;
+  return FolderOf(target) + "." + ChangeFileExt(name, "") + ".part" + extension;
 }
 
 TargetNames::TargetNames(const std::set<std::string>& sources) {

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QShowEvent>
 
+#include "core/path_parts.h"
 #include "core/user_dialogs.h"
 #include "device/device_files.h"
 #include "device/drive_space.h"
@@ -20,6 +21,7 @@
 #include "device/video_title.h"
 #include "device/widgets/transfer_style.h"
 #include "skin/skin_color.h"
+#include "skin/skin_values.h"
 
 namespace vela {
 namespace {
@@ -98,13 +100,6 @@ QProgressBar* Bar(QWidget* parent, const char* name) {
   return bar;
 }
 
-// An integer variable of the skin form; `fallback` when the form lacks it or it is no number.
-std::int32_t SkinInteger(TCustomGlassForm& form, const std::string& name, std::int32_t fallback) {
-  auto variables = form.VariableList();
-  const TCustomVarItem& item = variables->VariableByName(name);
-  return item.VarName == name ? item.AsInteger(fallback) : fallback;
-}
-
 }  // namespace
 
 Tfrm19_PSPFileTransBGInfo::Tfrm19_PSPFileTransBGInfo(Tfrm89_TransBg* owner, std::string appPath, UserDialogs& dialogs,
@@ -172,9 +167,9 @@ void Tfrm19_PSPFileTransBGInfo::ApplySkin(TCustomGlassForm* form) {
   Tfrm89_SubRoot::ApplySkin(form);
   if (!form) return;
   SetTransparentColor(SkinColor(form->FSubFormBgColor));
-  FadeTarget = SkinInteger(*form, "ListFormAlphaFoc", 255);
-  LabelColor = SkinColor(SkinInteger(*form, "FontColor1", 0xFFFFFF));
-  OleBtns->resize(SkinInteger(*form, "BtnGroupWidth", 100), OleBtns->height());
+  FadeTarget = SkinIntegerOr(*form, "ListFormAlphaFoc", 255);
+  LabelColor = SkinColor(SkinIntegerOr(*form, "FontColor1", 0xFFFFFF));
+  OleBtns->resize(SkinIntegerOr(*form, "BtnGroupWidth", 100), OleBtns->height());
   SourceSelection.clear();
   DeviceSelection.clear();
   LayOut();
@@ -251,7 +246,7 @@ void Tfrm19_PSPFileTransBGInfo::FillSourceSide() {
     // Not converted, or stopped or failed: a stopped file leaves nothing under its name.
     if (output.empty() || !std::filesystem::is_regular_file(output, error)) continue;
     ShowSourceFolder(FolderOf(output));
-    if (!HasName(ctlListSrc, NameOf(output))) AddName(ctlListSrc, NameOf(output));
+    if (!HasName(ctlListSrc, FileNameOf(output))) AddName(ctlListSrc, FileNameOf(output));
   }
 }
 
@@ -375,7 +370,7 @@ void Tfrm19_PSPFileTransBGInfo::CarryCompanion(const std::string& video, const s
   const std::string target = CompanionPath(destination);
   const Status done = move ? MoveFileWithProgress(*thumbnail, target, nullptr)
                            : CopyFileWithProgress(*thumbnail, target, nullptr);
-  if (!done) failures.push_back({NameOf(*thumbnail), done.message()});
+  if (!done) failures.push_back({FileNameOf(*thumbnail), done.message()});
 }
 
 void Tfrm19_PSPFileTransBGInfo::CopyCompanionOfStrandedCopy(const std::string& video, const std::string& destination,
@@ -479,7 +474,7 @@ void Tfrm19_PSPFileTransBGInfo::RemoveFromDevice() {
     }
     RemoveName(ctlListPSP, name);
     if (const auto thumbnail = FindCompanion(video); thumbnail && !std::filesystem::remove(*thumbnail, error)) {
-      failures.push_back({NameOf(*thumbnail), error.message()});
+      failures.push_back({FileNameOf(*thumbnail), error.message()});
     }
   }
   ctlPrgOp->setValue(100);
