@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "convert_options.h"
-#include "startup/app_context.h"
 #include "core/file_utils.h"
 #include "driver/conversion_run.h"
 #include "driver/source_import.h"
 #include "flash/player/frame_capture_control.h"
 #include "model/output_folder.h"
 #include "model/output_type_presets.h"
+#include "startup/app_context.h"
 #include "stop_signals.h"
 #include "terminal_console.h"
 
@@ -78,8 +78,8 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   int presetRow = presets.InitialRow();
   if (options.presetNumber) {
     if (*options.presetNumber > presets.Count()) {
-      std::fprintf(stderr, "vela-convert: output type %d has %d presets (see --list-presets %d)\n",
-                   options.outputType, presets.Count(), options.outputType);
+      std::fprintf(stderr, "vela-convert: output type %d has %d presets (see --list-presets %d)\n", options.outputType,
+                   presets.Count(), options.outputType);
       return kExitUsage;
     }
     presetRow = *options.presetNumber - 1;
@@ -108,8 +108,8 @@ int Convert(AppContext& context, const ConvertOptions& options) {
     ApplyRange(context.FileList.Item(context.FileList.Count() - 1), options);
   }
 
-  const std::string folder = options.outputFolder.value_or(
-      ProposedOutputFolder(context.LocSetting, options.outputType, std::string()));
+  const std::string folder =
+      options.outputFolder.value_or(ProposedOutputFolder(context.LocSetting, options.outputType, std::string()));
   TerminalConsole console(stdout, presets, presetRow, folder);
   ConversionRun run(context.AppPath, context.FileList, context.LocSetting, console);
   run.SetFlashPlayer(&captureWindow);

@@ -49,8 +49,7 @@ bool RemoveFile(const std::string& path) {
 
 }  // namespace
 
-ConversionRun::ConversionRun(std::string appPath, TFileList& sources, TLocSetting& localSettings,
-                             RunConsole& console)
+ConversionRun::ConversionRun(std::string appPath, TFileList& sources, TLocSetting& localSettings, RunConsole& console)
     : appPath_(std::move(appPath)),
       frameFolder_(appPath_ + "SwfImgTemp/"),
       sources_(sources),
@@ -210,7 +209,8 @@ void ConversionRun::ConvertFileAt(int index) {
     StartAudioWorker(sourceInUse_, workingTarget_);
   } else if (outputKind_ == OutputKind::AudioCommandLine) {
     step_ = FileStep::Worker;
-    StartCommandWorker(AudioOnlyCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, workingTarget_));
+    StartCommandWorker(
+        AudioOnlyCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, workingTarget_));
   } else if (IsFlashMovie(sourceInUse_)) {
     StartFlashSound();
   } else {
@@ -308,9 +308,9 @@ void ConversionRun::StartAudioWorker(const std::string& source, const std::strin
   const auto sampleRate = ParseInt32(settings_->FAudioFR);
   const auto bitRate = ParseInt32(settings_->FAudioQ);
   if (!sampleRate || !bitRate) {
-    RefuseFile(sources_.Item(currentIndex_).FFileLocation,
-               "The sample rate \"" + settings_->FAudioFR + "\" or audio bit rate \"" + settings_->FAudioQ +
-                   "\" is not a whole number.");
+    RefuseFile(sources_.Item(currentIndex_).FFileLocation, "The sample rate \"" + settings_->FAudioFR +
+                                                               "\" or audio bit rate \"" + settings_->FAudioQ +
+                                                               "\" is not a whole number.");
     return;
   }
   audioWorker_ = std::make_unique<TAudioConvertThread>(appPath_, source, target, *bitRate * 1000, *sampleRate,
@@ -347,9 +347,9 @@ void ConversionRun::StartFlashSound() {
   const auto sampleRate = ParseInt32(settings_->FAudioFR).value_or(44100);
   const auto bitRate = ParseInt32(settings_->FAudioQ).value_or(128);
   const TFileItem& item = sources_.Item(currentIndex_);
-  audioWorker_ = std::make_unique<TAudioConvertThread>(appPath_, sourceInUse_, FlashSoundFile(), bitRate * 1000,
-                                                       sampleRate, settings_->FChannel, item.FStartPoint,
-                                                       rangeLength_, "mp3");
+  audioWorker_ =
+      std::make_unique<TAudioConvertThread>(appPath_, sourceInUse_, FlashSoundFile(), bitRate * 1000, sampleRate,
+                                            settings_->FChannel, item.FStartPoint, rangeLength_, "mp3");
   ResumeAudioWorker();
 }
 
@@ -357,9 +357,9 @@ void ConversionRun::CaptureFlashFrames() {
   if (state_ != RunState::Converting) return AbortAfterFlashStop();
   step_ = FileStep::FlashCapture;
   const TFileItem& item = sources_.Item(currentIndex_);
-  FrameCaptureRequest request{sourceInUse_,          frameFolder_,          item.FVideoFrameRate, item.FEndPoint,
-                              item.FStartPoint,      settings_->OutputHeight, settings_->OutputWidth,
-                              item.FVideoHeight,     item.FVideoWidth};
+  FrameCaptureRequest request{sourceInUse_,           frameFolder_,      item.FVideoFrameRate,
+                              item.FEndPoint,         item.FStartPoint,  settings_->OutputHeight,
+                              settings_->OutputWidth, item.FVideoHeight, item.FVideoWidth};
   const std::string location = item.FFileLocation;
   FrameCaptureHooks hooks{console_, [this] { return state_ == RunState::Stopping; },
                           [] { QCoreApplication::processEvents(); }};
@@ -387,8 +387,8 @@ void ConversionRun::StartFlashEncode() {
   const bool withSound = FileSizeOf(FlashSoundFile()).value_or(0) > 0;
   const double frameRate = sources_.Item(currentIndex_).FVideoFrameRate;
   const double rate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
-  StartCommandWorker(FlashCommandLine(withSound ? FlashSoundFile() : std::string(), rate,
-                                      frameFolder_ + "swf%6d.jpg", *settings_, workingTarget_));
+  StartCommandWorker(FlashCommandLine(withSound ? FlashSoundFile() : std::string(), rate, frameFolder_ + "swf%6d.jpg",
+                                      *settings_, workingTarget_));
 }
 
 void ConversionRun::EndFlashFile() {
@@ -447,7 +447,8 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
     MarkFile(currentIndex_, FileState::Stopped);
     MarkAborted();
     console_.AppendLog("File " + DoubleQuoted(location) + " Convert Aborted.");
-    if (RemoveFile(workingTarget_)) console_.AppendLog("The unfinished output " + DoubleQuoted(currentTarget_) + " was removed.");
+    if (RemoveFile(workingTarget_))
+      console_.AppendLog("The unfinished output " + DoubleQuoted(currentTarget_) + " was removed.");
     console_.AppendLog(" ");
     console_.AppendLog("Canceled by user.");
     console_.RefreshButtons();
@@ -459,7 +460,8 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
     std::error_code error;
     std::filesystem::rename(workingTarget_, currentTarget_, error);
     failed = static_cast<bool>(error);
-    if (failed) failure = "The converted file could not be named " + DoubleQuoted(currentTarget_) + ": " + error.message();
+    if (failed)
+      failure = "The converted file could not be named " + DoubleQuoted(currentTarget_) + ": " + error.message();
   }
   if (failed) {
     RemoveFile(workingTarget_);

@@ -11,11 +11,11 @@
 #include <QObject>
 #include <QTimer>
 
-#include "flash/player/flash_player.h"
 #include "driver/run_console.h"
 #include "driver/target_names.h"
 #include "engine/audio_convert_thread.h"
 #include "engine/file_convert_thread.h"
+#include "flash/player/flash_player.h"
 #include "model/file_item.h"
 #include "model/local_settings.h"
 #include "model/output_type_settings.h"

@@ -11,7 +11,7 @@ const TextList kVideoSizes = {"160x120", "320x180", "320x240", "480x480", "640x2
 const TextList kVideoFrameRates = {"14.985", "23.97", "25.00", "29.97"};
 const TextList kVideoBitrates = {"200"};
 const TextList kAudioFormats = {"aac"};
-const TextList kAudioBitrates = {"12", "16", "32", "40", "48", "56", "64", "80",
+const TextList kAudioBitrates = {"12", "16",  "32",  "40",  "48",  "56",  "64",  "80",
                                  "96", "112", "128", "160", "192", "224", "256", "320"};
 const TextList kAudioSampleRates = {"8000", "12000", "24000", "36000", "44100", "48000"};
 const TextList kOutputFormats = {"mp4"};

@@ -40,9 +40,8 @@ void TProfileOout::ComputeLetterbox() {
 
 std::string TProfileOout::VideoOptions() const {
   const std::int64_t bitsPerSecond = static_cast<std::int64_t>(FVideoQ) * 1000;
-  const std::string sides = SidePad == 0 ? std::string()
-                                         : " -padleft " + std::to_string(SidePad) + " -padright " +
-                                               std::to_string(SidePad);
+  const std::string sides =
+      SidePad == 0 ? std::string() : " -padleft " + std::to_string(SidePad) + " -padright " + std::to_string(SidePad);
   return "-vcodec " + FVideoFormat + " -padtop " + std::to_string(Pad) + " -padbottom " + std::to_string(Pad) + sides +
          " -s " + std::to_string(OutputWidth - 2 * SidePad) + "x" + std::to_string(OutputHeight - 2 * Pad) + " -b " +
          std::to_string(bitsPerSecond) + " -r " + FVideoFR + " " + ProfileOptions();

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/result.h"
-#include "model/preset.h"
 #include "model/output_type_settings.h"
+#include "model/preset.h"
 #include "model/preset_choices.h"
 
 namespace vela {

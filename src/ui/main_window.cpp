@@ -15,10 +15,10 @@
 #include "device/widgets/device_transfer.h"
 #include "driver/source_import.h"
 #include "preview/preview_commands.h"
-#include "preview/widgets/preview_window_commands.h"
 #include "preview/swf_preview_player.h"
-#include "ui/qt_dialogs.h"
+#include "preview/widgets/preview_window_commands.h"
 #include "skin/skin_values.h"
+#include "ui/qt_dialogs.h"
 
 namespace vela {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "core/user_dialogs.h"
 #include "model/output_folder.h"
-#include "ui/command_label.h"
 #include "skin/skin_values.h"
+#include "ui/command_label.h"
 
 namespace vela {
 namespace {

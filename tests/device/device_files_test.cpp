@@ -70,11 +70,11 @@ TEST(DriveRoots, MountsTableGivesEachRootOnceInOrder) {
 
 TEST(FindDevices, DriveIsADeviceExactlyWhenItHoldsTheVideoFolder) {
   test::TempDir dir;
-  const std::string a = dir.Folder() + "a/", b = dir.Folder() + "b/", c = dir.Folder() + "c/",
-                    d = dir.Folder() + "d/", e = dir.Folder() + "e/", f = dir.Folder() + "f/";
+  const std::string a = dir.Folder() + "a/", b = dir.Folder() + "b/", c = dir.Folder() + "c/", d = dir.Folder() + "d/",
+                    e = dir.Folder() + "e/", f = dir.Folder() + "f/";
   MakeFolder(a + "MP_ROOT/100MNV01");
-  MakeFolder(b + "MP_ROOT/100ANV01");   // "MP_ROOT" without "100MNV01"
-  MakeFolder(c + "mp_root/100mnv01");   // written in other letter case
+  MakeFolder(b + "MP_ROOT/100ANV01");  // "MP_ROOT" without "100MNV01"
+  MakeFolder(c + "mp_root/100mnv01");  // written in other letter case
   WriteFile(d + "MP_ROOT", "not a folder");
   MakeFolder(f + "MP_ROOT");
   WriteFile(f + "MP_ROOT/100MNV01", "not a folder");
@@ -226,8 +226,8 @@ TEST(CopyFile, FullStickLeavesNothingBehind) {
   const std::string big = RandomBytes(400 * 1024, 4);
   WriteFile(dir.File("big.mp4"), big);
   std::vector<int> reported;
-  const Status copied = CopyFileWithProgress(dir.File("big.mp4"), folder + "m4v00001.mp4",
-                                             [&](int p) { reported.push_back(p); });
+  const Status copied =
+      CopyFileWithProgress(dir.File("big.mp4"), folder + "m4v00001.mp4", [&](int p) { reported.push_back(p); });
   EXPECT_FALSE(copied);
   EXPECT_NE(copied.message().find("No space left"), std::string::npos) << copied.message();
   EXPECT_FALSE(reported.empty());  // it failed part-way
@@ -262,8 +262,8 @@ TEST(CopyFile, ReadOnlyStickIsRefusedAndMoveFromItKeepsBoth) {
 
   // Moving off the read-only stick: the copy is made, the source cannot be deleted.
   std::vector<int> reported;
-  const Status moved = MoveFileWithProgress(folder + "M4V00005.MP4", dir.File("M4V00005.MP4"),
-                                            [&](int p) { reported.push_back(p); });
+  const Status moved =
+      MoveFileWithProgress(folder + "M4V00005.MP4", dir.File("M4V00005.MP4"), [&](int p) { reported.push_back(p); });
   EXPECT_FALSE(moved);
   EXPECT_NE(moved.message().find("cannot delete"), std::string::npos) << moved.message();
   EXPECT_EQ(Content(dir.File("M4V00005.MP4")), video);

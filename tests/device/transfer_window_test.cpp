@@ -154,8 +154,10 @@ TEST_F(TransferWindow, ShowsTheLastFolderAndTheStick) {
   fs::create_directories(sourceFolder + "sub.mp4");
   const std::string videos = AddStick("stick");
   for (const char* name : {"m4v00004.mp4", "M4V00002.MP4", "M4V00002.THM", "notes.txt"}) WriteFile(videos + name, "x");
-  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=160x120:rate=10 -f lavfi -i sine -t 0.5 -c:v mpeg4 -c:a aac "
-                              "-metadata title='Holiday' -f psp " + videos + "m4v00007.mp4"));
+  ASSERT_TRUE(
+      test::MakeMedia("-f lavfi -i testsrc2=size=160x120:rate=10 -f lavfi -i sine -t 0.5 -c:v mpeg4 -c:a aac "
+                      "-metadata title='Holiday' -f psp " +
+                      videos + "m4v00007.mp4"));
   RememberFolder(sourceFolder);
   Open();
   Tfrm19_PSPFileTransBGInfo& info = Info();
@@ -230,7 +232,8 @@ TEST_F(TransferWindow, CopiesTwoVideosAfterTheHighestNumberWithTheirThumbnails) 
   Click("BtnCopyToPSP");
 
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Finished"});
-  EXPECT_EQ(Entries(videos), (std::vector<std::string>{"m4v00004.mp4", "m4v00005.THM", "m4v00005.mp4", "m4v00006.mp4"}));
+  EXPECT_EQ(Entries(videos),
+            (std::vector<std::string>{"m4v00004.mp4", "m4v00005.THM", "m4v00005.mp4", "m4v00006.mp4"}));
   EXPECT_EQ(Content(videos + "m4v00005.mp4"), RandomBytes(250000, 1));
   EXPECT_EQ(Content(videos + "m4v00005.THM"), RandomBytes(3000, 2));
   EXPECT_EQ(Content(videos + "m4v00006.mp4"), RandomBytes(1, 3));
@@ -294,8 +297,12 @@ TEST_F(TransferWindow, VideosComeBackUnderTheirDeviceNames) {
   EXPECT_TRUE(dialogs.questions.empty());
   EXPECT_EQ(Info().ctlPrgOp->value(), 100);
   EXPECT_EQ(dialogs.messages.size(), 3u);
-  EXPECT_EQ(Entries(sourceFolder), (std::vector<std::string>{"M4V00005.MP4", "M4V00005.THM", "M4V00006.MP4",
-                                                             "M4V00006.THM", }));
+  EXPECT_EQ(Entries(sourceFolder), (std::vector<std::string>{
+                                       "M4V00005.MP4",
+                                       "M4V00005.THM",
+                                       "M4V00006.MP4",
+                                       "M4V00006.THM",
+                                   }));
 }
 
 // Linux file names are bytes; names that are no UTF-8 text still reach the right files.

@@ -1,7 +1,7 @@
 // vela-convert end to end: the program in a folder of its own with the real engine and presets,
 // media made by the ffmpeg program, outputs judged by ffprobe.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,8 +54,10 @@ class ConvertProgram : public ::testing::Test {
 
   // A clip of 1.5 s with a test picture of `size` and a tone.
   void MakeClip(const std::string& name, const std::string& size, const std::string& videoCodec) {
-    ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=" + size + ":rate=25 -f lavfi -i sine=sample_rate=44100 "
-                                "-t 1.5 -c:v " + videoCodec + " -c:a aac " + media.File(name)));
+    ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=" + size +
+                                ":rate=25 -f lavfi -i sine=sample_rate=44100 "
+                                "-t 1.5 -c:v " +
+                                videoCodec + " -c:a aac " + media.File(name)));
   }
 
   test::TempDir app;
@@ -70,7 +72,8 @@ TEST_F(ConvertProgram, ConvertsForThePspAndPrintsTheLog) {
   const Outcome outcome = Run("--type 2 --preset 3 --out '" + out.path().string() + "' four-three.avi wide.mkv");
   ASSERT_EQ(outcome.status, 0) << outcome.errors;
 
-  const std::regex progress(R"(Finished Frame : \d+; Finished Size: [0-9.]+ kb; Finished Time: [0-9.]+ s; Bitrate: [0-9.]+ kb/s)");
+  const std::regex progress(
+      R"(Finished Frame : \d+; Finished Size: [0-9.]+ kb; Finished Time: [0-9.]+ s; Bitrate: [0-9.]+ kb/s)");
   const std::vector<std::string>& lines = outcome.lines;
   ASSERT_EQ(lines.size(), 21u) << testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "Begin Conversion ... ...");
@@ -100,7 +103,8 @@ TEST_F(ConvertProgram, SkipsWhatItCannotReadAndSaysSoInItsStatus) {
   const std::string output = out.File("song.mp4");
   EXPECT_EQ(test::CountStreams(output, "v"), 0);
   EXPECT_EQ(test::ProbeStream(output, "a:0").at("codec_name"), "aac");
-  EXPECT_NE(std::find(outcome.lines.begin(), outcome.lines.end(), "File \"" + media.File("song.m4a") + "\" Convert Finished."),
+  EXPECT_NE(std::find(outcome.lines.begin(), outcome.lines.end(),
+                      "File \"" + media.File("song.m4a") + "\" Convert Finished."),
             outcome.lines.end());
 }
 
@@ -114,8 +118,10 @@ TEST_F(ConvertProgram, TrimsToTheGivenRange) {
 // Ctrl+C and SIGTERM stop the file in hand, remove what it wrote, and end with the shell's status
 // for that signal.
 TEST_F(ConvertProgram, SignalsStopCleanUpAndSetTheExitStatus) {
-  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=640x480:rate=25 -f lavfi -i sine=sample_rate=44100 -t 60 "
-                              "-c:v mpeg4 -q:v 5 -c:a aac " + media.File("long.avi")));
+  ASSERT_TRUE(
+      test::MakeMedia("-f lavfi -i testsrc2=size=640x480:rate=25 -f lavfi -i sine=sample_rate=44100 -t 60 "
+                      "-c:v mpeg4 -q:v 5 -c:a aac " +
+                      media.File("long.avi")));
   for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
     SCOPED_TRACE(signal);
     const std::string log = home.File("log" + std::to_string(signal) + ".txt");

@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "driver/command_lines.h"
-#include "flash/player/flash_player.h"
 #include "driver/output_folder_check.h"
 #include "driver/progress_text.h"
 #include "driver/source_import.h"
 #include "driver/target_names.h"
 #include "engine/command_line.h"
+#include "flash/player/flash_player.h"
 #include "model/preset_choices.h"
 #include "temp_dir.h"
 
@@ -32,30 +32,58 @@ TEST(CommandLines, VideoLineSplitsIntoTheEngineArguments) {
   settings->SourceWidth = 720;
   settings->SourceHeight = 400;
   settings->ComputeLetterbox();
-  const std::string line =
-      VideoCommandLine("/in/my clip.avi", 0, 95200000, *settings, "psp", "/out/my clip.mp4");
+  const std::string line = VideoCommandLine("/in/my clip.avi", 0, 95200000, *settings, "psp", "/out/my clip.mp4");
   EXPECT_EQ(line.rfind("ffmpeg.exe  -i \"/in/my clip.avi\"  -ss 0.00 -t 95.20  -vcodec mpeg4 -padtop 30", 0), 0u)
       << line;
-  const std::vector<std::string> expected = {
-      "ffmpeg.exe", "-i",   "/in/my clip.avi", "-ss",        "0.00",  "-t",  "95.20", "-vcodec", "mpeg4",
-      "-padtop",    "30",   "-padbottom",      "30",         "-s",    "320x180", "-b", "768000",  "-r",
-      "29.97",      "-acodec", "aac",          "-ac",        "2",     "-ar", "24000", "-ab",     "128",
-      "-vol",       "255",  "-f",              "psp",        "/out/my clip.mp4"};
+  const std::vector<std::string> expected = {"ffmpeg.exe",
+                                             "-i",
+                                             "/in/my clip.avi",
+                                             "-ss",
+                                             "0.00",
+                                             "-t",
+                                             "95.20",
+                                             "-vcodec",
+                                             "mpeg4",
+                                             "-padtop",
+                                             "30",
+                                             "-padbottom",
+                                             "30",
+                                             "-s",
+                                             "320x180",
+                                             "-b",
+                                             "768000",
+                                             "-r",
+                                             "29.97",
+                                             "-acodec",
+                                             "aac",
+                                             "-ac",
+                                             "2",
+                                             "-ar",
+                                             "24000",
+                                             "-ab",
+                                             "128",
+                                             "-vol",
+                                             "255",
+                                             "-f",
+                                             "psp",
+                                             "/out/my clip.mp4"};
   EXPECT_EQ(Split(line), expected);
 
-  const std::vector<std::string> audio = Split(AudioOnlyCommandLine("/in/a.wav", 1500000, 0, *settings, "", "/o/a.mp3"));
-  const std::vector<std::string> audioExpected = {"ffmpeg.exe", "-i", "/in/a.wav", "-ss", "1.50", "-t", "0.00",
-                                                  "-acodec", "aac", "-ac", "2", "-ar", "24000", "-ab", "128",
-                                                  "-vol", "255", "/o/a.mp3"};
+  const std::vector<std::string> audio =
+      Split(AudioOnlyCommandLine("/in/a.wav", 1500000, 0, *settings, "", "/o/a.mp3"));
+  const std::vector<std::string> audioExpected = {"ffmpeg.exe", "-i",      "/in/a.wav", "-ss",  "1.50", "-t",
+                                                  "0.00",       "-acodec", "aac",       "-ac",  "2",    "-ar",
+                                                  "24000",      "-ab",     "128",       "-vol", "255",  "/o/a.mp3"};
   EXPECT_EQ(audio, audioExpected) << "no format option when the format is empty";
 }
 
 TEST(CommandLines, FlashLinesReadTheFramesAtTheMovieRate) {
   auto settings = Settings("320x240");
   settings->ComputeLetterbox();
-  const auto withSound = Split(FlashCommandLine("/tmp/swftovideo.mp3", 12, "/app/SwfImgTemp/swf%6d.jpg", *settings, "/o/m.mp4"));
-  const std::vector<std::string> head = {"ffmpeg.exe", "-i", "/tmp/swftovideo.mp3", "-f", "image2", "-r", "12.00",
-                                         "-i", "/app/SwfImgTemp/swf%6d.jpg", "-vcodec", "mpeg4"};
+  const auto withSound =
+      Split(FlashCommandLine("/tmp/swftovideo.mp3", 12, "/app/SwfImgTemp/swf%6d.jpg", *settings, "/o/m.mp4"));
+  const std::vector<std::string> head = {"ffmpeg.exe", "-i", "/tmp/swftovideo.mp3",        "-f",      "image2", "-r",
+                                         "12.00",      "-i", "/app/SwfImgTemp/swf%6d.jpg", "-vcodec", "mpeg4"};
   EXPECT_TRUE(std::equal(head.begin(), head.end(), withSound.begin())) << withSound[6];
   EXPECT_EQ(withSound.back(), "/o/m.mp4");
   EXPECT_NE(std::find(withSound.begin(), withSound.end(), "29.97"), withSound.end()) << "the preset's rate stays";
@@ -86,8 +114,8 @@ TEST(Progress, TextAndPercentage) {
     std::int64_t range;
     std::optional<int> percent;
   };
-  const Case cases[] = {{0.425, 1000000, 42}, {0.435, 1000000, 44}, {0.5, 4000000, 12}, {1.5, 4000000, 38},
-                        {10, 4000000, 250},    {1, 0, std::nullopt}, {1, -5, std::nullopt}};
+  const Case cases[] = {{0.425, 1000000, 42}, {0.435, 1000000, 44}, {0.5, 4000000, 12},   {1.5, 4000000, 38},
+                        {10, 4000000, 250},   {1, 0, std::nullopt}, {1, -5, std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(ProgressPercent(c.seconds, c.range), c.percent) << c.seconds << " " << c.range;
 }
 

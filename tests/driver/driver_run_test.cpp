@@ -110,9 +110,10 @@ TEST_F(DriverRun, PspRunLogsEveryFileLetterboxesAndMakesThumbnails) {
 TEST_F(DriverRun, NarrowerSourceGetsBarsAtTheSides) {
   RunFixture f(kPspType, kPspFullScreenRow);
   const std::string disc = f.media.File("disc.avi");
-  ASSERT_TRUE(test::MakeMedia("-f lavfi -i color=c=gray:s=640x480:r=25:d=1 -vf "
-                              "\"geq=lum='if(lt(hypot(X-320,Y-240),150),235,128)':cb=128:cr=128\" -c:v mpeg4 -q:v 2 " +
-                              disc));
+  ASSERT_TRUE(
+      test::MakeMedia("-f lavfi -i color=c=gray:s=640x480:r=25:d=1 -vf "
+                      "\"geq=lum='if(lt(hypot(X-320,Y-240),150),235,128)':cb=128:cr=128\" -c:v mpeg4 -q:v 2 " +
+                      disc));
   ASSERT_TRUE(f.Add(disc));
   ASSERT_TRUE(f.RunToEnd());
   EXPECT_FALSE(LinesFrom(f.console->log,
@@ -310,14 +311,17 @@ TEST_F(DriverRun, ImportFillsTheRecordFromTheMediaReport) {
   test::TempDir app;
   fs::create_symlink(test::AppFolder() + "libVelaMMConvert.so", app.File("libVelaMMConvert.so"));
   const std::string two = media.File("two.mkv");
-  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=352x288:rate=25 -f lavfi -i sine=sample_rate=22050 "
-                              "-f lavfi -i sine=sample_rate=48000 -filter_complex '[2:a]aformat=channel_layouts=stereo[s]' "
-                              "-map 0:v -map 1:a -map '[s]' -t 1 -c:v mpeg4 -c:a aac " + two));
+  ASSERT_TRUE(
+      test::MakeMedia("-f lavfi -i testsrc2=size=352x288:rate=25 -f lavfi -i sine=sample_rate=22050 "
+                      "-f lavfi -i sine=sample_rate=48000 -filter_complex '[2:a]aformat=channel_layouts=stereo[s]' "
+                      "-map 0:v -map 1:a -map '[s]' -t 1 -c:v mpeg4 -c:a aac " +
+                      two));
   const std::string silent = media.File("silent.avi");
   ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=160x120:rate=10 -t 1 -c:v mpeg4 " + silent));
   test::WriteFile(media.File("notes.txt"), "not media");
-  test::WriteFile(media.File("movie.swf"), std::string(reinterpret_cast<const char*>(samples::MovieBytes('C', 7).data()),
-                                                       samples::MovieBytes('C', 7).size()));
+  test::WriteFile(media.File("movie.swf"),
+                  std::string(reinterpret_cast<const char*>(samples::MovieBytes('C', 7).data()),
+                              samples::MovieBytes('C', 7).size()));
 
   TFileList list;
   EXPECT_TRUE(ImportSourceFile(app.Folder(), two, list, nullptr));

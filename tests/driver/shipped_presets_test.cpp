@@ -55,10 +55,10 @@ struct PlayerLimits {
 };
 
 const std::map<int, PlayerLimits> kPlayers = {
-    {1, {{"Baseline", "Constrained Baseline"}, 30, false, true}},                // iPod
-    {2, {{"Baseline", "Constrained Baseline", "Main"}, 30, true, true}},         // PSP
-    {3, {{"Baseline", "Constrained Baseline"}, 30, false, true}},                // PDA
-    {4, {{"Baseline", "Constrained Baseline", "Main"}, 31, true, false}},        // Apple TV
+    {1, {{"Baseline", "Constrained Baseline"}, 30, false, true}},                  // iPod
+    {2, {{"Baseline", "Constrained Baseline", "Main"}, 30, true, true}},           // PSP
+    {3, {{"Baseline", "Constrained Baseline"}, 30, false, true}},                  // PDA
+    {4, {{"Baseline", "Constrained Baseline", "Main"}, 31, true, false}},          // Apple TV
     {5, {{"Baseline", "Constrained Baseline", "Main", "High"}, 40, true, false}},  // plain MP4
     {6, {{}, 0, false, true}},                                                     // 3GP
 };
@@ -71,7 +71,8 @@ class ShippedPresets : public ::testing::TestWithParam<int> {
     fixtureMade_ = test::MakeMedia("-f lavfi -i testsrc2=size=" + std::to_string(kFixtureWidth) + "x" +
                                    std::to_string(kFixtureHeight) +
                                    ":rate=25:duration=2 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 "
-                                   "-ac 2 -c:v libx264 -pix_fmt yuv420p -c:a aac '" + fixture_ + "'");
+                                   "-ac 2 -c:v libx264 -pix_fmt yuv420p -c:a aac '" +
+                                   fixture_ + "'");
   }
   static void TearDownTestSuite() { folder_.reset(); }
 
@@ -104,8 +105,8 @@ TEST_P(ShippedPresets, EveryPresetGivesWhatItPromises) {
     out.ComputeLetterbox();
     UseTypeProfile(*settings, out);
 
-    const std::string target = folder_->File("type" + std::to_string(type) + " preset" + std::to_string(i) +
-                                             settings->FileExt());
+    const std::string target =
+        folder_->File("type" + std::to_string(type) + " preset" + std::to_string(i) + settings->FileExt());
     TFileConvertExThread worker(test::AppFolder(), VideoCommandLine(fixture_, 0, kFixtureSeconds * 1000000, out,
                                                                     settings->FileFormat(), target));
     const Status converted = worker.Run();

@@ -14,7 +14,6 @@
 namespace vela {
 namespace {
 
-
 // ---- Output-type settings -----------------------------------------------------------------
 
 TEST(OutputTypeSettings, MissingOrUnreadableItemsGiveBuiltInDefaults) {
@@ -152,9 +151,9 @@ TEST(Presets, FieldsRoundTripAndItemBeyondTheListIsEmpty) {
 // ---- Letterbox and option groups ---------------------------------------------------------
 
 std::string Geometry(const TProfileOout& out) {
-  const std::string sides = out.SidePad == 0 ? std::string()
-                                             : " -padleft " + std::to_string(out.SidePad) + " -padright " +
-                                                   std::to_string(out.SidePad);
+  const std::string sides =
+      out.SidePad == 0 ? std::string()
+                       : " -padleft " + std::to_string(out.SidePad) + " -padright " + std::to_string(out.SidePad);
   return "-padtop " + std::to_string(out.Pad) + " -padbottom " + std::to_string(out.Pad) + sides + " -s " +
          std::to_string(out.OutputWidth - 2 * out.SidePad) + "x" + std::to_string(out.OutputHeight - 2 * out.Pad);
 }

@@ -14,14 +14,14 @@
 #include "main_skin.h"
 #include "media_fixtures.h"
 #include "model/file_item.h"
-#include "preview/widgets/flash_view.h"
+#include "movie_writer.h"
 #include "preview/preview_commands.h"
+#include "preview/swf_preview_player.h"
+#include "preview/widgets/flash_view.h"
 #include "preview/widgets/preview_window_commands.h"
 #include "qt_app.h"
 #include "skin/widgets/trans_bg.h"
 #include "temp_dir.h"
-#include "movie_writer.h"
-#include "preview/swf_preview_player.h"
 #include "wait.h"
 
 namespace vela {

@@ -9,9 +9,9 @@
 #include <QWindow>
 
 #include "qt_app.h"
+#include "skin/skin_color.h"
 #include "skin/widgets/nine_part.h"
 #include "skin/widgets/region_action.h"
-#include "skin/skin_color.h"
 #include "skin/widgets/sub_root.h"
 #include "skin/widgets/trans_bg.h"
 #include "temp_dir.h"
@@ -133,8 +133,8 @@ TEST(RegionAction, PolygonsFollowTheWindingRuleAndTheLaterOneWins) {
 
 TEST(RegionAction, TrackReportsChangesOfButtonAndOfPressState) {
   TRegionAction regions;
-  regions.AddRegions(R"(<RS><R><P X="0" Y="0"/><P X="10" Y="0"/><P X="10" Y="10"/><P X="0" Y="10"/></R></RS>)", 3,
-                     true, true);
+  regions.AddRegions(R"(<RS><R><P X="0" Y="0"/><P X="10" Y="0"/><P X="10" Y="10"/><P X="0" Y="10"/></R></RS>)", 3, true,
+                     true);
   regions.Track(50, 50, false);
   EXPECT_FALSE(regions.Changed);
   regions.Track(5, 5, false);
@@ -392,7 +392,7 @@ TEST_F(SkinWindow, ShapeIsTheOpaquePartOfTheSkin) {
     for (int x = 0; x < 8; ++x) background.setPixel(x, y, qRgba(0, 0, 0, 0));  // a cut corner
   }
   for (int y = 0; y < 30; ++y) {
-    background.setPixel(39, y, qRgba(0, 0, 0, 60));     // a soft edge
+    background.setPixel(39, y, qRgba(0, 0, 0, 60));      // a soft edge
     background.setPixel(38, y, qRgba(40, 50, 60, 220));  // nearly opaque
   }
   round.WriteStream("gPicMainBg", EncodePng(background));

@@ -92,8 +92,8 @@ std::vector<std::uint8_t> GreyFrame(const std::string& path, int width, int heig
 }
 
 std::optional<double> PeakLevelDb(const std::string& path) {
-  const Output output = Capture("ffmpeg -nostdin -hide_banner -i " + Quoted(path) +
-                                " -map 0:a:0 -af volumedetect -f null - 2>&1");
+  const Output output =
+      Capture("ffmpeg -nostdin -hide_banner -i " + Quoted(path) + " -map 0:a:0 -af volumedetect -f null - 2>&1");
   const std::string key = "max_volume: ";
   const auto at = output.text.find(key);
   if (output.status != 0 || at == std::string::npos) return std::nullopt;

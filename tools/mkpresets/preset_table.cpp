@@ -67,10 +67,10 @@ Result<PresetRow> ParseRow(int line, const std::string& text, const PresetTable&
 Result<PresetTable> ParsePresetTable(const std::string& text) {
   PresetTable table;
   const std::map<std::string, TextList*> lists = {
-      {"video codecs", &table.videoFormats},     {"frame sizes", &table.videoSizes},
-      {"frame rates", &table.videoFrameRates},   {"video bit rates", &table.videoBitrates},
-      {"audio codecs", &table.audioFormats},     {"audio bit rates", &table.audioBitrates},
-      {"sample rates", &table.sampleRates},      {"output formats", &table.outputFormats},
+      {"video codecs", &table.videoFormats},   {"frame sizes", &table.videoSizes},
+      {"frame rates", &table.videoFrameRates}, {"video bit rates", &table.videoBitrates},
+      {"audio codecs", &table.audioFormats},   {"audio bit rates", &table.audioBitrates},
+      {"sample rates", &table.sampleRates},    {"output formats", &table.outputFormats},
   };
   std::map<std::string, bool> seen;
   int profilesLine = 0;
@@ -101,7 +101,8 @@ Result<PresetTable> ParsePresetTable(const std::string& text) {
         std::istringstream words(item);
         std::string codec, profile, level, more;
         if (!(words >> codec >> profile) || (words >> level && words >> more)) {
-          return Result<PresetTable>::Error(AtLine(line, "a video profile is \"codec profile [level]\", not \"" + item + "\""));
+          return Result<PresetTable>::Error(
+              AtLine(line, "a video profile is \"codec profile [level]\", not \"" + item + "\""));
         }
       }
       profilesLine = line;
@@ -122,8 +123,8 @@ Result<PresetTable> ParsePresetTable(const std::string& text) {
       table.format = value;
     } else if (const auto list = lists.find(key); list != lists.end()) {
       *list->second = SplitTrimmed(value, ',');
-      const bool hasEmpty = std::any_of(list->second->begin(), list->second->end(),
-                                        [](const std::string& item) { return item.empty(); });
+      const bool hasEmpty =
+          std::any_of(list->second->begin(), list->second->end(), [](const std::string& item) { return item.empty(); });
       if (list->second->empty() || hasEmpty) {
         return Result<PresetTable>::Error(AtLine(line, "\"" + key + "\" needs a list of values"));
       }

@@ -272,7 +272,8 @@ void Tfrm19_PSPFileTransBGInfo::RefreshDevices() {
     ctlListPSP->clear();
     TPSPDriverOp driver(roots_);
     if (driver.FindDevices()) {
-      for (const std::string& root : driver.Devices) cmbPSPList->addItem(Display(root), QByteArray::fromStdString(root));
+      for (const std::string& root : driver.Devices)
+        cmbPSPList->addItem(Display(root), QByteArray::fromStdString(root));
       cmbPSPList->setCurrentIndex(0);
     }
   }
@@ -368,13 +369,13 @@ void Tfrm19_PSPFileTransBGInfo::CarryCompanion(const std::string& video, const s
   const auto thumbnail = FindCompanion(video);
   if (!thumbnail) return;
   const std::string target = CompanionPath(destination);
-  const Status done = move ? MoveFileWithProgress(*thumbnail, target, nullptr)
-                           : CopyFileWithProgress(*thumbnail, target, nullptr);
+  const Status done =
+      move ? MoveFileWithProgress(*thumbnail, target, nullptr) : CopyFileWithProgress(*thumbnail, target, nullptr);
   if (!done) failures.push_back({FileNameOf(*thumbnail), done.message()});
 }
 
 void Tfrm19_PSPFileTransBGInfo::CopyCompanionOfStrandedCopy(const std::string& video, const std::string& destination,
-                                                              std::vector<Failure>& failures) {
+                                                            std::vector<Failure>& failures) {
   std::error_code error;
   if (std::filesystem::is_regular_file(destination, error)) CarryCompanion(video, destination, false, failures);
 }

@@ -23,10 +23,10 @@ struct FormatRow {
 // Muxers that write one local file (image2 writes one picture); no streaming or device output.
 // Only the PSP muxer insists on one picture and one sound stream.
 const FormatRow kFormats[] = {
-    {"mp4", true, true, false},     {"psp", true, true, true},      {"ipod", true, true, false},
-    {"3gp", true, true, false},     {"3g2", true, true, false},     {"mov", true, true, false},
-    {"avi", true, true, false},     {"matroska", true, true, false}, {"image2", true, false, false},
-    {"mp3", false, true, false},    {"wav", false, true, false},    {"adts", false, true, false},
+    {"mp4", true, true, false},  {"psp", true, true, true},       {"ipod", true, true, false},
+    {"3gp", true, true, false},  {"3g2", true, true, false},      {"mov", true, true, false},
+    {"avi", true, true, false},  {"matroska", true, true, false}, {"image2", true, false, false},
+    {"mp3", false, true, false}, {"wav", false, true, false},     {"adts", false, true, false},
 };
 
 struct EncoderAlias {
@@ -84,7 +84,8 @@ Status ApplyVideoProfile(const std::string& profile, const std::string& level, A
     for (const ProfileRow& row : kProfiles) {
       if (row.codec == codec->id && profile == row.name) found = &row;
     }
-    if (!found) return Status::Error("The video codec '" + std::string(codec->name) + "' has no profile '" + profile + "'");
+    if (!found)
+      return Status::Error("The video codec '" + std::string(codec->name) + "' has no profile '" + profile + "'");
     encoder->profile = found->profile;
     if (!found->bFrames) encoder->max_b_frames = 0;
     // Every profile here is 8-bit 4:2:0: a fuller source (Flash frames are 4:4:4) is reduced to it.
@@ -97,7 +98,8 @@ Status ApplyVideoProfile(const std::string& profile, const std::string& level, A
   }
   if (!level.empty()) {
     const auto parsed = ParseLevel(codec->id, level);
-    if (!parsed) return Status::Error("The video codec '" + std::string(codec->name) + "' has no level '" + level + "'");
+    if (!parsed)
+      return Status::Error("The video codec '" + std::string(codec->name) + "' has no level '" + level + "'");
     encoder->level = *parsed;
   }
   return Status::Ok();
@@ -116,10 +118,10 @@ Result<OutputFormatChoice> ChooseOutputFormat(const std::string& name, const std
     }
   }
   for (const FormatRow& row : kFormats) {
-    if (std::string_view(format->name) == row.name) return OutputFormatChoice{format, row.video, row.audio, row.needsAudio};
+    if (std::string_view(format->name) == row.name)
+      return OutputFormatChoice{format, row.video, row.audio, row.needsAudio};
   }
-  return Result<OutputFormatChoice>::Error(std::string("Output format '") + format->name +
-                                           "' is not supported");
+  return Result<OutputFormatChoice>::Error(std::string("Output format '") + format->name + "' is not supported");
 }
 
 Result<const AVCodec*> FindEncoder(const std::string& name, AVMediaType type) {
@@ -184,9 +186,8 @@ Status ChooseChannelLayout(const AVCodec* encoder, int channels, bool requested,
   }
   const AVChannelLayout* nearest = nullptr;
   for (const AVChannelLayout* supported = encoder->ch_layouts; supported->nb_channels; ++supported) {
-    if (supported->nb_channels == channels) return av_channel_layout_copy(layout, supported) < 0
-                                                       ? Status::Error("Out of memory")
-                                                       : Status::Ok();
+    if (supported->nb_channels == channels)
+      return av_channel_layout_copy(layout, supported) < 0 ? Status::Error("Out of memory") : Status::Ok();
     if (!nearest || std::abs(supported->nb_channels - channels) < std::abs(nearest->nb_channels - channels)) {
       nearest = supported;
     }

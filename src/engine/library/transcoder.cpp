@@ -9,8 +9,8 @@
 
 #include "core/quoting.h"
 #include "core/same_file.h"
-#include "engine/library/codec_choice.h"
 #include "engine/ffmpeg_owners.h"
+#include "engine/library/codec_choice.h"
 #include "engine/library/ff_log.h"
 #include "engine/library/filter_chain.h"
 #include "engine/library/input_file.h"
@@ -207,8 +207,8 @@ Status Transcoder::SetUpAudioEncoder(StreamPipeline& p, const AVCodec* codec, co
   if (!p.encoder) return Status::Error("Out of memory");
   AVCodecContext* encoder = p.encoder.get();
   encoder->sample_rate = ChooseSampleRate(codec, out.sampleRate > 0 ? out.sampleRate : sourceRate);
-  if (Status status = ChooseChannelLayout(codec, out.channels > 0 ? out.channels : sourceChannels,
-                                          out.channels > 0, &encoder->ch_layout);
+  if (Status status = ChooseChannelLayout(codec, out.channels > 0 ? out.channels : sourceChannels, out.channels > 0,
+                                          &encoder->ch_layout);
       !status) {
     return status;
   }
@@ -235,8 +235,7 @@ Status Transcoder::SetUpAudioEncoder(StreamPipeline& p, const AVCodec* codec, co
 }
 
 // The encoder named on the command line, else the muxer's own choice for that kind.
-Result<const AVCodec*> EncoderFor(AVMediaType type, std::optional<const AVCodec*> named,
-                                  const AVOutputFormat* format) {
+Result<const AVCodec*> EncoderFor(AVMediaType type, std::optional<const AVCodec*> named, const AVOutputFormat* format) {
   if (named) return *named;
   return DefaultEncoder(type == AVMEDIA_TYPE_VIDEO ? format->video_codec : format->audio_codec, type);
 }
@@ -372,8 +371,8 @@ InputState* Transcoder::NextInput() {
   for (std::size_t i = 0; i < inputs_.size(); ++i) {
     InputState& input = inputs_[i];
     if (input.ended) continue;
-    const bool needed = std::any_of(pipelines_.begin(), pipelines_.end(),
-                                    [&](const auto& p) { return p->input == i && !p->finished; });
+    const bool needed =
+        std::any_of(pipelines_.begin(), pipelines_.end(), [&](const auto& p) { return p->input == i && !p->finished; });
     if (!needed) continue;
     if (!next || input.lastUs < next->lastUs) next = &input;
   }
@@ -463,10 +462,9 @@ Status Transcoder::ReceiveFrames(StreamPipeline& p) {
     AVFrame* frame = frame_.get();
     std::int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) pts = p.nextPts != AV_NOPTS_VALUE ? p.nextPts : p.origin;
-    const std::int64_t duration =
-        frame->nb_samples > 0 && frame->sample_rate > 0
-            ? av_rescale_q(frame->nb_samples, AVRational{1, frame->sample_rate}, timeBase)
-            : av_rescale_q(1, av_inv_q(p.frameRate), timeBase);
+    const std::int64_t duration = frame->nb_samples > 0 && frame->sample_rate > 0
+                                      ? av_rescale_q(frame->nb_samples, AVRational{1, frame->sample_rate}, timeBase)
+                                      : av_rescale_q(1, av_inv_q(p.frameRate), timeBase);
     p.nextPts = pts + std::max<std::int64_t>(duration, 1);
     frame->pts = pts - p.origin;
     Status status = p.filters->Push(frame, timeBase);

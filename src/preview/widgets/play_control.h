@@ -5,8 +5,8 @@
 // by a timer of the user-interface thread, and the sound goes to the default sound output
 // when there is one (without one, playback goes on silently).
 //
-// Play, pause and stop before a file is open do nothing; opening keeps the state. All calls belong to the user-interface
-// thread.
+// Play, pause and stop before a file is open do nothing; opening keeps the state. All calls belong to the
+// user-interface thread.
 
 #include <QObject>
 #include <QPointer>

@@ -123,8 +123,8 @@ void Tfrm89_TransBg::RepaintLayered() {
 
 void Tfrm89_TransBg::UpdateShape() {
   // Made again only when the background, the size or the shown buttons changed.
-  QString source = backgroundSource_ + '|' + QString::number(frameSize_.width()) + 'x' +
-                   QString::number(frameSize_.height()) + '|';
+  QString source =
+      backgroundSource_ + '|' + QString::number(frameSize_.width()) + 'x' + QString::number(frameSize_.height()) + '|';
   for (const TButtonSlot& slot : buttons_) source += slot.Button->FBtnVisible ? '1' : '0';
   if (source == shapeSource_) return;
   shapeSource_ = source;

@@ -9,8 +9,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "skin/widgets/button_table.h"
 #include "skin/glass_form.h"
+#include "skin/widgets/button_table.h"
 #include "skin/widgets/region_action.h"
 
 namespace vela {
