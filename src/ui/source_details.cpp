@@ -44,6 +44,8 @@ std::string FileListCellText(const TFileItem& item, int row, int column) {
       return TimeText(item.FStartPoint);
     case kColumnEnd:
       return TimeText(item.FEndPoint);
+    case kColumnStatus:
+      return FileStateText(FileStateOf(item));
     default:
       return {};
   }
