@@ -14,6 +14,7 @@
 #include "driver/output_folder_check.h"
 #include "driver/progress_text.h"
 #include "engine/device_thumbnail.h"
+#include "flash/sound/movie_sound_track.h"
 #include "flash/swf_file.h"
 
 namespace vela {
@@ -304,7 +305,7 @@ void ConversionRun::WaitWhile(const bool& flag) {
 
 void ConversionRun::RunFlashPath(const std::string& target, double frameRate, std::int64_t start, std::int64_t end,
                                  std::int32_t sourceWidth, std::int32_t sourceHeight) {
-  const std::string soundFile = TempFolder() + "swftovideo.mp3";
+  const std::string soundFile = TempFolder() + "swftovideo.wav";
   cancelRequested_ = false;
   std::error_code error;
   std::filesystem::remove(soundFile, error);
@@ -313,13 +314,9 @@ void ConversionRun::RunFlashPath(const std::string& target, double frameRate, st
     flashAudioPhase_ = true;
     console_.AppendLog("Extract Audio From Swf File");
     console_.AppendLog("");
-    const auto sampleRate = ParseInt32(settings_->FAudioFR).value_or(44100);
-    const auto bitRate = ParseInt32(settings_->FAudioQ).value_or(128);
-    audioWorker_ = std::make_unique<TAudioConvertThread>(appPath_, sourceInUse_, soundFile, bitRate * 1000,
-                                                         sampleRate, settings_->FChannel, start, rangeLength_, "mp3");
-    ResumeAudioWorker();
+    WriteFlashSoundTrack(soundFile, frameRate, start, end);
+    flashAudioPhase_ = false;
   }
-  WaitWhile(flashAudioPhase_);
 
   bool captureFailed = false;
   if (!cancelRequested_) {
@@ -352,6 +349,7 @@ void ConversionRun::RunFlashPath(const std::string& target, double frameRate, st
   }
 
   DeleteFiles(frameFolder_, "*.jpg");
+  std::filesystem::remove(soundFile, error);
   if (captureFailed) {
     DeleteTemporaryCopy();
     ScheduleFileStep(currentIndex_ + 1);
@@ -364,6 +362,37 @@ void ConversionRun::RunFlashPath(const std::string& target, double frameRate, st
       StopRunning();
     }
   }
+}
+
+void ConversionRun::WriteFlashSoundTrack(const std::string& soundFile, double frameRate, std::int64_t start,
+                                         std::int64_t end) {
+  const FrameRange range = FramesOfRange(frameRate, start, end);
+  SoundTrackRequest request;
+  request.movie = sourceInUse_;
+  request.target = soundFile;
+  request.firstFrame = range.first;
+  request.lastFrame = range.last;
+  request.frameRate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
+  request.sampleRate = ParseInt32(settings_->FAudioFR).value_or(44100);
+  request.channels = settings_->FChannel == 1 ? 1 : 2;
+  SoundTrackHooks hooks;
+  hooks.cancelRequested = [this] {
+    QCoreApplication::processEvents();
+    return cancelRequested_;
+  };
+  hooks.progress = [this](int percent) {
+    console_.ReplaceLastLog("Finished Sound: " + std::to_string(percent) + "%");
+    console_.SetFileProgress(percent);
+  };
+  const Result<SoundTrack> track = WriteMovieSoundTrack(request, hooks);
+  if (!track) {
+    // The pictures are still worth converting; the video goes without sound.
+    console_.AppendLog("The sound of the movie could not be made: " + track.message());
+    std::error_code error;
+    std::filesystem::remove(soundFile, error);
+    return;
+  }
+  for (const std::string& problem : track->problems) console_.AppendLog("A sound of the movie stays silent: " + problem);
 }
 
 void ConversionRun::StopConversion() {

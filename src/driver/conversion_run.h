@@ -62,6 +62,9 @@ class ConversionRun {
   void StartAudioWorker(const std::string& source, const std::string& target);
   void RunFlashPath(const std::string& target, double frameRate, std::int64_t start, std::int64_t end,
                     std::int32_t sourceWidth, std::int32_t sourceHeight);
+  // The movie's own sound track over the frames that the capture takes, in `soundFile`; none
+  // when the movie has no sound.
+  void WriteFlashSoundTrack(const std::string& soundFile, double frameRate, std::int64_t start, std::int64_t end);
   std::string PrepareFlashSource(const std::string& location) const;
   void RefuseFile(const std::string& location, const std::string& reason);
   void MonitorAudio();

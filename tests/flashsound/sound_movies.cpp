@@ -81,6 +81,23 @@ constexpr int kIndexSteps[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
 
 }  // namespace
 
+Bytes SoundMovie::Build(char compression) {
+  for (int frame = 0; frame < frames_; ++frame) {
+    for (const auto& [code, body] : tags_[frame]) writer_.Tag(code, body);
+    writer_.ShowFrame();
+  }
+  return writer_.Build(compression);
+}
+
+Bytes Tone(int hz, double seconds, int rate) {
+  return PcmTone("sine=frequency=" + std::to_string(hz), rate, seconds);
+}
+
+Bytes PcmSound(std::uint16_t id, const Bytes& pcm) {
+  return DefineSoundBody(id, SoundFormatByte(kPcmCodec, kRate22k, true, false),
+                         static_cast<std::uint32_t>(pcm.size() / 2), pcm);
+}
+
 std::uint8_t SoundFormatByte(int codec, int rateBits, bool sixteenBit, bool stereo) {
   return static_cast<std::uint8_t>((codec << 4) | (rateBits << 2) | (sixteenBit ? 2 : 0) | (stereo ? 1 : 0));
 }

@@ -4,13 +4,33 @@
 // of time and the frequency of the tone it holds.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "flash/byte_stream.h"
+#include "movie_writer.h"
 
 namespace vela::test {
+
+inline constexpr int kPcmCodec = 3;  // uncompressed, little endian
+inline constexpr int kRate22k = 2;
+
+// A movie of `frames` frames at `rate`, 200 x 150 pixels, with tags put before the ShowFrame of
+// any frame.
+class SoundMovie {
+ public:
+  SoundMovie(double rate, int frames) : writer_(4000, 3000, rate), frames_(frames) {}
+  void Define(const Bytes& body) { writer_.Tag(14, body); }
+  void At(int frame, std::uint16_t code, const Bytes& body) { tags_[frame].push_back({code, body}); }
+  Bytes Build(char compression = 'F');
+
+ private:
+  MovieWriter writer_;
+  int frames_;
+  std::map<int, std::vector<std::pair<std::uint16_t, Bytes>>> tags_;
+};
 
 // The format byte of DefineSound and stream heads: codec, rate bits (0 5.5, 1 11, 2 22, 3 44 kHz),
 // 16-bit, stereo.
@@ -37,6 +57,10 @@ Bytes StartSoundBody(std::uint16_t id, const SoundInfoSpec& info = {});
 Bytes StreamHeadBody(std::uint8_t format, std::uint16_t samplesPerFrame, std::int16_t latencySeek = 0);
 Bytes StreamBlockBody(const Bytes& data);
 Bytes Mp3StreamBlockBody(std::uint16_t sampleCount, std::int16_t seekSamples, const Bytes& frames);
+
+// A tone of ffmpeg's sine source at 22 kHz, and a DefineSound of such 16-bit mono samples.
+Bytes Tone(int hz, double seconds, int rate = 22050);
+Bytes PcmSound(std::uint16_t id, const Bytes& pcm);
 
 // 16-bit little-endian mono samples of ffmpeg's lavfi source `source` (as "sine=frequency=440")
 // at `rate` for `seconds`.

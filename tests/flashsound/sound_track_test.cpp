@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 
 #include "flash/sound/movie_sound_track.h"
 #include "media_tools.h"
@@ -18,44 +17,15 @@ namespace {
 using test::MovieWriter;
 using test::PlaceSpec;
 using test::SoundInfoSpec;
+using test::SoundMovie;
+using test::Tone;
+using test::PcmSound;
 
 constexpr int kJudgeRate = 16000;
-constexpr int kPcm = 3;
 constexpr int kAdpcm = 1;
 constexpr int kMp3 = 2;
-constexpr int kRate22k = 2;
 constexpr double kLoud = -30;   // a tone of half the full level is near -9 dB
 constexpr double kQuiet = -60;
-
-// `frames` frames at `rate` with the given tags before the ShowFrame of each frame.
-class SoundMovie {
- public:
-  SoundMovie(double rate, int frames) : writer_(4000, 3000, rate), frames_(frames) {}
-  void Define(const Bytes& body) { writer_.Tag(14, body); }
-  void At(int frame, std::uint16_t code, const Bytes& body) { tags_[frame].push_back({code, body}); }
-  Bytes Build(char compression = 'F') {
-    for (int frame = 0; frame < frames_; ++frame) {
-      for (const auto& [code, body] : tags_[frame]) writer_.Tag(code, body);
-      writer_.ShowFrame();
-    }
-    return writer_.Build(compression);
-  }
-
- private:
-  MovieWriter writer_;
-  int frames_;
-  std::map<int, std::vector<std::pair<std::uint16_t, Bytes>>> tags_;
-};
-
-Bytes Tone(int hz, double seconds, int rate = 22050) {
-  return test::PcmTone("sine=frequency=" + std::to_string(hz), rate, seconds);
-}
-
-// A DefineSound of 16-bit mono samples at 22 kHz.
-Bytes PcmSound(std::uint16_t id, const Bytes& pcm) {
-  return test::DefineSoundBody(id, test::SoundFormatByte(kPcm, kRate22k, true, false),
-                               static_cast<std::uint32_t>(pcm.size() / 2), pcm);
-}
 
 class SoundTrackTest : public ::testing::Test {
  protected:
@@ -175,7 +145,7 @@ TEST_F(SoundTrackTest, StreamSoundOfASpritePlaysWhileTheSpriteIsOnTheStage) {
   // each, placed at frame 10 (1.0 s) and removed at frame 35 (3.5 s); it loops after 20 frames.
   const Bytes pcm = Tone(660, 2);
   std::vector<std::pair<std::uint16_t, Bytes>> tags{
-      {45, test::StreamHeadBody(test::SoundFormatByte(kPcm, kRate22k, true, false), 2205)}};
+      {45, test::StreamHeadBody(test::SoundFormatByte(test::kPcmCodec, test::kRate22k, true, false), 2205)}};
   for (int frame = 0; frame < 20; ++frame) {
     tags.push_back({19, Bytes(pcm.begin() + frame * 4410, pcm.begin() + (frame + 1) * 4410)});
     tags.push_back({1, {}});
@@ -194,20 +164,20 @@ TEST_F(SoundTrackTest, AdpcmAndMp3Sounds) {
   // the root timeline, at 10 frames per second.
   const Bytes pcm = Tone(660, 0.8);
   SoundMovie movie(10, 60);
-  movie.Define(test::DefineSoundBody(1, test::SoundFormatByte(kAdpcm, kRate22k, true, false),
+  movie.Define(test::DefineSoundBody(1, test::SoundFormatByte(kAdpcm, test::kRate22k, true, false),
                                      static_cast<std::uint32_t>(pcm.size() / 2), test::AdpcmEncode(pcm)));
   const test::Mp3Sound event = test::Mp3Tone("sine=frequency=880", 22050, 0.8);
   ASSERT_FALSE(event.frameSizes.empty());
   Bytes eventData = event.data;
   eventData.insert(eventData.begin(), 2, 0);  // no samples to skip
-  movie.Define(test::DefineSoundBody(2, test::SoundFormatByte(kMp3, kRate22k, true, false),
+  movie.Define(test::DefineSoundBody(2, test::SoundFormatByte(kMp3, test::kRate22k, true, false),
                                      static_cast<std::uint32_t>(0.8 * 22050), eventData));
   movie.At(5, 15, test::StartSoundBody(1));
   movie.At(15, 15, test::StartSoundBody(2));
 
   // The stream: each frame gets the MP3 frames (576 samples each) that begin before its end.
   const test::Mp3Sound stream = test::Mp3Tone("sine=frequency=440", 22050, 2);
-  movie.At(0, 45, test::StreamHeadBody(test::SoundFormatByte(kMp3, kRate22k, true, false), 2205));
+  movie.At(0, 45, test::StreamHeadBody(test::SoundFormatByte(kMp3, test::kRate22k, true, false), 2205));
   std::size_t next = 0;
   std::size_t offset = 0;
   for (int frame = 30; next < stream.frameSizes.size(); ++frame) {
