@@ -156,6 +156,15 @@ Bytes PcmTone(const std::string& source, int rate, double seconds) {
   return ReadAll(path);
 }
 
+Bytes CodedTone(const std::string& source, int rate, double seconds, const std::string& codec) {
+  TempDir folder;
+  const std::string path = folder.File("tone.raw");
+  // A raw muxer writes the packets as they come.
+  MakeMedia("-f lavfi -i " + source + ":sample_rate=" + std::to_string(rate) + ":duration=" + std::to_string(seconds) +
+            " -ac 1 -c:a " + codec + " -f s16le '" + path + "'");
+  return ReadAll(path);
+}
+
 Mp3Sound Mp3Tone(const std::string& source, int rate, double seconds) {
   TempDir folder;
   const std::string path = folder.File("tone.mp3");

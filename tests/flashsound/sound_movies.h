@@ -72,6 +72,8 @@ struct Mp3Sound {
   std::vector<std::size_t> frameSizes;
 };
 Mp3Sound Mp3Tone(const std::string& source, int rate, double seconds);
+// The packets of ffmpeg's encoder `codec` (as "nellymoser") for the tone, one after the other.
+Bytes CodedTone(const std::string& source, int rate, double seconds, const std::string& codec);
 // Mono 16-bit samples coded as the format's ADPCM with 4-bit codes, one header for the whole sound.
 Bytes AdpcmEncode(const Bytes& pcm16);
 

@@ -198,6 +198,28 @@ TEST_F(SoundTrackTest, AdpcmAndMp3Sounds) {
   EXPECT_NEAR(test::ToneHz(track, kJudgeRate, 3.1, 4.9), 440, 5) << "MP3 stream";
 }
 
+TEST_F(SoundTrackTest, NellymoserAndSpeexSounds) {
+  struct Case {
+    const char* codec;
+    int formatCodec;
+    int rate;
+    int rateBits;
+  };
+  for (const Case c : {Case{"nellymoser", 6, 22050, 2}, Case{"nellymoser", 5, 8000, 0}, Case{"nellymoser", 4, 16000, 0},
+                       Case{"libspeex", 11, 16000, 0}}) {
+    const std::string label = std::string(c.codec) + " format " + std::to_string(c.formatCodec);
+    const Bytes coded = test::CodedTone("sine=frequency=500", c.rate, 1, c.codec);
+    ASSERT_FALSE(coded.empty()) << label;
+    SoundMovie movie(10, 30);
+    movie.Define(test::DefineSoundBody(1, test::SoundFormatByte(c.formatCodec, c.rateBits, true, false),
+                                       static_cast<std::uint32_t>(c.rate), coded));
+    movie.At(10, 15, test::StartSoundBody(1));
+    const std::vector<float> track = Track(movie.Build(), 10, 0, 29);
+    EXPECT_EQ(Pattern(track), "..xx..") << label;
+    EXPECT_NEAR(test::ToneHz(track, kJudgeRate, 1.1, 1.9), 500, 8) << label;
+  }
+}
+
 TEST_F(SoundTrackTest, MonoTrackAndMoviesWithoutSound) {
   SoundMovie movie(10, 20);
   movie.Define(PcmSound(1, Tone(440, 0.5)));

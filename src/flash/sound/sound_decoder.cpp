@@ -6,6 +6,7 @@
 
 #include "engine/ffmpeg_owners.h"
 #include "flash/sound/mp3_frames.h"
+#include "flash/sound/speex_frames.h"
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -117,10 +118,12 @@ struct SoundDecoder::State {
       samples.insert(samples.end(), converted.begin(), converted.begin() + static_cast<std::ptrdiff_t>(made) * 2);
       return;
     }
-    samples.reserve(samples.size() + static_cast<std::size_t>(made) * 2);
-    for (int i = 0; i < made; ++i) {
-      samples.push_back(converted[static_cast<std::size_t>(i)]);
-      samples.push_back(converted[static_cast<std::size_t>(i)]);
+    // resize, not reserve: an exact reserve per frame would copy the whole sound every time.
+    const std::size_t old = samples.size();
+    samples.resize(old + static_cast<std::size_t>(made) * 2);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(made); ++i) {
+      samples[old + i * 2] = converted[i];
+      samples[old + i * 2 + 1] = converted[i];
     }
   }
 
@@ -174,6 +177,10 @@ void SoundDecoder::Decode(std::span<const std::uint8_t> data) {
       for (std::size_t at = 0; at < whole; at += step) s.SendPacket(data.subspan(at, std::min(step, whole - at)));
       break;
     }
+    case SoundCodec::Speex:
+      // Speex decoders take one frame from a packet and drop the rest.
+      for (const auto frame : SplitSpeexFrames(data)) s.SendPacket(frame);
+      break;
     default:
       // ADPCM packets carry their own header; a whole sound or a whole block is one packet.
       s.SendPacket(data);
