@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -88,7 +89,9 @@ int main(int argc, char** argv) {
   vela::SoundTrackRequest request{movie, (work / "track.wav").string(), 0, frames - 1, kRate, 44100, 2};
 
   double best = 1e9;
+  double bestCpu = 1e9;
   for (int round = 0; round < kRounds; ++round) {
+    const std::clock_t cpuStart = std::clock();
     const auto start = Clock::now();
     const auto track = vela::WriteMovieSoundTrack(request, {});
     const double seconds = SecondsSince(start);
@@ -97,13 +100,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     best = std::min(best, seconds);
+    bestCpu = std::min(bestCpu, static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC);
   }
   const double length = frames / kRate;
   std::printf("movie: %d min, %d frames, %.1f MB; sound track %.1f MB\n", minutes, frames,
               static_cast<double>(fs::file_size(movie)) / 1e6,
               static_cast<double>(fs::file_size(request.target)) / 1e6);
-  std::printf("sound track of %.0f s built in %.2f s: %.0f times faster than real time\n", length, best,
-              length / best);
+  std::printf("sound track of %.0f s built in %.2f s (%.2f s of processor time): %.0f times faster than real time\n",
+              length, best, bestCpu, length / best);
   fs::remove_all(work);
   return 0;
 }
