@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <cstdio>
 
-#include "core/app_context.h"
+#include "startup/app_context.h"
 #include "core/file_utils.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "flash/bitmap_tags.h"
-#include "flash/swf_file.h"
+#include "flash/format/bitmap_tags.h"
+#include "flash/format/swf_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "convert_options.h"
-#include "core/app_context.h"
+#include "startup/app_context.h"
 #include "core/file_utils.h"
 #include "driver/conversion_run.h"
 #include "driver/source_import.h"

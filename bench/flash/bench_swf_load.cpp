@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "flash/swf_file.h"
+#include "flash/format/swf_file.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

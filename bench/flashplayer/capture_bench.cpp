@@ -14,7 +14,7 @@
 
 #include "core/number_text.h"
 #include "driver/command_lines.h"
-#include "driver/flash_player.h"
+#include "flash/player/flash_player.h"
 #include "engine/command_line.h"
 #include "engine/engine_api.h"
 #include "engine/engine_library.h"

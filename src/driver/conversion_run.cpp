@@ -14,8 +14,8 @@
 #include "driver/output_folder_check.h"
 #include "driver/progress_text.h"
 #include "engine/device_thumbnail.h"
+#include "flash/format/swf_file.h"
 #include "flash/sound/movie_sound_track.h"
-#include "flash/swf_file.h"
 
 namespace vela {
 namespace {

@@ -11,7 +11,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "driver/flash_player.h"
+#include "flash/player/flash_player.h"
 #include "driver/run_console.h"
 #include "driver/target_names.h"
 #include "engine/audio_convert_thread.h"

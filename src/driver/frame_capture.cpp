@@ -8,11 +8,6 @@
 
 namespace vela {
 
-std::string FrameFileName(const std::string& folder, int fileIndex) {
-  const std::string number = std::to_string(fileIndex + 1);
-  return folder + "swf" + (number.size() < 6 ? PadLeft(number, "0", 6) : number) + ".jpg";
-}
-
 FrameRange FramesOfRange(double frameRate, std::int64_t startMicroseconds, std::int64_t endMicroseconds) {
   const double rate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
   FrameRange range;

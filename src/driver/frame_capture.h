@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "driver/flash_player.h"
+#include "flash/player/flash_player.h"
 #include "driver/run_console.h"
 
 namespace vela {

@@ -6,7 +6,7 @@
 #include "core/number_text.h"
 #include "engine/file_info.h"
 #include "engine/media_info.h"
-#include "flash/swf_file.h"
+#include "flash/format/swf_file.h"
 
 namespace vela {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/flash_player.h"
+#include "flash/player/flash_player.h"
 #include "model/file_item.h"
 
 namespace vela {

@@ -1,15 +1,10 @@
 #include "model/special_op.h"
 
-#include <QDesktopServices>
-#include <QUrl>
-
 namespace vela {
 
-bool TSpecialOp::OpenHelp() const {
-  if (FAQURL.empty()) return false;
-  const QString text = QString::fromStdString(FAQURL);
-  const QUrl url = QUrl::fromUserInput(text, QString::fromStdString(AppPath), QUrl::AssumeLocalFile);
-  return QDesktopServices::openUrl(url);
+bool TSpecialOp::OpenHelp(const DesktopOpener& open) const {
+  if (FAQURL.empty() || !open) return false;
+  return open(FAQURL, AppPath);
 }
 
 }  // namespace vela

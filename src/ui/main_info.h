@@ -6,7 +6,7 @@
 
 #include "model/file_item.h"
 #include "model/local_settings.h"
-#include "skin/sub_root.h"
+#include "skin/widgets/sub_root.h"
 #include "ui/log_page.h"
 #include "ui/presets_page.h"
 #include "ui/sources_page.h"

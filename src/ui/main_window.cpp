@@ -11,11 +11,12 @@
 #include "core/file_utils.h"
 #include "core/number_text.h"
 #include "core/user_dialogs.h"
-#include "device/device_transfer.h"
+#include "device/widgets/device_transfer.h"
 #include "driver/source_import.h"
 #include "preview/preview_commands.h"
-#include "preview/preview_window_commands.h"
+#include "preview/widgets/preview_window_commands.h"
 #include "preview/swf_preview_player.h"
+#include "ui/qt_dialogs.h"
 #include "ui/skin_values.h"
 
 namespace vela {
@@ -292,7 +293,8 @@ void Tfrm00_Main::PlayTimerTick() {
 
 void Tfrm00_Main::ShowHelp() {
   context_.SpecialOp.FAQURL = faqUrl_;
-  (void)context_.SpecialOp.OpenHelp();
+  // The desktop shows its own message when it cannot open the page.
+  (void)context_.SpecialOp.OpenHelp(OpenWithDesktop);
 }
 
 void Tfrm00_Main::OpenTransferWindow() {

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "core/app_context.h"
+#include "startup/app_context.h"
 #include "driver/conversion_run.h"
 #include "driver/run_console.h"
 #include "flash/player/capture_window.h"
-#include "preview/time_range.h"
-#include "skin/trans_bg.h"
+#include "preview/widgets/preview_window.h"
+#include "skin/widgets/trans_bg.h"
 #include "ui/button_refresh.h"
 #include "ui/main_info.h"
 

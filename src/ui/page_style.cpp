@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <filesystem>
 
-#include "skin/scroll_bar_style.h"
+#include "skin/widgets/scroll_bar_style.h"
 
 namespace vela {
 namespace {

@@ -1,6 +1,8 @@
 #include "ui/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -83,6 +85,12 @@ void QtUserDialogs::ShowInformation(const std::string& text) {
 bool QtUserDialogs::AskYesNo(const std::string& text) {
   return QMessageBox::question(Owner(), BoxTitle(), MessageText(text), QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
+}
+
+bool OpenWithDesktop(const std::string& location, const std::string& baseFolder) {
+  const QUrl url = QUrl::fromUserInput(QString::fromStdString(location), QString::fromStdString(baseFolder),
+                                       QUrl::AssumeLocalFile);
+  return QDesktopServices::openUrl(url);
 }
 
 }  // namespace vela

@@ -34,4 +34,8 @@ class QtUserDialogs : public UserDialogs {
 // description, which loses a bracketed list of its own. A pair without patterns is skipped.
 QStringList QtFileFilters(const std::string& filter);
 
+// Opens a page or file with the desktop's default handler; a relative path is taken inside
+// `baseFolder`.
+bool OpenWithDesktop(const std::string& location, const std::string& baseFolder);
+
 }  // namespace vela

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/app_context.h"
+#include "startup/app_context.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;

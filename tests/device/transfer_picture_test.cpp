@@ -15,8 +15,8 @@
 #include <QTest>
 
 #include "answering_dialogs.h"
-#include "device/psp_trans_bg.h"
-#include "device/psp_trans_info.h"
+#include "device/widgets/psp_trans_bg.h"
+#include "device/widgets/psp_trans_info.h"
 #include "model/local_settings.h"
 #include "private_mounts.h"
 #include "qt_app.h"

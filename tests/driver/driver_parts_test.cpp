@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "driver/command_lines.h"
-#include "driver/flash_player.h"
+#include "flash/player/flash_player.h"
 #include "driver/output_folder_check.h"
 #include "driver/progress_text.h"
 #include "driver/source_import.h"

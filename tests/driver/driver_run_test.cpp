@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "driver/source_import.h"
-#include "flash/swf_file.h"
+#include "flash/format/swf_file.h"
 #include "media_tools.h"
 #include "qt_app.h"
 #include "run_fixture.h"

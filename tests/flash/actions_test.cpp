@@ -1,10 +1,10 @@
-#include "flash/actions.h"
+#include "flash/format/actions.h"
 
 #include <gtest/gtest.h>
 
-#include "flash/action_tags.h"
-#include "flash/clip_actions.h"
-#include "flash/swf_error.h"
+#include "flash/format/action_tags.h"
+#include "flash/format/clip_actions.h"
+#include "flash/format/swf_error.h"
 #include "test_util.h"
 
 namespace vela {

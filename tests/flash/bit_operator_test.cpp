@@ -1,8 +1,8 @@
-#include "flash/bit_operator.h"
+#include "flash/format/bit_operator.h"
 
 #include <gtest/gtest.h>
 
-#include "flash/swf_error.h"
+#include "flash/format/swf_error.h"
 #include "test_util.h"
 
 namespace vela {

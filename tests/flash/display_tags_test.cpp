@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "flash/bitmap_tags.h"
-#include "flash/compression.h"
-#include "flash/control_tags.h"
-#include "flash/tag_factory.h"
+#include "flash/format/bitmap_tags.h"
+#include "flash/format/compression.h"
+#include "flash/format/control_tags.h"
+#include "flash/format/tag_factory.h"
 #include "test_util.h"
 
 namespace vela {

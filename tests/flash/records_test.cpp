@@ -1,8 +1,8 @@
-#include "flash/records.h"
+#include "flash/format/records.h"
 
 #include <gtest/gtest.h>
 
-#include "flash/dump_text.h"
+#include "flash/format/dump_text.h"
 #include "test_util.h"
 
 namespace vela {

@@ -1,9 +1,9 @@
 #include "sample_movies.h"
 
-#include "flash/action_tags.h"
-#include "flash/bitmap_tags.h"
-#include "flash/compression.h"
-#include "flash/control_tags.h"
+#include "flash/format/action_tags.h"
+#include "flash/format/bitmap_tags.h"
+#include "flash/format/compression.h"
+#include "flash/format/control_tags.h"
 
 namespace vela::samples {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "flash/swf_file.h"
+#include "flash/format/swf_file.h"
 
 namespace vela::samples {
 

@@ -1,4 +1,4 @@
-#include "flash/swf_file.h"
+#include "flash/format/swf_file.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "flash/compression.h"
-#include "flash/control_tags.h"
+#include "flash/format/compression.h"
+#include "flash/format/control_tags.h"
 #include "sample_movies.h"
 #include "test_util.h"
 

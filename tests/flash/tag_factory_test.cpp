@@ -1,8 +1,8 @@
-#include "flash/tag_factory.h"
+#include "flash/format/tag_factory.h"
 
 #include <gtest/gtest.h>
 
-#include "flash/control_tags.h"
+#include "flash/format/control_tags.h"
 #include "test_util.h"
 
 namespace vela {

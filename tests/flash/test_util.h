@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "flash/byte_stream.h"
-#include "flash/records.h"
+#include "flash/format/byte_stream.h"
+#include "flash/format/records.h"
 
 namespace vela::test {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "flash/compression.h"
-#include "flash/movie_timeline.h"
+#include "flash/format/compression.h"
+#include "flash/movie/movie_timeline.h"
 #include "movie_writer.h"
 
 namespace vela::test {

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "flash/byte_stream.h"
-#include "flash/render_types.h"
+#include "flash/format/byte_stream.h"
+#include "flash/movie/render_types.h"
 
 namespace vela::test {
 

@@ -2,9 +2,9 @@
 // display list as a movie plays and loops.
 #include <gtest/gtest.h>
 
-#include "flash/display_list.h"
-#include "flash/shape_geometry.h"
-#include "flash/shape_styles.h"
+#include "flash/movie/display_list.h"
+#include "flash/movie/shape_geometry.h"
+#include "flash/movie/shape_styles.h"
 #include "movie_writer.h"
 
 namespace vela {

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <memory>
 
-#include "flash/bit_operator.h"
-#include "flash/bitmap_tags.h"
-#include "flash/records.h"
-#include "flash/tag.h"
+#include "flash/format/bit_operator.h"
+#include "flash/format/bitmap_tags.h"
+#include "flash/format/records.h"
+#include "flash/format/tag.h"
 
 namespace vela::test {
 

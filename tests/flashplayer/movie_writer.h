@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "flash/picture.h"
-#include "flash/render_types.h"
-#include "flash/swf_file.h"
+#include "flash/format/picture.h"
+#include "flash/movie/render_types.h"
+#include "flash/format/swf_file.h"
 
 namespace vela::test {
 

@@ -10,8 +10,8 @@
 
 #include <QImage>
 
-#include "flash/control_tags.h"
-#include "flash/swf_file.h"
+#include "flash/format/control_tags.h"
+#include "flash/format/swf_file.h"
 #include "media_tools.h"
 #include "movie_writer.h"
 #include "sound_movies.h"

@@ -7,8 +7,8 @@
 #include <bit>
 #include <cmath>
 
-#include "flash/bitmap_tags.h"
-#include "flash/compression.h"
+#include "flash/format/bitmap_tags.h"
+#include "flash/format/compression.h"
 #include "flash/player/swf_player.h"
 #include "feature_movies.h"
 #include "movie_writer.h"

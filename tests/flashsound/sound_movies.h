@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flash/byte_stream.h"
+#include "flash/format/byte_stream.h"
 #include "movie_writer.h"
 
 namespace vela::test {

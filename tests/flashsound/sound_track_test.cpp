@@ -140,6 +140,25 @@ TEST_F(SoundTrackTest, SoundInfoShapesWhatIsHeard) {
   }
 }
 
+TEST_F(SoundTrackTest, AtMostThirtyTwoSoundsPlayAtOnce) {
+  // A quiet tone started 40 times in the first frame: the copies add up in step, and the eight
+  // beyond the limit stay silent (32 copies are 30.1 dB above one, 40 would be 32.0 dB).
+  Bytes quiet = Tone(440, 1);
+  for (std::size_t i = 0; i + 1 < quiet.size(); i += 2) {
+    const auto sample = static_cast<std::int16_t>(quiet[i] | (quiet[i + 1] << 8)) / 100;
+    quiet[i] = static_cast<std::uint8_t>(sample & 0xFF);
+    quiet[i + 1] = static_cast<std::uint8_t>((sample >> 8) & 0xFF);
+  }
+  const auto levelOf = [&](int copies) {
+    SoundMovie movie(10, 10);
+    movie.Define(PcmSound(1, quiet));
+    for (int i = 0; i < copies; ++i) movie.At(0, 15, test::StartSoundBody(1));
+    return test::LevelsDb(Track(movie.Build(), 10, 0, 9), kJudgeRate)[0];
+  };
+  const double one = levelOf(1);
+  EXPECT_NEAR(levelOf(40) - one, 30.1, 0.5);
+}
+
 TEST_F(SoundTrackTest, StreamSoundOfASpritePlaysWhileTheSpriteIsOnTheStage) {
   // A sprite of 20 frames with a stream block of 2205 samples (a tenth of a second at 22 kHz) in
   // each, placed at frame 10 (1.0 s) and removed at frame 35 (3.5 s); it loops after 20 frames.

@@ -1,7 +1,7 @@
 #include "main_skin.h"
 
 #include "skin/glass_lists.h"
-#include "skin/sub_root.h"
+#include "skin/widgets/sub_root.h"
 #include "temp_dir.h"
 
 namespace vela::test {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "skin/glass_package.h"
-#include "skin/trans_bg.h"
+#include "skin/widgets/trans_bg.h"
 
 namespace vela::test {
 

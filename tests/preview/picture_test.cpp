@@ -11,7 +11,7 @@
 #include "main_skin.h"
 #include "media_fixtures.h"
 #include "model/file_item.h"
-#include "preview/time_range.h"
+#include "preview/widgets/preview_window.h"
 #include "qt_app.h"
 #include "temp_dir.h"
 #include "wait.h"

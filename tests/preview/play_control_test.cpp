@@ -1,6 +1,6 @@
 // The playback control on generated media: real-time positions, pause, stop, seeking, the
 // end of the media, replacing and failing opens, and ending while playing.
-#include "preview/play_control.h"
+#include "preview/widgets/play_control.h"
 
 #include <gtest/gtest.h>
 

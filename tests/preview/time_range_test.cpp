@@ -1,7 +1,7 @@
 // The preview window on generated media and with a Flash player: states, the caption, the
 // end of a video, seeking from the slider, Flash movies kept away from the video player, and
 // the main window's play and slider commands.
-#include "preview/time_range.h"
+#include "preview/widgets/preview_window.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include "main_skin.h"
 #include "media_fixtures.h"
 #include "model/file_item.h"
-#include "preview/flash_view.h"
+#include "preview/widgets/flash_view.h"
 #include "preview/preview_commands.h"
-#include "preview/preview_window_commands.h"
+#include "preview/widgets/preview_window_commands.h"
 #include "qt_app.h"
-#include "skin/trans_bg.h"
+#include "skin/widgets/trans_bg.h"
 #include "temp_dir.h"
 #include "movie_writer.h"
 #include "preview/swf_preview_player.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/app_context.h"
+#include "startup/app_context.h"
 #include "skin/glass_package.h"
 #include "skin/skin_builder.h"
 #include "temp_dir.h"

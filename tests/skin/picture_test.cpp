@@ -13,8 +13,8 @@
 
 #include "qt_app.h"
 #include "skin/glass_package.h"
-#include "skin/sub_root.h"
-#include "skin/trans_bg.h"
+#include "skin/widgets/sub_root.h"
+#include "skin/widgets/trans_bg.h"
 
 namespace vela {
 namespace {

@@ -9,11 +9,11 @@
 #include <QWindow>
 
 #include "qt_app.h"
-#include "skin/nine_part.h"
-#include "skin/region_action.h"
+#include "skin/widgets/nine_part.h"
+#include "skin/widgets/region_action.h"
 #include "skin/skin_color.h"
-#include "skin/sub_root.h"
-#include "skin/trans_bg.h"
+#include "skin/widgets/sub_root.h"
+#include "skin/widgets/trans_bg.h"
 #include "temp_dir.h"
 #include "test_skin.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "answering_dialogs.h"
-#include "core/app_context.h"
+#include "startup/app_context.h"
 #include "temp_dir.h"
 #include "ui/main_window.h"
 

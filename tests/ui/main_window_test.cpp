@@ -15,7 +15,7 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "device/psp_trans_bg.h"
+#include "device/widgets/psp_trans_bg.h"
 #include "feature_movies.h"
 #include "main_window_harness.h"
 #include "media_tools.h"

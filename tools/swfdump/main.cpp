@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "flash/dump_text.h"
-#include "flash/swf_file.h"
-#include "flash/tag_factory.h"
+#include "flash/format/dump_text.h"
+#include "flash/format/swf_file.h"
+#include "flash/format/tag_factory.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/flash_player.h"
+#include "flash/player/flash_player.h"
 #include "flash/player/swf_player.h"
 
 namespace vela {

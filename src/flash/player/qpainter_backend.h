@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "flash/render_walk.h"
+#include "flash/movie/render_walk.h"
 
 namespace vela {
 

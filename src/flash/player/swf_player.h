@@ -33,7 +33,7 @@
 #include <string>
 
 #include "core/result.h"
-#include "flash/display_list.h"
+#include "flash/movie/display_list.h"
 #include "flash/player/qpainter_backend.h"
 
 namespace vela {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "flash/display_list.h"
+#include "flash/movie/display_list.h"
 #include "flash/sound/movie_sounds.h"
 #include "flash/sound/sound_mixer.h"
 #include "flash/sound/wav_writer.h"
-#include "flash/swf_file.h"
-#include "flash/swf_movie.h"
+#include "flash/format/swf_file.h"
+#include "flash/movie/swf_movie.h"
 
 namespace vela {
 

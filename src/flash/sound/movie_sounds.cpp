@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "flash/field_reader.h"
-#include "flash/movie_timeline.h"
-#include "flash/swf_error.h"
-#include "flash/swf_file.h"
-#include "flash/tag.h"
+#include "flash/movie/field_reader.h"
+#include "flash/movie/movie_timeline.h"
+#include "flash/format/swf_error.h"
+#include "flash/format/swf_file.h"
+#include "flash/format/tag.h"
 
 namespace vela {
 

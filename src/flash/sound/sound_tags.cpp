@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "flash/field_reader.h"
-#include "flash/swf_error.h"
+#include "flash/movie/field_reader.h"
+#include "flash/format/swf_error.h"
 
 namespace vela {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "flash/byte_stream.h"
+#include "flash/format/byte_stream.h"
 
 namespace vela {
 

@@ -1,0 +1,110 @@
+#pragma once
+// Control tags: background colour and the display list, frame by frame.
+
+#include "flash/format/clip_actions.h"
+#include "flash/format/records.h"
+#include "flash/format/tag.h"
+
+namespace vela {
+
+class TSWF_TAG_SetBackgroundColor : public TSWF_TAG_Ctrl {
+ public:
+  static constexpr std::uint16_t kCode = 9;
+  TSWF_RGB BackgroundColor;
+
+  TSWF_TAG_SetBackgroundColor() { SetTagCode(kCode); }
+  Status Create(std::int32_t length, std::uint8_t version) override;
+  bool ReadBody(ByteReader& stream) override;
+  bool WriteBody(ByteWriter& stream) override;
+  void Dump(std::string& result) override;
+};
+
+class TSWF_TAG_PlaceObject : public TSWF_TAG_Ctrl {
+ public:
+  static constexpr std::uint16_t kCode = 4;
+  std::uint16_t CharacterId = 0;
+  std::uint16_t Depth = 0;
+  TSWF_MATRIX Matrix;
+  bool HasColorTransform = false;
+  TSWF_CXFORM ColorTransform;
+
+  TSWF_TAG_PlaceObject() { SetTagCode(kCode); }
+  bool ReadBody(ByteReader& stream) override;
+  bool WriteBody(ByteWriter& stream) override;
+  void Dump(std::string& result) override;
+};
+
+class TSWF_TAG_PlaceObject2 : public TSWF_TAG_Ctrl {
+ public:
+  static constexpr std::uint16_t kCode = 26;
+  bool PlaceFlagHasClipActions = false;
+  bool PlaceFlagHasClipDepth = false;
+  bool PlaceFlagHasName = false;
+  bool PlaceFlagHasRatio = false;
+  bool PlaceFlagHasColorTransform = false;
+  bool PlaceFlagHasMatrix = false;
+  bool PlaceFlagHasCharacter = false;
+  bool PlaceFlagMove = false;
+  std::uint16_t Depth = 0;
+  std::uint16_t CharacterId = 0;
+  TSWF_MATRIX Matrix;
+  TSWF_CXFORMWITHALPHA ColorTransform;
+  std::uint16_t Ratio = 0;
+  TSWF_STRING Name;
+  std::uint16_t ClipDepth = 0;
+  TSWF_ClipActions ClipActions;
+
+  TSWF_TAG_PlaceObject2() { SetTagCode(kCode); }
+  TSWF_TAG& SetVersion(std::uint8_t version) override;
+  bool ReadBody(ByteReader& stream) override;
+  bool WriteBody(ByteWriter& stream) override;
+  void Dump(std::string& result) override;
+};
+
+class TSWF_TAG_RemoveObject : public TSWF_TAG_Ctrl {
+ public:
+  static constexpr std::uint16_t kCode = 5;
+  std::uint16_t CharacterId = 0;
+  std::uint16_t Depth = 0;
+
+  TSWF_TAG_RemoveObject() { SetTagCode(kCode); }
+  Status Create(std::int32_t length, std::uint8_t version) override;
+  bool ReadBody(ByteReader& stream) override;
+  bool WriteBody(ByteWriter& stream) override;
+  void Dump(std::string& result) override;
+};
+
+class TSWF_TAG_RemoveObject2 : public TSWF_TAG_Ctrl {
+ public:
+  static constexpr std::uint16_t kCode = 28;
+  std::uint16_t Depth = 0;
+
+  TSWF_TAG_RemoveObject2() { SetTagCode(kCode); }
+  Status Create(std::int32_t length, std::uint8_t version) override;
+  bool ReadBody(ByteReader& stream) override;
+  bool WriteBody(ByteWriter& stream) override;
+  void Dump(std::string& result) override;
+};
+
+// A tag without a body; only the length 0 is accepted.
+class TSWF_TAG_Empty : public TSWF_TAG_Ctrl {
+ public:
+  Status Create(std::int32_t length, std::uint8_t version) override;
+  bool ReadBody(ByteReader&) override { return true; }
+  bool WriteBody(ByteWriter&) override { return true; }
+  void Dump(std::string& result) override { result = TagLine(); }
+};
+
+class TSWF_TAG_ShowFrame : public TSWF_TAG_Empty {
+ public:
+  static constexpr std::uint16_t kCode = 1;
+  TSWF_TAG_ShowFrame() { SetTagCode(kCode); }
+};
+
+class TSWF_TAG_End : public TSWF_TAG_Empty {
+ public:
+  static constexpr std::uint16_t kCode = 0;
+  TSWF_TAG_End() { SetTagCode(kCode); }
+};
+
+}  // namespace vela

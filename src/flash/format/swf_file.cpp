@@ -1,0 +1,198 @@
+#include "flash/format/swf_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "flash/format/compression.h"
+#include "flash/format/control_tags.h"
+#include "flash/format/swf_error.h"
+#include "flash/format/tag_factory.h"
+
+namespace vela {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 8;
+// "ZWS" movies keep the compressed size (4 bytes) and the LZMA properties (5) after the header.
+constexpr std::size_t kLzmaSizeField = 4;
+
+Result<Bytes> ReadWholeFile(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    return Result<Bytes>::Error("File not found: " + path);
+  }
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) return Result<Bytes>::Error("Cannot read " + path + ": " + error.message());
+  if (size > kMaxMovieBodyBytes + kHeaderSize) {
+    return Result<Bytes>::Error("Movie too large: " + path);
+  }
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return Result<Bytes>::Error("Cannot open " + path);
+  Bytes data(static_cast<std::size_t>(size));
+  file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  if (static_cast<std::uintmax_t>(file.gcount()) != size) {
+    return Result<Bytes>::Error("Cannot read " + path);
+  }
+  return data;
+}
+
+std::uint32_t ReadLittleEndian32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// The uncompressed body of a compressed movie, no longer than its header declares.
+Result<Bytes> ExpandBody(char kind, std::span<const std::uint8_t> data) {
+  const std::uint32_t declared_length = ReadLittleEndian32(data.data() + 4);
+  const std::size_t declared_body =
+      declared_length > kHeaderSize ? declared_length - kHeaderSize : 0;
+  if (declared_body > kMaxMovieBodyBytes) {
+    return Result<Bytes>::Error("Movie too large: it declares " + std::to_string(declared_length) +
+                                " bytes.");
+  }
+  const std::span<const std::uint8_t> rest = data.subspan(kHeaderSize);
+  if (kind == 'Z') {
+    if (rest.size() < kLzmaSizeField) return Result<Bytes>::Error("Compressed data is damaged.");
+    return DecodeSwfLzma(rest.subspan(kLzmaSizeField), declared_body);
+  }
+  return Inflate(rest, declared_body);
+}
+
+Status WriteWholeFile(const std::string& path, std::span<const std::uint8_t> header,
+                      std::span<const std::uint8_t> body) {
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return Status::Error("Cannot create " + path);
+    file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    file.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+    file.close();
+    if (file) return Status::Ok();
+  }
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  return Status::Error("Cannot write " + path);
+}
+
+}  // namespace
+
+// ---- frame header
+
+std::int32_t TFrameInfo::Read(ByteReader& stream) {
+  const std::int32_t rect = FrameSize.Read(stream);
+  if (rect < 0) return -1;
+  if (!stream.ReadS16(FrameRate) || !stream.ReadU16(FrameCount)) return -1;
+  return rect + 4;
+}
+
+void TFrameInfo::Write(ByteWriter& stream) {
+  FrameSize.Write(stream);
+  stream.WriteU16(static_cast<std::uint16_t>(FrameRate));
+  stream.WriteU16(FrameCount);
+}
+
+// ---- movie
+
+Status TSWFFile::LoadFromFile(const std::string& path) {
+  Result<Bytes> data = ReadWholeFile(path);
+  if (!data.ok()) return data.status();
+  return LoadFromMemory(data.value());
+}
+
+Status TSWFFile::LoadFromMemory(std::span<const std::uint8_t> data) {
+  try {
+    return Load(data);
+  } catch (const SwfError& error) {
+    return Status::Error(error.what());
+  } catch (const std::bad_alloc&) {
+    return Status::Error("Not enough memory to read the movie.");
+  }
+}
+
+Status TSWFFile::Load(std::span<const std::uint8_t> data) {
+  Clear();
+  if (data.size() < kHeaderSize) {
+    return Status::Error("Not a Flash movie: shorter than a movie header.");
+  }
+  const char kind = static_cast<char>(data[0]);
+  if ((kind != 'F' && kind != 'C' && kind != 'Z') || data[1] != 'W' || data[2] != 'S') {
+    return Status::Error("Not a Flash movie: unknown signature.");
+  }
+  Signature = {kind, 'W', 'S'};
+  Version = data[3];
+  FileLength = ReadLittleEndian32(data.data() + 4);
+
+  if (kind == 'F') {
+    if (data.size() - kHeaderSize > kMaxMovieBodyBytes) return Status::Error("Movie too large.");
+    ByteReader body(data.subspan(kHeaderSize));
+    return ReadTags(body);
+  }
+  Result<Bytes> expanded = ExpandBody(kind, data);
+  if (!expanded.ok()) return expanded.status();
+  ByteReader body(expanded.value());
+  return ReadTags(body);
+}
+
+Status TSWFFile::ReadTags(ByteReader& body) {
+  if (FrameInfo.Read(body) < 0) return Status::Error("The frame header cannot be read.");
+  TSWF_TAG_Factory factory = TagFactory();
+  factory.SetVersion(Version);
+  std::int32_t frame = 0;
+  while (!body.AtEnd()) {
+    Result<std::unique_ptr<TSWF_TAG>> tag = factory.ReadTag(body);
+    if (!tag.ok()) return tag.status();
+    std::unique_ptr<TSWF_TAG> read = std::move(tag).value();
+    read->FrameIndex = frame;
+    if (dynamic_cast<const TSWF_TAG_ShowFrame*>(read.get()) != nullptr) ++frame;
+    Tags.push_back(std::move(read));
+  }
+  return Status::Ok();
+}
+
+Result<Bytes> TSWFFile::SaveToMemory() {
+  ByteWriter body;
+  FrameInfo.Write(body);
+  for (const auto& tag : Tags) tag->Write(body);
+  FileLength = static_cast<std::uint32_t>(kHeaderSize + body.Position());
+
+  ByteWriter movie;
+  movie.Write(Signature.data(), Signature.size());
+  movie.WriteU8(Version);
+  movie.WriteU32(FileLength);
+  switch (Signature[0]) {
+    case 'F':
+      movie.Write(body.Data());
+      break;
+    case 'C':
+      movie.Write(Deflate(body.Data()));
+      break;
+    case 'Z': {
+      Result<Bytes> packed = EncodeSwfLzma(body.Data());
+      if (!packed.ok()) return packed.status();
+      const Bytes& lzma = packed.value();
+      movie.WriteU32(static_cast<std::uint32_t>(lzma.size() - 5));
+      movie.Write(lzma);
+      break;
+    }
+    default:
+      return Result<Bytes>::Error("Unknown signature.");
+  }
+  return movie.Take();
+}
+
+Status DecompressSwfFile(const std::string& source, const std::string& target) {
+  Result<Bytes> data = ReadWholeFile(source);
+  if (!data.ok()) return data.status();
+  const Bytes& bytes = data.value();
+  if (bytes.size() < kHeaderSize) return Status::Error("Not a Flash movie: " + source);
+  // Anything but an LZMA movie is taken for zlib: an uncompressed movie fails to inflate.
+  Result<Bytes> body = ExpandBody(bytes[0] == 'Z' ? 'Z' : 'C', bytes);
+  if (!body.ok()) return body.status();
+  std::uint8_t header[kHeaderSize];
+  std::copy(bytes.begin(), bytes.begin() + kHeaderSize, header);
+  header[0] = 'F';
+  return WriteWholeFile(target, header, body.value());
+}
+
+}  // namespace vela

@@ -1,0 +1,116 @@
+#pragma once
+// Timelines of the movie and of its sprites: per frame, the display list commands of the
+// PlaceObject and RemoveObject tags. Scripts and sounds are not part of a timeline here.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "flash/movie/field_reader.h"
+#include "flash/movie/filters.h"
+#include "flash/movie/render_types.h"
+
+namespace vela {
+
+struct PlaceCommand {
+  enum class Kind : std::uint8_t { Place, Remove };
+  Kind kind = Kind::Place;
+  std::uint16_t depth = 0;
+  // A character to place; with `move` it replaces the one at the depth.
+  std::optional<std::uint16_t> characterId;
+  bool move = false;  // changes the object already at the depth
+  std::optional<SwfMatrix> matrix;
+  std::optional<ColorTransform> colourTransform;
+  std::optional<std::uint16_t> ratio;
+  std::optional<std::uint16_t> clipDepth;
+  std::optional<bool> visible;
+  std::optional<std::uint8_t> blendMode;
+  std::optional<SwfRgba> opaqueBackground;
+  std::optional<std::vector<Filter>> filters;
+};
+
+// Blend modes of PlaceObject3; 0 and 1 are both normal.
+enum BlendMode : std::uint8_t {
+  kBlendNormal = 1,
+  kBlendLayer = 2,
+  kBlendMultiply = 3,
+  kBlendScreen = 4,
+  kBlendLighten = 5,
+  kBlendDarken = 6,
+  kBlendDifference = 7,
+  kBlendAdd = 8,
+  kBlendSubtract = 9,
+  kBlendInvert = 10,
+  kBlendAlpha = 11,
+  kBlendErase = 12,
+  kBlendOverlay = 13,
+  kBlendHardLight = 14,
+};
+
+struct Timeline {
+  std::vector<std::vector<PlaceCommand>> frames;
+
+  int FrameCount() const { return frames.empty() ? 1 : static_cast<int>(frames.size()); }
+};
+
+// A tag as code and body, whatever class the format library has for it.
+struct RawTag {
+  std::uint16_t code = 0;
+  std::span<const std::uint8_t> body;
+};
+
+// The tags of a sprite body, up to its End tag or to a header that does not fit.
+std::vector<RawTag> SplitTags(std::span<const std::uint8_t> data);
+
+// Adds a control tag to the timeline being built; ShowFrame closes the frame. Other tags are
+// ignored. Returns false at the End tag.
+class TimelineBuilder {
+ public:
+  explicit TimelineBuilder(std::uint8_t swfVersion) : swfVersion_(swfVersion) {}
+  bool Add(const RawTag& tag);
+  // Tags after the last ShowFrame belong to no shown frame; a timeline without any ShowFrame
+  // still has its one frame.
+  Timeline Finish();
+
+ private:
+  std::uint8_t swfVersion_;
+  Timeline timeline_;
+  std::vector<PlaceCommand> frame_;
+};
+
+namespace tag_codes {
+inline constexpr std::uint16_t kEnd = 0;
+inline constexpr std::uint16_t kShowFrame = 1;
+inline constexpr std::uint16_t kDefineShape = 2;
+inline constexpr std::uint16_t kPlaceObject = 4;
+inline constexpr std::uint16_t kRemoveObject = 5;
+inline constexpr std::uint16_t kDefineBits = 6;
+inline constexpr std::uint16_t kDefineButton = 7;
+inline constexpr std::uint16_t kJpegTables = 8;
+inline constexpr std::uint16_t kSetBackgroundColor = 9;
+inline constexpr std::uint16_t kDefineFont = 10;
+inline constexpr std::uint16_t kDefineText = 11;
+inline constexpr std::uint16_t kDefineBitsLossless = 20;
+inline constexpr std::uint16_t kDefineBitsJpeg2 = 21;
+inline constexpr std::uint16_t kDefineShape2 = 22;
+inline constexpr std::uint16_t kDefineButtonCxform = 23;
+inline constexpr std::uint16_t kPlaceObject2 = 26;
+inline constexpr std::uint16_t kRemoveObject2 = 28;
+inline constexpr std::uint16_t kDefineShape3 = 32;
+inline constexpr std::uint16_t kDefineText2 = 33;
+inline constexpr std::uint16_t kDefineButton2 = 34;
+inline constexpr std::uint16_t kDefineBitsJpeg3 = 35;
+inline constexpr std::uint16_t kDefineBitsLossless2 = 36;
+inline constexpr std::uint16_t kDefineSprite = 39;
+inline constexpr std::uint16_t kDefineMorphShape = 46;
+inline constexpr std::uint16_t kDefineFont2 = 48;
+inline constexpr std::uint16_t kPlaceObject3 = 70;
+inline constexpr std::uint16_t kDefineFont3 = 75;
+inline constexpr std::uint16_t kDefineShape4 = 83;
+inline constexpr std::uint16_t kDefineMorphShape2 = 84;
+inline constexpr std::uint16_t kDefineBitsJpeg4 = 90;
+inline constexpr std::uint16_t kPlaceObject4 = 94;
+}  // namespace tag_codes
+
+}  // namespace vela

@@ -1,0 +1,195 @@
+#include "flash/movie/render_walk.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vela {
+
+namespace {
+
+constexpr double kTwipsPerPixel = 20;
+
+class Walker {
+ public:
+  Walker(const SwfMovie& movie, RenderSink& sink, double pixelsPerStagePixel)
+      : movie_(movie), sink_(sink), pixelsPerStagePixel_(pixelsPerStagePixel) {}
+
+  void Container(const DisplayContainer& container, const SwfMatrix& matrix, const ColorTransform& colour,
+                 bool inLayer) {
+    std::vector<std::uint16_t> openMasks;  // clip depths of the masks in force
+    for (const auto& [depth, object] : container.objects) {
+      while (!openMasks.empty() && depth > openMasks.back()) {
+        sink_.EndMasked();
+        openMasks.pop_back();
+      }
+      const SwfMatrix world = matrix * object.matrix;
+      if (object.clipDepth > 0) {
+        if (object.clipDepth <= depth) continue;  // a mask over nothing
+        std::vector<MaskPiece> mask;
+        if (world.IsUsable()) CollectMask(object, world, mask);
+        sink_.BeginMasked(mask);
+        openMasks.push_back(object.clipDepth);
+        continue;
+      }
+      if (!object.visible || !world.IsUsable()) continue;
+      Draw(object, world, object.colourTransform.Then(colour), inLayer);
+    }
+    for (; !openMasks.empty(); openMasks.pop_back()) sink_.EndMasked();
+  }
+
+ private:
+  // An object with a blend mode or filters is drawn as a group of its own; alpha and erase act on
+  // the group they are in, and on nothing outside one.
+  void Draw(const DisplayObject& object, const SwfMatrix& world, const ColorTransform& colour, bool inLayer) {
+    const std::uint8_t mode = object.blendMode;
+    const bool blended = mode >= kBlendLayer && mode <= kBlendHardLight;
+    if (!blended && object.filters.empty()) {
+      DrawContent(object, world, colour, inLayer);
+      return;
+    }
+    if ((mode == kBlendAlpha || mode == kBlendErase) && !inLayer) return;
+    std::optional<SwfBounds> area = Bounds(object, world);
+    if (area) area->Grow(FilterReach(object.filters, pixelsPerStagePixel_));
+    sink_.BeginGroup(area);
+    DrawContent(object, world, colour, blended || inLayer);
+    sink_.EndGroup(blended ? mode : std::uint8_t{kBlendNormal}, object.filters, pixelsPerStagePixel_);
+  }
+
+  void DrawContent(const DisplayObject& object, const SwfMatrix& world, const ColorTransform& colour, bool inLayer) {
+    if (object.opaqueBackground) {
+      if (const std::optional<SwfBounds> area = Bounds(object, SwfMatrix()); area && !area->empty) {
+        sink_.DrawShape(Rectangle(*area, colour.Apply(*object.opaqueBackground)), world, ColorTransform());
+      }
+    }
+    if (object.children) {
+      Container(*object.children, world, colour, inLayer);
+      return;
+    }
+    if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
+      sink_.DrawShape(*shape->geometry, world, colour);
+    } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
+      if (const GeometryHandle geometry = movie_.MorphGeometry(object.characterId, object.ratio)) {
+        sink_.DrawShape(*geometry, world, colour);
+      }
+    } else if (const auto* text = std::get_if<TextCharacter>(object.character)) {
+      ForEachGlyph(text->text, world, [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba runColour) {
+        sink_.DrawGlyph(glyph, at, colour.Apply(runColour));
+      });
+    } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
+      sink_.DrawBitmap(object.characterId, world, colour);
+    }
+  }
+
+  template <typename Visit>
+  void ForEachGlyph(const TextDefinition& text, const SwfMatrix& world, Visit&& visit) {
+    const SwfMatrix origin = world * text.matrix;
+    for (const TextRun& run : text.runs) {
+      const auto* font = std::get_if<FontCharacter>(movie_.Find(run.fontId));
+      if (font == nullptr) continue;
+      for (const TextGlyph& glyph : run.glyphs) {
+        if (glyph.index >= font->font.glyphs.size()) continue;
+        visit(font->font.glyphs[glyph.index], origin * GlyphMatrix(run, glyph, font->font.emSquare), run.colour);
+      }
+    }
+  }
+
+  // Where an object draws, in the space `world` maps to; none when that is not known (bitmaps).
+  std::optional<SwfBounds> Bounds(const DisplayObject& object, const SwfMatrix& world) {
+    SwfBounds bounds;
+    auto add = [&](const SwfBounds& local, const SwfMatrix& at) {
+      if (local.empty) return;
+      for (const SwfPoint corner : {SwfPoint{local.xMin, local.yMin}, SwfPoint{local.xMax, local.yMin},
+                                    SwfPoint{local.xMin, local.yMax}, SwfPoint{local.xMax, local.yMax}}) {
+        bounds.Add(at.Map(corner));
+      }
+    };
+    if (object.children) {
+      for (const auto& [depth, child] : object.children->objects) {
+        if (child.clipDepth > 0 || !child.visible) continue;
+        const std::optional<SwfBounds> inner = Bounds(child, world * child.matrix);
+        if (!inner) return std::nullopt;
+        if (!inner->empty) {
+          bounds.Add({inner->xMin, inner->yMin});
+          bounds.Add({inner->xMax, inner->yMax});
+        }
+      }
+    } else if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
+      add(shape->geometry->bounds, world);
+    } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
+      if (const GeometryHandle geometry = movie_.MorphGeometry(object.characterId, object.ratio)) {
+        add(geometry->bounds, world);
+      }
+    } else if (const auto* text = std::get_if<TextCharacter>(object.character)) {
+      ForEachGlyph(text->text, world, [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba) { add(glyph.bounds, at); });
+    } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
+      return std::nullopt;
+    }
+    return bounds;
+  }
+
+  static ShapeGeometry Rectangle(const SwfBounds& area, SwfRgba colour) {
+    ShapeGeometry rectangle;
+    ShapeLayer layer;
+    FillStyle fill;
+    fill.colour = colour;
+    layer.styles.fills.push_back(fill);
+    FillPath path;
+    path.path.verbs = {PathVerb::MoveTo, PathVerb::LineTo, PathVerb::LineTo, PathVerb::LineTo};
+    path.path.points = {{area.xMin, area.yMin}, {area.xMax, area.yMin}, {area.xMax, area.yMax}, {area.xMin, area.yMax}};
+    layer.fills.push_back(std::move(path));
+    rectangle.layers.push_back(std::move(layer));
+    rectangle.bounds = area;
+    return rectangle;
+  }
+
+  // A mask is the union of the fills of everything it holds, whatever their colours.
+  void CollectMask(const DisplayObject& object, const SwfMatrix& world, std::vector<MaskPiece>& mask) {
+    if (object.children) {
+      for (const auto& [depth, child] : object.children->objects) {
+        const SwfMatrix childWorld = world * child.matrix;
+        if (child.clipDepth == 0 && child.visible && childWorld.IsUsable()) CollectMask(child, childWorld, mask);
+      }
+      return;
+    }
+    if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
+      mask.push_back({shape->geometry, shape->geometry.get(), world});
+    } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
+      if (GeometryHandle geometry = movie_.MorphGeometry(object.characterId, object.ratio)) {
+        mask.push_back({geometry, geometry.get(), world});
+      }
+    } else if (const auto* text = std::get_if<TextCharacter>(object.character)) {
+      ForEachGlyph(text->text, world, [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba) {
+        mask.push_back({nullptr, &glyph, at});
+      });
+    }
+  }
+
+  const SwfMovie& movie_;
+  RenderSink& sink_;
+  const double pixelsPerStagePixel_;
+};
+
+}  // namespace
+
+SwfMatrix StageMatrix(const SwfMovie& movie, int width, int height, ScaleMode mode) {
+  const double movieWidth = movie.Width() / kTwipsPerPixel;
+  const double movieHeight = movie.Height() / kTwipsPerPixel;
+  double scale = 1;
+  double left = 0;
+  double top = 0;
+  if (movieWidth > 0 && movieHeight > 0) {
+    if (mode == ScaleMode::ShowAll) scale = std::min(width / movieWidth, height / movieHeight);
+    left = (width - movieWidth * scale) / 2;
+    top = (height - movieHeight * scale) / 2;
+  }
+  const double perTwip = scale / kTwipsPerPixel;
+  return {perTwip, 0, 0, perTwip, left - movie.XMin() * perTwip, top - movie.YMin() * perTwip};
+}
+
+void RenderDisplayList(const SwfStage& stage, const SwfMatrix& stageMatrix, RenderSink& sink) {
+  const double pixelsPerStagePixel = std::sqrt(std::fabs(stageMatrix.a * stageMatrix.d - stageMatrix.b * stageMatrix.c)) *
+                                     kTwipsPerPixel;
+  Walker(stage.Movie(), sink, pixelsPerStagePixel).Container(stage.Root(), stageMatrix, ColorTransform(), false);
+}
+
+}  // namespace vela

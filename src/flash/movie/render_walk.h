@@ -1,0 +1,48 @@
+#pragma once
+// Walks the display list in drawing order and hands every shape, glyph and bitmap, with its
+// place on the picture and its colour transform, to a painter behind `RenderSink`. Clip layers
+// become masked groups.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "flash/movie/display_list.h"
+
+namespace vela {
+
+struct MaskPiece {
+  GeometryHandle keep;  // holds morph shapes drawn for this picture
+  const ShapeGeometry* geometry = nullptr;
+  SwfMatrix matrix;  // to the picture
+};
+
+class RenderSink {
+ public:
+  virtual ~RenderSink() = default;
+  // Matrices map twips of the character to pixels of the picture.
+  virtual void DrawShape(const ShapeGeometry& shape, const SwfMatrix& matrix, const ColorTransform& colour) = 0;
+  virtual void DrawGlyph(const ShapeGeometry& glyph, const SwfMatrix& matrix, SwfRgba colour) = 0;
+  // A bitmap character placed on its own; its pixels are 20 twips wide.
+  virtual void DrawBitmap(std::uint16_t bitmapId, const SwfMatrix& matrix, const ColorTransform& colour) = 0;
+  // What is drawn until the matching EndMasked shows only where the mask's fills are.
+  virtual void BeginMasked(const std::vector<MaskPiece>& mask) = 0;
+  virtual void EndMasked() = 0;
+  // What is drawn until the matching EndGroup is composed on its own, filtered, then blended into
+  // what lies below it with the blend mode (BlendMode). `area` bounds the group in picture
+  // pixels; without one it may cover the whole picture. Filter sizes are in pixels of the stage,
+  // which are `pixelsPerStagePixel` pixels of the picture.
+  virtual void BeginGroup(const std::optional<SwfBounds>& area) = 0;
+  virtual void EndGroup(std::uint8_t blendMode, const std::vector<Filter>& filters, double pixelsPerStagePixel) = 0;
+};
+
+enum class ScaleMode { ShowAll = 0, NoScale = 3 };
+
+// Twips of the movie to pixels of a `width` x `height` picture: the whole frame scaled to fit and
+// centred (show all), or one pixel per 20 twips centred (no scale). A movie without an area is
+// drawn unscaled.
+SwfMatrix StageMatrix(const SwfMovie& movie, int width, int height, ScaleMode mode);
+
+void RenderDisplayList(const SwfStage& stage, const SwfMatrix& stageMatrix, RenderSink& sink);
+
+}  // namespace vela

@@ -1,0 +1,284 @@
+#include "flash/movie/swf_movie.h"
+
+#include "flash/format/swf_error.h"
+#include "flash/format/swf_file.h"
+#include "flash/format/tag.h"
+
+namespace vela {
+
+namespace {
+
+using namespace tag_codes;
+
+// Morph shapes drawn at many ratios keep at most this many shapes.
+constexpr std::size_t kMorphCacheLimit = 512;
+
+constexpr std::uint8_t kButtonStateUp = 0x01;
+constexpr std::uint8_t kButtonHasFilters = 0x10;
+constexpr std::uint8_t kButtonHasBlendMode = 0x20;
+
+int ShapeVersion(std::uint16_t code) {
+  switch (code) {
+    case kDefineShape2:
+      return 2;
+    case kDefineShape3:
+      return 3;
+    case kDefineShape4:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+Bytes BodyOf(TSWF_TAG& tag) {
+  if (auto* dump = dynamic_cast<TSWF_TAG_DUMP*>(&tag)) return dump->Body;
+  ByteWriter writer;
+  tag.WriteBody(writer);
+  return writer.Take();
+}
+
+Bytes Rest(FieldReader& in) {
+  ByteReader& bytes = in.Bytes();
+  Bytes rest(bytes.Current(), bytes.Current() + bytes.Remaining());
+  bytes.Skip(bytes.Remaining());
+  return rest;
+}
+
+Bytes Take(FieldReader& in, std::size_t count) {
+  in.Count(count, 1);
+  ByteReader& bytes = in.Bytes();
+  Bytes taken(bytes.Current(), bytes.Current() + count);
+  bytes.Skip(count);
+  return taken;
+}
+
+ButtonCharacter ReadButton(FieldReader& in, int buttonVersion) {
+  ButtonCharacter button;
+  if (buttonVersion >= 2) {
+    in.U8();   // track as menu
+    in.U16();  // offset of the actions
+  }
+  for (std::uint8_t flags = in.U8(); flags != 0; flags = in.U8()) {
+    ButtonPart part;
+    part.characterId = in.U16();
+    part.depth = in.U16();
+    part.matrix = in.Matrix();
+    if (buttonVersion >= 2) part.colourTransform = in.Cxform(true);
+    if (buttonVersion >= 2 && (flags & kButtonHasFilters)) part.filters = ReadFilters(in);
+    if (buttonVersion >= 2 && (flags & kButtonHasBlendMode)) part.blendMode = in.U8();
+    if (flags & kButtonStateUp) button.upParts.push_back(part);
+  }
+  return button;
+}
+
+}  // namespace
+
+SwfMovie::SwfMovie() = default;
+SwfMovie::~SwfMovie() = default;
+
+Status SwfMovie::LoadFromFile(const std::string& path) {
+  TSWFFile file;
+  const Status loaded = file.LoadFromFile(path);
+  return Load(file, loaded);
+}
+
+Status SwfMovie::LoadFromMemory(std::span<const std::uint8_t> data) {
+  TSWFFile file;
+  const Status loaded = file.LoadFromMemory(data);
+  return Load(file, loaded);
+}
+
+Status SwfMovie::Load(TSWFFile& file, const Status& loaded) {
+  if (!loaded && file.Tags.empty()) return loaded;
+  version_ = file.Version;
+  frameRate_ = file.FrameInfo.FrameRate > 0 ? file.FrameInfo.FrameRate / 256.0 : 0;
+  const TSWF_RECT& frame = file.FrameInfo.FrameSize;
+  xMin_ = frame.XMin;
+  yMin_ = frame.YMin;
+  width_ = std::max(0.0, static_cast<double>(frame.XMax) - frame.XMin);
+  height_ = std::max(0.0, static_cast<double>(frame.YMax) - frame.YMin);
+  truncated_ = !loaded;
+  rootBuilder_ = std::make_unique<TimelineBuilder>(version_);
+  for (const auto& tag : file.Tags) {
+    const Bytes body = BodyOf(*tag);
+    AddTag(tag->TagCode, body);
+  }
+  root_ = rootBuilder_->Finish();
+  rootBuilder_.reset();
+
+  for (const auto& [id, transforms] : buttonTransforms_) {
+    const auto found = characters_.find(id);
+    if (found == characters_.end()) continue;
+    if (auto* button = std::get_if<ButtonCharacter>(&found->second)) {
+      for (std::size_t i = 0; i < button->upParts.size() && i < transforms.size(); ++i) {
+        button->upParts[i].colourTransform = transforms[i];
+      }
+    }
+  }
+  buttonTransforms_.clear();
+  return Status::Ok();
+}
+
+void SwfMovie::Define(std::uint16_t id, Character character) {
+  // The first definition of an id stands, as in players.
+  characters_.try_emplace(id, std::move(character));
+}
+
+void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
+  ByteReader bytes(body);
+  FieldReader in(bytes, version_);
+  try {
+    switch (code) {
+      case kShowFrame:
+      case kEnd:
+      case kPlaceObject:
+      case kPlaceObject2:
+      case kPlaceObject3:
+      case kPlaceObject4:
+      case kRemoveObject:
+      case kRemoveObject2:
+        rootBuilder_->Add({code, body});
+        break;
+      case kSetBackgroundColor:
+        if (!backgroundSet_) background_ = in.Rgb();
+        backgroundSet_ = true;
+        break;
+      case kDefineShape:
+      case kDefineShape2:
+      case kDefineShape3:
+      case kDefineShape4: {
+        const std::uint16_t id = in.U16();
+        const ShapeOutline outline = ReadDefineShape(in, ShapeVersion(code));
+        Define(id, ShapeCharacter{std::make_shared<const ShapeGeometry>(BuildShapeGeometry(outline))});
+        break;
+      }
+      case kDefineMorphShape:
+      case kDefineMorphShape2: {
+        const std::uint16_t id = in.U16();
+        Define(id, MorphCharacter{ReadDefineMorphShape(in, code == kDefineMorphShape2 ? 2 : 1)});
+        break;
+      }
+      case kJpegTables:
+        if (jpegTables_.empty()) jpegTables_.assign(body.begin(), body.end());
+        break;
+      case kDefineBits:
+      case kDefineBitsJpeg2: {
+        BitmapCharacter bitmap;
+        bitmap.code = code;
+        const std::uint16_t id = in.U16();
+        bitmap.image = Rest(in);
+        Define(id, std::move(bitmap));
+        break;
+      }
+      case kDefineBitsJpeg3:
+      case kDefineBitsJpeg4: {
+        BitmapCharacter bitmap;
+        bitmap.code = code;
+        const std::uint16_t id = in.U16();
+        const std::uint32_t size = in.U32();
+        if (code == kDefineBitsJpeg4) in.U16();  // deblocking
+        bitmap.image = Take(in, size);
+        bitmap.alpha = Rest(in);
+        Define(id, std::move(bitmap));
+        break;
+      }
+      case kDefineBitsLossless:
+      case kDefineBitsLossless2: {
+        std::shared_ptr<TSWF_TAG_DefineBitsLossless> tag;
+        if (code == kDefineBitsLossless2) {
+          tag = std::make_shared<TSWF_TAG_DefineBitsLossless2>();
+        } else {
+          tag = std::make_shared<TSWF_TAG_DefineBitsLossless>();
+        }
+        tag->SetLength(static_cast<std::int32_t>(body.size()));
+        if (!tag->ReadBody(bytes)) break;
+        const std::uint16_t id = tag->CharacterId;
+        BitmapCharacter bitmap;
+        bitmap.code = code;
+        bitmap.lossless = std::move(tag);
+        Define(id, std::move(bitmap));
+        break;
+      }
+      case kDefineSprite: {
+        const std::uint16_t id = in.U16();
+        in.U16();  // the frame count of the header; the ShowFrame tags decide
+        TimelineBuilder builder(version_);
+        const Bytes tags = Rest(in);
+        for (const RawTag& tag : SplitTags(tags)) {
+          if (!builder.Add(tag)) break;
+        }
+        Define(id, SpriteCharacter{builder.Finish()});
+        break;
+      }
+      case kDefineButton:
+      case kDefineButton2: {
+        const std::uint16_t id = in.U16();
+        Define(id, ReadButton(in, code == kDefineButton2 ? 2 : 1));
+        break;
+      }
+      case kDefineButtonCxform: {
+        const std::uint16_t id = in.U16();
+        std::vector<ColorTransform> transforms;
+        while (!in.Bytes().AtEnd()) transforms.push_back(in.Cxform(false));
+        buttonTransforms_.emplace_back(id, std::move(transforms));
+        break;
+      }
+      case kDefineFont: {
+        const std::uint16_t id = in.U16();
+        Define(id, FontCharacter{ReadDefineFont(in)});
+        break;
+      }
+      case kDefineFont2:
+      case kDefineFont3: {
+        const std::uint16_t id = in.U16();
+        Define(id, FontCharacter{ReadDefineFont2(in, code == kDefineFont3 ? 3 : 2)});
+        break;
+      }
+      case kDefineText:
+      case kDefineText2: {
+        const std::uint16_t id = in.U16();
+        Define(id, TextCharacter{ReadDefineText(in, code == kDefineText2 ? 2 : 1)});
+        break;
+      }
+      default:
+        break;
+    }
+  } catch (const SwfError&) {
+    // A definition that cannot be read is left out; the movie goes on without it.
+  }
+}
+
+const Character* SwfMovie::Find(std::uint16_t id) const {
+  const auto found = characters_.find(id);
+  return found == characters_.end() ? nullptr : &found->second;
+}
+
+GeometryHandle SwfMovie::MorphGeometry(std::uint16_t id, std::uint16_t ratio) const {
+  const auto key = std::make_pair(id, ratio);
+  if (const auto cached = morphCache_.find(key); cached != morphCache_.end()) return cached->second;
+  const auto* morph = std::get_if<MorphCharacter>(Find(id));
+  if (morph == nullptr) return nullptr;
+  if (morphCache_.size() >= kMorphCacheLimit) morphCache_.clear();
+  auto geometry = std::make_shared<const ShapeGeometry>(BuildShapeGeometry(morph->outline.At(ratio / 65535.0)));
+  morphCache_.emplace(key, geometry);
+  return geometry;
+}
+
+BitmapPicture SwfMovie::DecodeBitmap(std::uint16_t id) const {
+  BitmapPicture picture;
+  const auto* bitmap = std::get_if<BitmapCharacter>(Find(id));
+  if (bitmap == nullptr) return picture;
+  if (bitmap->lossless) {
+    picture.pixels = DecodeLossless(*bitmap->lossless);
+  } else if (KindOfImageData(bitmap->image) != EmbeddedImageKind::Jpeg) {
+    picture.foreignImage = bitmap->image;
+  } else {
+    const std::span<const std::uint8_t> tables =
+        bitmap->code == kDefineBits ? std::span<const std::uint8_t>(jpegTables_) : std::span<const std::uint8_t>();
+    picture.pixels = DecodeJpeg(CleanJpegStream(tables, bitmap->image));
+    if (picture.pixels && !bitmap->alpha.empty()) ApplyAlphaPlane(*picture.pixels, bitmap->alpha);
+  }
+  return picture;
+}
+
+}  // namespace vela

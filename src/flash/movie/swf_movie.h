@@ -1,0 +1,137 @@
+#pragma once
+// A movie loaded for drawing: its header, the characters it defines (shapes, morph shapes,
+// bitmaps, sprites, buttons, fonts, static text) and its root timeline. Definitions that cannot
+// be read are left out; tags the renderer does not draw are skipped.
+//
+// Shapes of morph shapes at a ratio are made when first asked for and kept (a few hundred at
+// most); bitmaps are decoded when asked for, and the painter keeps what it needs. A movie is used
+// from one thread at a time.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "core/result.h"
+#include "flash/movie/bitmap_decode.h"
+#include "flash/movie/movie_timeline.h"
+#include "flash/movie/shape_geometry.h"
+#include "flash/movie/text_fonts.h"
+
+namespace vela {
+
+class TSWFFile;
+
+using GeometryHandle = std::shared_ptr<const ShapeGeometry>;
+
+struct ShapeCharacter {
+  GeometryHandle geometry;
+};
+
+struct MorphCharacter {
+  MorphOutline outline;
+};
+
+struct BitmapCharacter {
+  std::uint16_t code = 0;
+  Bytes image;  // JPEG (cleaned), PNG or GIF data; empty for lossless bitmaps
+  Bytes alpha;  // the zlib alpha plane of DefineBitsJPEG3 and 4
+  std::shared_ptr<const TSWF_TAG_DefineBitsLossless> lossless;
+};
+
+struct SpriteCharacter {
+  Timeline timeline;
+};
+
+struct ButtonPart {
+  std::uint16_t characterId = 0;
+  std::uint16_t depth = 0;
+  SwfMatrix matrix;
+  ColorTransform colourTransform;
+  std::vector<Filter> filters;
+  std::uint8_t blendMode = kBlendNormal;
+};
+
+// The parts a button shows in its up state: what a movie shows without a pointer over it.
+struct ButtonCharacter {
+  std::vector<ButtonPart> upParts;
+};
+
+struct TextCharacter {
+  TextDefinition text;
+};
+
+struct FontCharacter {
+  FontDefinition font;
+};
+
+using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter, ButtonCharacter,
+                               TextCharacter, FontCharacter>;
+
+// A bitmap as the painter gets it: pixels decoded here, or PNG and GIF data for the platform;
+// neither when there is no such bitmap or its data is damaged.
+struct BitmapPicture {
+  std::optional<DecodedBitmap> pixels;
+  std::span<const std::uint8_t> foreignImage;
+};
+
+class SwfMovie {
+ public:
+  SwfMovie();
+  ~SwfMovie();
+  SwfMovie(const SwfMovie&) = delete;
+  SwfMovie& operator=(const SwfMovie&) = delete;
+
+  // A movie whose tags stop at a damaged tag still loads with what came before (`Truncated`);
+  // one without a readable header is refused.
+  Status LoadFromFile(const std::string& path);
+  Status LoadFromMemory(std::span<const std::uint8_t> data);
+
+  std::uint8_t Version() const { return version_; }
+  // Frames per second as the header says; 0 when it says 0.
+  double FrameRate() const { return frameRate_; }
+  // The frame rectangle in twips.
+  double XMin() const { return xMin_; }
+  double YMin() const { return yMin_; }
+  double Width() const { return width_; }
+  double Height() const { return height_; }
+  SwfRgba Background() const { return background_; }
+  bool Truncated() const { return truncated_; }
+
+  const Timeline& Root() const { return root_; }
+  const Character* Find(std::uint16_t id) const;
+
+  // The shape of a morph character at `ratio` (0 = start, 65535 = end); none for other ids.
+  GeometryHandle MorphGeometry(std::uint16_t id, std::uint16_t ratio) const;
+  BitmapPicture DecodeBitmap(std::uint16_t id) const;
+
+ private:
+  Status Load(TSWFFile& file, const Status& loaded);
+  void AddTag(std::uint16_t code, std::span<const std::uint8_t> body);
+  void Define(std::uint16_t id, Character character);
+
+  std::uint8_t version_ = 0;
+  double frameRate_ = 0;
+  double xMin_ = 0;
+  double yMin_ = 0;
+  double width_ = 0;
+  double height_ = 0;
+  SwfRgba background_{255, 255, 255, 255};
+  bool backgroundSet_ = false;
+  bool truncated_ = false;
+  Bytes jpegTables_;
+  std::unordered_map<std::uint16_t, Character> characters_;
+  std::vector<std::pair<std::uint16_t, std::vector<ColorTransform>>> buttonTransforms_;
+  Timeline root_;
+  std::unique_ptr<TimelineBuilder> rootBuilder_;
+
+  mutable std::map<std::pair<std::uint16_t, std::uint16_t>, GeometryHandle> morphCache_;
+};
+
+}  // namespace vela

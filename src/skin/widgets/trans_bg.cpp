@@ -1,0 +1,335 @@
+#include "skin/widgets/trans_bg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QToolTip>
+#include <QWindow>
+
+#include "core/file_utils.h"
+#include "skin/widgets/nine_part.h"
+#include "skin/widgets/sub_root.h"
+
+namespace vela {
+
+Tfrm89_TransBg::Tfrm89_TransBg(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      skinForm_(std::make_unique<TCustomGlassForm>()),
+      ctlRegion_(new TRegionAction(this)) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setFont(QFont("Tahoma", 8));
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) { AppActivationChanged(state == Qt::ApplicationActive); });
+}
+
+Tfrm89_TransBg::~Tfrm89_TransBg() = default;
+
+void Tfrm89_TransBg::AttachContent(Tfrm89_SubRoot* content) {
+  content_ = content;
+  PlaceContent();
+}
+
+void Tfrm89_TransBg::LoadSkin(const TCustomGlassForm& form) {
+  skinForm_->BindNode(CopyElement(form.Node()));
+  skinForm_->LoadFields();
+  skinForm_->UnpackFolder = form.UnpackFolder;
+  ApplyInitialSize();
+  LoadButtons();
+  ResetButtons();
+}
+
+void Tfrm89_TransBg::ApplyInitialSize() {
+  if (skinForm_->BGType != 0) resize(skinForm_->FIniWidth, skinForm_->FIniHeight);
+}
+
+void Tfrm89_TransBg::PlaceContent() {
+  if (!content_) return;
+  const TCustomGlassForm& form = *skinForm_;
+  content_->setGeometry(form.FSubFormLeft, form.FSubFormTop, form.FSubFormWidth, form.FSubFormHeight);
+}
+
+void Tfrm89_TransBg::LoadBackground() {
+  const TCustomGlassForm& form = *skinForm_;
+  const QString path = QString::fromStdString(form.UnpackFolder + form.FFormName + kPicMainBg);
+  // Decoded again only when the unpacked file changed since the last frame.
+  const QFileInfo file(path);
+  const QString source = file.exists() ? path + '|' + QString::number(file.size()) + '|' +
+                                             QString::number(file.lastModified().toMSecsSinceEpoch())
+                                       : QString();
+  if (source.isEmpty() || source != backgroundSource_) backgroundImage_ = QImage(path);
+  backgroundSource_ = backgroundImage_.isNull() ? QString() : source;
+}
+
+void Tfrm89_TransBg::PaintBackground(QPainter& painter) {
+  const TCustomGlassForm& form = *skinForm_;
+  if (form.BGType == 0) {
+    PaintWhole(painter, backgroundImage_, frameSize_);
+  } else {
+    PaintNinePart(painter, backgroundImage_, frameSize_, {form.FX1, form.FX2, form.FY1, form.FY2});
+  }
+}
+
+void Tfrm89_TransBg::RepaintLayered() {
+  LoadBackground();
+  if (skinForm_->BGType == 0) {
+    frameSize_ = backgroundImage_.size();
+    if (frameSize_ != size()) resize(frameSize_);
+  } else {
+    frameSize_ = size();
+  }
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = frameSize_ * ratio;
+  if (pixels.isEmpty()) {
+    frame_ = QImage();
+    update();
+    return;
+  }
+  QImage frame(pixels, QImage::Format_ARGB32_Premultiplied);
+  if (frame.isNull()) {
+    ReportRepaintFailure("Can't allocate the DIB handle");
+    return;
+  }
+  frame.setDevicePixelRatio(ratio);
+  frame.fill(Qt::transparent);
+  {
+    QPainter painter;
+    if (!painter.begin(&frame)) {
+      ReportRepaintFailure("Can't create compatible DC");
+      return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    PaintBackground(painter);
+    PaintButtons(painter, buttons_);
+    PaintOverlay(painter);
+  }
+  frame_ = std::move(frame);
+  update();
+}
+
+void Tfrm89_TransBg::ReportRepaintFailure(const QString& message) {
+  // Shown once the current event is handled, so a repaint never waits on a dialog.
+  QMetaObject::invokeMethod(
+      this, [this, message] { QMessageBox::critical(this, QGuiApplication::applicationDisplayName(), message); },
+      Qt::QueuedConnection);
+}
+
+void Tfrm89_TransBg::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  if (frame_.isNull()) {
+    painter.fillRect(rect(), Qt::transparent);
+  } else {
+    painter.drawImage(QPoint(0, 0), frame_);
+  }
+}
+
+void Tfrm89_TransBg::LoadButtons() {
+  auto list = skinForm_->ButtonList();
+  const int count = list->Count();
+  buttons_.clear();
+  buttons_.resize(static_cast<std::size_t>(count));
+  ctlRegion_->ClearRegions();
+  for (int i = 0; i < count; ++i) {
+    TButtonSlot& slot = buttons_[static_cast<std::size_t>(i)];
+    slot.Button = list->ButtonAt(i);
+    TCustomGlassButton& button = *slot.Button;
+    LoadButtonImages(slot, skinForm_->UnpackFolder, skinForm_->FFormName);
+    button.Width = slot.ImageNormal.width();
+    button.Height = slot.ImageNormal.height();
+    button.StoreFields();
+    TRegionsItem& regions = button.Regions();
+    if (regions.GetNodeGuid().empty()) regions.SetNodeGuid(TNodeObj::NewGuid());
+    ctlRegion_->AddRegions(regions.Node().OuterXml(), i, true, true);
+  }
+}
+
+void Tfrm89_TransBg::ResetButtons() {
+  for (TButtonSlot& slot : buttons_) {
+    slot.Button->FBtnEnable = true;
+    slot.Button->FBtnVisible = true;
+    slot.Button->FButtonState = 0;
+    slot.Button->StoreFields();
+  }
+}
+
+TCustomGlassButton* Tfrm89_TransBg::ButtonOf(int id) {
+  if (id < 0 || buttons_.empty() || id >= static_cast<int>(buttons_.size())) return nullptr;
+  TCustomGlassButton* button = buttons_[static_cast<std::size_t>(id)].Button.get();
+  return button->FBtnEnable && button->FBtnVisible ? button : nullptr;
+}
+
+void Tfrm89_TransBg::SetButton(const std::string& name, bool visible, bool enabled, int state, bool repaintNow) {
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    TCustomGlassButton& button = *buttons_[i].Button;
+    if (!EqualsIgnoringCase(button.FButtonName, name)) continue;
+    button.FBtnEnable = enabled;
+    button.FBtnVisible = visible;
+    button.FButtonState = static_cast<std::uint8_t>(state);
+    ctlRegion_->SetRegionVisible(static_cast<int>(i), visible);
+    ctlRegion_->SetRegionEnabled(static_cast<int>(i), enabled);
+  }
+  if (repaintNow) RepaintLayered();
+}
+
+int Tfrm89_TransBg::ButtonState(const std::string& name) const {
+  const int index = FindButton(buttons_, name);
+  return index < 0 ? 0 : buttons_[static_cast<std::size_t>(index)].Button->FButtonState;
+}
+
+void Tfrm89_TransBg::UpdateDecorativeButtons() {
+  SetButton("FocMin", ButtonState("SysFormMin") == 1, true, 0, false);
+  SetButton("FocClose", ButtonState("SysFormClose") == 1, true, 0, false);
+  SetButton("BtnFormMax", true, false, 0, false);
+}
+
+void Tfrm89_TransBg::PointerMove(QPoint position, bool leftDown) {
+  LastX = position.x();
+  LastY = position.y();
+  TRegionAction& regions = *ctlRegion_;
+  regions.Track(LastX, LastY, leftDown);
+  if (!regions.Changed) return;
+  if (TCustomGlassButton* previous = ButtonOf(regions.PreviousId)) {
+    previous->FButtonState = 0;
+    setToolTip(QString());
+    QToolTip::hideText();
+  }
+  if (TCustomGlassButton* current = ButtonOf(regions.CurrentId)) {
+    current->FButtonState = leftDown ? 2 : 1;
+    clickTaken_ = false;
+    lastButtonName_ = current->FButtonName;
+    if (!current->Hint.empty()) setToolTip(QString::fromStdString(current->Hint));
+  }
+  RepaintLayered();
+}
+
+bool Tfrm89_TransBg::PressAt(int x, int y, bool fire) {
+  TRegionAction& regions = *ctlRegion_;
+  regions.Track(x, y, true);
+  if (TCustomGlassButton* previous = ButtonOf(regions.PreviousId)) previous->FButtonState = 0;
+  if (TCustomGlassButton* current = ButtonOf(regions.CurrentId)) {
+    current->FButtonState = 2;
+    const std::string name = current->FButtonName;
+    if (!clickTaken_) {
+      clickTaken_ = true;
+      if (fire && name == lastButtonName_) ButtonClicked(name);
+    }
+    lastButtonName_ = name;
+  }
+  RepaintLayered();
+  return regions.CurrentId != -1;
+}
+
+void Tfrm89_TransBg::PointerPress(QPoint position) {
+  LastX = position.x();
+  LastY = position.y();
+  if (!PressAt(LastX, LastY, false)) BeginWindowDrag();
+}
+
+void Tfrm89_TransBg::PointerClick() {
+  clickTaken_ = false;
+  PressAt(LastX, LastY, true);
+}
+
+void Tfrm89_TransBg::PointerLeft() { PointerMove(QPoint(-1, -1), false); }
+
+void Tfrm89_TransBg::PlaceInitially() {
+  QRect area;
+  if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != this) {
+    area = active->frameGeometry();
+  } else if (QScreen* screen = this->screen()) {
+    area = screen->availableGeometry();
+  }
+  if (area.isValid()) move(area.center() - rect().center());
+}
+
+bool Tfrm89_TransBg::BeginWindowDrag() {
+  QWindow* handle = windowHandle();
+  return handle != nullptr && handle->startSystemMove();
+}
+
+void Tfrm89_TransBg::ButtonClicked(const std::string& name) {
+  if (EqualsIgnoringCase(name, "SysFormClose")) {
+    close();
+  } else if (EqualsIgnoringCase(name, "SysFormMin")) {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      const Qt::WindowType type = window->windowType();
+      if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog)) window->showMinimized();
+    }
+  } else if (EqualsIgnoringCase(name, "SysFormHelp")) {
+    ShowHelp();
+  }
+}
+
+void Tfrm89_TransBg::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  RepaintLayered();
+  if (!placed_ && !testAttribute(Qt::WA_Moved)) PlaceInitially();
+  placed_ = true;
+  if (content_) content_->show();
+  AfterShow();
+  PlaceContent();
+  setWindowTitle(QGuiApplication::applicationDisplayName());
+}
+
+void Tfrm89_TransBg::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  PlaceContent();
+  Moved();
+}
+
+void Tfrm89_TransBg::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange) return;
+  if (isActiveWindow()) {
+    Activated();
+  } else {
+    Deactivated();
+  }
+  RepaintLayered();
+}
+
+void Tfrm89_TransBg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) {
+    ShowHelp();
+  } else if (event->key() == Qt::Key_F2) {
+    FunctionKey2();
+  } else {
+    QWidget::keyPressEvent(event);
+  }
+}
+
+void Tfrm89_TransBg::mousePressEvent(QMouseEvent* event) { PointerPress(event->position().toPoint()); }
+
+void Tfrm89_TransBg::mouseMoveEvent(QMouseEvent* event) {
+  PointerMove(event->position().toPoint(), event->buttons() & Qt::LeftButton);
+}
+
+void Tfrm89_TransBg::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) PointerClick();
+}
+
+void Tfrm89_TransBg::leaveEvent(QEvent* event) {
+  // The pointer left the window: nothing stays drawn as hovered.
+  PointerLeft();
+  QWidget::leaveEvent(event);
+}
+
+void Tfrm89_TransBg::closeEvent(QCloseEvent* event) {
+  if (content_) {
+    content_->CloseAllowed = true;
+    content_->close();
+  }
+  QWidget::closeEvent(event);
+}
+
+}  // namespace vela
