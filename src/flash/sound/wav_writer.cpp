@@ -1,10 +1,10 @@
 #include "flash/sound/wav_writer.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "flash/sound/pcm16.h"
 
 namespace vela {
 
@@ -20,10 +20,6 @@ void PutU16(std::uint8_t* at, std::uint16_t value) {
 void PutU32(std::uint8_t* at, std::uint32_t value) {
   PutU16(at, static_cast<std::uint16_t>(value));
   PutU16(at + 2, static_cast<std::uint16_t>(value >> 16));
-}
-
-std::int16_t ToSample(float value) {
-  return static_cast<std::int16_t>(std::lrint(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
 }
 
 }  // namespace
@@ -64,21 +60,10 @@ Status WavWriter::WriteHeader() {
 }
 
 Status WavWriter::Write(std::span<const float> stereo) {
-  const std::size_t frames = stereo.size() / 2;
-  std::vector<std::uint8_t> bytes(frames * static_cast<std::size_t>(channels_) * 2);
-  std::uint8_t* at = bytes.data();
-  for (std::size_t i = 0; i < frames; ++i) {
-    const float left = stereo[i * 2];
-    const float right = stereo[i * 2 + 1];
-    if (channels_ == 1) {
-      PutU16(at, static_cast<std::uint16_t>(ToSample((left + right) * 0.5f)));
-      at += 2;
-    } else {
-      PutU16(at, static_cast<std::uint16_t>(ToSample(left)));
-      PutU16(at + 2, static_cast<std::uint16_t>(ToSample(right)));
-      at += 4;
-    }
-  }
+  samples_.clear();
+  AppendPcm16(stereo, channels_, samples_);
+  std::vector<std::uint8_t> bytes(samples_.size() * 2);
+  for (std::size_t i = 0; i < samples_.size(); ++i) PutU16(bytes.data() + i * 2, static_cast<std::uint16_t>(samples_[i]));
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
     return Status::Error("cannot write the sound track (disk full?)");
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/result.h"
 
@@ -29,6 +30,7 @@ class WavWriter {
   int sampleRate_;
   int channels_;
   std::uint32_t dataBytes_ = 0;
+  std::vector<std::int16_t> samples_;
 };
 
 }  // namespace vela
