@@ -6,6 +6,7 @@
 #include "flash/movie/display_list.h"
 #include "flash/sound/movie_sounds.h"
 #include "flash/sound/pcm16.h"
+#include "flash/sound/sound_follower.h"
 #include "flash/sound/sound_mixer.h"
 #include "flash/sound/wav_writer.h"
 #include "flash/format/swf_file.h"
@@ -17,39 +18,6 @@ namespace {
 
 constexpr std::int64_t kTicksPerCheck = 64;
 constexpr std::int64_t kFramesPerPiece = 1 << 16;
-
-// Hands the sounds of every frame a timeline enters to the mixer.
-class SoundFollower : public StageListener {
- public:
-  SoundFollower(const SwfMovie& movie, const MovieSounds& sounds, SoundMixer& mixer)
-      : movie_(movie), sounds_(sounds), mixer_(mixer) {}
-
-  std::int64_t tick = 0;
-
-  void FrameEntered(const DisplayContainer& container) override {
-    const TimelineSounds* timeline =
-        container.timeline == &movie_.Root() ? &sounds_.Root() : sounds_.Sprite(container.characterId);
-    if (timeline == nullptr) return;
-    const auto frame = static_cast<std::size_t>(container.frame);
-    if (frame < timeline->starts.size()) {
-      for (const StartSoundCommand& start : timeline->starts[frame]) {
-        if (start.className.empty()) {
-          mixer_.StartSound(tick, start.id, start.info);
-        } else if (const auto id = sounds_.IdOfName(start.className)) {
-          mixer_.StartSound(tick, *id, start.info);
-        }
-      }
-    }
-    if (!timeline->blocks.empty()) mixer_.StreamFrame(tick, &container, *timeline, container.frame);
-  }
-
-  void Left(const DisplayContainer& container) override { mixer_.StreamEnded(tick, &container); }
-
- private:
-  const SwfMovie& movie_;
-  const MovieSounds& sounds_;
-  SoundMixer& mixer_;
-};
 
 }  // namespace
 
@@ -79,7 +47,7 @@ std::unique_ptr<SoundMixer> MovieSoundSource::Follow(std::int64_t first, std::in
   SoundFollower follower(*movie_, *sounds_, *mixer);
   stage.SetListener(&follower);
   for (std::int64_t tick = 0; tick <= last; ++tick) {
-    follower.tick = tick;
+    follower.SetTick(tick);
     if (tick == 0) {
       stage.Restart();
     } else {
