@@ -4,17 +4,14 @@
 #include <cmath>
 
 #include "core/number_text.h"
-#include "engine/file_info.h"
-#include "engine/media_info.h"
+#include "core/path_parts.h"
+#include "core/text_trim.h"
+#include "engine/media_report_parser.h"
+#include "engine/media_report_request.h"
 #include "flash/format/swf_file.h"
 
 namespace vela {
 namespace {
-
-std::string FileNamePart(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 void Append(TFileList& list, TFileItem& item) {
   item.FStartPoint = 0;
@@ -29,7 +26,7 @@ bool ImportFlashMovie(const std::string& path, TFileList& list, FlashPlayer* pla
 
   TFileItem item;
   item.FFileLocation = path;
-  item.FFileName = FileNamePart(path);
+  item.FFileName = FileNameOf(path);
   item.FVideoFormat = "swfvideo";
   item.FAudioFormat = "swfaudio";
   item.FAudio_AudioChannel = 1;
@@ -53,7 +50,7 @@ bool ImportMedia(const std::string& appFolder, const std::string& path, TFileLis
   const auto report = ReadMediaReport(appFolder, path);
   if (!report) return false;
   const std::string& text = report.value();
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) return false;
+  if (TrimBlanksAndControls(text).empty()) return false;
 
   TFileInfo info;
   const auto parsed = info.Parse(text);
@@ -63,7 +60,7 @@ bool ImportMedia(const std::string& appFolder, const std::string& path, TFileLis
   item.FFileDuration = info.Duration;
   item.FFileBitrate = info.BitRate;
   item.FFileLocation = path;
-  item.FFileName = FileNamePart(path);
+  item.FFileName = FileNameOf(path);
   for (int i = 0; i < info.StreamCount(); ++i) {
     const TStreamInfo stream = info.Stream(i);
     if (stream.Kind == 0) {
@@ -94,6 +91,7 @@ bool ImportSourceFile(const std::string& appFolder, const std::string& path, TFi
 void RemoveSources(TFileList& list, std::vector<int> rows) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  // A row past the end has nothing to delete.
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) (void)list.Delete(*row);
 }
 

@@ -17,7 +17,7 @@
 #include "preview/widgets/preview_window_commands.h"
 #include "preview/swf_preview_player.h"
 #include "ui/qt_dialogs.h"
-#include "ui/skin_values.h"
+#include "skin/skin_values.h"
 
 namespace vela {
 namespace {
@@ -209,7 +209,7 @@ void Tfrm00_Main::ButtonClicked(const std::string& name) {
 void Tfrm00_Main::AddFiles() {
   const std::vector<std::string> files = dialogs_.OpenFiles(supportFilter_, kAddDialogFilterIndex);
   for (const std::string& file : files) {
-    (void)ImportSourceFile(context_.AppPath, file, context_.FileList, swfCtl_.get());
+    (void)ImportSourceFile(context_.AppPath, file, context_.FileList, swfCtl_.get());  // unknown files are skipped
     content_->Sources().RefreshList();
     // The list grows visibly while a long selection is read.
     LetEventsRun();
@@ -301,7 +301,7 @@ void Tfrm00_Main::OpenTransferWindow() {
   TPSPInfomation info(context_.AppPath);
   info.LoadInfo();
   info.FLastSrcPath = OutputFolder() + "/";
-  (void)info.SaveInfo();
+  (void)info.SaveInfo();  // unsaved, the transfer window opens at its earlier folder
   ShowDeviceTransfer(this, context_.AppPath, context_.SkinPackage, dialogs_, nullptr);
 }
 

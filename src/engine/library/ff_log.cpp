@@ -4,9 +4,11 @@
 #include <mutex>
 
 extern "C" {
-#include <libavutil/error.h>
 #include <libavutil/log.h>
 }
+
+#include "core/text_trim.h"
+#include "engine/ffmpeg_error_text.h"
 
 namespace vela::engine {
 namespace {
@@ -30,13 +32,6 @@ void InstallLogCallback() {
   std::call_once(once, [] { av_log_set_callback(LogCallback); });
 }
 
-std::string TrimmedLine(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-    text.pop_back();
-  }
-  return text;
-}
-
 }  // namespace
 
 LogCapture::LogCapture() : previous_(activeCapture) {
@@ -49,30 +44,24 @@ LogCapture::~LogCapture() { activeCapture = previous_; }
 void LogCapture::Append(const char* text) {
   pending_ += text;
   if (!pending_.empty() && pending_.back() == '\n') {
-    std::string line = TrimmedLine(std::move(pending_));
+    std::string line = TrimBlanksAndControls(pending_);
     pending_.clear();
     if (!line.empty()) lastError_ = std::move(line);
   }
 }
 
 std::string LogCapture::TakeLastError() {
-  std::string text = lastError_.empty() ? TrimmedLine(pending_) : lastError_;
+  std::string text = lastError_.empty() ? TrimBlanksAndControls(pending_) : lastError_;
   lastError_.clear();
   pending_.clear();
   return text;
 }
 
-std::string ErrorCodeText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
 Status Failure(const std::string& what, int code) {
-  std::string message = what + ": " + ErrorCodeText(code);
+  std::string message = what + ": " + FfmpegErrorText(code);
   if (activeCapture) {
     const std::string detail = activeCapture->TakeLastError();
-    if (!detail.empty() && detail != ErrorCodeText(code)) message += " (" + detail + ")";
+    if (!detail.empty() && detail != FfmpegErrorText(code)) message += " (" + detail + ")";
   }
   return Status::Error(message);
 }

@@ -26,9 +26,6 @@ class LogCapture {
   std::string lastError_;
 };
 
-// Text of an AVERROR code ("No such file or directory").
-std::string ErrorCodeText(int code);
-
 // "<what>: <code text>", followed by FFmpeg's own message of the failure when one was logged.
 Status Failure(const std::string& what, int code);
 
