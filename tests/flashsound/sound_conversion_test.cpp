@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "driver/source_import.h"
-#include "flash/player/capture_window.h"
+#include "flash/player/frame_capture_control.h"
 #include "media_tools.h"
 #include "qt_app.h"
 #include "run_fixture.h"
