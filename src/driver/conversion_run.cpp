@@ -15,6 +15,7 @@
 #include "driver/progress_text.h"
 #include "engine/device_thumbnail.h"
 #include "flash/format/swf_file.h"
+#include "flash/sound/movie_sound_track.h"
 
 namespace vela {
 namespace {
@@ -357,7 +358,7 @@ void ConversionRun::DeleteTemporaryCopy() {
   std::filesystem::remove(sourceInUse_, error);
 }
 
-std::string ConversionRun::FlashSoundFile() { return TempFolder() + "swftovideo.mp3"; }
+std::string ConversionRun::FlashSoundFile() { return TempFolder() + "swftovideo.wav"; }
 
 void ConversionRun::StartFlashSound() {
   step_ = FileStep::FlashSound;
@@ -365,13 +366,9 @@ void ConversionRun::StartFlashSound() {
   std::filesystem::remove(FlashSoundFile(), error);
   console_.AppendLog("Extract Audio From Swf File");
   console_.AppendLog("");
-  const auto sampleRate = ParseInt32(settings_->FAudioFR).value_or(44100);
-  const auto bitRate = ParseInt32(settings_->FAudioQ).value_or(128);
   const TFileItem& item = sources_.Item(currentIndex_);
-  audioWorker_ =
-      std::make_unique<TAudioConvertThread>(appPath_, sourceInUse_, FlashSoundFile(), bitRate * 1000, sampleRate,
-                                            settings_->FChannel, item.FStartPoint, rangeLength_, "mp3");
-  ResumeAudioWorker();
+  WriteFlashSoundTrack(FlashSoundFile(), item.FVideoFrameRate, item.FStartPoint, item.FEndPoint);
+  CaptureFlashFrames();
 }
 
 void ConversionRun::CaptureFlashFrames() {
@@ -423,6 +420,37 @@ void ConversionRun::AbortAfterFlashStop() {
   console_.AppendLog("Canceled by user.");
   MarkAborted();
   console_.RefreshButtons();
+}
+
+void ConversionRun::WriteFlashSoundTrack(const std::string& soundFile, double frameRate, std::int64_t start,
+                                         std::int64_t end) {
+  const FrameRange range = FramesOfRange(frameRate, start, end);
+  SoundTrackRequest request;
+  request.movie = sourceInUse_;
+  request.target = soundFile;
+  request.firstFrame = range.first;
+  request.lastFrame = range.last;
+  request.frameRate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
+  request.sampleRate = ParseInt32(settings_->FAudioFR).value_or(44100);
+  request.channels = settings_->FChannel == 1 ? 1 : 2;
+  SoundTrackHooks hooks;
+  hooks.cancelRequested = [this] {
+    QCoreApplication::processEvents();
+    return state_ == RunState::Stopping;
+  };
+  hooks.progress = [this](int percent) {
+    console_.ReplaceLastLog("Finished Sound: " + std::to_string(percent) + "%");
+    console_.SetFileProgress(percent);
+  };
+  const Result<SoundTrack> track = WriteMovieSoundTrack(request, hooks);
+  if (!track) {
+    // The pictures are still worth converting; the video goes without sound.
+    console_.AppendLog("The sound of the movie could not be made: " + track.message());
+    std::error_code error;
+    std::filesystem::remove(soundFile, error);
+    return;
+  }
+  for (const std::string& problem : track->problems) console_.AppendLog("A sound of the movie stays silent: " + problem);
 }
 
 void ConversionRun::StopConversion() {

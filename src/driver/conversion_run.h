@@ -95,6 +95,9 @@ class ConversionRun {
   void EndFlashFile();
   void AbortAfterFlashStop();
   static std::string FlashSoundFile();
+  // The movie's own sound track over the frames that the capture takes, in `soundFile`; none
+  // when the movie has no sound.
+  void WriteFlashSoundTrack(const std::string& soundFile, double frameRate, std::int64_t start, std::int64_t end);
   std::string PrepareFlashSource(const std::string& location) const;
   void RefuseFile(const std::string& location, const std::string& reason);
   void MonitorAudio();

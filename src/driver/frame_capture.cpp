@@ -8,6 +8,15 @@
 
 namespace vela {
 
+FrameRange FramesOfRange(double frameRate, std::int64_t startMicroseconds, std::int64_t endMicroseconds) {
+  const double rate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
+  FrameRange range;
+  range.first = static_cast<std::int64_t>(std::trunc(static_cast<double>(startMicroseconds) * rate / 1e6));
+  range.last = static_cast<std::int64_t>(std::trunc(static_cast<double>(endMicroseconds) * rate / 1e6));
+  if (range.first < 0) range.first = 0;
+  return range;
+}
+
 FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest& request, FrameCaptureHooks& hooks) {
   FrameCaptureResult result;
   if (player == nullptr || !player->CreateFlashControl()) {
@@ -20,9 +29,9 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
   std::error_code error;
   std::filesystem::create_directories(request.frameFolder, error);
 
-  const double rate = request.frameRate > 0 ? request.frameRate : kFallbackFlashFrameRate;
-  auto first = static_cast<std::int64_t>(std::trunc(static_cast<double>(request.startMicroseconds) * rate / 1e6));
-  auto last = static_cast<std::int64_t>(std::trunc(static_cast<double>(request.endMicroseconds) * rate / 1e6));
+  const FrameRange range = FramesOfRange(request.frameRate, request.startMicroseconds, request.endMicroseconds);
+  const std::int64_t first = range.first;
+  std::int64_t last = range.last;
 
   hooks.console.AppendLog("Extract Frame Images From Swf File.");
   hooks.console.AppendLog("");
@@ -40,7 +49,6 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
   }
   player->SetPlayerSize(request.outputWidth, playerHeight);
 
-  if (first < 0) first = 0;
   if (player->TotalFrames() - 1 < last) last = player->TotalFrames() - 1;
 
   for (std::int64_t frame = first; frame <= last; ++frame) {

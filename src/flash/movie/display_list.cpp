@@ -35,6 +35,7 @@ std::size_t CountObjects(const DisplayObject& object) {
 SwfStage::SwfStage(const SwfMovie& movie) : movie_(movie) { Restart(); }
 
 void SwfStage::Restart() {
+  for (const auto& [depth, object] : root_.objects) NotifyLeft(object);
   root_.objects.clear();
   liveObjects_ = 0;
   root_.timeline = &movie_.Root();
@@ -73,6 +74,7 @@ void SwfStage::Advance(DisplayContainer& container, int nesting) {
 void SwfStage::RunFrame(DisplayContainer& container, int nesting, std::map<std::uint16_t, DisplayObject>* reusable) {
   const auto& frames = container.timeline->frames;
   if (container.frame < 0 || static_cast<std::size_t>(container.frame) >= frames.size()) return;
+  if (listener_ != nullptr) listener_->FrameEntered(container);
   for (const PlaceCommand& command : frames[static_cast<std::size_t>(container.frame)]) {
     Apply(container, command, nesting, reusable);
   }
@@ -156,9 +158,11 @@ bool SwfStage::Instantiate(DisplayObject& object, std::uint16_t id, int nesting)
   } else if (const auto* sprite = std::get_if<SpriteCharacter>(character)) {
     object.children = std::make_unique<DisplayContainer>();
     object.children->timeline = &sprite->timeline;
+    object.children->characterId = id;
     RunFrame(*object.children, nesting + 1, nullptr);
   } else if (const auto* button = std::get_if<ButtonCharacter>(character)) {
     object.children = std::make_unique<DisplayContainer>();
+    object.children->characterId = id;
     for (const ButtonPart& part : button->upParts) {
       if (object.children->objects.contains(part.depth)) continue;
       DisplayObject child;
@@ -173,7 +177,14 @@ bool SwfStage::Instantiate(DisplayObject& object, std::uint16_t id, int nesting)
   return true;
 }
 
+void SwfStage::NotifyLeft(const DisplayObject& object) {
+  if (listener_ == nullptr || !object.children) return;
+  for (const auto& [depth, child] : object.children->objects) NotifyLeft(child);
+  listener_->Left(*object.children);
+}
+
 void SwfStage::Forget(const DisplayObject& object) {
+  NotifyLeft(object);
   const std::size_t count = CountObjects(object);
   liveObjects_ = liveObjects_ > count ? liveObjects_ - count : 0;
 }

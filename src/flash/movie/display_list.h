@@ -35,13 +35,26 @@ struct DisplayObject {
 
 struct DisplayContainer {
   const Timeline* timeline = nullptr;  // none for buttons
+  std::uint16_t characterId = 0;       // the sprite or button shown; 0 for the root
   int frame = 0;
   std::map<std::uint16_t, DisplayObject> objects;  // by depth, drawn from the lowest
+};
+
+// Follows the timelines as they play (the sound mixer starts and stops sounds with them): told
+// when a timeline enters a frame, and when a sprite or button leaves the stage.
+class StageListener {
+ public:
+  virtual ~StageListener() = default;
+  virtual void FrameEntered(const DisplayContainer& container) = 0;
+  virtual void Left(const DisplayContainer& container) = 0;
 };
 
 class SwfStage {
  public:
   explicit SwfStage(const SwfMovie& movie);
+
+  // Told from the next frame on; none by default.
+  void SetListener(StageListener* listener) { listener_ = listener; }
 
   int FrameCount() const { return movie_.Root().FrameCount(); }
   int CurrentFrame() const { return root_.frame; }
@@ -66,10 +79,12 @@ class SwfStage {
              std::map<std::uint16_t, DisplayObject>* reusable);
   bool Instantiate(DisplayObject& object, std::uint16_t id, int nesting);
   void Forget(const DisplayObject& object);
+  void NotifyLeft(const DisplayObject& object);
 
   const SwfMovie& movie_;
   DisplayContainer root_;
   std::size_t liveObjects_ = 0;
+  StageListener* listener_ = nullptr;
 };
 
 }  // namespace vela
