@@ -1,16 +1,40 @@
 // Vela Converter: start-up, then the main window until it closes.
+//   vela [FILE...]   starts with those files in the list, or hands them to the running program.
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
+#include <filesystem>
 
-#include "startup/app_context.h"
 #include "core/file_utils.h"
+#include "startup/app_context.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
+#include "ui/single_instance.h"
+
+namespace {
+
+std::vector<std::string> FileArguments(const QStringList& arguments) {
+  std::vector<std::string> files;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    std::error_code error;
+    const std::string path = QFile::encodeName(arguments[i]).toStdString();
+    files.push_back(std::filesystem::absolute(path, error).lexically_normal().string());
+  }
+  return files;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const auto context = vela::AppContext::Start(vela::ProgramFolder());
+  QApplication::setDesktopFileName("io.github.velaconverter.Vela");
+  const std::vector<std::string> files = FileArguments(QApplication::arguments());
+  vela::SingleInstance instance(vela::DefaultInstanceName());
+  if (instance.HandOver(files)) return 0;
+
+  const auto context = vela::AppContext::Start(vela::AppFolders::For(vela::ProgramFolder()));
   // Every window is drawn from the skin; without its main form there is nothing to show.
   if (context->SkinPackage.FormByName(vela::kMainFormName)->FFormName != vela::kMainFormName) {
     const std::string message = "The skin \"" + context->SkinFile +
@@ -22,6 +46,13 @@ int main(int argc, char** argv) {
   vela::QtUserDialogs dialogs;
   vela::Tfrm00_Main window(*context, dialogs);
   dialogs.SetOwner(&window);
+  // A later start's files join this list, and this window comes to the front.
+  (void)instance.Listen([&window](const std::vector<std::string>& handed) {
+    window.AddSourceFiles(handed);
+    window.raise();
+    window.activateWindow();
+  });
   window.show();
+  if (!files.empty()) QTimer::singleShot(0, &window, [&window, &files] { window.AddSourceFiles(files); });
   return QApplication::exec();
 }

@@ -5,14 +5,17 @@
 namespace vela {
 
 const char* const kConvertUsage =
-    "Usage: vela-convert [--type N] [--preset K] [--out DIR] [--begin SECONDS] [--end SECONDS] FILE...\n"
-    "       vela-convert --list-types\n"
-    "       vela-convert --list-presets N\n"
+    "Usage: vela-convert [--type N] [--preset K] [--out DIR] [--begin SECONDS] [--end SECONDS] [--jobs J]\n"
+    "                    FILE...\n"
+    "       vela-convert --list-types [--json]\n"
+    "       vela-convert --list-presets N [--json]\n"
+    "       vela-convert --version\n"
     "\n"
     "Converts the files in order with output type N (default 1) and preset K of that type as\n"
     "--list-presets numbers them (default: the preset used last for the type), into DIR (default:\n"
     "the folder used last for the type). --begin and --end convert only that part of each file.\n"
-    "Exits with 0 only when every file was converted.\n";
+    "--jobs J converts up to J files at once (default 1), each file's log lines printed together.\n"
+    "--json prints a listing as one JSON document. Exits with 0 only when every file was converted.\n";
 
 namespace {
 
@@ -40,15 +43,22 @@ Result<ConvertOptions> ParseConvertOptions(const std::vector<std::string>& argum
     };
     if (argument == "--help" || argument == "-h") {
       options.action = ConvertOptions::Action::Help;
+    } else if (argument == "--version") {
+      options.action = ConvertOptions::Action::Version;
+    } else if (argument == "--json") {
+      options.json = true;
     } else if (argument == "--list-types") {
       options.action = ConvertOptions::Action::ListTypes;
-    } else if (argument == "--list-presets" || argument == "--type" || argument == "--preset") {
+    } else if (argument == "--list-presets" || argument == "--type" || argument == "--preset" ||
+               argument == "--jobs") {
       const auto text = value();
       if (!text) return text.status();
       const auto number = PositiveNumber(argument, text.value());
       if (!number) return number.status();
       if (argument == "--preset") {
         options.presetNumber = number.value();
+      } else if (argument == "--jobs") {
+        options.jobs = number.value();
       } else {
         options.outputType = number.value();
         if (argument == "--list-presets") options.action = ConvertOptions::Action::ListPresets;
@@ -68,6 +78,10 @@ Result<ConvertOptions> ParseConvertOptions(const std::vector<std::string>& argum
     } else {
       options.files.push_back(argument);
     }
+  }
+  if (options.json && options.action != ConvertOptions::Action::ListTypes &&
+      options.action != ConvertOptions::Action::ListPresets) {
+    return Result<ConvertOptions>::Error("--json goes with --list-types or --list-presets");
   }
   if (options.action == ConvertOptions::Action::Convert && options.files.empty()) {
     return Result<ConvertOptions>::Error("no file to convert");

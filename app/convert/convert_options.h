@@ -10,13 +10,15 @@
 namespace vela {
 
 struct ConvertOptions {
-  enum class Action { Convert, ListTypes, ListPresets, Help };
+  enum class Action { Convert, ListTypes, ListPresets, Help, Version };
   Action action = Action::Convert;
+  bool json = false;  // listings as one JSON document
   int outputType = 1;
   std::optional<int> presetNumber;  // as listed, from 1
   std::optional<std::string> outputFolder;
   std::optional<double> beginSeconds;
   std::optional<double> endSeconds;
+  int jobs = 1;  // files converted at once
   std::vector<std::string> files;
 };
 

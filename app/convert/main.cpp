@@ -1,5 +1,8 @@
 // vela-convert: the batch conversion of the desktop program, from a terminal.
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 #include <cstdio>
@@ -10,11 +13,13 @@
 #include "convert_options.h"
 #include "startup/app_context.h"
 #include "core/file_utils.h"
+#include "core/number_text.h"
 #include "driver/conversion_run.h"
 #include "driver/source_import.h"
 #include "flash/player/frame_capture_control.h"
 #include "model/output_folder.h"
 #include "model/output_type_presets.h"
+#include "parallel_convert.h"
 #include "terminal_console.h"
 
 namespace {
@@ -39,32 +44,78 @@ const char* KindName(int kind) {
   }
 }
 
-int ListTypes(const AppContext& context) {
+void PrintJson(const QJsonDocument& document) { std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout); }
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// Numbers stored as text are numbers for a script; anything else stays text.
+QJsonValue NumberOrText(const std::string& text) {
+  if (const auto number = ParseDouble(text)) return *number;
+  return Text(text);
+}
+
+int ListTypes(const AppContext& context, bool json) {
+  QJsonArray types;
   for (int n = 1; n < 100; ++n) {
-    OutputTypePresets presets(context.AppPath);
+    OutputTypePresets presets(context.Folders);
     if (!std::filesystem::exists(presets.PresetFilePath(n))) continue;
     (void)presets.SelectOutputType(n, context.LocSetting);  // an unreadable preset file lists with no presets
     const TMp4SettingObj& settings = presets.Settings();
+    if (json) {
+      types.append(QJsonObject{{"type", n},
+                               {"format", Text(settings.FileFormat())},
+                               {"extension", Text(settings.FileExt())},
+                               {"kind", KindName(settings.OutType())},
+                               {"presets", presets.Count()}});
+      continue;
+    }
     std::printf("%d  format \"%s\", extension \"%s\", %s, %d presets\n", n, settings.FileFormat().c_str(),
                 settings.FileExt().c_str(), KindName(settings.OutType()), presets.Count());
   }
+  if (json) PrintJson(QJsonDocument(types));
   return kExitConverted;
 }
 
-int ListPresets(const AppContext& context, int outputType) {
-  OutputTypePresets presets(context.AppPath);
+QJsonObject PresetJson(const TProfileItem& preset, int number, bool last) {
+  return QJsonObject{{"preset", number},
+                     {"name", Text(preset.FProfileName)},
+                     {"last", last},
+                     {"video", QJsonObject{{"codec", Text(preset.FVideoFormat)},
+                                           {"size", Text(preset.FVideoSize)},
+                                           {"frameRate", NumberOrText(preset.FVideoFR)},
+                                           {"kbps", preset.FVideoQ}}},
+                     {"audio", QJsonObject{{"codec", Text(preset.FAudioFormat)},
+                                           {"channels", preset.FChannel},
+                                           {"sampleRate", NumberOrText(preset.FAudioFR)},
+                                           {"kbps", NumberOrText(preset.FAudioQ)}}}};
+}
+
+int ListPresets(const AppContext& context, int outputType, bool json) {
+  OutputTypePresets presets(context.Folders);
   if (const Status selected = presets.SelectOutputType(outputType, context.LocSetting); !selected) {
     std::fprintf(stderr, "vela-convert: %s\n", selected.message().c_str());
     return kExitUsage;
   }
+  QJsonArray rows;
   for (int row = 0; row < presets.Count(); ++row) {
     const auto preset = presets.Preset(row);
+    if (json) {
+      rows.append(PresetJson(*preset, row + 1, row == presets.InitialRow()));
+      continue;
+    }
     std::printf("%d%s %s | %s %s %s fps %d kbps | %s %d ch %s Hz %s kbps\n", row + 1,
                 row == presets.InitialRow() ? "*" : " ", preset->FProfileName.c_str(), preset->FVideoFormat.c_str(),
                 preset->FVideoSize.c_str(), preset->FVideoFR.c_str(), preset->FVideoQ, preset->FAudioFormat.c_str(),
                 preset->FChannel, preset->FAudioFR.c_str(), preset->FAudioQ.c_str());
   }
+  if (json) PrintJson(QJsonDocument(QJsonObject{{"type", outputType}, {"presets", rows}}));
   return kExitConverted;
+}
+
+// The skin's sub-folder for the type ("OutPath" + n), as the desktop program proposes it.
+std::string SkinSubFolder(AppContext& context, int outputType) {
+  auto form = context.SkinPackage.FormByName("frmMain");
+  return form->VariableList()->VariableByName("OutPath" + std::to_string(outputType)).AsText();
 }
 
 void ApplyRange(TFileItem& item, const ConvertOptions& options) {
@@ -74,7 +125,7 @@ void ApplyRange(TFileItem& item, const ConvertOptions& options) {
 }
 
 int Convert(AppContext& context, const ConvertOptions& options) {
-  OutputTypePresets presets(context.AppPath);
+  OutputTypePresets presets(context.Folders);
   if (!std::filesystem::exists(presets.PresetFilePath(options.outputType))) {
     std::fprintf(stderr, "vela-convert: there is no output type %d (see --list-types)\n", options.outputType);
     return kExitUsage;
@@ -102,7 +153,7 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   for (const std::string& file : options.files) {
     std::error_code error;
     const std::string path = std::filesystem::absolute(file, error).lexically_normal().string();
-    if (!ImportSourceFile(context.AppPath, path, context.FileList, &captureWindow)) {
+    if (!ImportSourceFile(context.Folders.engine, path, context.FileList, &captureWindow)) {
       std::fprintf(stderr, "vela-convert: \"%s\" is neither media the engine can read nor a Flash movie; skipped\n",
                    file.c_str());
       everyFileImported = false;
@@ -112,9 +163,13 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   }
 
   const std::string folder = options.outputFolder.value_or(
-      ProposedOutputFolder(context.LocSetting, options.outputType, std::string()));
+      ProposedOutputFolder(context.LocSetting, options.outputType, SkinSubFolder(context, options.outputType)));
+  if (options.jobs > 1) {
+    const bool converted = ConvertSideBySide(context, presets, presetRow, folder, options.jobs, &captureWindow);
+    return everyFileImported && converted ? kExitConverted : kExitNotAllConverted;
+  }
   TerminalConsole console(stdout, presets, presetRow, folder);
-  ConversionRun run(context.AppPath, context.FileList, context.LocSetting, console);
+  ConversionRun run(context.Folders, context.FileList, context.LocSetting, console);
   run.SetFlashPlayer(&captureWindow);
   run.SetOnEnded([] { QCoreApplication::quit(); });
   run.StartConversion();
@@ -136,12 +191,16 @@ int main(int argc, char** argv) {
     std::fputs(kConvertUsage, stdout);
     return kExitConverted;
   }
-  auto context = AppContext::Start(ProgramFolder());
+  if (options->action == ConvertOptions::Action::Version) {
+    std::printf("vela-convert %s\n", VELA_VERSION);
+    return kExitConverted;
+  }
+  auto context = AppContext::Start(AppFolders::For(ProgramFolder()));
   switch (options->action) {
     case ConvertOptions::Action::ListTypes:
-      return ListTypes(*context);
+      return ListTypes(*context, options->json);
     case ConvertOptions::Action::ListPresets:
-      return ListPresets(*context, options->outputType);
+      return ListPresets(*context, options->outputType, options->json);
     default:
       return Convert(*context, options.value());
   }

@@ -29,6 +29,7 @@ void TerminalConsole::EndPendingLine() {
 
 void TerminalConsole::AppendLog(const std::string& line) {
   EndPendingLine();
+  times_.clear();
   pending_ = true;
   pendingText_ = line;
   if (interactive_) {
@@ -37,7 +38,9 @@ void TerminalConsole::AppendLog(const std::string& line) {
   }
 }
 
-void TerminalConsole::ReplaceLastLog(const std::string& line) {
+void TerminalConsole::ReplaceLastLog(const std::string& text) {
+  const std::string line = times_.empty() ? text : text + " | " + times_;
+  times_.clear();
   pending_ = true;
   pendingText_ = line;
   if (interactive_) {

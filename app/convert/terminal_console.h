@@ -23,6 +23,8 @@ class TerminalConsole : public RunConsole {
   void SetFileProgress(int) override {}
   void SetMainInfo(const std::string&) override {}
   void SetSubInfo(const std::string&) override {}
+  // Shown at the end of the progress line that follows.
+  void SetTimes(const RunTimes& times) override { times_ = RunTimesText(times); }
 
   std::string OutputFolder() const override { return outputFolder_; }
   int OutputType() const override { return presets_.OutputType(); }
@@ -48,6 +50,7 @@ class TerminalConsole : public RunConsole {
   // The last line, not yet ended (on a terminal: shown without its line end).
   bool pending_ = false;
   std::string pendingText_;
+  std::string times_;
 };
 
 }  // namespace vela

@@ -2,7 +2,8 @@
 // The Flash conversion's picture stages on a vector animation written by our own writer: every
 // frame rendered by the capture window's player and written as a JPEG of quality 100 (timed
 // apart), then the image sequence encoded by the engine with the PSP standard preset, as the run
-// does. Prints frames per second of render + JPEG write and the share of each stage.
+// does. Prints frames per second of render + JPEG write, one frame at a time and overlapped, and
+// the share of each stage.
 
 #include <QCoreApplication>
 
@@ -14,11 +15,11 @@
 
 #include "core/number_text.h"
 #include "driver/command_lines.h"
-#include "flash/player/flash_player.h"
 #include "engine/command_line.h"
 #include "engine/engine_api.h"
 #include "engine/engine_library.h"
 #include "feature_movies.h"
+#include "flash/player/flash_player.h"
 #include "flash/player/frame_capture_control.h"
 #include "flash/player/jpeg_file.h"
 #include "model/local_settings.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
   double bestRender = 1e9;
   double bestJpeg = 1e9;
   double bestCapture = 1e9;
+  double bestOverlapped = 1e9;
   for (int round = 0; round < kRounds; ++round) {
     double render = 0;
     double jpeg = 0;
@@ -91,6 +93,13 @@ int main(int argc, char** argv) {
       if (!window.CaptureFrame(folder, frame, frame)) return 1;
     }
     bestCapture = std::min(bestCapture, SecondsSince(start));
+    // The run's path: the next frame drawn while earlier ones are compressed and written.
+    const auto overlapped = Clock::now();
+    for (int frame = 0; frame < frames; ++frame) {
+      if (!window.QueueFrame(folder, frame, frame)) return 1;
+    }
+    if (!window.FinishFrames()) return 1;
+    bestOverlapped = std::min(bestOverlapped, SecondsSince(overlapped));
     bestRender = std::min(bestRender, render);
     bestJpeg = std::min(bestJpeg, jpeg);
   }
@@ -114,8 +123,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vela-bench-capture: no engine or settings in %s\n", appFolder.c_str());
     return 1;
   }
-  const std::string line = vela::FlashCommandLine("", kMovieRate, folder + "swf%6d.jpg", *output.value(),
-                                                  (work / "animation.mp4").string());
+  const std::string line =
+      vela::FlashCommandLine("", kMovieRate, folder + "swf%6d.jpg", *output.value(), (work / "animation.mp4").string());
   auto arguments = vela::SplitCommandLine(line);
   auto* convert = library.value().Find<decltype(::ConvertFileEx)>("ConvertFileEx");
   char error[1025] = {};
@@ -129,8 +138,9 @@ int main(int argc, char** argv) {
 
   const double total = bestRender + bestJpeg + encode;
   std::printf("%d frames at %dx%d, %s\n", frames, width, height, preset->FProfileName.c_str());
-  std::printf("render + JPEG write: %.1f frames/s (capture window: %.1f frames/s)\n", frames / (bestRender + bestJpeg),
-              frames / bestCapture);
+  std::printf("render + JPEG write: %.1f frames/s (capture window one frame at a time: %.1f frames/s)\n",
+              frames / (bestRender + bestJpeg), frames / bestCapture);
+  std::printf("overlapped capture (render while JPEG on worker threads): %.1f frames/s\n", frames / bestOverlapped);
   std::printf("render:  %.2f ms/frame, %4.1f %%\n", bestRender * 1000 / frames, bestRender * 100 / total);
   std::printf("JPEG:    %.2f ms/frame, %4.1f %%\n", bestJpeg * 1000 / frames, bestJpeg * 100 / total);
   std::printf("encode:  %.2f ms/frame, %4.1f %% (%.2f s)\n", encode * 1000 / frames, encode * 100 / total, encode);

@@ -1,5 +1,7 @@
 #include "core/file_utils.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -100,6 +102,18 @@ std::string TempFolder() {
   else folder = "/tmp";
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder + "/";
+}
+
+bool FolderExistsOrCanBeMade(const std::string& folder) {
+  std::error_code error;
+  fs::path path = fs::absolute(folder, error).lexically_normal();
+  if (error) return false;
+  if (fs::exists(path, error)) return fs::is_directory(path, error);
+  while (!path.empty() && !fs::exists(path, error)) {
+    if (path == path.parent_path()) return false;
+    path = path.parent_path();
+  }
+  return fs::is_directory(path, error) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 std::string ProgramFolder() {

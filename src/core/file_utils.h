@@ -19,6 +19,9 @@ void DeleteFiles(const std::string& folder, const std::string& pattern);
 // The user's temporary folder (TMPDIR, else /tmp) with a trailing "/".
 std::string TempFolder();
 
+// `folder` exists, or its nearest existing parent is a folder this process may write into.
+bool FolderExistsOrCanBeMade(const std::string& folder);
+
 // The folder of the running program with a trailing "/".
 std::string ProgramFolder();
 

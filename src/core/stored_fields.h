@@ -19,8 +19,8 @@ struct StoredField {
                               std::int64_t Object::*, double Object::*>;
   const char* name;
   Member member;
-  // Read when the attribute is missing or no value of the member's type; without one the member
-  // keeps the value it has.
+  // Read, by the store's rules, when the stored value is no number; without one the member keeps
+  // the value it has.
   std::optional<std::int64_t> fallback = std::nullopt;
 };
 

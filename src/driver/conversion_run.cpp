@@ -24,7 +24,6 @@ namespace {
 constexpr int kMonitorIntervalMs = 500;
 constexpr int kFlashWaitStepMs = 100;
 
-std::string OneOf(int number, int count) { return std::to_string(number) + " of " + std::to_string(count); }
 
 bool IsFlashMovie(const std::string& path) { return EqualsIgnoringCase(ExtensionOf(path), ".swf"); }
 
@@ -32,8 +31,13 @@ bool IsFlashMovie(const std::string& path) { return EqualsIgnoringCase(Extension
 
 ConversionRun::ConversionRun(std::string appPath, TFileList& sources, TLocSetting& localSettings,
                              RunConsole& console)
-    : appPath_(std::move(appPath)),
-      frameFolder_(appPath_ + "SwfImgTemp/"),
+    : ConversionRun(AppFolders::Portable(appPath), sources, localSettings, console) {}
+
+ConversionRun::ConversionRun(const AppFolders& folders, TFileList& sources, TLocSetting& localSettings,
+                             RunConsole& console)
+    : appPath_(folders.engine),
+      settingsFolder_(folders.settings),
+      frameFolder_(folders.cache + "SwfImgTemp/"),
       sources_(sources),
       localSettings_(localSettings),
       console_(console) {
@@ -62,11 +66,19 @@ void ConversionRun::StartConversion() {
   aborted_ = false;
   currentIndex_ = 0;
   tally_ = Tally();
+  std::vector<double> weights;
+  for (int i = 0; i < sources_.Count(); ++i) {
+    const TFileItem& item = sources_.Item(i);
+    // A second at least, so that a file without a known length still counts.
+    weights.push_back(std::max(1.0, static_cast<double>(item.FEndPoint - item.FStartPoint) / 1e6));
+  }
+  clock_.StartRun(std::move(weights), RunClock::Clock::now());
 
   console_.ClearLog();
   console_.ShowLogPage();
   console_.AppendLog("Begin Conversion ... ...");
-  console_.AppendLog(std::to_string(sources_.Count()) + " video files are imported into this conversion!");
+  const int files = allFiles_ >= 0 ? allFiles_ : sources_.Count();
+  console_.AppendLog(std::to_string(files) + " video files are imported into this conversion!");
   outputFolder_ = console_.OutputFolder();
   console_.AppendLog("You selected " + DoubleQuoted(outputFolder_) + " as output path.");
   console_.AppendLog("Checking output Path!");
@@ -110,7 +122,7 @@ void ConversionRun::StartConversion() {
 
   std::set<std::string> sourcePaths;
   for (int i = 0; i < sources_.Count(); ++i) sourcePaths.insert(sources_.Item(i).FFileLocation);
-  targets_ = std::make_unique<TargetNames>(sourcePaths);
+  if (!sharedTargets_) targets_ = std::make_unique<TargetNames>(sourcePaths);
 
   ConvertFileAt(0);
   console_.RefreshButtons();
@@ -143,11 +155,13 @@ void ConversionRun::ConvertFileAt(int index) {
   const double frameRate = item.FVideoFrameRate;
   currentFileName_ = item.FFileName;
   currentIndex_ = index;
+  clock_.StartFile(index, RunClock::Clock::now());
 
-  const TargetNames::Target target = targets_->Next(outputFolder_, item.FFileName, fileExtension_);
-  console_.SetMainInfo(OneOf(index + 1, count));
+  TargetNames& targets = sharedTargets_ ? *sharedTargets_ : *targets_;
+  const TargetNames::Target target = targets.Next(outputFolder_, item.FFileName, fileExtension_);
+  console_.SetMainInfo(FileNumberText(index + 1, count));
   console_.SetFileProgress(0);
-  console_.AppendLog(OneOf(index + 1, count));
+  console_.AppendLog(FileNumberText(index + 1, count));
   console_.AppendLog("    Source : " + location);
   console_.AppendLog("    Target : " + target.path);
   if (target.renamed) {
@@ -194,6 +208,8 @@ void ConversionRun::ConvertFileAt(int index) {
 }
 
 void ConversionRun::EndOfRun() {
+  lastRunSeconds_ = clock_.RunSeconds(RunClock::Clock::now());
+  console_.RunEnded(lastRunSeconds_, false);
   const int count = sources_.Count();
   console_.SetOverallProgress(count, count);
   console_.SetFileProgress(100);
@@ -208,8 +224,8 @@ void ConversionRun::EndOfRun() {
 }
 
 void ConversionRun::OfferDeviceCopy() {
-  if (!console_.AskYesNo("All Conversion Finished!\n\r\n\rDo You want to copy video file to your PSP?")) return;
-  TPSPInfomation info(appPath_);
+  if (!console_.AskYesNo("All conversions finished.\n\nDo you want to copy the videos to your PSP?")) return;
+  TPSPInfomation info(settingsFolder_);
   info.LoadInfo();
   info.FLastSrcPath = outputFolder_ + "/";
   (void)info.SaveInfo();  // unsaved, the transfer window opens at its earlier folder
@@ -217,6 +233,10 @@ void ConversionRun::OfferDeviceCopy() {
 }
 
 void ConversionRun::MarkAborted() {
+  if (!aborted_) {
+    lastRunSeconds_ = clock_.RunSeconds(RunClock::Clock::now());
+    console_.RunEnded(lastRunSeconds_, true);
+  }
   if (!aborted_) ++tally_.aborted;
   aborted_ = true;
   NotifyEnded();
@@ -426,10 +446,12 @@ void ConversionRun::StopConversion() {
 void ConversionRun::ShowProgress(const TConvertWorker& worker, bool countsFrames) {
   const std::int32_t frame = worker.Frame.load(std::memory_order_relaxed);
   const double seconds = worker.TimeSeconds.load(std::memory_order_relaxed);
+  const auto percent = ProgressPercent(seconds, rangeLength_);
+  console_.SetTimes(clock_.At(percent ? *percent / 100.0 : 0.0, RunClock::Clock::now()));
   console_.ReplaceLastLog(ProgressText(countsFrames && frame != 0, frame,
                                        worker.SizeBytes.load(std::memory_order_relaxed), seconds,
                                        worker.BitrateKbps.load(std::memory_order_relaxed)));
-  if (const auto percent = ProgressPercent(seconds, rangeLength_)) {
+  if (percent) {
     console_.SetFileProgress(*percent);
     console_.SetSubInfo(currentFileName_ + ":" + std::to_string(*percent) + "%");
   }

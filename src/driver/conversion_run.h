@@ -12,10 +12,12 @@
 #include <QTimer>
 
 #include "flash/player/flash_player.h"
+#include "driver/run_clock.h"
 #include "driver/run_console.h"
 #include "driver/target_names.h"
 #include "engine/audio_convert_thread.h"
 #include "engine/file_convert_thread.h"
+#include "core/app_folders.h"
 #include "model/file_item.h"
 #include "model/local_settings.h"
 #include "model/profile_out.h"
@@ -26,6 +28,9 @@ class ConversionRun {
  public:
   // `appPath` is the application folder with a trailing "/"; the frame folder lives in it.
   ConversionRun(std::string appPath, TFileList& sources, TLocSetting& localSettings, RunConsole& console);
+  // The engine from `folders.engine`, the frame folder in `folders.cache`, the transfer record
+  // in `folders.settings`.
+  ConversionRun(const AppFolders& folders, TFileList& sources, TLocSetting& localSettings, RunConsole& console);
   ~ConversionRun();
   ConversionRun(const ConversionRun&) = delete;
   ConversionRun& operator=(const ConversionRun&) = delete;
@@ -34,6 +39,13 @@ class ConversionRun {
   void SetFlashPlayer(FlashPlayer* player) { flashPlayer_ = player; }
   // Called from the event loop once a run is no longer active (ended, aborted or refused).
   void SetOnEnded(std::function<void()> callback) { onEnded_ = std::move(callback); }
+  // One of several runs side by side into the same folder: the target names are handed out
+  // together (made with the sources of all of them) so that no two write one file, and the
+  // opening lines count the files of all of them.
+  void JoinSideBySide(TargetNames* names, int allFiles) {
+    sharedTargets_ = names;
+    allFiles_ = allFiles;
+  }
 
   void StartConversion();
   void StopConversion();
@@ -51,6 +63,8 @@ class ConversionRun {
     int aborted = 0;
   };
   const Tally& Results() const { return tally_; }
+  // How long the last run took, in seconds, once it has ended.
+  double LastRunSeconds() const { return lastRunSeconds_; }
   // Every source of the last run was converted.
   bool AllConverted() const;
 
@@ -82,7 +96,8 @@ class ConversionRun {
   void StopRunning();
   void NotifyEnded();
 
-  const std::string appPath_;
+  const std::string appPath_;  // the engine's folder
+  const std::string settingsFolder_;
   const std::string frameFolder_;
   TFileList& sources_;
   TLocSetting& localSettings_;
@@ -96,12 +111,16 @@ class ConversionRun {
   int currentIndex_ = 0;
   std::string currentFileName_;
   std::int64_t rangeLength_ = 0;
+  RunClock clock_;
+  double lastRunSeconds_ = 0;
   std::unique_ptr<TProfileOout> settings_;
   std::int32_t outputKind_ = 0;
   std::string fileFormat_;
   std::string fileExtension_;
   std::string outputFolder_;
   std::unique_ptr<TargetNames> targets_;
+  TargetNames* sharedTargets_ = nullptr;
+  int allFiles_ = -1;
   std::string sourceInUse_;
   bool temporaryCopy_ = false;
   bool cancelRequested_ = false;

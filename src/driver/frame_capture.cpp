@@ -44,8 +44,8 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
   // The pictures keep the movie's shape at the output width; the encode scales and pads them.
   int playerHeight = request.outputHeight;
   if (request.sourceWidth > 0 && request.sourceHeight > 0) {
-    playerHeight = static_cast<int>(static_cast<std::int64_t>(request.outputWidth) * request.sourceHeight /
-                                    request.sourceWidth);
+    playerHeight =
+        static_cast<int>(static_cast<std::int64_t>(request.outputWidth) * request.sourceHeight / request.sourceWidth);
   }
   player->SetPlayerSize(request.outputWidth, playerHeight);
 
@@ -53,23 +53,30 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
 
   for (std::int64_t frame = first; frame <= last; ++frame) {
     const int fileIndex = static_cast<int>(frame - first);
-    if (const Status written = player->CaptureFrame(request.frameFolder, static_cast<int>(frame), fileIndex);
-        !written) {
+    if (const Status queued = player->QueueFrame(request.frameFolder, static_cast<int>(frame), fileIndex); !queued) {
+      (void)player->FinishFrames();
       result.outcome = FrameCaptureOutcome::Failed;
-      result.error = written.message();
+      result.error = queued.message();
       return result;
     }
     ++result.framesWritten;
     hooks.console.SetFileProgress(last == first ? 100 : static_cast<int>((frame - first) * 100 / (last - first)));
     if ((frame + 1) % 10 == 0) {
-      const std::string text = "Finished Frames: " + std::to_string(frame - first + 1) + " of " +
-                               std::to_string(last - first + 1);
+      const std::string text =
+          "Finished Frames: " + std::to_string(frame - first + 1) + " of " + std::to_string(last - first + 1);
       hooks.console.SetSubInfo(text);
       hooks.console.ReplaceLastLog(text);
     }
     hooks.processEvents();
     if (hooks.cancelRequested()) break;
   }
+  // The files still being written are there before the encode reads them.
+  if (const Status finished = player->FinishFrames(); !finished) {
+    result.outcome = FrameCaptureOutcome::Failed;
+    result.error = finished.message();
+  }
+  for (const std::string& line : player->LeftOutContent())
+    hooks.console.AppendLog("Left out of the pictures: " + line + ".");
   return result;
 }
 

@@ -30,4 +30,6 @@ std::optional<int> ProgressPercent(double seconds, std::int64_t rangeMicrosecond
   return static_cast<int>(rounded);
 }
 
+std::string FileNumberText(int number, int count) { return std::to_string(number) + " of " + std::to_string(count); }
+
 }  // namespace vela

@@ -12,6 +12,9 @@ namespace vela {
 std::string ProgressText(bool countsFrames, std::int32_t frame, std::int64_t sizeBytes, double seconds,
                          double bitrateKbps);
 
+// "3 of 10": the log line that opens a file's part of the log.
+std::string FileNumberText(int number, int count);
+
 // Seconds written as a whole percentage of the range, halves rounded to the even neighbour; may
 // exceed 100. Nothing for an empty range.
 std::optional<int> ProgressPercent(double seconds, std::int64_t rangeMicroseconds);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/result.h"
+#include "driver/run_clock.h"
 #include "model/file_item.h"
 #include "model/output_type_settings.h"
 #include "model/profile_out.h"
@@ -27,6 +28,10 @@ class RunConsole {
   virtual void SetFileProgress(int percent) = 0;
   virtual void SetMainInfo(const std::string& text) = 0;
   virtual void SetSubInfo(const std::string& text) = 0;
+  // Elapsed and remaining time, with every progress of a file.
+  virtual void SetTimes(const RunTimes& /*times*/) {}
+  // The run has ended after `seconds` (finished or stopped), before any closing dialog.
+  virtual void RunEnded(double /*seconds*/, bool /*aborted*/) {}
 
   // The output folder as the user chose it.
   virtual std::string OutputFolder() const = 0;

@@ -73,7 +73,7 @@ bool ImportMedia(const std::string& appFolder, const std::string& path, TFileLis
       item.FVideoBitrate = stream.VideoBitRate;
     } else {
       item.FAudioFormat = stream.Codec;
-      item.FAudioBitrate = stream.AudioBitRate / 1024.0;
+      item.FAudioBitrate = stream.AudioBitRate / 1000.0;
       item.FAudio_AudioChannel = stream.Channels;
       item.FAudio_KHZ = stream.SampleRate;
     }

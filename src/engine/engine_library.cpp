@@ -2,12 +2,14 @@
 
 #include <dlfcn.h>
 
+#include "core/app_folders.h"
+
 namespace vela {
 
 std::string EngineLibraryPath(const std::string& appFolder) {
   std::string path = appFolder;
   if (!path.empty() && path.back() != '/') path += '/';
-  return path + "libVelaMMConvert.so";
+  return path + kEngineLibraryName;
 }
 
 Result<EngineLibrary> EngineLibrary::Open(const std::string& appFolder) {

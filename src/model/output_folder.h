@@ -6,8 +6,8 @@
 
 namespace vela {
 
-// The output folder proposed for output type n: the one last used for that type, else
-// "MediaOut/" in the user's home folder followed by the skin's sub-folder for the type.
+// The output folder proposed for output type n: the one last used for that type, else the
+// user's videos folder followed by the skin's sub-folder for the type.
 std::string ProposedOutputFolder(const TLocSetting& settings, int outputType, const std::string& skinSubFolder);
 
 }  // namespace vela

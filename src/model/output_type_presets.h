@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/app_folders.h"
 #include "core/result.h"
 #include "model/local_settings.h"
 #include "model/output_type_settings.h"
@@ -19,12 +20,17 @@ inline constexpr const char* kMaintenanceFlagFile = "debug.ini";
 
 class OutputTypePresets {
  public:
-  // `appPath` is the application folder with a trailing "/".
+  // `appPath` is the application folder with a trailing "/": one preset file per type, read and
+  // written there.
   explicit OutputTypePresets(std::string appPath);
+  // The shipped files are read from `folders.data`; when the user's folder is another one, the
+  // user's own presets are kept there, apart, so that a new shipped file never loses them.
+  explicit OutputTypePresets(const AppFolders& folders);
 
-  // Loads "Preset/type<n>.pre" (a missing file gives an empty list), reads the type's settings,
-  // picks the row stored as "OutProfile" + n (the first row when that is not a valid row) and
-  // writes the list back. A file that exists but cannot be read is left untouched and gives an
+  // Loads "Preset/type<n>.pre" (a missing file gives an empty list) and the user's own presets
+  // after it, reads the type's settings and picks the row stored as "OutProfile" + n (the first
+  // row when that is not a valid row). A single file is written back when it can be; a failure
+  // to write is no error. A file that exists but cannot be read is left untouched and gives an
   // empty list with nowhere to save; the status says so. The state is set up in every case.
   Status SelectOutputType(int n, const TLocSetting& localSettings);
 
@@ -36,14 +42,19 @@ class OutputTypePresets {
   // Row to select after SelectOutputType; -1 for an empty list.
   int InitialRow() const { return initialRow_; }
 
+  // The shipped file of type n, and the file the user's presets are written to.
   std::string PresetFilePath(int n) const;
-  // On while "debug.ini" exists in the application folder; tested anew on every call.
+  std::string UserPresetFilePath(int n) const;
+  // Rows from the shipped file when the user's presets are kept apart; they are never changed.
+  int ShippedCount() const { return shippedCount_; }
+  // On while "debug.ini" exists in the settings folder; tested anew on every call.
   bool MaintenanceMode() const;
   // A row exists and is the user's own, or maintenance mode is on.
   bool MayChange(int row) const;
 
   // Appends a preset named `name` with the chosen values and saves the file; an empty name does
-  // nothing. The preset is built in when made in maintenance mode.
+  // nothing, a name that exists already is refused. The preset is built in when made in
+  // maintenance mode.
   Status SaveAs(const std::string& name, const PresetChoices& choices);
   // Writes the chosen values into the preset at `row` (and, in maintenance mode, `name`) and saves.
   Status Update(int row, const PresetChoices& choices, const std::string& name);
@@ -52,8 +63,17 @@ class OutputTypePresets {
  private:
   Status SaveList();
   Status CheckChangeable(int row) const;
+  // No preset but the one at `exceptRow` has `name` (letter case ignored).
+  Status CheckNameFree(const std::string& name, int exceptRow) const;
 
-  std::string appPath_;
+  bool KeptApart() const { return shippedFolder_ != userFolder_; }
+  Status LoadUserPresets(const std::string& path);
+
+  std::string shippedFolder_;
+  std::string userFolder_;
+  std::string settingsFolder_;
+  int shippedCount_ = 0;
+  bool unreadable_ = false;  // a file of this type could not be read: nothing is written
   int outputType_ = 0;
   int initialRow_ = -1;
   std::unique_ptr<TProFileList> list_;

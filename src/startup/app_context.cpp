@@ -7,15 +7,20 @@
 namespace vela {
 
 std::unique_ptr<AppContext> AppContext::Start(const std::string& appPath) {
+  return Start(AppFolders::Portable(appPath));
+}
+
+std::unique_ptr<AppContext> AppContext::Start(const AppFolders& folders) {
   std::unique_ptr<AppContext> context(new AppContext());
-  context->AppPath = appPath;
-  context->SkinFile = appPath + "skin/default.gskin";
-  context->LocSettingFile = appPath + kLocSettingFileName;
+  context->Folders = folders;
+  context->AppPath = folders.program;
+  context->SkinFile = folders.data + "skin/default.gskin";
+  context->LocSettingFile = folders.settings + kLocSettingFileName;
   context->LoadSkin();
   context->LoadLocalSettings();
   context->EnsureInstallationId();
   context->UnpackSkinImages();
-  context->SpecialOp.AppPath = appPath;
+  context->SpecialOp.AppPath = folders.data;
   return context;
 }
 
@@ -32,6 +37,7 @@ void AppContext::LoadLocalSettings() {
     // it, so no later save can overwrite what the user has.
     (void)LocSetting.LoadFromFile(LocSettingFile);
   } else {
+    std::filesystem::create_directories(Folders.settings, error);
     (void)LocSetting.SaveToFile(LocSettingFile);  // unwritable, the settings live for this run only
   }
 }
@@ -43,7 +49,7 @@ void AppContext::EnsureInstallationId() {
 }
 
 void AppContext::UnpackSkinImages() {
-  UnpackFolder = TempFolder() + LocSetting.AppGuid() + "/";
+  UnpackFolder = Folders.portable ? TempFolder() + LocSetting.AppGuid() + "/" : Folders.cache + "skin/";
   SkinPackage.ExtractImages(UnpackFolder);
 }
 

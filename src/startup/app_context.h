@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/app_folders.h"
 #include "model/file_item.h"
 #include "model/local_settings.h"
 #include "model/special_op.h"
@@ -17,11 +18,15 @@ class AppContext {
   // global objects in order, the skin file when present, "loc.setting" created or loaded, the
   // installation identifier kept across starts, and the skin's unpack folder.
   static std::unique_ptr<AppContext> Start(const std::string& appPath);
+  // The same for a program whose shipped files, settings and working files live in `folders`.
+  static std::unique_ptr<AppContext> Start(const AppFolders& folders);
 
-  std::string AppPath;
+  AppFolders Folders;
+  std::string AppPath;  // the program's folder
   std::string SkinFile;
   std::string LocSettingFile;
-  std::string UnpackFolder;  // temporary folder + APPGUID + "/"
+  // Portable: temporary folder + APPGUID + "/"; installed: the user's cache folder + "skin/".
+  std::string UnpackFolder;
 
   // Created in this order.
   TCustomGlassPackage SkinPackage;

@@ -22,9 +22,10 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text, const char
   return label;
 }
 
-QProgressBar* Bar(QWidget* parent, const char* name, const QRect& place) {
+QProgressBar* Bar(QWidget* parent, const char* name, const QString& accessibleName, const QRect& place) {
   auto* bar = new QProgressBar(parent);
   bar->setObjectName(name);
+  bar->setAccessibleName(accessibleName);
   bar->setRange(0, 100);
   bar->setValue(0);
   bar->setTextVisible(false);
@@ -36,19 +37,21 @@ QProgressBar* Bar(QWidget* parent, const char* name, const QRect& place) {
 
 LogPage::LogPage(QWidget* parent) : QWidget(parent) {
   setObjectName("pnlStep3");
-  labLogCaption = Label(this, "labLogCaption", "  Convertion Log", "heading", QRect(0, 6, kWidth, 18));
+  labLogCaption = Label(this, "labLogCaption", "  Conversion Log", "heading", QRect(0, 6, kWidth, 18));
   edtLog = new QPlainTextEdit(this);
   edtLog->setObjectName("edtLog");
+  edtLog->setAccessibleName("Conversion log");
   edtLog->setReadOnly(true);
   edtLog->setFrameShape(QFrame::NoFrame);
   edtLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   edtLog->setGeometry(kMargin, 28, kWidth, 262);
 
-  labProgressCaption = Label(this, "labProgressCaption", "  Convertion Progress", "heading", QRect(0, 302, kWidth, 18));
+  labProgressCaption = Label(this, "labProgressCaption", "  Conversion Progress", "heading", QRect(0, 302, kWidth, 18));
   labMainInfo = Label(this, "labMainInfo", QString(), "caption", QRect(kMargin, 324, kWidth, 16));
-  progMain = Bar(this, "progMain", QRect(kMargin, 342, kWidth, 8));
+  progMain = Bar(this, "progMain", "Progress of the whole run", QRect(kMargin, 342, kWidth, 8));
   labSubInfo = Label(this, "labSubInfo", QString(), "caption", QRect(kMargin, 358, kWidth, 16));
-  pbConverting = Bar(this, "pbConverting", QRect(kMargin, 376, kWidth, 8));
+  pbConverting = Bar(this, "pbConverting", "Progress of this file", QRect(kMargin, 376, kWidth, 8));
+  labTimeInfo = Label(this, "labTimeInfo", QString(), "caption", QRect(kMargin, 390, kWidth, 16));
 }
 
 void LogPage::AppendLog(const std::string& line) {
@@ -64,7 +67,10 @@ void LogPage::ReplaceLastLog(const std::string& line) {
   ScrollToEnd();
 }
 
-void LogPage::ClearLog() { edtLog->clear(); }
+void LogPage::ClearLog() {
+  edtLog->clear();
+  labTimeInfo->clear();
+}
 
 std::vector<std::string> LogPage::LogLines() const {
   std::vector<std::string> lines;

@@ -29,6 +29,7 @@ class LogPage : public QWidget {
   QProgressBar* progMain;
   QLabel* labSubInfo;
   QProgressBar* pbConverting;
+  QLabel* labTimeInfo;  // elapsed and remaining time of the file and of the run
 
  private:
   void ScrollToEnd();

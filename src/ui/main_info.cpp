@@ -11,7 +11,7 @@
 
 namespace vela {
 
-Tfrm00_MainInfo::Tfrm00_MainInfo(Tfrm89_TransBg* owner, std::string appPath, TFileList& sources, TLocSetting& settings,
+Tfrm00_MainInfo::Tfrm00_MainInfo(Tfrm89_TransBg* owner, const AppFolders& folders, TFileList& sources, TLocSetting& settings,
                                  UserDialogs& dialogs)
     : Tfrm89_SubRoot(owner), sources_(sources) {
   setObjectName("frm00_MainInfo");
@@ -19,7 +19,7 @@ Tfrm00_MainInfo::Tfrm00_MainInfo(Tfrm89_TransBg* owner, std::string appPath, TFi
   SetTransparentColor(SkinColor(kTransparentColor));
 
   pnlStep1 = new SourcesPage(ctlBg, sources);
-  pnlStep2 = new PresetsPage(ctlBg, std::move(appPath), settings, dialogs);
+  pnlStep2 = new PresetsPage(ctlBg, folders, settings, dialogs);
   pnlStep3 = new LogPage(ctlBg);
   for (QWidget* page : std::initializer_list<QWidget*>{pnlStep1, pnlStep2, pnlStep3}) page->resize(748, 412);
   pnlStep2->hide();

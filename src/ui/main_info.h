@@ -25,7 +25,7 @@ class Tfrm00_MainInfo : public Tfrm89_SubRoot {
   static constexpr std::int32_t kTransparentColor = 14609391;
   static constexpr int kPageCount = 3;
 
-  Tfrm00_MainInfo(Tfrm89_TransBg* owner, std::string appPath, TFileList& sources, TLocSetting& settings,
+  Tfrm00_MainInfo(Tfrm89_TransBg* owner, const AppFolders& folders, TFileList& sources, TLocSetting& settings,
                   UserDialogs& dialogs);
 
   // Reads the list look, the range bar images, "HideCodecIfOnlyOne" and "AppName".

@@ -1,21 +1,34 @@
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+#include <algorithm>
+#include <filesystem>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTreeView>
 
 #include "core/file_utils.h"
 #include "core/number_text.h"
+#include "core/time_text.h"
 #include "core/user_dialogs.h"
 #include "device/widgets/device_transfer.h"
 #include "driver/source_import.h"
 #include "preview/preview_commands.h"
 #include "preview/widgets/preview_window_commands.h"
 #include "preview/swf_preview_player.h"
+#include "ui/command_shortcuts.h"
+#include "ui/desktop_notification.h"
+#include "ui/dropped_files.h"
 #include "ui/qt_dialogs.h"
 #include "skin/skin_values.h"
 
@@ -35,8 +48,9 @@ void LetEventsRun() { QCoreApplication::processEvents(); }
 Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* parent)
     : Tfrm89_TransBg(parent), context_(context), dialogs_(dialogs) {
   setObjectName("frm00_Main");
+  setAcceptDrops(true);
   LoadSkin(*context_.SkinPackage.FormByName(kMainFormName));
-  content_ = new Tfrm00_MainInfo(this, context_.AppPath, context_.FileList, context_.LocSetting, dialogs_);
+  content_ = new Tfrm00_MainInfo(this, context_.Folders, context_.FileList, context_.LocSetting, dialogs_);
   AttachContent(content_);
   content_->Background = this;
   content_->ApplySkin(&SkinForm());
@@ -59,10 +73,36 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
 
   swfCtl_ = std::make_unique<Tfrm09_SwfCtl>();
   swfCtl_->CreateFlashControl();
-  run_ = std::make_unique<ConversionRun>(context_.AppPath, context_.FileList, context_.LocSetting, *this);
+  run_ = std::make_unique<ConversionRun>(context_.Folders, context_.FileList, context_.LocSetting, *this);
   run_->SetFlashPlayer(swfCtl_.get());
   run_->SetOnEnded([this] { RefreshButtons(); });
   outputType_ = 1;
+  InstallShortcuts();
+}
+
+void Tfrm00_Main::InstallShortcuts() {
+  for (const CommandShortcut& command : MainWindowShortcuts()) {
+    for (const QKeySequence& keys : command.keys) {
+      auto* shortcut = new QShortcut(keys, this);
+      // A key does what a click would: only on a button that shows and is enabled.
+      connect(shortcut, &QShortcut::activated, this, [this, &command] {
+        for (const std::string& name : command.buttons) {
+          const int index = FindButton(Buttons(), name);
+          if (index < 0) continue;
+          const TCustomGlassButton& button = *Buttons()[static_cast<std::size_t>(index)].Button;
+          if (!button.FBtnVisible || !button.FBtnEnable) continue;
+          ButtonClicked(button.FButtonName);
+          return;
+        }
+      });
+    }
+  }
+}
+
+std::string Tfrm00_Main::ButtonToolTip(const TCustomGlassButton& button) const {
+  const std::string keys = ShortcutShownFor(button.FButtonName);
+  if (button.Hint.empty() || keys.empty()) return button.Hint;
+  return button.Hint + " (" + keys + ")";
 }
 
 Tfrm00_Main::~Tfrm00_Main() {
@@ -206,10 +246,42 @@ void Tfrm00_Main::ButtonClicked(const std::string& name) {
   }
 }
 
-void Tfrm00_Main::AddFiles() {
-  const std::vector<std::string> files = dialogs_.OpenFiles(supportFilter_, kAddDialogFilterIndex);
+void Tfrm00_Main::AddFiles() { ImportFiles(dialogs_.OpenFiles(supportFilter_, kAddDialogFilterIndex)); }
+
+void Tfrm00_Main::AddSourceFiles(const std::vector<std::string>& paths) {
+  if (run_->Active()) {
+    dialogs_.ShowInformation("Files can be added when the conversion has ended.");
+    return;
+  }
+  std::vector<std::string> absolute;
+  for (const std::string& path : paths) {
+    std::error_code error;
+    absolute.push_back(std::filesystem::absolute(path, error).lexically_normal().string());
+  }
+  if (content_->CurrentPage() != 1 && !absolute.empty()) ChangePage(1);
+  ImportFiles(ExpandFolders(absolute, AddDialogMasks(supportFilter_)));
+  RefreshButtons();
+}
+
+void Tfrm00_Main::dragEnterEvent(QDragEnterEvent* event) {
+  // Files and folders on the local disk, while the list shows and no run is active.
+  const QList<QUrl> urls = event->mimeData()->urls();
+  const bool files = std::any_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); });
+  if (files && content_->CurrentPage() == 1 && !run_->Active()) event->acceptProposedAction();
+}
+
+void Tfrm00_Main::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  event->acceptProposedAction();
+  AddSourceFiles(paths);
+}
+
+void Tfrm00_Main::ImportFiles(const std::vector<std::string>& files) {
   for (const std::string& file : files) {
-    (void)ImportSourceFile(context_.AppPath, file, context_.FileList, swfCtl_.get());  // unknown files are skipped
+    (void)ImportSourceFile(context_.Folders.engine, file, context_.FileList, swfCtl_.get());  // unknown files are skipped
     content_->Sources().RefreshList();
     // The list grows visibly while a long selection is read.
     LetEventsRun();
@@ -298,15 +370,15 @@ void Tfrm00_Main::ShowHelp() {
 }
 
 void Tfrm00_Main::OpenTransferWindow() {
-  TPSPInfomation info(context_.AppPath);
+  TPSPInfomation info(context_.Folders.settings);
   info.LoadInfo();
   info.FLastSrcPath = OutputFolder() + "/";
   (void)info.SaveInfo();  // unsaved, the transfer window opens at its earlier folder
-  ShowDeviceTransfer(this, context_.AppPath, context_.SkinPackage, dialogs_, nullptr);
+  ShowDeviceTransfer(this, context_.Folders.settings, context_.SkinPackage, dialogs_, nullptr);
 }
 
 void Tfrm00_Main::OpenDeviceTransfer(TFileList& sources) {
-  ShowDeviceTransfer(this, context_.AppPath, context_.SkinPackage, dialogs_, &sources);
+  ShowDeviceTransfer(this, context_.Folders.settings, context_.SkinPackage, dialogs_, &sources);
 }
 
 void Tfrm00_Main::AppendLog(const std::string& line) { content_->Log().AppendLog(line); }
@@ -326,6 +398,31 @@ void Tfrm00_Main::SetMainInfo(const std::string& text) {
 
 void Tfrm00_Main::SetSubInfo(const std::string& text) {
   content_->Log().labSubInfo->setText(QString::fromStdString(text));
+}
+
+void Tfrm00_Main::SetTimes(const RunTimes& times) {
+  QString text = QString::fromStdString(RunTimesText(times));
+  if (!text.isEmpty()) text[0] = text[0].toUpper();
+  content_->Log().labTimeInfo->setText(text);
+}
+
+void Tfrm00_Main::SetRunNotice(double seconds, std::function<void(const std::string&, const std::string&)> notify) {
+  noticeAfterSeconds_ = seconds;
+  notify_ = std::move(notify);
+}
+
+void Tfrm00_Main::RunEnded(double seconds, bool aborted) {
+  if (seconds < noticeAfterSeconds_) return;
+  const auto& tally = run_->Results();
+  const std::string summary = aborted ? "Conversion stopped" : "Conversion finished";
+  const std::string body = std::to_string(tally.converted) + " of " + std::to_string(context_.FileList.Count()) +
+                           " files converted in " + FormatSeconds("00:00:00", seconds) + ".";
+  if (notify_) {
+    notify_(summary, body);
+  } else {
+    (void)NotifyDesktop(QString::fromStdString(summary), QString::fromStdString(body));
+  }
+  QApplication::alert(this);
 }
 
 std::string Tfrm00_Main::OutputFolder() const { return content_->Settings().OutputFolder(); }

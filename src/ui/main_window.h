@@ -2,6 +2,7 @@
 // The main window: the skinned background of the skin form "frmMain", whose buttons are the
 // program's commands, over the wizard pages. It owns the batch run and shows it on the pages.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,7 +20,7 @@ namespace vela {
 class UserDialogs;
 
 inline constexpr const char* kMainFormName = "frmMain";
-inline constexpr const char* kChooseOutputTitle = "Select Output Path for Convertion:";
+inline constexpr const char* kChooseOutputTitle = "Select the output folder for the conversion:";
 inline constexpr int kAddDialogFilterIndex = 11;
 
 class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
@@ -37,6 +38,9 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
 
   // Moves the wizard to page n: the content fades out, changes and fades in again.
   void ChangePage(int n);
+  // Adds files from outside the Add dialog (the command line, another start, a drop): folders
+  // give their files by the Add dialog's masks. Refused while a run is active.
+  void AddSourceFiles(const std::vector<std::string>& paths);
   int CurrentOutputType() const { return outputType_; }
   int OutputTypeCount() const { return outputTypeCount_; }
   MainWindowState State();
@@ -56,6 +60,11 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   void SetFileProgress(int percent) override;
   void SetMainInfo(const std::string& text) override;
   void SetSubInfo(const std::string& text) override;
+  void SetTimes(const RunTimes& times) override;
+  void RunEnded(double seconds, bool aborted) override;
+  // A run that took at least this long ends with a desktop notification (and the window asks
+  // for attention); `notify` replaces the notification service.
+  void SetRunNotice(double seconds, std::function<void(const std::string&, const std::string&)> notify);
   std::string OutputFolder() const override;
   int OutputType() const override { return outputType_; }
   const TMp4SettingObj& OutputTypeSettings() const override;
@@ -68,6 +77,9 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   void OpenDeviceTransfer(TFileList& sources) override;
 
  protected:
+  std::string ButtonToolTip(const TCustomGlassButton& button) const override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void ShowHelp() override;
   void PlaceInitially() override;
   void PlaceContent() override;
@@ -75,6 +87,8 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
 
  private:
   void AddFiles();
+  void InstallShortcuts();
+  void ImportFiles(const std::vector<std::string>& files);
   void ClearFiles();
   void RemoveSelectedFiles();
   void SelectOutputType(const std::string& number);
@@ -102,6 +116,8 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   std::string faqUrl_;
   std::string supportFilter_;
   bool shownOnce_ = false;
+  double noticeAfterSeconds_ = 60;
+  std::function<void(const std::string&, const std::string&)> notify_;
 };
 
 }  // namespace vela

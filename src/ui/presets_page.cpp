@@ -10,8 +10,10 @@
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTreeView>
+#include <algorithm>
 #include <filesystem>
 
+#include "core/file_utils.h"
 #include "core/user_dialogs.h"
 #include "model/output_folder.h"
 #include "ui/command_label.h"
@@ -44,8 +46,8 @@ bool IsVideoKind(std::int32_t kind) { return kind == 0 || kind == 2 || kind == 4
 
 }  // namespace
 
-PresetsPage::PresetsPage(QWidget* parent, std::string appPath, TLocSetting& settings, UserDialogs& dialogs)
-    : QWidget(parent), appPath_(std::move(appPath)), settings_(settings), dialogs_(dialogs), presets_(appPath_) {
+PresetsPage::PresetsPage(QWidget* parent, const AppFolders& folders, TLocSetting& settings, UserDialogs& dialogs)
+    : QWidget(parent), settings_(settings), dialogs_(dialogs), presets_(folders) {
   setObjectName("pnlStep2");
   BuildControls();
 }
@@ -60,6 +62,7 @@ void PresetsPage::BuildControls() {
 
   tvPresetList = new QTreeView(this);
   tvPresetList->setObjectName("tvPresetList");
+  tvPresetList->setAccessibleName("Presets");
   tvPresetList->setGeometry(kMargin, 28, kPresetWidth, 292);
   presetModel = new QStandardItemModel(0, 2, this);
   presetDelegate = new SkinListDelegate(this);
@@ -80,6 +83,7 @@ void PresetsPage::BuildControls() {
 
   edtProfileName = new QLineEdit(this);
   edtProfileName->setObjectName("edtProfileName");
+  edtProfileName->setAccessibleName("Preset name");
   edtProfileName->setGeometry(kMargin, 328, kPresetWidth - 96, 26);
   edtProfileName->setPlaceholderText("Preset name");
   chkPreset = new QCheckBox("PreSet", this);
@@ -115,14 +119,16 @@ void PresetsPage::BuildControls() {
   labOutPath->setGeometry(kMargin, 362, 200, 16);
   edtOutPath = new QLineEdit("c:\\temp\\", this);
   edtOutPath->setObjectName("edtOutPath");
+  edtOutPath->setAccessibleName("Output folder");
   edtOutPath->setReadOnly(true);
   edtOutPath->setGeometry(kMargin, 380, 748 - 2 * kMargin, 26);
 
   // Carried into the output settings; not offered.
-  labVolumn = new QLabel("Volumn:", this);
+  labVolumn = new QLabel("Volume:", this);
   labVolumn->setObjectName("labVolumn");
   trkVolumn = new QSlider(Qt::Horizontal, this);
   trkVolumn->setObjectName("trkVolumn");
+  trkVolumn->setAccessibleName("Volume");
   trkVolumn->setRange(0, 300);
   trkVolumn->setValue(100);
   labVol = new QLabel("100%", this);
@@ -136,7 +142,7 @@ void PresetsPage::BuildControls() {
   Label4->setObjectName("Label4");
   Label5 = new CommandLabel("Update", "BtnPreUpdate", this);
   Label5->setObjectName("Label5");
-  Label32 = new CommandLabel("Convertion setting", "BtnPreSaveAs", this);
+  Label32 = new CommandLabel("Conversion settings", "BtnPreSaveAs", this);
   Label32->setObjectName("Label32");
   for (CommandLabel* label : {Label21, Label4, Label5, Label32}) label->hide();
 
@@ -160,6 +166,7 @@ QComboBox* PresetsPage::AddSetting(QWidget* panel, const char* name, const char*
   auto* box = new QComboBox(panel);
   box->setObjectName(name);
   box->setAccessibleName(caption);
+  connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateModifiedMark(); });
   (panel == OleVideo ? videoSettings_ : audioSettings_).push_back({label, box});
   if (captionOut) *captionOut = label;
   return box;
@@ -198,10 +205,8 @@ void PresetsPage::SelectOutputType(int n) {
   presetsReady_ = false;
 
   const std::string subFolder = skinForm_ ? SkinText(*skinForm_, "OutPath" + std::to_string(n)) : std::string();
-  const std::string folder = ProposedOutputFolder(settings_, n, subFolder);
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  SetOutputFolder(folder);
+  // Made when a run starts, not before: choosing a type leaves no empty folders behind.
+  SetOutputFolder(ProposedOutputFolder(settings_, n, subFolder));
 
   Report(presets_.SelectOutputType(n, settings_));
   FillLists();
@@ -241,7 +246,7 @@ void PresetsPage::FillLists() {
   }
 }
 
-void PresetsPage::RefreshPresetRows() {
+void PresetsPage::RefreshPresetRows(int selectRow) {
   const QSignalBlocker blocker(tvPresetList->selectionModel());
   presetModel->removeRows(0, presetModel->rowCount());
   for (int row = 0; row < presets_.Count(); ++row) {
@@ -252,10 +257,37 @@ void PresetsPage::RefreshPresetRows() {
   }
   tvPresetList->clearSelection();
   if (presets_.Count() > 0) {
-    tvPresetList->selectionModel()->setCurrentIndex(presetModel->index(0, 0),
+    const int row = std::clamp(selectRow, 0, presets_.Count() - 1);
+    tvPresetList->selectionModel()->setCurrentIndex(presetModel->index(row, 0),
                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    tvPresetList->scrollTo(presetModel->index(row, 0));
   }
   ShowSelectedPreset();
+}
+
+bool PresetsPage::SelectedPresetModified() const {
+  const int row = SelectedRow();
+  if (row < 0 || row >= presets_.Count()) return false;
+  const PresetChoices stored = ChoicesShowing(*presets_.Preset(row));
+  const PresetChoices shown = CurrentChoices();
+  const auto same = [](const std::string& a, const std::string& b) { return EqualsIgnoringCase(a, b); };
+  // Lists the page does not show do not count.
+  const bool video = !OleVideo->isHidden();
+  const bool audio = !OleAudio->isHidden();
+  return (video && (!same(stored.videoFormat, shown.videoFormat) || !same(stored.videoSize, shown.videoSize) ||
+                    !same(stored.videoFrameRate, shown.videoFrameRate) ||
+                    !same(stored.videoBitrate, shown.videoBitrate))) ||
+         (audio && (!same(stored.audioFormat, shown.audioFormat) || stored.channelIndex != shown.channelIndex ||
+                    !same(stored.audioSampleRate, shown.audioSampleRate) ||
+                    !same(stored.audioBitrate, shown.audioBitrate)));
+}
+
+void PresetsPage::UpdateModifiedMark() {
+  for (int row = 0; row < presetModel->rowCount() && row < presets_.Count(); ++row) {
+    QString name = Text(presets_.Preset(row)->FProfileName);
+    if (row == SelectedRow() && SelectedPresetModified()) name += "  (modified)";
+    if (presetModel->item(row, 1)->text() != name) presetModel->item(row, 1)->setText(name);
+  }
 }
 
 int PresetsPage::SelectedRow() const {
@@ -290,6 +322,7 @@ void PresetsPage::ShowSelectedPreset() {
   cmbAudioChannel->setCurrentIndex(
       shown.channelIndex >= 0 && shown.channelIndex < cmbAudioChannel->count() ? shown.channelIndex : -1);
   chkPreset->setChecked(!preset->FCanDel);
+  UpdateModifiedMark();
 }
 
 PresetChoices PresetsPage::CurrentChoices() const {
@@ -323,8 +356,9 @@ void PresetsPage::SaveAs() {
   TestMaintenanceMode();
   const auto name = dialogs_.InputText(kPresetNameTitle, kPresetNamePrompt, "");
   if (!name || name->empty()) return;
-  Report(presets_.SaveAs(*name, CurrentChoices()));
-  RefreshPresetRows();
+  const Status saved = presets_.SaveAs(*name, CurrentChoices());
+  Report(saved);
+  RefreshPresetRows(saved ? presets_.Count() - 1 : SelectedRow());
 }
 
 void PresetsPage::Update() {
@@ -333,23 +367,21 @@ void PresetsPage::Update() {
   if (presets_.MayChange(row)) {
     Report(presets_.Update(row, CurrentChoices(), edtProfileName->text().toStdString()));
   }
-  RefreshPresetRows();
+  RefreshPresetRows(row);
 }
 
 void PresetsPage::Delete() {
   TestMaintenanceMode();
   const int row = SelectedRow();
-  if (presets_.MayChange(row)) Report(presets_.Delete(row));
-  RefreshPresetRows();
+  if (!presets_.MayChange(row)) return;
+  if (!dialogs_.AskYesNo("Delete the preset \"" + presets_.Preset(row)->FProfileName + "\"?")) return;
+  Report(presets_.Delete(row));
+  RefreshPresetRows(row);
 }
 
 bool PresetsPage::OutputFolderUsable() {
   const std::string folder = OutputFolder();
-  if (folder.empty()) return false;
-  std::error_code error;
-  if (std::filesystem::exists(folder, error)) return true;
-  std::filesystem::create_directories(folder, error);
-  return !error && std::filesystem::is_directory(folder, error);
+  return !folder.empty() && FolderExistsOrCanBeMade(folder);
 }
 
 Result<std::unique_ptr<TProfileOout>> PresetsPage::BuildOutputSettings() const {

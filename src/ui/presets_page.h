@@ -35,8 +35,8 @@ class PresetsPage : public QWidget {
   Q_OBJECT
 
  public:
-  // `appPath` ends with "/" and holds "Preset/" and "debug.ini".
-  PresetsPage(QWidget* parent, std::string appPath, TLocSetting& settings, UserDialogs& dialogs);
+  // Preset files from `folders` (shipped ones and the user's own), "debug.ini" in its settings.
+  PresetsPage(QWidget* parent, const AppFolders& folders, TLocSetting& settings, UserDialogs& dialogs);
   ~PresetsPage() override;
 
   void SetListLook(const ListColors& colors);
@@ -50,9 +50,13 @@ class PresetsPage : public QWidget {
   int OutputType() const { return presets_.OutputType(); }
   const OutputTypePresets& Presets() const { return presets_; }
 
+  // Save as selects the new preset, update the one updated, delete the one after the deleted
+  // one (or the new last). Delete asks first; a name that exists already is refused.
   void SaveAs();
   void Update();
   void Delete();
+  // The lists no longer show the values of the selected preset.
+  bool SelectedPresetModified() const;
 
   // Whether "debug.ini" exists; shows or hides the preset name box and the built-in mark.
   bool TestMaintenanceMode();
@@ -112,13 +116,15 @@ class PresetsPage : public QWidget {
   // Shown settings fill the panel's grid in order, two to a row.
   void LayOutPanel(const std::vector<Setting>& settings);
   void FillLists();
-  void RefreshPresetRows();
+  // Rebuilds the rows and selects `row` (the last one when beyond the list).
+  void RefreshPresetRows(int row = 0);
   void PresetRowChanged();
+  // Marks the selected row "(modified)" while the lists show other values than it holds.
+  void UpdateModifiedMark();
   void ShowSelectedPreset();
   PresetChoices CurrentChoices() const;
   void Report(const Status& status);
 
-  std::string appPath_;
   TLocSetting& settings_;
   UserDialogs& dialogs_;
   OutputTypePresets presets_;

@@ -10,6 +10,16 @@ constexpr std::int64_t kMicrosecondsPerSecond = 1000000;
 
 std::string WholeNumber(double value) { return std::to_string(static_cast<std::int64_t>(value)); }
 
+// Every bit rate is shown one way: whole kilobits (1000 bits) a second, thousands set apart,
+// "1 658 kbps".
+std::string Kbps(double kilobitsPerSecond) {
+  std::string digits = WholeNumber(kilobitsPerSecond);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0 && digits[static_cast<std::size_t>(at) - 1] != '-'; at -= 3) {
+    digits.insert(static_cast<std::size_t>(at), " ");
+  }
+  return digits + " kbps";
+}
+
 std::string FrameSize(const TFileItem& item) {
   return std::to_string(item.FVideoWidth) + "x" + std::to_string(item.FVideoHeight);
 }
@@ -44,11 +54,11 @@ SourceDetails DetailsOf(const TFileItem& item) {
   details.fileName = item.FFileName;
   details.location = item.FFileLocation;
   details.duration = TimeText(item.FFileDuration);
-  details.fileBitrate = WholeNumber(item.FFileBitrate / 1000) + "kbps";
+  details.fileBitrate = Kbps(item.FFileBitrate / 1000);
   details.videoFormat = item.FVideoFormat;
   details.videoSize = FrameSize(item);
   details.videoFrameRate = FormatThousands(item.FVideoFrameRate) + " fps";
-  details.videoBitrate = WholeNumber(item.FVideoBitrate / 1024) + " kbps";
+  details.videoBitrate = Kbps(item.FVideoBitrate / 1000);
   details.audioFormat = item.FAudioFormat;
   // A source without sound names no channel layout.
   if (item.FAudio_AudioChannel == 1) {
@@ -57,7 +67,7 @@ SourceDetails DetailsOf(const TFileItem& item) {
     details.audioChannel = "Stereo";
   }
   // The sound's own bit rate, already in kbit/s.
-  details.audioBitrate = WholeNumber(item.FAudioBitrate) + "kbps";
+  details.audioBitrate = Kbps(item.FAudioBitrate);
   details.audioSample = WholeNumber(item.FAudio_KHZ);
   return details;
 }

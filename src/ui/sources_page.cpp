@@ -47,6 +47,7 @@ SourcesPage::SourcesPage(QWidget* parent, TFileList& list) : QWidget(parent), li
 void SourcesPage::BuildControls() {
   tvFileList = new QTreeView(this);
   tvFileList->setObjectName("tvFileList");
+  tvFileList->setAccessibleName("Files to convert");
   tvFileList->setGeometry(kMargin, kMargin, 748 - 2 * kMargin, kListHeight);
   fileModel = new FileListModel(list_, this);
   fileDelegate = new SkinListDelegate(this);
@@ -83,6 +84,7 @@ void SourcesPage::BuildControls() {
 
   edtFileName = new QLineEdit(this);
   edtFileName->setObjectName("edtFileName");
+  edtFileName->setAccessibleName("File name");
   edtFileName->setReadOnly(true);
   edtFileName->setGeometry(kMargin, kDetailsTop, kDetailsWidth, kBoxHeight + 2);
   edtFileLocation = DetailBox("edtFileLocation", "Location:", kMargin, kDetailsTop + 28, 72, kDetailsWidth - 72);
@@ -123,6 +125,7 @@ void SourcesPage::BuildControls() {
 
   trkProgress = new TRangeTrackBar(this);
   trkProgress->setObjectName("trkProgress");
+  trkProgress->setAccessibleName("Preview position");
   trkProgress->setGeometry(kPreviewLeft, kPreviewTop + kPreviewHeight + 4, kPreviewWidth, 16);
 
   pnlTime = new QWidget(this);
@@ -138,6 +141,7 @@ QLineEdit* SourcesPage::DetailBox(const char* name, const char* caption, int x, 
   Caption(this, caption, QRect(x, y, captionWidth - 4, kBoxHeight));
   auto* box = new QLineEdit(this);
   box->setObjectName(name);
+  box->setAccessibleName(QString(caption).remove(':'));
   box->setReadOnly(true);
   box->setGeometry(x + captionWidth, y, boxWidth, kBoxHeight);
   return box;
@@ -152,6 +156,7 @@ QLabel* SourcesPage::TimeLabel(const char* name, const char* caption, int column
   Caption(pnlTime, caption, QRect(x, y, kCaptionWidth, 17));
   auto* label = new QLabel(kZeroTime, pnlTime);
   label->setObjectName(name);
+  label->setAccessibleName(QString(caption) + " time");
   label->setProperty("role", "time");
   label->setGeometry(x + kCaptionWidth, y, kValueWidth, 17);
   return label;

@@ -44,15 +44,16 @@ TEST(StoredFields, WrittenAndReadBackByTheTable) {
   EXPECT_DOUBLE_EQ(read.rate, 29.97);
 }
 
-TEST(StoredFields, MissingAttributesTakeTheFixedFallbackOrKeepTheValue) {
-  Record empty;
-  LoadFieldTable(empty, kRecordFields);
-  EXPECT_EQ(empty.small, 3);  // fixed fallbacks
-  EXPECT_EQ(empty.big, 9);
-  EXPECT_EQ(empty.text, "t");  // no fallback: the value stays
-  EXPECT_TRUE(empty.flag);
-  EXPECT_EQ(empty.number, -5);
-  EXPECT_DOUBLE_EQ(empty.rate, 0.5);
+TEST(StoredFields, ANonNumberTakesTheFixedFallbackOrKeepsTheValue) {
+  Record record;
+  for (const char* name : {"Flag", "Small", "Number", "Big", "Rate"}) record.WriteText(name, "x");
+  LoadFieldTable(record, kRecordFields);
+  EXPECT_EQ(record.small, 3);  // fixed fallbacks
+  EXPECT_EQ(record.big, 9);
+  EXPECT_EQ(record.number, -5);  // no fallback: the value stays
+  EXPECT_TRUE(record.flag);
+  EXPECT_DOUBLE_EQ(record.rate, 0.5);
+  EXPECT_EQ(record.text, "");  // a missing attribute reads as empty text, by the store's rules
 }
 
 }  // namespace

@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "media_tools.h"
 #include "temp_dir.h"
@@ -65,7 +70,9 @@ TEST_F(ConvertProgram, ConvertsForThePspAndPrintsTheLog) {
   const Outcome outcome = Run("--type 2 --preset 3 --out '" + out.path().string() + "' four-three.avi wide.mkv");
   ASSERT_EQ(outcome.status, 0) << outcome.errors;
 
-  const std::regex progress(R"(Finished Frame : \d+; Finished Size: [0-9.]+ kb; Finished Time: [0-9.]+ s; Bitrate: [0-9.]+ kb/s)");
+  const std::regex progress(
+      R"(Finished Frame : \d+; Finished Size: [0-9.]+ kb; Finished Time: [0-9.]+ s; Bitrate: [0-9.]+ kb/s)"
+      R"( \| this file \d+:\d\d:\d\d elapsed, (\d+:\d\d:\d\d|--:--:--) left; whole run \d+:\d\d:\d\d elapsed, (\d+:\d\d:\d\d|--:--:--) left)");
   const std::vector<std::string>& lines = outcome.lines;
   ASSERT_EQ(lines.size(), 20u) << testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "Begin Conversion ... ...");
@@ -83,6 +90,40 @@ TEST_F(ConvertProgram, ConvertsForThePspAndPrintsTheLog) {
     EXPECT_EQ(test::ProbeFormat(output).at("TAG:major_brand"), "MSNV") << "the PSP's own MP4";
     EXPECT_TRUE(fs::exists(out.File(name + ".THM")));
   }
+}
+
+// Files converted side by side: each file's lines stay together under its number in the
+// command, the common lines are printed once, and two sources of one name still get two targets.
+TEST_F(ConvertProgram, ConvertsSeveralFilesAtOnceWithTheirLogLinesTogether) {
+  MakeClip("a.avi", "320x240", "mpeg4");
+  MakeClip("b.mkv", "320x240", "libx264");
+  fs::create_directory(media.File("other"));
+  MakeClip("other/a.avi", "320x240", "mpeg4");
+  const Outcome outcome = Run("--type 2 --jobs 2 --out '" + out.path().string() + "' a.avi b.mkv other/a.avi");
+  ASSERT_EQ(outcome.status, 0) << outcome.errors;
+
+  const std::vector<std::string>& lines = outcome.lines;
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Begin Conversion ... ..."), 1);
+  EXPECT_EQ(lines[1], "3 video files are imported into this conversion!");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "All Finished"), 1);
+  EXPECT_EQ(lines.back(), "All Finished");
+  const std::vector<std::string> sources = {media.File("a.avi"), media.File("b.mkv"), media.File("other/a.avi")};
+  std::set<std::string> targets;
+  for (std::size_t n = 0; n < sources.size(); ++n) {
+    const auto opening = std::find(lines.begin(), lines.end(), std::to_string(n + 1) + " of 3");
+    ASSERT_NE(opening, lines.end()) << n;
+    ASSERT_LT(opening + 5, lines.end());
+    EXPECT_EQ(opening[1], "    Source : " + sources[n]);
+    const std::string target = opening[2].substr(opening[2].find(": ") + 2);
+    targets.insert(target);
+    EXPECT_TRUE(fs::exists(target)) << target;
+    const auto finished = std::find(opening, lines.end(), "File \"" + sources[n] + "\" Convert Finished.");
+    ASSERT_NE(finished, lines.end()) << n;
+    for (auto line = opening + 1; line != finished; ++line) {
+      EXPECT_EQ(line->find(" of 3"), std::string::npos) << "another file's lines inside file " << n + 1;
+    }
+  }
+  EXPECT_EQ(targets.size(), 3u) << "each source has its own target";
 }
 
 TEST_F(ConvertProgram, SkipsWhatItCannotReadAndSaysSoInItsStatus) {
@@ -113,6 +154,10 @@ TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
   const Outcome presets = Run("--list-presets 6");
   EXPECT_EQ(presets.status, 0);
   EXPECT_EQ(presets.lines.size(), 5u);
+  const Outcome version = Run("--version");
+  EXPECT_EQ(version.status, 0);
+  ASSERT_EQ(version.lines.size(), 1u);
+  EXPECT_TRUE(std::regex_match(version.lines[0], std::regex(R"(vela-convert \d+\.\d+(\.\d+)*)"))) << version.lines[0];
 
   struct Case {
     const char* arguments;
@@ -120,11 +165,47 @@ TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
   };
   for (const Case& c : {Case{"", "no file to convert"}, Case{"--type x a.avi", "--type needs a whole number"},
                         Case{"--type 9 a.avi", "there is no output type 9"}, Case{"--preset 99 a.avi", "has 8 presets"},
-                        Case{"--frobnicate", "unknown option --frobnicate"}}) {
+                        Case{"--jobs 0 a.avi", "--jobs needs a whole number from 1"},
+                        Case{"--frobnicate", "unknown option --frobnicate"},
+                        Case{"--json a.avi", "--json goes with --list-types or --list-presets"}}) {
     const Outcome bad = Run(c.arguments);
     EXPECT_EQ(bad.status, 2) << c.arguments;
     EXPECT_NE(bad.errors.find(c.message), std::string::npos) << c.arguments << ": " << bad.errors;
   }
+}
+
+TEST_F(ConvertProgram, ListsForScriptsAsJson) {
+  const auto Document = [](const Outcome& outcome) {
+    std::string text;
+    for (const std::string& line : outcome.lines) text += line + "\n";
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+    return document;
+  };
+  const Outcome types = Run("--list-types --json");
+  ASSERT_EQ(types.status, 0) << types.errors;
+  const QJsonArray list = Document(types).array();
+  ASSERT_EQ(list.size(), 6);
+  const QJsonObject psp = list[1].toObject();
+  EXPECT_EQ(psp["type"].toInt(), 2);
+  EXPECT_EQ(psp["format"].toString(), "psp");
+  EXPECT_EQ(psp["extension"].toString(), ".mp4");
+  EXPECT_EQ(psp["kind"].toString(), "video");
+  EXPECT_GT(psp["presets"].toInt(), 0);
+
+  const Outcome presets = Run("--list-presets 6 --json");
+  ASSERT_EQ(presets.status, 0) << presets.errors;
+  const QJsonObject six = Document(presets).object();
+  EXPECT_EQ(six["type"].toInt(), 6);
+  const QJsonArray rows = six["presets"].toArray();
+  ASSERT_EQ(rows.size(), 5);  // as the table lists them
+  const QJsonObject first = rows[0].toObject();
+  EXPECT_EQ(first["preset"].toInt(), 1);
+  EXPECT_TRUE(first["last"].toBool());
+  EXPECT_FALSE(first["name"].toString().isEmpty());
+  EXPECT_GT(first["video"].toObject()["kbps"].toInt(), 0);
+  EXPECT_EQ(first["audio"].toObject()["channels"].toInt() > 0, true);
 }
 
 }  // namespace

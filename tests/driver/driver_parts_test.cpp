@@ -7,6 +7,7 @@
 #include "flash/player/flash_player.h"
 #include "driver/output_folder_check.h"
 #include "driver/progress_text.h"
+#include "driver/run_clock.h"
 #include "driver/source_import.h"
 #include "driver/target_names.h"
 #include "engine/command_line.h"
@@ -79,6 +80,28 @@ TEST(Progress, TextAndPercentage) {
   const Case cases[] = {{0.425, 1000000, 42}, {0.435, 1000000, 44}, {0.5, 4000000, 12}, {1.5, 4000000, 38},
                         {10, 4000000, 250},    {1, 0, std::nullopt}, {1, -5, std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(ProgressPercent(c.seconds, c.range), c.percent) << c.seconds << " " << c.range;
+}
+
+TEST(Progress, TimesLeftFollowTheShareOfTheWorkDone) {
+  using std::chrono::seconds;
+  const RunClock::Clock::time_point start{};
+  RunClock clock;
+  // A clip of 10 s, then a film of 30 s: the film is three quarters of the run.
+  clock.StartRun({10, 30}, start);
+  clock.StartFile(0, start);
+  EXPECT_EQ(RunTimesText(clock.At(0, start + seconds(2))),
+            "this file 0:00:02 elapsed, --:--:-- left; whole run 0:00:02 elapsed, --:--:-- left");
+  RunTimes half = clock.At(0.5, start + seconds(5));
+  EXPECT_DOUBLE_EQ(*half.fileLeft, 5);
+  EXPECT_DOUBLE_EQ(*half.runLeft, 35);  // an eighth of the run took 5 s
+
+  clock.StartFile(1, start + seconds(10));
+  half = clock.At(0.5, start + seconds(25));
+  EXPECT_DOUBLE_EQ(half.fileElapsed, 15);
+  EXPECT_DOUBLE_EQ(*half.fileLeft, 15);
+  EXPECT_DOUBLE_EQ(*half.runLeft, 15);
+  EXPECT_EQ(RunTimesText(clock.At(1.2, start + seconds(3725))),
+            "this file 1:01:55 elapsed, 0:00:00 left; whole run 1:02:05 elapsed, 0:00:00 left");
 }
 
 TEST(TargetNamesTest, SameNamesAndSourcesGetDistinctTargets) {

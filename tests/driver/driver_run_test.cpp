@@ -74,7 +74,7 @@ TEST_F(DriverRun, PspRunLogsEveryFileLetterboxesAndMakesThumbnails) {
   EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
             (std::vector<std::string>{" ", "---------------------------------", "All Finished"}));
   ASSERT_EQ(f.console->questions.size(), 1u);
-  EXPECT_EQ(f.console->questions[0], "All Conversion Finished!\n\r\n\rDo You want to copy video file to your PSP?");
+  EXPECT_EQ(f.console->questions[0], "All conversions finished.\n\nDo you want to copy the videos to your PSP?");
   EXPECT_TRUE(f.console->information.empty());
   EXPECT_EQ(f.console->overall, 2);
   EXPECT_TRUE(f.run->AllConverted());

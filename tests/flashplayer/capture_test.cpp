@@ -2,6 +2,7 @@
 // sizes, the progress texts, and the Flash path of the batch run through the real engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QImage>
@@ -9,6 +10,7 @@
 #include "driver/frame_capture.h"
 #include "driver/source_import.h"
 #include "flash/player/frame_capture_control.h"
+#include "feature_movies.h"
 #include "media_tools.h"
 #include "movie_writer.h"
 #include "qt_app.h"
@@ -112,6 +114,22 @@ TEST_F(FrameCapture, OneFrameRangeAndAStartPastTheEnd) {
   EXPECT_EQ(console.log, (std::vector<std::string>{"Extract Frame Images From Swf File.", ""}));
 }
 
+TEST_F(FrameCapture, ContentThatCannotBeDrawnIsLoggedOnce) {
+  // A video stream in a codec that no decoder takes, shown over three frames.
+  test::MovieWriter writer(4000, 2000, 12);
+  writer.Tag(60, Bytes{1, 0, 3, 0, 32, 0, 24, 0, 0, 15});  // id 1, 3 frames, 32 x 24, codec 15
+  for (std::uint8_t frame = 0; frame < 3; ++frame) {
+    writer.Tag(61, Bytes{1, 0, frame, 0, 0x12, 0x34});
+    writer.Place(frame == 0 ? test::PlaceSpec(1).Character(1).Ratio(0) : test::PlaceSpec(1).Move().Ratio(frame));
+    writer.ShowFrame();
+  }
+  ASSERT_EQ(Capture(Movie(writer.Build()), 12, 0, 1, 200, 200, 100).framesWritten, 3);
+  const auto lines = std::count_if(console.log.begin(), console.log.end(), [](const std::string& line) {
+    return line.starts_with("Left out of the pictures: embedded video in unknown codec 15");
+  });
+  EXPECT_EQ(lines, 1);
+}
+
 TEST_F(FrameCapture, PicturesKeepTheMovieShapeAtTheOutputWidth) {
   const std::string movie = Movie(MovingBar(2, 12, 11000, 8000));  // 550 x 400
   ASSERT_EQ(Capture(movie, 12, 0, 1, 320, 550, 400).framesWritten, 2);
@@ -141,6 +159,40 @@ TEST_F(FrameCapture, FrameFilesAreJpegOfQualityOneHundred) {
   EXPECT_GE(qRed(red), 250);
   EXPECT_LE(qGreen(red), 6);
   EXPECT_FALSE(window.CaptureFrame(media.File("no/such/folder/"), 0, 0));
+}
+
+// The capture draws the next frame while earlier ones are still being compressed and written:
+// every file must come out exactly as a capture of one frame at a time writes it.
+TEST_F(FrameCapture, OverlappedCaptureWritesTheSameFilesAsOneFrameAtATime) {
+  constexpr int kFrames = 60;
+  const std::string movie = Movie(test::VectorAnimation(kFrames, 320, 240));
+  const FrameCaptureResult result = Capture(movie, 25, 0, 10, 320, 320, 240);
+  ASSERT_EQ(result.outcome, FrameCaptureOutcome::Captured) << result.error;
+  ASSERT_EQ(result.framesWritten, kFrames);
+
+  test::TempDir serial;
+  ASSERT_TRUE(window.LoadMovie(movie));
+  window.SetPlayerSize(320, 240);
+  for (int frame = 0; frame < kFrames; ++frame) {
+    ASSERT_TRUE(window.CaptureFrame(serial.Folder(), frame, frame));
+    const std::string name = FrameFileName("", frame);
+    ASSERT_EQ(test::ReadFile(frames.File(name)), test::ReadFile(serial.File(name))) << name;
+  }
+}
+
+// A frame file that cannot be written fails the capture, even when it was written behind it.
+TEST_F(FrameCapture, AFrameThatCannotBeWrittenFailsTheCapture) {
+  const std::string movie = Movie(MovingBar(30, 12));
+  ASSERT_TRUE(window.LoadMovie(movie));
+  window.SetPlayerSize(200, 100);
+  // A folder in the way of one file name.
+  fs::create_directory(frames.File("swf000005.jpg"));
+  Status queued = Status::Ok();
+  for (int frame = 0; frame < 30 && queued; ++frame) queued = window.QueueFrame(frames.Folder(), frame, frame);
+  const Status finished = window.FinishFrames();
+  const std::string message = !queued ? queued.message() : finished.message();
+  EXPECT_NE(message.find("swf000005.jpg"), std::string::npos) << message;
+  EXPECT_TRUE(window.FinishFrames()) << "the failure is reported once";
 }
 
 // ---- the Flash path of the run

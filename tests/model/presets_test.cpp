@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "core/app_folders.h"
 #include "model/local_settings.h"
 #include "model/output_type_presets.h"
 #include "model/output_type_settings.h"
@@ -379,6 +380,16 @@ TEST_F(PresetRules, SaveAsAppendsTheUsersPreset) {
   EXPECT_EQ(saved->FVideoSize, "320x240");
   EXPECT_EQ(list.ReadText("ITEMS"), presets.Presets().ReadText("ITEMS"));
 
+  // A name that exists, in any letter case, is refused: the list could not tell them apart.
+  const std::string before = OnDisk();
+  for (const char* taken : {"evening", "BUILT-IN A"}) {
+    const Status again = presets.SaveAs(taken, kGoodChoices);
+    EXPECT_FALSE(again) << taken;
+    EXPECT_NE(again.message().find("exists already"), std::string::npos) << again.message();
+  }
+  EXPECT_EQ(presets.Count(), 4);
+  EXPECT_EQ(OnDisk(), before);
+
   SetMaintenance(true);
   ASSERT_TRUE(presets.SaveAs("Shipped", kGoodChoices));
   EXPECT_FALSE(presets.Preset(4)->FCanDel);
@@ -438,6 +449,52 @@ TEST_F(PresetRules, AnUnreadablePresetFileIsNeverOverwritten) {
   EXPECT_FALSE(presets.SaveAs("Anything", kGoodChoices));
   EXPECT_EQ(test::ReadFile(path), "<PLIST><PITEM");
   EXPECT_EQ(NamesOnDisk().size(), 3u);  // the type shown before is untouched too
+}
+
+TEST_F(PresetRules, AnInstalledProgramKeepsTheUsersPresetsApart) {
+  test::TempDir user;
+  AppFolders folders = AppFolders::Portable(app.Folder());
+  folders.settings = user.Folder() + "config/";
+  folders.userData = user.Folder() + "data/";
+  const std::string shipped = OnDisk();
+  OutputTypePresets installed(folders);
+  ASSERT_TRUE(installed.SelectOutputType(2, localSettings));
+  EXPECT_EQ(installed.Count(), 3);
+  EXPECT_EQ(installed.Settings().FileFormat(), "psp");
+  EXPECT_FALSE(installed.MayChange(2)) << "every row of the program's file is the program's";
+  EXPECT_FALSE(installed.Delete(2));
+  EXPECT_FALSE(std::filesystem::exists(installed.UserPresetFilePath(2))) << "choosing a type writes nothing";
+
+  ASSERT_TRUE(installed.SaveAs("Evening", kGoodChoices));
+  ASSERT_TRUE(installed.SaveAs("Night", kGoodChoices));
+  ASSERT_TRUE(installed.MayChange(4));
+  ASSERT_TRUE(installed.Delete(3));
+  EXPECT_EQ(OnDisk(), shipped);
+  TProFileList own;
+  ASSERT_TRUE(own.LoadFromFile(user.Folder() + "data/Preset/type2.pre"));
+  ASSERT_EQ(own.Count(), 1);
+  EXPECT_EQ(own.Item(0)->FProfileName, "Night");
+  EXPECT_EQ(own.Item(0)->FVideoQ, 768);
+
+  // A new version of the program ships other presets: the user's own come after them.
+  TProFileList update;
+  update.SetSettings(presets.Settings());
+  TProfileItem only;
+  only.FProfileName = "Built-in C";
+  only.StoreFields();
+  update.AddChild(only);
+  ASSERT_TRUE(update.SaveToFile(presets.PresetFilePath(2)));
+  OutputTypePresets again(folders);
+  ASSERT_TRUE(again.SelectOutputType(2, localSettings));
+  ASSERT_EQ(again.Count(), 2);
+  EXPECT_EQ(again.Preset(0)->FProfileName, "Built-in C");
+  EXPECT_EQ(again.Preset(1)->FProfileName, "Night");
+
+  // A broken file of the user's is reported and never overwritten.
+  test::WriteFile(again.UserPresetFilePath(2), "<PLIST><PITEM");
+  EXPECT_FALSE(again.SelectOutputType(2, localSettings));
+  EXPECT_FALSE(again.SaveAs("Lost", kGoodChoices));
+  EXPECT_EQ(test::ReadFile(again.UserPresetFilePath(2)), "<PLIST><PITEM");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,6 +100,49 @@ std::optional<double> PeakLevelDb(const std::string& path) {
   const auto at = output.text.find(key);
   if (output.status != 0 || at == std::string::npos) return std::nullopt;
   return std::strtod(output.text.c_str() + at + key.size(), nullptr);
+}
+
+std::vector<double> FlashTimes(const std::string& path) {
+  const Output output = Capture("ffprobe -v error -f lavfi -i \"movie=" + Quoted(path) +
+                                ",scale=64:48,signalstats\" -show_entries frame=pts_time:frame_tags=lavfi.signalstats.YAVG "
+                                "-of csv=p=0");
+  std::vector<double> times;
+  std::istringstream lines(output.text);
+  std::string line;
+  bool bright = false;
+  while (std::getline(lines, line)) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    const bool now = std::strtod(line.c_str() + comma + 1, nullptr) > 128;
+    if (now && !bright) times.push_back(std::strtod(line.c_str(), nullptr));
+    bright = now;
+  }
+  return times;
+}
+
+std::vector<double> BeepTimes(const std::string& path) {
+  const auto stream = KeyValues(Capture("ffprobe -v error -select_streams a:0 -show_entries "
+                                        "stream=sample_rate,start_time -of default=nw=1 " + Quoted(path))
+                                    .text);
+  const double rate = stream.count("sample_rate") ? ToNumber(stream.at("sample_rate")) : 0;
+  const double start = stream.count("start_time") ? ToNumber(stream.at("start_time")) : 0;
+  const Output output = Capture("ffmpeg -nostdin -v error -i " + Quoted(path) + " -map 0:a:0 -ac 1 -f f32le -");
+  std::vector<double> times;
+  if (rate <= 0) return times;
+  const std::size_t count = output.text.size() / sizeof(float);
+  const auto quietNeeded = static_cast<std::size_t>(rate * 0.2);
+  std::size_t quiet = quietNeeded;  // the file's start counts as quiet
+  for (std::size_t i = 0; i < count; ++i) {
+    float sample = 0;
+    std::memcpy(&sample, output.text.data() + i * sizeof sample, sizeof sample);
+    if (std::abs(sample) < 0.3f) {
+      ++quiet;
+      continue;
+    }
+    if (quiet >= quietNeeded) times.push_back(start + static_cast<double>(i) / rate);
+    quiet = 0;
+  }
+  return times;
 }
 
 bool DecodesCleanly(const std::string& path) {

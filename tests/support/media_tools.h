@@ -30,6 +30,11 @@ double ToNumber(const std::string& text);
 std::vector<std::uint8_t> GreyFrame(const std::string& path, int width, int height, double seconds = 0);
 // Loudest sample of the first sound stream in dB below full scale, as ffmpeg measures it.
 std::optional<double> PeakLevelDb(const std::string& path);
+// Times of the first picture of every bright stretch after a dark one, by the decoded pictures'
+// own timestamps.
+std::vector<double> FlashTimes(const std::string& path);
+// Times at which the first sound stream turns loud after at least 0.2 s of quiet, to the sample.
+std::vector<double> BeepTimes(const std::string& path);
 // True when ffmpeg decodes the whole file without an error message.
 bool DecodesCleanly(const std::string& path);
 

@@ -34,7 +34,8 @@ MainWindowHarness::MainWindowHarness()
       mediaFolder(root.Folder() + "media/"),
       outFolder(root.Folder() + "out"),
       savedHome_(Environment("HOME")),
-      savedTmp_(Environment("TMPDIR")) {
+      savedTmp_(Environment("TMPDIR")),
+      savedConfig_(Environment("XDG_CONFIG_HOME")) {
   Application();
   for (const std::string& folder : {appFolder, homeFolder, mediaFolder, outFolder, root.Folder() + "tmp/"}) {
     fs::create_directories(folder);
@@ -43,6 +44,8 @@ MainWindowHarness::MainWindowHarness()
   // files under the temporary folder.
   setenv("HOME", homeFolder.c_str(), 1);
   setenv("TMPDIR", (root.Folder() + "tmp").c_str(), 1);
+  // The videos folder comes from the home folder's own user directories.
+  unsetenv("XDG_CONFIG_HOME");
   fs::create_symlink(AppFolder() + "libVelaMMConvert.so", appFolder + "libVelaMMConvert.so");
   fs::copy(AppFolder() + "Preset", appFolder + "Preset", fs::copy_options::recursive);
   fs::copy(AppFolder() + "skin", appFolder + "skin", fs::copy_options::recursive);
@@ -55,6 +58,7 @@ MainWindowHarness::~MainWindowHarness() {
   context.reset();
   Restore("HOME", savedHome_);
   Restore("TMPDIR", savedTmp_);
+  Restore("XDG_CONFIG_HOME", savedConfig_);
 }
 
 void MainWindowHarness::Open() {

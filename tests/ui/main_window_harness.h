@@ -62,6 +62,7 @@ class MainWindowHarness {
  private:
   std::string savedHome_;
   std::string savedTmp_;
+  std::string savedConfig_;
 };
 
 // Whether `lines` holds `line`.

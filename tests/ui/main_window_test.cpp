@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -87,9 +88,10 @@ TEST(MainWindow, AddsTwoFilesAndConvertsThemForThePsp) {
   EXPECT_TRUE(h.Enabled("OutType1") && !h.Enabled("OutType2"));
   EXPECT_TRUE(h.Visible("OutBg2") && !h.Visible("OutBg1"));
   PresetsPage& settings = h.Settings();
-  // First time for this type: the proposed folder is made.
-  EXPECT_EQ(settings.OutputFolder(), h.homeFolder + "MediaOut/PSP");
-  EXPECT_TRUE(fs::is_directory(h.homeFolder + "MediaOut/PSP"));
+  // First time for this type: the type's folder in the videos folder, made only when a run starts.
+  EXPECT_EQ(settings.OutputFolder(), h.homeFolder + "Videos/PSP");
+  EXPECT_FALSE(fs::exists(h.homeFolder + "Videos"));
+  EXPECT_TRUE(h.Enabled("BtnStartConvert"));
   // One sound codec: its list is not offered.
   EXPECT_TRUE(settings.cmbAudioFormat->isHidden() && settings.lblAudioCodec->isHidden());
   EXPECT_FALSE(settings.cmbVideoFormat->isHidden());
@@ -104,7 +106,7 @@ TEST(MainWindow, AddsTwoFilesAndConvertsThemForThePsp) {
   EXPECT_FALSE(h.Enabled("BtnPreDel") || h.Enabled("BtnPreUpdate"));
 
   h.ChooseOutputFolder();
-  EXPECT_EQ(h.dialogs.folderTitles, std::vector<std::string>{"Select Output Path for Convertion:"});
+  EXPECT_EQ(h.dialogs.folderTitles, std::vector<std::string>{"Select the output folder for the conversion:"});
   EXPECT_EQ(settings.OutputFolder(), h.outFolder);
   EXPECT_TRUE(h.Enabled("BtnStartConvert"));
 
@@ -231,23 +233,40 @@ TEST(MainWindow, PresetsChangeByTheirOwnerOrInMaintenanceMode) {
   ASSERT_EQ(h.dialogs.inputs.size(), 2u);
   EXPECT_EQ(h.dialogs.inputs.front(), "Input Caption|Please input the caption of preset solution|");
 
-  // The user's own preset: saved from the lists, the first row then selected.
+  // A changed list marks the selected row as no longer matching it.
   settings.SelectRow(1);
+  const QString secondName = settings.presetModel->item(1, 1)->text();
+  EXPECT_FALSE(settings.SelectedPresetModified());
   settings.cmbVideoBitrate->setCurrentIndex(settings.cmbVideoBitrate->findText("256 kbps"));
+  EXPECT_TRUE(settings.SelectedPresetModified());
+  EXPECT_EQ(settings.presetModel->item(1, 1)->text(), secondName + "  (modified)");
+
+  // The user's own preset: saved from the lists and selected.
   h.dialogs.inputAnswer = "Mine";
   h.Click("BtnPreSaveAs");
   ASSERT_EQ(settings.Presets().Count(), builtIn + 1);
-  EXPECT_EQ(settings.SelectedRow(), 0);
   const int mine = builtIn;
+  EXPECT_EQ(settings.SelectedRow(), mine);
+  EXPECT_FALSE(settings.SelectedPresetModified());
+  EXPECT_EQ(settings.presetModel->item(1, 1)->text(), secondName);
   EXPECT_EQ(settings.Presets().Preset(mine)->FProfileName, "Mine");
   EXPECT_EQ(settings.Presets().Preset(mine)->FVideoQ, 256);
   EXPECT_TRUE(settings.Presets().Preset(mine)->FCanDel);
-  EXPECT_FALSE(h.Enabled("BtnPreDel") || h.Enabled("BtnPreUpdate"));
-
-  settings.SelectRow(mine);
   EXPECT_TRUE(h.Enabled("BtnPreDel") && h.Enabled("BtnPreUpdate"));
+
+  // A name that is taken is refused, with a message.
+  h.dialogs.inputAnswer = "mine";
+  h.Click("BtnPreSaveAs");
+  EXPECT_EQ(settings.Presets().Count(), builtIn + 1);
+  ASSERT_FALSE(h.dialogs.messages.empty());
+  EXPECT_NE(h.dialogs.messages.back().find("exists already"), std::string::npos) << h.dialogs.messages.back();
+  h.dialogs.messages.clear();
+
   settings.cmbVideoBitrate->setCurrentIndex(settings.cmbVideoBitrate->findText("384 kbps"));
+  EXPECT_TRUE(settings.SelectedPresetModified());
   h.Click("BtnPreUpdate");
+  EXPECT_EQ(settings.SelectedRow(), mine);
+  EXPECT_FALSE(settings.SelectedPresetModified());
   EXPECT_EQ(settings.Presets().Preset(mine)->FVideoQ, 384);
   TProFileList saved;
   ASSERT_TRUE(saved.LoadFromFile(file));
@@ -274,13 +293,23 @@ TEST(MainWindow, PresetsChangeByTheirOwnerOrInMaintenanceMode) {
   h.Click("BtnPreUpdate");
   EXPECT_EQ(settings.Presets().Preset(1)->FProfileName, "Renamed");
   EXPECT_FALSE(settings.Presets().Preset(1)->FCanDel);
+  // Delete asks first; the row after the deleted one is selected then.
   settings.SelectRow(1);
+  const std::string third = settings.Presets().Preset(2)->FProfileName;
+  h.dialogs.yesAnswer = false;
+  h.Click("BtnPreDel");
+  EXPECT_EQ(settings.Presets().Count(), builtIn + 1);
+  ASSERT_EQ(h.dialogs.questions.size(), 1u);
+  EXPECT_EQ(h.dialogs.questions[0], "Delete the preset \"Renamed\"?");
+  h.dialogs.yesAnswer = true;
   h.Click("BtnPreDel");
   EXPECT_EQ(settings.Presets().Count(), builtIn);
   EXPECT_EQ(PresetRow(settings, "Renamed"), -1);
+  EXPECT_EQ(settings.SelectedRow(), 1);
+  EXPECT_EQ(settings.Presets().Preset(1)->FProfileName, third);
 
   std::filesystem::remove(h.appFolder + "debug.ini");
-  settings.SelectRow(1);
+  settings.SelectRow(0);
   EXPECT_FALSE(h.Enabled("BtnPreDel"));
   EXPECT_TRUE(settings.edtProfileName->isHidden());
 }
@@ -300,7 +329,7 @@ TEST(MainWindow, PagesMoveOnlyWithSourcesAndCommandsAreMatchedByName) {
   h.window->ButtonClicked("outtype5");
   EXPECT_EQ(h.window->CurrentOutputType(), 5);
   EXPECT_EQ(h.Settings().OutputType(), 5);
-  EXPECT_EQ(h.Settings().OutputFolder(), h.homeFolder + "MediaOut/MP4");
+  EXPECT_EQ(h.Settings().OutputFolder(), h.homeFolder + "Videos/MP4");
 
   h.AddFiles({h.MakeClip("clip.mp4", "320x240", 0.5)});
   h.window->ButtonClicked("btnnext");

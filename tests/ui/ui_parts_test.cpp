@@ -42,12 +42,14 @@ TEST(SourceTexts, DetailsAndCellsOfARecord) {
   FillSource(item, 3725);
   const SourceDetails details = DetailsOf(item);
   EXPECT_EQ(details.duration, "01:02:05");
-  EXPECT_EQ(details.fileBitrate, "1536kbps");
+  EXPECT_EQ(details.fileBitrate, "1 536 kbps");
   EXPECT_EQ(details.videoSize, "640x480");
   EXPECT_EQ(details.videoFrameRate, "29.97 fps");
-  EXPECT_EQ(details.videoBitrate, "1228 kbps");
+  EXPECT_EQ(details.videoBitrate, "1 258 kbps");
   EXPECT_EQ(details.audioChannel, "Stereo");
-  EXPECT_EQ(details.audioBitrate, "127kbps");
+  EXPECT_EQ(details.audioBitrate, "127 kbps");
+  item.FFileBitrate = 1658000000;
+  EXPECT_EQ(DetailsOf(item).fileBitrate, "1 658 000 kbps");
   EXPECT_EQ(details.audioSample, "44100");
   EXPECT_EQ(FileListCellText(item, 6, kColumnNumber), "7");
   EXPECT_EQ(FileListCellText(item, 6, kColumnDuration), "01:02:05");
@@ -64,7 +66,7 @@ TEST(SourceTexts, DetailsAndCellsOfARecord) {
   EXPECT_EQ(empty.duration, "00:00:00");
   EXPECT_EQ(empty.videoFormat, "");
   EXPECT_EQ(empty.audioChannel, "");
-  EXPECT_EQ(empty.fileBitrate, "0kbps");
+  EXPECT_EQ(empty.fileBitrate, "0 kbps");
 }
 
 QImage Filled(int width, int height, QColor color) {

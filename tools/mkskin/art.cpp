@@ -474,4 +474,14 @@ QImage DrawNamedImage(const ImageDesc& desc) {
   return image;
 }
 
+QImage DrawAppIcon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  // A small margin, as icon themes expect, so the tile does not touch its neighbours.
+  const qreal margin = size / 16.0;
+  DrawLogo(painter, QRectF(margin, margin, size - 2 * margin, size - 2 * margin), kAccent, Qt::white);
+  return image;
+}
+
 }  // namespace vela::mkskin

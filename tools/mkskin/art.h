@@ -17,4 +17,7 @@ QImage DrawButton(const ButtonDesc& button, int state);
 
 QImage DrawNamedImage(const ImageDesc& image);
 
+// The program's icon for the desktop, `size` pixels square.
+QImage DrawAppIcon(int size);
+
 }  // namespace vela::mkskin

@@ -1,5 +1,6 @@
 // vela-mkskin: draws the skin's art and writes the skin package.
 //   vela-mkskin DESCRIPTION.json OUTPUT.gskin
+//   vela-mkskin --icon SIZE OUTPUT.png      (the program's icon for the desktop)
 #include <cstdio>
 #include <cstdlib>
 
@@ -90,8 +91,14 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   const QStringList arguments = QGuiApplication::arguments();
+  if (arguments.size() == 4 && arguments[1] == "--icon") {
+    const int size = arguments[2].toInt();
+    if (size > 0 && vela::mkskin::DrawAppIcon(size).save(arguments[3], "PNG")) return EXIT_SUCCESS;
+    std::fprintf(stderr, "vela-mkskin: cannot write the %s pixel icon %s\n", qPrintable(arguments[2]), qPrintable(arguments[3]));
+    return EXIT_FAILURE;
+  }
   if (arguments.size() != 3) {
-    std::fprintf(stderr, "usage: vela-mkskin DESCRIPTION.json OUTPUT.gskin\n");
+    std::fprintf(stderr, "usage: vela-mkskin DESCRIPTION.json OUTPUT.gskin\n       vela-mkskin --icon SIZE OUTPUT.png\n");
     return EXIT_FAILURE;
   }
   return vela::mkskin::Run(arguments[1], arguments[2]);

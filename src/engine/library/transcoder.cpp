@@ -9,6 +9,7 @@
 
 #include "core/quoting.h"
 #include "core/same_file.h"
+#include "engine/library/chain_thread.h"
 #include "engine/library/codec_choice.h"
 #include "engine/ffmpeg_owners.h"
 #include "engine/library/ff_log.h"
@@ -17,35 +18,11 @@
 #include "engine/library/local_files.h"
 #include "engine/library/progress.h"
 #include "engine/library/silence_source.h"
+#include "engine/library/stream_chain.h"
 
 namespace vela::engine {
 namespace {
 
-constexpr std::size_t kNoInput = SIZE_MAX;
-
-// One output stream and everything that feeds it.
-struct StreamPipeline {
-  std::size_t input = 0;  // kNoInput for silence
-  int streamIndex = -1;
-  AVStream* inStream = nullptr;
-  CodecContextPtr decoder;
-  CodecContextPtr encoder;
-  AVStream* outStream = nullptr;
-  std::unique_ptr<FilterChain> filters;
-  AVRational frameRate{25, 1};
-  std::int64_t origin = 0;  // input stream time that becomes output time 0
-  std::int64_t nextPts = AV_NOPTS_VALUE;
-  std::int64_t framesEncoded = 0;
-  // Span of the frames sent to the encoder, encoder time base.
-  std::int64_t encodedStart = AV_NOPTS_VALUE;
-  std::int64_t encodedEnd = 0;
-  // Zeroed frames instead of an input, lasting as long as the `follows` stream.
-  std::unique_ptr<SilenceSource> silence;
-  const StreamPipeline* follows = nullptr;
-  bool wrotePacket = false;
-  std::optional<std::int64_t> maxFrames;
-  bool finished = false;  // encoder flushed; nothing more goes out
-};
 
 struct InputState {
   std::unique_ptr<InputFile> file;
@@ -68,41 +45,40 @@ class Transcoder {
   Status CheckNotAnInput() const;
   std::optional<StreamSource> FindSource(AVMediaType type) const;
   Status CreatePipelines(const OutputFormatChoice& choice);
-  Result<std::unique_ptr<StreamPipeline>> NewPipeline(const StreamSource& source);
+  Result<std::unique_ptr<StreamChain>> NewPipeline(const StreamSource& source);
   Status AddPipeline(const StreamSource& source, std::optional<const AVCodec*> named, const AVOutputFormat* format);
   Status AddSilence(std::optional<const AVCodec*> named, const AVOutputFormat* format);
-  Status SetUpVideoEncoder(StreamPipeline& pipeline, const AVCodec* codec, const AVOutputFormat* format);
-  Status SetUpAudioEncoder(StreamPipeline& pipeline, const AVCodec* codec, const AVOutputFormat* format);
+  Status SetUpVideoEncoder(StreamChain& pipeline, const AVCodec* codec, const AVOutputFormat* format);
+  Status SetUpAudioEncoder(StreamChain& pipeline, const AVCodec* codec, const AVOutputFormat* format);
   Status OpenOutput(const OutputFormatChoice& choice);
+  Status StartChains();
   Result<bool> Loop();
   InputState* NextInput();
-  StreamPipeline* PipelineFor(std::size_t input, int stream);
-  Status DecodePacket(StreamPipeline& pipeline, const AVPacket* packet);
-  Status ReceiveFrames(StreamPipeline& pipeline);
-  Status Drain(StreamPipeline& pipeline);
-  Status Encode(StreamPipeline& pipeline, AVFrame* frame);
-  Status ReceivePackets(StreamPipeline& pipeline);
-  Status FlushEncoder(StreamPipeline& pipeline);
-  Status EndStream(StreamPipeline& pipeline, bool flushDecoder);
-  Status EndInput(std::size_t input);
-  Status FeedSilence(StreamPipeline& pipeline);
+  StreamChain* PipelineFor(std::size_t input, int stream);
+  ChainThread* ThreadOf(const StreamChain& chain);
+  void EndInput(std::size_t input);
+  Status Hand(ChainThread& thread, const AVPacket* packet);
+  Status WriteReady();
+  bool AnyOutputOrFailure() const;
+  Result<bool> FinishChains(bool stopped);
   Status FeedSilentStreams();
-  Status WritePacket(StreamPipeline& pipeline, AVPacket* packet);
+  Status WritePacket(StreamChain& pipeline, AVPacket* packet);
   Status Finish();
 
   const Job& job_;
   ProgressReporter& progress_;
   std::vector<InputState> inputs_;
-  std::vector<std::unique_ptr<StreamPipeline>> pipelines_;
+  std::vector<std::unique_ptr<StreamChain>> pipelines_;
+  const StreamChain* video_ = nullptr;  // the chain whose frames progress counts
   // The partial file outlives the muxer, which closes it first.
   std::optional<PartialOutput> partial_;
   OutputContextPtr output_;
-  FramePtr frame_{av_frame_alloc()};
-  FramePtr filtered_{av_frame_alloc()};
   PacketPtr packet_{av_packet_alloc()};
-  PacketPtr encoded_{av_packet_alloc()};
   OutputStats stats_;
   std::int64_t packetBytes_ = 0;
+  // Declared last: the threads end before the chains they run are freed.
+  JobSignal signal_;
+  std::vector<std::unique_ptr<ChainThread>> threads_;
 };
 
 Status Transcoder::OpenInputs() {
@@ -132,10 +108,11 @@ std::optional<StreamSource> Transcoder::FindSource(AVMediaType type) const {
   return std::nullopt;
 }
 
-Result<std::unique_ptr<StreamPipeline>> Transcoder::NewPipeline(const StreamSource& source) {
-  auto pipeline = std::make_unique<StreamPipeline>();
+Result<std::unique_ptr<StreamChain>> Transcoder::NewPipeline(const StreamSource& source) {
+  auto pipeline = std::make_unique<StreamChain>();
   InputFile& file = *inputs_[source.input].file;
   pipeline->input = source.input;
+  pipeline->inputPath = file.Path();
   pipeline->streamIndex = source.stream;
   pipeline->inStream = file.Context()->streams[source.stream];
   pipeline->origin = file.OriginIn(pipeline->inStream->time_base);
@@ -145,7 +122,7 @@ Result<std::unique_ptr<StreamPipeline>> Transcoder::NewPipeline(const StreamSour
   return pipeline;
 }
 
-Status Transcoder::SetUpVideoEncoder(StreamPipeline& p, const AVCodec* codec, const AVOutputFormat* format) {
+Status Transcoder::SetUpVideoEncoder(StreamChain& p, const AVCodec* codec, const AVOutputFormat* format) {
   const OutputOptions& out = job_.output;
   const InputFile& file = *inputs_[p.input].file;
   const AVCodecContext* decoder = p.decoder.get();
@@ -195,7 +172,7 @@ Status Transcoder::SetUpVideoEncoder(StreamPipeline& p, const AVCodec* codec, co
   return Status::Ok();
 }
 
-Status Transcoder::SetUpAudioEncoder(StreamPipeline& p, const AVCodec* codec, const AVOutputFormat* format) {
+Status Transcoder::SetUpAudioEncoder(StreamChain& p, const AVCodec* codec, const AVOutputFormat* format) {
   const OutputOptions& out = job_.output;
   const bool fromInput = p.input != kNoInput;
   const AVCodecContext* decoder = fromInput ? p.decoder.get() : nullptr;
@@ -259,7 +236,7 @@ Status Transcoder::AddPipeline(const StreamSource& source, std::optional<const A
 Status Transcoder::AddSilence(std::optional<const AVCodec*> named, const AVOutputFormat* format) {
   auto codec = EncoderFor(AVMEDIA_TYPE_AUDIO, named, format);
   if (!codec) return codec.status();
-  auto pipeline = std::make_unique<StreamPipeline>();
+  auto pipeline = std::make_unique<StreamChain>();
   pipeline->input = kNoInput;
   pipeline->follows = pipelines_.front().get();
   if (Status status = SetUpAudioEncoder(*pipeline, codec.value(), format); !status) return status;
@@ -358,7 +335,7 @@ Status Transcoder::OpenOutput(const OutputFormatChoice& choice) {
   return Status::Ok();
 }
 
-StreamPipeline* Transcoder::PipelineFor(std::size_t input, int stream) {
+StreamChain* Transcoder::PipelineFor(std::size_t input, int stream) {
   for (auto& pipeline : pipelines_) {
     if (pipeline->input == input && pipeline->streamIndex == stream) return pipeline.get();
   }
@@ -378,7 +355,7 @@ InputState* Transcoder::NextInput() {
   return next;
 }
 
-Status Transcoder::WritePacket(StreamPipeline& p, AVPacket* packet) {
+Status Transcoder::WritePacket(StreamChain& p, AVPacket* packet) {
   packet->stream_index = p.outStream->index;
   av_packet_rescale_ts(packet, p.encoder->time_base, p.outStream->time_base);
   if (packet->pts != AV_NOPTS_VALUE) {
@@ -387,6 +364,7 @@ Status Transcoder::WritePacket(StreamPipeline& p, AVPacket* packet) {
   }
   packetBytes_ += packet->size;
   stats_.anyPacket = true;
+  if (video_) stats_.frames = static_cast<std::int32_t>(std::min<std::int64_t>(video_->framesEncoded, INT32_MAX));
   if (!p.wrotePacket) {
     p.wrotePacket = true;
     stats_.everyStreamStarted =
@@ -399,145 +377,86 @@ Status Transcoder::WritePacket(StreamPipeline& p, AVPacket* packet) {
   return Status::Ok();
 }
 
-Status Transcoder::ReceivePackets(StreamPipeline& p) {
-  while (true) {
-    const int error = avcodec_receive_packet(p.encoder.get(), encoded_.get());
-    if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return Status::Ok();
-    if (error < 0) return Failure(std::string("Cannot encode with '") + p.encoder->codec->name + "'", error);
-    Status status = WritePacket(p, encoded_.get());
-    av_packet_unref(encoded_.get());
-    if (!status) return status;
-  }
-}
-
-Status Transcoder::FlushEncoder(StreamPipeline& p) {
-  if (p.finished) return Status::Ok();
-  p.finished = true;
-  if (const int error = avcodec_send_frame(p.encoder.get(), nullptr); error < 0 && error != AVERROR_EOF) {
-    return Failure(std::string("Cannot finish encoding with '") + p.encoder->codec->name + "'", error);
-  }
-  return ReceivePackets(p);
-}
-
-Status Transcoder::Encode(StreamPipeline& p, AVFrame* frame) {
-  frame->pts = av_rescale_q(frame->pts, p.filters->OutputTimeBase(), p.encoder->time_base);
-  const bool video = p.encoder->codec_type == AVMEDIA_TYPE_VIDEO;
-  if (video) frame->pict_type = AV_PICTURE_TYPE_NONE;
-  if (const int error = avcodec_send_frame(p.encoder.get(), frame); error < 0) {
-    return Failure(std::string("Cannot encode with '") + p.encoder->codec->name + "'", error);
-  }
-  ++p.framesEncoded;
-  if (p.encodedStart == AV_NOPTS_VALUE) p.encodedStart = frame->pts;
-  p.encodedEnd = std::max(p.encodedEnd, frame->pts + (video ? 1 : frame->nb_samples));
-  if (video) stats_.frames = static_cast<std::int32_t>(std::min<std::int64_t>(p.framesEncoded, INT32_MAX));
-  if (Status status = ReceivePackets(p); !status) return status;
-  if (p.maxFrames && p.framesEncoded >= *p.maxFrames) return FlushEncoder(p);
-  return Status::Ok();
-}
-
-Status Transcoder::Drain(StreamPipeline& p) {
-  while (!p.finished) {
-    const int error = p.filters->Pull(filtered_.get());
-    if (error == AVERROR(EAGAIN)) return Status::Ok();
-    if (error == AVERROR_EOF) return FlushEncoder(p);
-    if (error < 0) return Failure("Cannot filter", error);
-    Status status = Encode(p, filtered_.get());
-    av_frame_unref(filtered_.get());
-    if (!status) return status;
-  }
-  return Status::Ok();
-}
-
-Status Transcoder::ReceiveFrames(StreamPipeline& p) {
-  const AVRational timeBase = p.inStream->time_base;
-  while (!p.finished) {
-    const int error = avcodec_receive_frame(p.decoder.get(), frame_.get());
-    if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return Status::Ok();
-    if (error == AVERROR_INVALIDDATA) {
-      ForgetLoggedError();  // a damaged frame is skipped, as players do
+// Every chain with an input runs on its own thread; silence is cheap and follows the video, so
+// it is made here, on the muxing thread.
+Status Transcoder::StartChains() {
+  for (auto& pipeline : pipelines_) {
+    if (!pipeline->Allocated()) return Status::Error("Out of memory");
+    if (!video_ && pipeline->IsVideo()) video_ = pipeline.get();
+    if (pipeline->silence) {
+      pipeline->sink = [this, chain = pipeline.get()](AVPacket* packet) { return WritePacket(*chain, packet); };
       continue;
     }
-    if (error < 0) return Failure("Cannot decode input " + SingleQuoted(inputs_[p.input].file->Path()), error);
-    AVFrame* frame = frame_.get();
-    std::int64_t pts = frame->best_effort_timestamp;
-    if (pts == AV_NOPTS_VALUE) pts = p.nextPts != AV_NOPTS_VALUE ? p.nextPts : p.origin;
-    const std::int64_t duration =
-        frame->nb_samples > 0 && frame->sample_rate > 0
-            ? av_rescale_q(frame->nb_samples, AVRational{1, frame->sample_rate}, timeBase)
-            : av_rescale_q(1, av_inv_q(p.frameRate), timeBase);
-    p.nextPts = pts + std::max<std::int64_t>(duration, 1);
-    frame->pts = pts - p.origin;
-    Status status = p.filters->Push(frame, timeBase);
-    av_frame_unref(frame);
-    if (!status) return status;
-    if (Status drained = Drain(p); !drained) return drained;
+    threads_.push_back(std::make_unique<ChainThread>(*pipeline, signal_));
+    if (Status status = threads_.back()->Start(); !status) return status;
   }
   return Status::Ok();
 }
 
-Status Transcoder::DecodePacket(StreamPipeline& p, const AVPacket* packet) {
-  const int error = avcodec_send_packet(p.decoder.get(), packet);
-  if (error == AVERROR_INVALIDDATA) {
-    ForgetLoggedError();
-    return Status::Ok();
+ChainThread* Transcoder::ThreadOf(const StreamChain& chain) {
+  for (auto& thread : threads_) {
+    if (&thread->Chain() == &chain) return thread.get();
   }
-  if (error < 0 && error != AVERROR(EAGAIN)) {
-    return Failure("Cannot decode input " + SingleQuoted(inputs_[p.input].file->Path()), error);
-  }
-  return ReceiveFrames(p);
+  return nullptr;
 }
 
-Status Transcoder::EndStream(StreamPipeline& p, bool flushDecoder) {
-  if (p.finished) return Status::Ok();
-  if (flushDecoder && p.decoder) {
-    if (const int error = avcodec_send_packet(p.decoder.get(), nullptr); error < 0 && error != AVERROR_EOF) {
-      return Failure("Cannot decode input " + SingleQuoted(inputs_[p.input].file->Path()), error);
+// Locked.
+bool Transcoder::AnyOutputOrFailure() const {
+  return std::any_of(threads_.begin(), threads_.end(),
+                     [](const auto& thread) { return thread->Peek() || thread->Failed(); });
+}
+
+// Writes what the chains have made, earliest first, and passes on a chain's failure.
+Status Transcoder::WriteReady() {
+  while (true) {
+    PacketPtr packet;
+    StreamChain* chain = nullptr;
+    {
+      std::lock_guard lock(signal_.mutex);
+      ChainThread* earliest = nullptr;
+      double earliestAt = 0;
+      for (auto& thread : threads_) {
+        if (thread->Failed()) return *thread->Failed();
+        const AVPacket* head = thread->Peek();
+        if (!head) continue;
+        const std::int64_t time = head->dts != AV_NOPTS_VALUE ? head->dts : head->pts;
+        const double at = time == AV_NOPTS_VALUE ? 0 : time * av_q2d(thread->Chain().encoder->time_base);
+        if (!earliest || at < earliestAt) {
+          earliest = thread.get();
+          earliestAt = at;
+        }
+      }
+      if (!earliest) return Status::Ok();
+      packet = earliest->Pop();
+      chain = &earliest->Chain();
     }
-    if (Status status = ReceiveFrames(p); !status) return status;
+    if (Status status = WritePacket(*chain, packet.get()); !status) return status;
   }
-  const std::int64_t endPts = p.nextPts == AV_NOPTS_VALUE ? 0 : p.nextPts - p.origin;
-  if (Status status = p.filters->End(endPts); !status) return status;
-  if (Status status = Drain(p); !status) return status;
-  return FlushEncoder(p);
 }
 
-Status Transcoder::EndInput(std::size_t input) {
+// Hands a demuxed packet to its chain, writing the chains' packets while its queue is full.
+Status Transcoder::Hand(ChainThread& thread, const AVPacket* packet) {
+  while (true) {
+    if (Status status = WriteReady(); !status) return status;
+    std::unique_lock lock(signal_.mutex);
+    signal_.changed.wait(lock, [&] { return thread.CanTake() || AnyOutputOrFailure(); });
+    if (thread.CanTake()) return thread.Take(packet);
+  }
+}
+
+void Transcoder::EndInput(std::size_t input) {
   inputs_[input].ended = true;
-  for (auto& pipeline : pipelines_) {
-    if (pipeline->input != input) continue;
-    if (Status status = EndStream(*pipeline, true); !status) return status;
+  std::lock_guard lock(signal_.mutex);
+  for (auto& thread : threads_) {
+    if (thread->Chain().input == input) thread->EndOfInput();
   }
-  return Status::Ok();
 }
 
-// Silence keeps level with the stream it follows, so the muxer interleaves them closely, and
-// ends exactly where that stream ends.
-Status Transcoder::FeedSilence(StreamPipeline& p) {
-  if (p.finished) return Status::Ok();
-  const StreamPipeline& video = *p.follows;
-  SilenceSource& source = *p.silence;
-  const AVRational clock = source.TimeBase();
-  if (video.encodedStart != AV_NOPTS_VALUE) {
-    source.StartAt(av_rescale_q(video.encodedStart, video.encoder->time_base, clock));
-    const std::int64_t end = av_rescale_q(video.encodedEnd, video.encoder->time_base, clock);
-    while (true) {
-      auto next = source.Next(frame_.get(), end);
-      if (!next) return next.status();
-      if (!next.value()) break;
-      Status status = p.filters->Push(frame_.get(), clock);
-      av_frame_unref(frame_.get());
-      if (!status) return status;
-      if (Status drained = Drain(p); !drained) return drained;
-    }
-  }
-  p.nextPts = source.Position();
-  return video.finished ? EndStream(p, false) : Status::Ok();
-}
-
+// Silence keeps level with the video it follows, so the muxer interleaves them closely.
 Status Transcoder::FeedSilentStreams() {
   for (auto& pipeline : pipelines_) {
     if (!pipeline->silence) continue;
-    if (Status status = FeedSilence(*pipeline); !status) return status;
+    if (Status status = pipeline->FeedSilence(); !status) return status;
   }
   return Status::Ok();
 }
@@ -553,23 +472,55 @@ Result<bool> Transcoder::Loop() {
     }
     Status status = Status::Ok();
     if (error == AVERROR_EOF) {
-      status = EndInput(index);
+      EndInput(index);
     } else if (error < 0) {
       return Failure("Cannot read input " + SingleQuoted(input->file->Path()), error);
     } else {
-      StreamPipeline* pipeline = PipelineFor(index, packet_->stream_index);
+      StreamChain* pipeline = PipelineFor(index, packet_->stream_index);
       if (pipeline && !pipeline->finished) {
         const AVRational timeBase = context->streams[packet_->stream_index]->time_base;
         if (packet_->dts != AV_NOPTS_VALUE) input->lastUs = av_rescale_q(packet_->dts, timeBase, AV_TIME_BASE_Q);
-        status = DecodePacket(*pipeline, packet_.get());
+        status = Hand(*ThreadOf(*pipeline), packet_.get());
       }
       av_packet_unref(packet_.get());
     }
     if (!status) return status;
+    if (Status written = WriteReady(); !written) return written;
     if (Status fed = FeedSilentStreams(); !fed) return fed;
     if (progress_.Tick(stats_)) return true;
   }
   return false;
+}
+
+// Waits for the chains to empty, writing their packets; progress goes on, and a stop request
+// stops them (ChainThread::Stop). True when stopped.
+Result<bool> Transcoder::FinishChains(bool stopped) {
+  // Every chain goes on to where the furthest one has got, so the streams end together.
+  const auto stopAll = [&] {
+    std::lock_guard lock(signal_.mutex);
+    std::int64_t until = INT64_MIN;
+    for (auto& thread : threads_) until = std::max(until, thread->Position());
+    for (auto& thread : threads_) thread->Stop(until);
+  };
+  if (stopped) stopAll();
+  while (true) {
+    if (Status status = WriteReady(); !status) return status;
+    if (Status fed = FeedSilentStreams(); !fed) return fed;
+    {
+      std::unique_lock lock(signal_.mutex);
+      const auto drained = [&] {
+        return std::all_of(threads_.begin(), threads_.end(), [](const auto& thread) { return thread->Drained(); });
+      };
+      signal_.changed.wait_for(lock, std::chrono::milliseconds(50),
+                               [&] { return drained() || AnyOutputOrFailure(); });
+      if (drained() && !AnyOutputOrFailure()) break;
+    }
+    if (!stopped && progress_.Tick(stats_)) {
+      stopped = true;
+      stopAll();
+    }
+  }
+  return stopped;
 }
 
 Status Transcoder::Finish() {
@@ -585,7 +536,7 @@ Status Transcoder::Finish() {
 }
 
 Result<int> Transcoder::Run() {
-  if (!frame_ || !filtered_ || !packet_ || !encoded_) return Status::Error("Out of memory");
+  if (!packet_) return Status::Error("Out of memory");
   if (Status status = CheckLocalName(job_.output.path, "output"); !status) return status;
   if (Status status = CheckNotAnInput(); !status) return status;
   auto choice = ChooseOutputFormat(job_.output.format, job_.output.path);
@@ -594,15 +545,12 @@ Result<int> Transcoder::Run() {
   if (Status status = CreatePipelines(choice.value()); !status) return status;
   if (Status status = OpenOutput(choice.value()); !status) return status;
 
-  auto stopped = Loop();
+  if (Status status = StartChains(); !status) return status;
+
+  auto loop = Loop();
+  if (!loop) return loop.status();
+  auto stopped = FinishChains(loop.value());
   if (!stopped) return stopped.status();
-  if (stopped.value()) {
-    // Finalise what was written so far; frames still inside the decoders are let go.
-    for (auto& pipeline : pipelines_) {
-      if (pipeline->silence) continue;
-      if (Status status = EndStream(*pipeline, false); !status) return status;
-    }
-  }
   // Silence ends with its video, however the video ended.
   if (Status status = FeedSilentStreams(); !status) return status;
   if (!stopped.value() && !stats_.anyPacket) {

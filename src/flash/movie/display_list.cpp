@@ -153,7 +153,9 @@ bool SwfStage::Instantiate(DisplayObject& object, std::uint16_t id, int nesting)
   ++liveObjects_;
   if (nesting >= kMaxNesting) return true;
 
-  if (const auto* sprite = std::get_if<SpriteCharacter>(character)) {
+  if (const auto* edit = std::get_if<EditTextCharacter>(character)) {
+    object.textField = std::make_unique<TextField>(edit->field);
+  } else if (const auto* sprite = std::get_if<SpriteCharacter>(character)) {
     object.children = std::make_unique<DisplayContainer>();
     object.children->timeline = &sprite->timeline;
     object.children->characterId = id;

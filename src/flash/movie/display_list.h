@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flash/movie/swf_movie.h"
+#include "flash/movie/text_field.h"
 
 namespace vela {
 
@@ -29,6 +30,7 @@ struct DisplayObject {
   std::optional<SwfRgba> opaqueBackground;  // a rectangle of this colour behind what it shows
   std::vector<Filter> filters;
   std::unique_ptr<DisplayContainer> children;  // sprites and buttons
+  std::unique_ptr<TextField> textField;        // text fields
 };
 
 struct DisplayContainer {
@@ -57,6 +59,8 @@ class SwfStage {
   int FrameCount() const { return movie_.Root().FrameCount(); }
   int CurrentFrame() const { return root_.frame; }
   const DisplayContainer& Root() const { return root_; }
+  // For the script runtime, which changes what objects show (the text of text fields).
+  DisplayContainer& Root() { return root_; }
   const SwfMovie& Movie() const { return movie_; }
 
   // Back to the first frame with a fresh display list.

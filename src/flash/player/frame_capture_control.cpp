@@ -45,15 +45,35 @@ void Tfrm09_SwfCtl::SetPlayerSize(int width, int height) {
   if (FlashCtl) FlashCtl->SetSize({width_, height_});
 }
 
-Status Tfrm09_SwfCtl::CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) {
+std::vector<std::string> Tfrm09_SwfCtl::LeftOutContent() const {
+  return FlashCtl ? FlashCtl->LeftOutContent() : std::vector<std::string>();
+}
+
+Status Tfrm09_SwfCtl::Render(int movieFrame) {
   if (!FlashCtl) return Status::Error("There is no Flash player.");
   if (ctlImg.size() != QSize(width_, height_)) ctlImg = QImage(width_, height_, QImage::Format_RGB32);
   FlashCtl->GotoFrame(movieFrame);
   if (FlashCtl->ScaleMode() == TSwfPlayer::kNoScale) FlashCtl->SetScaleMode(TSwfPlayer::kShowAll);
   FlashCtl->RenderInto(ctlImg);
+  return Status::Ok();
+}
+
+Status Tfrm09_SwfCtl::CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) {
+  if (Status rendered = Render(movieFrame); !rendered) return rendered;
   const Status written = WriteJpegFile(ctlImg, FrameFileName(folder, fileIndex), kJpegQuality);
   QCoreApplication::processEvents();
   return written;
 }
+
+Status Tfrm09_SwfCtl::QueueFrame(const std::string& folder, int movieFrame, int fileIndex) {
+  if (Status rendered = Render(movieFrame); !rendered) return rendered;
+  if (!writers_) writers_ = std::make_unique<JpegWriterPool>();
+  // A copy of its own: the next frame is drawn into ctlImg while this one is compressed.
+  const Status queued = writers_->Write(ctlImg.copy(), FrameFileName(folder, fileIndex), kJpegQuality);
+  QCoreApplication::processEvents();
+  return queued;
+}
+
+Status Tfrm09_SwfCtl::FinishFrames() { return writers_ ? writers_->Finish() : Status::Ok(); }
 
 }  // namespace vela

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "flash/player/flash_player.h"
+#include "flash/player/jpeg_writer_pool.h"
 #include "flash/player/swf_player.h"
 
 namespace vela {
@@ -29,6 +30,9 @@ class Tfrm09_SwfCtl final : public FlashPlayer {
   int TotalFrames() const override;
   void SetPlayerSize(int width, int height) override;
   Status CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) override;
+  std::vector<std::string> LeftOutContent() const override;
+  Status QueueFrame(const std::string& folder, int movieFrame, int fileIndex) override;
+  Status FinishFrames() override;
 
   // The player and whether its last creation succeeded; the capture canvas.
   std::unique_ptr<TSwfPlayer> FlashCtl;
@@ -37,9 +41,12 @@ class Tfrm09_SwfCtl final : public FlashPlayer {
 
  private:
   void FormDestroy() { FlashCtl.reset(); }
+  // The player's picture of the frame, in ctlImg.
+  Status Render(int movieFrame);
 
   int width_ = kDesignWidth;
   int height_ = kDesignHeight;
+  std::unique_ptr<JpegWriterPool> writers_;  // made by the first queued frame
 };
 
 }  // namespace vela

@@ -20,6 +20,7 @@
 //   Render()/Render(s)   the current frame as an image of the player's size (or of `s`)
 //   RenderInto(image)    paints the current frame over the whole of `image`
 //   SetOnFrameChanged(f) called with the new frame whenever the shown frame changes
+//   LeftOutContent()     what of the movie could not be drawn, for the conversion log
 //
 // Scripts are not run. Used from the thread that owns it (the user-interface thread).
 
@@ -85,6 +86,10 @@ class TSwfPlayer {
 
   void SetOnFrameChanged(std::function<void(int)> callback) { onFrameChanged_ = std::move(callback); }
 
+  // Content of the movie that cannot be drawn, one line per kind: what the movie holds that no
+  // part of the player draws, and what the pictures so far met and could not draw.
+  std::vector<std::string> LeftOutContent() const;
+
  private:
   Status Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const std::string& path);
   void FrameChanged();
@@ -96,7 +101,7 @@ class TSwfPlayer {
   bool highQuality_ = true;
   QSize size_{696, 480};
   QTimer timer_;
-  mutable BitmapImages bitmaps_;
+  mutable PaintCache cache_;
   std::function<void(int)> onFrameChanged_;
 };
 

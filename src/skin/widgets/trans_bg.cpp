@@ -1,5 +1,6 @@
 #include "skin/widgets/trans_bg.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -8,9 +9,13 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QScreen>
 #include <QToolTip>
 #include <QWindow>
+
+#include <algorithm>
+#include <tuple>
 
 #include "core/file_utils.h"
 #include "skin/widgets/nine_part.h"
@@ -109,6 +114,7 @@ void Tfrm89_TransBg::RepaintLayered() {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     PaintBackground(painter);
     PaintButtons(painter, buttons_);
+    PaintFocus(painter);
     PaintOverlay(painter);
   }
   frame_ = std::move(frame);
@@ -206,7 +212,7 @@ void Tfrm89_TransBg::PointerMove(QPoint position, bool leftDown) {
     current->FButtonState = leftDown ? 2 : 1;
     clickTaken_ = false;
     lastButtonName_ = current->FButtonName;
-    if (!current->Hint.empty()) setToolTip(QString::fromStdString(current->Hint));
+    if (const std::string tip = ButtonToolTip(*current); !tip.empty()) setToolTip(QString::fromStdString(tip));
   }
   RepaintLayered();
 }
@@ -298,7 +304,139 @@ void Tfrm89_TransBg::changeEvent(QEvent* event) {
   RepaintLayered();
 }
 
+bool Tfrm89_TransBg::TakesKeyboardFocus(const TCustomGlassButton& button) const {
+  return !button.Hint.empty() && button.FBtnVisible && button.FBtnEnable;
+}
+
+std::vector<int> Tfrm89_TransBg::FocusOrder() const {
+  std::vector<int> order;
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    if (TakesKeyboardFocus(*buttons_[i].Button)) order.push_back(static_cast<int>(i));
+  }
+  // Rows from the top, each from the left; the title bar above the content comes last. Buttons
+  // whose middles lie within one band of 24 pixels make one row.
+  constexpr int kRowBand = 24;
+  const int contentTop = skinForm_->FSubFormTop;
+  const auto key = [&](int index) {
+    const TCustomGlassButton& button = *buttons_[static_cast<std::size_t>(index)].Button;
+    return std::tuple(button.Top < contentTop, (button.Top + button.Height / 2) / kRowBand, button.Left);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
+  return order;
+}
+
+bool Tfrm89_TransBg::FocusedButtonTakesKeys() const {
+  return hasFocus() && focusButton_ >= 0 && focusButton_ < static_cast<int>(buttons_.size()) &&
+         TakesKeyboardFocus(*buttons_[static_cast<std::size_t>(focusButton_)].Button);
+}
+
+void Tfrm89_TransBg::SetFocusButton(int index) {
+  focusButton_ = index;
+  // Assistive tools read the focused command as the window's name.
+  if (index >= 0) {
+    const TCustomGlassButton& button = *buttons_[static_cast<std::size_t>(index)].Button;
+    setAccessibleName(QString::fromStdString(button.Hint));
+    if (hasFocus()) {
+      QAccessibleEvent focus(this, QAccessible::Focus);
+      QAccessible::updateAccessibility(&focus);
+    }
+  } else {
+    setAccessibleName(QGuiApplication::applicationDisplayName());
+  }
+  RepaintLayered();
+}
+
+bool Tfrm89_TransBg::FocusButton(const std::string& name) {
+  const int index = FindButton(buttons_, name);
+  if (index < 0 || !TakesKeyboardFocus(*buttons_[static_cast<std::size_t>(index)].Button)) return false;
+  setFocus(Qt::OtherFocusReason);
+  SetFocusButton(index);
+  return true;
+}
+
+void Tfrm89_TransBg::PaintFocus(QPainter& painter) const {
+  if (!FocusedButtonTakesKeys()) return;
+  const TCustomGlassButton& button = *buttons_[static_cast<std::size_t>(focusButton_)].Button;
+  const QRectF box = QRectF(button.Left, button.Top, button.Width, button.Height).adjusted(1.5, 1.5, -1.5, -1.5);
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::NoBrush);
+  // Dark and light together, so the ring shows on any button colour.
+  painter.setPen(QPen(QColor(255, 255, 255, 230), 3));
+  painter.drawRoundedRect(box, 5, 5);
+  painter.setPen(QPen(QColor(0x1A, 0x2B, 0x80), 1.5, Qt::DashLine));
+  painter.drawRoundedRect(box, 5, 5);
+  painter.restore();
+}
+
+bool Tfrm89_TransBg::focusNextPrevChild(bool next) {
+  if (!hasFocus()) return QWidget::focusNextPrevChild(next);
+  const std::vector<int> order = FocusOrder();
+  const auto at = std::find(order.begin(), order.end(), focusButton_);
+  if (at == order.end()) {
+    if (!order.empty()) {
+      SetFocusButton(next ? order.front() : order.back());
+      return true;
+    }
+  } else if (next ? at + 1 != order.end() : at != order.begin()) {
+    SetFocusButton(next ? *(at + 1) : *(at - 1));
+    return true;
+  }
+  // Past the last button: on into the content window's controls.
+  focusButton_ = -1;
+  RepaintLayered();
+  return QWidget::focusNextPrevChild(next);
+}
+
+void Tfrm89_TransBg::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  const std::vector<int> order = FocusOrder();
+  if (event->reason() == Qt::TabFocusReason && !order.empty()) {
+    SetFocusButton(order.front());
+  } else if (event->reason() == Qt::BacktabFocusReason && !order.empty()) {
+    SetFocusButton(order.back());
+  } else {
+    RepaintLayered();
+  }
+}
+
+void Tfrm89_TransBg::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  RepaintLayered();
+}
+
+bool Tfrm89_TransBg::event(QEvent* event) {
+  // Space and Enter belong to the focused button, before any shortcut of the window.
+  if (event->type() == QEvent::ShortcutOverride && FocusedButtonTakesKeys()) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() == Qt::NoModifier &&
+        (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QWidget::event(event);
+}
+
 void Tfrm89_TransBg::keyPressEvent(QKeyEvent* event) {
+  const bool activates = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (activates && event->modifiers() == Qt::NoModifier && FocusedButtonTakesKeys()) {
+    ButtonClicked(buttons_[static_cast<std::size_t>(focusButton_)].Button->FButtonName);
+    // The click may have hidden the button (Play becomes Pause): the focus moves to the one
+    // that took its place, or stays where it was.
+    if (!FocusedButtonTakesKeys()) {
+      const TCustomGlassButton& was = *buttons_[static_cast<std::size_t>(focusButton_)].Button;
+      for (const int index : FocusOrder()) {
+        const TCustomGlassButton& button = *buttons_[static_cast<std::size_t>(index)].Button;
+        if (button.Left == was.Left && button.Top == was.Top) {
+          SetFocusButton(index);
+          break;
+        }
+      }
+    }
+    RepaintLayered();
+    return;
+  }
   if (event->key() == Qt::Key_F1) {
     ShowHelp();
   } else if (event->key() == Qt::Key_F2) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QImage>
 #include <QString>
@@ -56,6 +57,13 @@ class Tfrm89_TransBg : public QWidget {
   TRegionAction& Regions() { return *ctlRegion_; }
   const std::string& LastButtonName() const { return lastButtonName_; }
 
+  // Keyboard: the skin button with the focus, or -1. Tab and Shift+Tab move it over the buttons
+  // that take focus in reading order (the title bar last) and then on into the content window;
+  // Space or Enter clicks it.
+  int FocusedButton() const { return focusButton_; }
+  // Gives the focus to the first button named `name`; false when it takes none.
+  bool FocusButton(const std::string& name);
+
  protected:
   virtual void Activated() {}
   virtual void Deactivated() {}
@@ -82,6 +90,11 @@ class Tfrm89_TransBg : public QWidget {
   // A frame could not be composed; the window keeps its previous frame.
   virtual void ReportRepaintFailure(const QString& message);
 
+  // Buttons with a hint are commands: they take the keyboard focus while visible and enabled.
+  virtual bool TakesKeyboardFocus(const TCustomGlassButton& button) const;
+  // The tool tip shown over a button: its hint.
+  virtual std::string ButtonToolTip(const TCustomGlassButton& button) const { return button.Hint; }
+
   // Windows with the decorative frame buttons call this before the base RepaintLayered:
   // highlights over minimize and close while hovered, and an always disabled maximize.
   void UpdateDecorativeButtons();
@@ -90,6 +103,10 @@ class Tfrm89_TransBg : public QWidget {
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -102,6 +119,11 @@ class Tfrm89_TransBg : public QWidget {
 
  private:
   TCustomGlassButton* ButtonOf(int id);
+  // Indices of the buttons that take focus, in reading order.
+  std::vector<int> FocusOrder() const;
+  void SetFocusButton(int index);
+  bool FocusedButtonTakesKeys() const;
+  void PaintFocus(QPainter& painter) const;
 
   std::unique_ptr<TCustomGlassForm> skinForm_;
   Tfrm89_SubRoot* content_ = nullptr;
@@ -114,6 +136,7 @@ class Tfrm89_TransBg : public QWidget {
   std::string lastButtonName_;
   bool clickTaken_ = false;
   bool placed_ = false;
+  int focusButton_ = -1;
 };
 
 }  // namespace vela

@@ -1,0 +1,137 @@
+#include "engine/library/stream_chain.h"
+
+#include <algorithm>
+
+#include "core/quoting.h"
+#include "engine/library/ff_log.h"
+
+namespace vela::engine {
+
+Status StreamChain::ReceivePackets() {
+  while (true) {
+    const int error = avcodec_receive_packet(encoder.get(), encoded_.get());
+    if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return Status::Ok();
+    if (error < 0) return Failure(std::string("Cannot encode with '") + encoder->codec->name + "'", error);
+    Status status = sink(encoded_.get());
+    av_packet_unref(encoded_.get());
+    if (!status) return status;
+  }
+}
+
+Status StreamChain::FlushEncoder() {
+  if (finished) return Status::Ok();
+  finished = true;
+  if (const int error = avcodec_send_frame(encoder.get(), nullptr); error < 0 && error != AVERROR_EOF) {
+    return Failure(std::string("Cannot finish encoding with '") + encoder->codec->name + "'", error);
+  }
+  return ReceivePackets();
+}
+
+Status StreamChain::Encode(AVFrame* frame) {
+  frame->pts = av_rescale_q(frame->pts, filters->OutputTimeBase(), encoder->time_base);
+  const bool video = IsVideo();
+  if (video) frame->pict_type = AV_PICTURE_TYPE_NONE;
+  if (const int error = avcodec_send_frame(encoder.get(), frame); error < 0) {
+    return Failure(std::string("Cannot encode with '") + encoder->codec->name + "'", error);
+  }
+  const std::int64_t encoded = ++framesEncoded;
+  if (encodedStart == AV_NOPTS_VALUE) encodedStart = frame->pts;
+  encodedEnd = std::max(encodedEnd.load(), frame->pts + (video ? 1 : frame->nb_samples));
+  if (Status status = ReceivePackets(); !status) return status;
+  if (maxFrames && encoded >= *maxFrames) return FlushEncoder();
+  return Status::Ok();
+}
+
+Status StreamChain::Drain() {
+  while (!finished) {
+    const int error = filters->Pull(filtered_.get());
+    if (error == AVERROR(EAGAIN)) return Status::Ok();
+    if (error == AVERROR_EOF) return FlushEncoder();
+    if (error < 0) return Failure("Cannot filter", error);
+    Status status = Encode(filtered_.get());
+    av_frame_unref(filtered_.get());
+    if (!status) return status;
+  }
+  return Status::Ok();
+}
+
+Status StreamChain::ReceiveFrames() {
+  const AVRational timeBase = inStream->time_base;
+  while (!finished) {
+    const int error = avcodec_receive_frame(decoder.get(), frame_.get());
+    if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return Status::Ok();
+    if (error == AVERROR_INVALIDDATA) {
+      ForgetLoggedError();  // a damaged frame is skipped, as players do
+      continue;
+    }
+    if (error < 0) return Failure("Cannot decode input " + SingleQuoted(inputPath), error);
+    AVFrame* frame = frame_.get();
+    std::int64_t pts = frame->best_effort_timestamp;
+    if (pts == AV_NOPTS_VALUE) pts = nextPts_ != AV_NOPTS_VALUE ? nextPts_ : origin;
+    const std::int64_t duration =
+        frame->nb_samples > 0 && frame->sample_rate > 0
+            ? av_rescale_q(frame->nb_samples, AVRational{1, frame->sample_rate}, timeBase)
+            : av_rescale_q(1, av_inv_q(frameRate), timeBase);
+    nextPts_ = pts + std::max<std::int64_t>(duration, 1);
+    frame->pts = pts - origin;
+    Status status = filters->Push(frame, timeBase);
+    av_frame_unref(frame);
+    if (!status) return status;
+    if (Status drained = Drain(); !drained) return drained;
+  }
+  return Status::Ok();
+}
+
+Status StreamChain::Decode(const AVPacket* packet) {
+  if (finished) return Status::Ok();
+  const int error = avcodec_send_packet(decoder.get(), packet);
+  if (error == AVERROR_INVALIDDATA) {
+    ForgetLoggedError();
+    return Status::Ok();
+  }
+  if (error < 0 && error != AVERROR(EAGAIN)) return Failure("Cannot decode input " + SingleQuoted(inputPath), error);
+  return ReceiveFrames();
+}
+
+Status StreamChain::End(bool flushDecoder) {
+  if (finished) return Status::Ok();
+  if (flushDecoder && decoder) {
+    if (const int error = avcodec_send_packet(decoder.get(), nullptr); error < 0 && error != AVERROR_EOF) {
+      return Failure("Cannot decode input " + SingleQuoted(inputPath), error);
+    }
+    if (Status status = ReceiveFrames(); !status) return status;
+  }
+  const std::int64_t endPts = nextPts_ == AV_NOPTS_VALUE ? 0 : nextPts_ - origin;
+  if (Status status = filters->End(endPts); !status) return status;
+  if (Status status = Drain(); !status) return status;
+  return FlushEncoder();
+}
+
+// Silence keeps level with the stream it follows, so the muxer interleaves them closely, and
+// ends exactly where that stream ends.
+Status StreamChain::FeedSilence() {
+  if (finished) return Status::Ok();
+  const StreamChain& video = *follows;
+  // Read `finished` first: once it is set, the span read after it is the final one.
+  const bool videoEnded = video.finished;
+  const std::int64_t videoStart = video.encodedStart;
+  SilenceSource& source = *silence;
+  const AVRational clock = source.TimeBase();
+  if (videoStart != AV_NOPTS_VALUE) {
+    source.StartAt(av_rescale_q(videoStart, video.encoder->time_base, clock));
+    const std::int64_t end = av_rescale_q(video.encodedEnd, video.encoder->time_base, clock);
+    while (true) {
+      auto next = source.Next(frame_.get(), end);
+      if (!next) return next.status();
+      if (!next.value()) break;
+      Status status = filters->Push(frame_.get(), clock);
+      av_frame_unref(frame_.get());
+      if (!status) return status;
+      if (Status drained = Drain(); !drained) return drained;
+    }
+  }
+  nextPts_ = source.Position();
+  return videoEnded ? End(false) : Status::Ok();
+}
+
+}  // namespace vela::engine
