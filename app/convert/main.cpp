@@ -57,7 +57,7 @@ int ListTypes(const AppContext& context, bool json) {
       types.append(QJsonObject{{"type", n},
                                {"format", Text(settings.FileFormat())},
                                {"extension", Text(settings.FileExt())},
-                               {"kind", KindName(settings.OutType())},
+                               {"kind", KindName(settings.Kind())},
                                {"presets", presets.Count()}});
       continue;
     }
