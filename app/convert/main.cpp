@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "convert_options.h"
-#include "startup/app_context.h"
 #include "core/file_utils.h"
 #include "core/number_text.h"
 #include "driver/conversion_run.h"
@@ -20,6 +19,8 @@
 #include "model/output_folder.h"
 #include "model/output_type_presets.h"
 #include "parallel_convert.h"
+#include "startup/app_context.h"
+#include "stop_signals.h"
 #include "terminal_console.h"
 
 namespace {
@@ -30,18 +31,9 @@ constexpr int kExitConverted = 0;
 constexpr int kExitNotAllConverted = 1;
 constexpr int kExitUsage = 2;
 
-const char* KindName(int kind) {
-  switch (kind) {
-    case 0:
-    case 2:
-    case 4:
-      return "video";
-    case 1:
-    case 3:
-      return "sound only";
-    default:
-      return "unknown";
-  }
+const char* KindName(const std::optional<OutputKind>& kind) {
+  if (!kind) return "unknown";
+  return IsVideoKind(*kind) ? "video" : "sound only";
 }
 
 void PrintJson(const QJsonDocument& document) { std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout); }
@@ -65,12 +57,12 @@ int ListTypes(const AppContext& context, bool json) {
       types.append(QJsonObject{{"type", n},
                                {"format", Text(settings.FileFormat())},
                                {"extension", Text(settings.FileExt())},
-                               {"kind", KindName(settings.OutType())},
+                               {"kind", KindName(settings.Kind())},
                                {"presets", presets.Count()}});
       continue;
     }
     std::printf("%d  format \"%s\", extension \"%s\", %s, %d presets\n", n, settings.FileFormat().c_str(),
-                settings.FileExt().c_str(), KindName(settings.OutType()), presets.Count());
+                settings.FileExt().c_str(), KindName(settings.Kind()), presets.Count());
   }
   if (json) PrintJson(QJsonDocument(types));
   return kExitConverted;
@@ -137,12 +129,17 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   int presetRow = presets.InitialRow();
   if (options.presetNumber) {
     if (*options.presetNumber > presets.Count()) {
-      std::fprintf(stderr, "vela-convert: output type %d has %d presets (see --list-presets %d)\n",
-                   options.outputType, presets.Count(), options.outputType);
+      std::fprintf(stderr, "vela-convert: output type %d has %d presets (see --list-presets %d)\n", options.outputType,
+                   presets.Count(), options.outputType);
       return kExitUsage;
     }
     presetRow = *options.presetNumber - 1;
   }
+
+  ConversionRun* running = nullptr;
+  StopSignals stopSignals([&running] {
+    if (running) running->StopConversion();
+  });
 
   // The hidden frame-capture window: it measures Flash movies for the import and captures their
   // frames for the run.
@@ -172,8 +169,14 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   ConversionRun run(context.Folders, context.FileList, context.LocSetting, console);
   run.SetFlashPlayer(&captureWindow);
   run.SetOnEnded([] { QCoreApplication::quit(); });
+  // A signal during the import stops before anything is converted.
+  QCoreApplication::processEvents();
+  if (stopSignals.Received() != 0) return stopSignals.ExitStatus();
+  running = &run;
   run.StartConversion();
   if (run.Active()) QCoreApplication::exec();
+  running = nullptr;
+  if (stopSignals.Received() != 0) return stopSignals.ExitStatus();
   return everyFileImported && run.AllConverted() ? kExitConverted : kExitNotAllConverted;
 }
 

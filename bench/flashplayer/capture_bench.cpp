@@ -15,11 +15,11 @@
 
 #include "core/number_text.h"
 #include "driver/command_lines.h"
-#include "flash/player/flash_player.h"
 #include "engine/command_line.h"
 #include "engine/engine_api.h"
 #include "engine/engine_library.h"
 #include "feature_movies.h"
+#include "flash/player/flash_player.h"
 #include "flash/player/frame_capture_control.h"
 #include "flash/player/jpeg_file.h"
 #include "model/local_settings.h"
@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vela-bench-capture: no engine or settings in %s\n", appFolder.c_str());
     return 1;
   }
-  const std::string line = vela::FlashCommandLine("", kMovieRate, folder + "swf%6d.jpg", *output.value(),
-                                                  (work / "animation.mp4").string());
+  const std::string line =
+      vela::FlashCommandLine("", kMovieRate, folder + "swf%6d.jpg", *output.value(), (work / "animation.mp4").string());
   auto arguments = vela::SplitCommandLine(line);
   auto* convert = library.value().Find<decltype(::ConvertFileEx)>("ConvertFileEx");
   char error[1025] = {};

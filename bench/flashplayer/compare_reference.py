@@ -12,7 +12,7 @@ which need nothing but the timeline. Movies with video are counted apart.
 
 For each picture it prints the share of pixels within the tolerance and the mean difference;
 at the end, how many pictures pass the test's own rule (at most max_outliers pixels over the
-tolerance) and how many have at least 99 % and 95 % of their pixels within 16 levels.
+tolerance) and how many have at least 99 %, 97 % and 95 % of their pixels within 16 levels.
 """
 import lzma
 import os
@@ -137,9 +137,10 @@ def main():
         done = [r[3] for r in measured if r[3] is not None]
         passed = sum(1 for r in done if r[0])
         near99 = sum(1 for r in done if r[1] >= 0.99)
+        near97 = sum(1 for r in done if r[1] >= 0.97)
         near95 = sum(1 for r in done if r[1] >= 0.95)
         print(f"\n{kind}: {len(measured)} pictures; pass the test's tolerance: {passed}; "
-              f">= 99% of pixels within 16: {near99}; >= 95% within 16: {near95}; not rendered: "
+              f">= 99% of pixels within 16: {near99}; >= 97%: {near97}; >= 95%: {near95}; not rendered: "
               f"{len(measured) - len(done)}")
 
 

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
 
   vela::script::MovieScripts scripts(movie, {});
   QImage picture(width, height, QImage::Format_RGB32);
-  vela::BitmapImages bitmaps;
+  vela::PaintCache cache;
   double tickSeconds = 0;
   double drawSeconds = 0;
   for (int i = 1; i < ticks; ++i) {
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     scripts.Stage().NextFrame();
     tickSeconds += SecondsSince(tickStart);
     const Clock::time_point drawStart = Clock::now();
-    vela::PaintStage(scripts.Stage(), picture, vela::ScaleMode::ShowAll, bitmaps);
+    vela::PaintStage(scripts.Stage(), picture, vela::ScaleMode::ShowAll, cache);
     drawSeconds += SecondsSince(drawStart);
   }
   const double scriptSeconds = std::max(0.0, tickSeconds - plainSeconds);

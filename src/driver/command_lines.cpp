@@ -24,18 +24,17 @@ std::string FormatAndTarget(const std::string& fileFormat, const std::string& ta
 
 }  // namespace
 
-std::string VideoCommandLine(const std::string& source, std::int64_t startMicroseconds,
-                             std::int64_t rangeMicroseconds, const TProfileOout& settings,
-                             const std::string& fileFormat, const std::string& target) {
+std::string VideoCommandLine(const std::string& source, std::int64_t startMicroseconds, std::int64_t rangeMicroseconds,
+                             const TProfileOout& settings, const std::string& fileFormat, const std::string& target) {
   return InputAndRange(source, startMicroseconds, rangeMicroseconds) + " " + settings.VideoOptions() + " " +
-         settings.AudioOptions() + FormatAndTarget(fileFormat, target);
+         settings.AudioOptions() + settings.MetadataOptions() + FormatAndTarget(fileFormat, target);
 }
 
 std::string AudioOnlyCommandLine(const std::string& source, std::int64_t startMicroseconds,
                                  std::int64_t rangeMicroseconds, const TProfileOout& settings,
                                  const std::string& fileFormat, const std::string& target) {
   return InputAndRange(source, startMicroseconds, rangeMicroseconds) + " " + settings.AudioOptions() +
-         FormatAndTarget(fileFormat, target);
+         settings.MetadataOptions() + FormatAndTarget(fileFormat, target);
 }
 
 std::string FlashCommandLine(const std::string& soundFile, double frameRate, const std::string& framePattern,
@@ -43,7 +42,8 @@ std::string FlashCommandLine(const std::string& soundFile, double frameRate, con
   std::string line = "ffmpeg.exe ";
   if (!soundFile.empty()) line += "-i " + DoubleQuoted(soundFile) + " ";
   line += "-f image2 -r " + FormatFixed(frameRate, 2) + " -i " + DoubleQuoted(framePattern) + " ";
-  line += settings.VideoOptions() + " " + settings.AudioOptions() + " " + DoubleQuoted(target);
+  line +=
+      settings.VideoOptions() + " " + settings.AudioOptions() + settings.MetadataOptions() + " " + DoubleQuoted(target);
   return line;
 }
 

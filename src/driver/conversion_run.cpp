@@ -4,7 +4,6 @@
 #include <set>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 #include "core/file_utils.h"
 #include "core/guid.h"
@@ -16,15 +15,37 @@
 #include "driver/progress_text.h"
 #include "engine/device_thumbnail.h"
 #include "flash/format/swf_file.h"
+#include "flash/sound/movie_sound_track.h"
 
 namespace vela {
 namespace {
 
 constexpr int kMonitorIntervalMs = 500;
-constexpr int kFlashWaitStepMs = 100;
 
 
 bool IsFlashMovie(const std::string& path) { return EqualsIgnoringCase(ExtensionOf(path), ".swf"); }
+
+// What the letterbox does to the picture; empty when it fills the frame.
+std::string LetterboxText(const TProfileOout& settings) {
+  const std::string picture = std::to_string(settings.OutputWidth - 2 * settings.SidePad) + "x" +
+                              std::to_string(settings.OutputHeight - 2 * settings.Pad);
+  const std::string frame = std::to_string(settings.OutputWidth) + "x" + std::to_string(settings.OutputHeight);
+  if (settings.Pad > 0) {
+    return "Letterbox : picture " + picture + " in " + frame + ", black bars of " + std::to_string(settings.Pad) +
+           " rows at the top and bottom";
+  }
+  if (settings.SidePad > 0) {
+    return "Letterbox : picture " + picture + " in " + frame + ", black bars of " + std::to_string(settings.SidePad) +
+           " columns at the left and right";
+  }
+  return {};
+}
+
+// True when there was a file to remove and it is gone.
+bool RemoveFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::remove(path, error);
+}
 
 }  // namespace
 
@@ -51,18 +72,23 @@ ConversionRun::~ConversionRun() {
   if (audioWorker_) audioWorker_->Cancel();
   if (commandWorker_) commandWorker_->Cancel();
   // Joined here, while the object their end is reported to still exists.
+  const bool converting = audioWorker_ || commandWorker_;
   audioWorker_.reset();
   commandWorker_.reset();
+  if (converting) {
+    RemoveFile(workingTarget_);
+    if (step_ == FileStep::FlashEncode || step_ == FileStep::FlashSound) EndFlashFile();
+  }
 }
 
 bool ConversionRun::AllConverted() const {
-  return !aborted_ && tally_.failed == 0 && tally_.refused == 0 && tally_.converted == sources_.Count();
+  return !Aborted() && tally_.failed == 0 && tally_.refused == 0 && tally_.converted == sources_.Count();
 }
 
 void ConversionRun::StartConversion() {
   if (Active()) return;
-  running_ = true;
-  aborted_ = false;
+  state_ = RunState::Converting;
+  step_ = FileStep::None;
   currentIndex_ = 0;
   tally_ = Tally();
   std::vector<double> weights;
@@ -73,6 +99,12 @@ void ConversionRun::StartConversion() {
   }
   clock_.StartRun(std::move(weights), RunClock::Clock::now());
 
+  // Nothing of the last run stays on show, even when this one is refused.
+  console_.SetOverallProgress(0, sources_.Count());
+  console_.SetFileProgress(0);
+  console_.SetMainInfo("");
+  console_.SetSubInfo("");
+  for (int i = 0; i < sources_.Count(); ++i) MarkFile(i, FileState::NotConverted);
   console_.ClearLog();
   console_.ShowLogPage();
   console_.AppendLog("Begin Conversion ... ...");
@@ -99,12 +131,14 @@ void ConversionRun::StartConversion() {
 
   // A run that could never end, or whose settings the engine cannot use, does not start.
   const TMp4SettingObj& typeSettings = console_.OutputTypeSettings();
-  outputKind_ = typeSettings.OutType();
+  const std::optional<OutputKind> kind = typeSettings.Kind();
   fileFormat_ = typeSettings.FileFormat();
   fileExtension_ = typeSettings.FileExt();
-  if (outputKind_ < 0 || outputKind_ > 4) {
-    return refuse("the output type runs an unknown kind of conversion (" + std::to_string(outputKind_) + ").");
+  if (!kind) {
+    return refuse("the output type runs an unknown kind of conversion (" + std::to_string(typeSettings.OutType()) +
+                  ").");
   }
+  outputKind_ = *kind;
   const int presetRow = console_.SelectedPresetRow();
   if (presetRow < 0) return refuse("no preset is selected.");
   auto settings = console_.BuildOutputSettings();
@@ -116,6 +150,7 @@ void ConversionRun::StartConversion() {
   (void)localSettings_.Save();  // unsaved, the run goes on; only next start's proposal is lost
 
   settings_ = std::move(settings).value();
+  UseTypeProfile(typeSettings, *settings_);
   console_.AppendLog("Selected preset solution :" + settings_->FProfileName);
   console_.AppendLog(" ");
 
@@ -128,11 +163,7 @@ void ConversionRun::StartConversion() {
 }
 
 void ConversionRun::ConvertFileAt(int index) {
-  cancelRequested_ = false;
-  flashAudioPhase_ = false;
-  flashCapturePhase_ = false;
-  flashEncodeWait_ = false;
-
+  step_ = FileStep::None;
   const int count = sources_.Count();
   console_.SetOverallProgress(index, count);
   if (index >= count) {
@@ -140,7 +171,7 @@ void ConversionRun::ConvertFileAt(int index) {
     console_.RefreshButtons();
     return;
   }
-  if (!Active()) {
+  if (state_ != RunState::Converting) {
     console_.RefreshButtons();
     return;
   }
@@ -149,59 +180,58 @@ void ConversionRun::ConvertFileAt(int index) {
   const std::string location = item.FFileLocation;
   const std::int64_t start = item.FStartPoint;
   const std::int64_t end = item.FEndPoint;
-  const std::int32_t sourceWidth = item.FVideoWidth;
-  const std::int32_t sourceHeight = item.FVideoHeight;
-  const double frameRate = item.FVideoFrameRate;
   currentFileName_ = item.FFileName;
   currentIndex_ = index;
   clock_.StartFile(index, RunClock::Clock::now());
 
   TargetNames& targets = sharedTargets_ ? *sharedTargets_ : *targets_;
   const TargetNames::Target target = targets.Next(outputFolder_, item.FFileName, fileExtension_);
+  currentTarget_ = target.path;
+  workingTarget_ = WorkingPath(target.path);
+  RemoveFile(workingTarget_);
   console_.SetMainInfo(FileNumberText(index + 1, count));
   console_.SetFileProgress(0);
   console_.AppendLog(FileNumberText(index + 1, count));
   console_.AppendLog("    Source : " + location);
   console_.AppendLog("    Target : " + target.path);
-  if (target.renamed) {
-    console_.AppendLog("    (renamed: another file of this conversion already has the name " +
-                       DoubleQuoted(ChangeFileExt(item.FFileName, fileExtension_)) + ")");
+  const std::string plainName = DoubleQuoted(ChangeFileExt(item.FFileName, fileExtension_));
+  if (target.clash == TargetNames::Clash::ThisRun) {
+    console_.AppendLog("    (renamed: another file of this conversion already has the name " + plainName + ")");
+  } else if (target.clash == TargetNames::Clash::OnDisk) {
+    console_.AppendLog("    (renamed: " + plainName + " already exists in the output folder and is kept)");
+  }
+  // The PSP shows a video by its title rather than its device file name.
+  settings_->Title = fileFormat_ == "psp" ? ChangeFileExt(item.FFileName, "") : std::string();
+  settings_->SourceWidth = item.FVideoWidth;
+  settings_->SourceHeight = item.FVideoHeight;
+  settings_->ComputeLetterbox();
+  if (IsVideoKind(outputKind_)) {
+    if (const std::string bars = LetterboxText(*settings_); !bars.empty()) console_.AppendLog("    " + bars);
   }
   console_.AppendLog("Start...");
-
-  settings_->SourceWidth = sourceWidth;
-  settings_->SourceHeight = sourceHeight;
-  settings_->ComputeLetterbox();
   rangeLength_ = end - start;
 
   sourceInUse_ = IsFlashMovie(location) ? PrepareFlashSource(location) : location;
   temporaryCopy_ = sourceInUse_ != location;
   sources_.Item(index).WriteText(kDestFileAttribute, target.path);
 
-  if (!CanQuoteInCommandLine(sourceInUse_) || !CanQuoteInCommandLine(target.path)) {
+  if (!CanQuoteInCommandLine(sourceInUse_) || !CanQuoteInCommandLine(workingTarget_)) {
     RefuseFile(location, "A path that contains a double quote (\") cannot be passed to the conversion engine.");
     return;
   }
 
-  switch (outputKind_) {
-    case 1:
-      StartAudioWorker(sourceInUse_, target.path);
-      break;
-    case 3:
-      StartCommandWorker(
-          AudioOnlyCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, target.path));
-      break;
-    case 0:
-    case 2:
-    case 4:
-      if (IsFlashMovie(sourceInUse_)) {
-        RunFlashPath(target.path, frameRate, start, end, sourceWidth, sourceHeight);
-      } else {
-        StartCommandWorker(VideoCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, target.path));
-      }
-      break;
-    default:
-      break;
+  if (outputKind_ == OutputKind::AudioCall) {
+    step_ = FileStep::Worker;
+    StartAudioWorker(sourceInUse_, workingTarget_);
+  } else if (outputKind_ == OutputKind::AudioCommandLine) {
+    step_ = FileStep::Worker;
+    StartCommandWorker(
+        AudioOnlyCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, workingTarget_));
+  } else if (IsFlashMovie(sourceInUse_)) {
+    StartFlashSound();
+  } else {
+    step_ = FileStep::Worker;
+    StartCommandWorker(VideoCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, workingTarget_));
   }
   console_.RefreshButtons();
 }
@@ -213,17 +243,26 @@ void ConversionRun::EndOfRun() {
   console_.SetOverallProgress(count, count);
   console_.SetFileProgress(100);
   console_.AppendLog("---------------------------------");
-  console_.AppendLog("All Finished");
-  if (fileFormat_ == "psp") {
-    OfferDeviceCopy();
+  const int failed = tally_.failed + tally_.refused;
+  const std::string summary = RunSummaryText(tally_.converted, failed);
+  console_.AppendLog(summary);
+  // Only a run without failures is announced as wholly finished; nothing converted, nothing to copy.
+  if (fileFormat_ == "psp" && tally_.converted > 0) {
+    OfferDeviceCopy(failed == 0 ? "All conversions finished." : summary);
   } else {
-    console_.ShowInformation("All Conversion finished!");
+    console_.ShowInformation(failed == 0 ? "All Conversion finished!" : summary);
   }
   StopRunning();
 }
 
-void ConversionRun::OfferDeviceCopy() {
-  if (!console_.AskYesNo("All conversions finished.\n\nDo you want to copy the videos to your PSP?")) return;
+void ConversionRun::MarkFile(int index, FileState state) {
+  TFileItem& item = sources_.Item(index);
+  item.FFileState = static_cast<std::int32_t>(state);
+  item.StoreFields();
+}
+
+void ConversionRun::OfferDeviceCopy(const std::string& outcome) {
+  if (!console_.AskYesNo(outcome + "\n\nDo you want to copy the videos to your PSP?")) return;
   TPSPInfomation info(settingsFolder_);
   info.LoadInfo();
   info.FLastSrcPath = outputFolder_ + "/";
@@ -232,17 +271,21 @@ void ConversionRun::OfferDeviceCopy() {
 }
 
 void ConversionRun::MarkAborted() {
-  if (!aborted_) {
+  if (state_ != RunState::Aborted) {
     lastRunSeconds_ = clock_.RunSeconds(RunClock::Clock::now());
     console_.RunEnded(lastRunSeconds_, true);
+    ++tally_.aborted;
   }
-  if (!aborted_) ++tally_.aborted;
-  aborted_ = true;
+  state_ = RunState::Aborted;
+  step_ = FileStep::None;
+  timerRefreshAudio_.stop();
+  timerRefreshFrameEx_.stop();
   NotifyEnded();
 }
 
 void ConversionRun::StopRunning() {
-  running_ = false;
+  if (state_ != RunState::Aborted) state_ = RunState::Idle;
+  step_ = FileStep::None;
   timerRefreshAudio_.stop();
   timerRefreshFrameEx_.stop();
   NotifyEnded();
@@ -255,8 +298,7 @@ void ConversionRun::NotifyEnded() {
 }
 
 void ConversionRun::ScheduleFileStep(int index) {
-  // From the event loop rather than inside the monitor's tick, so that the monitors can tick
-  // again while a Flash movie's step waits for its workers.
+  // From the event loop rather than inside the monitor's tick.
   QTimer::singleShot(0, &context_, [this, index] { ConvertFileAt(index); });
 }
 
@@ -270,6 +312,8 @@ void ConversionRun::RefuseFile(const std::string& location, const std::string& r
   console_.AppendLog(reason);
   console_.AppendLog(" ");
   ++tally_.refused;
+  MarkFile(currentIndex_, FileState::Failed);
+  step_ = FileStep::None;
   DeleteTemporaryCopy();
   ScheduleFileStep(currentIndex_ + 1);
 }
@@ -285,9 +329,9 @@ void ConversionRun::StartAudioWorker(const std::string& source, const std::strin
   const auto sampleRate = ParseInt32(settings_->FAudioFR);
   const auto bitRate = ParseInt32(settings_->FAudioQ);
   if (!sampleRate || !bitRate) {
-    RefuseFile(sources_.Item(currentIndex_).FFileLocation,
-               "The sample rate \"" + settings_->FAudioFR + "\" or audio bit rate \"" + settings_->FAudioQ +
-                   "\" is not a whole number.");
+    RefuseFile(sources_.Item(currentIndex_).FFileLocation, "The sample rate \"" + settings_->FAudioFR +
+                                                               "\" or audio bit rate \"" + settings_->FAudioQ +
+                                                               "\" is not a whole number.");
     return;
   }
   audioWorker_ = std::make_unique<TAudioConvertThread>(appPath_, source, target, *bitRate * 1000, *sampleRate,
@@ -313,103 +357,124 @@ void ConversionRun::DeleteTemporaryCopy() {
   std::filesystem::remove(sourceInUse_, error);
 }
 
-void ConversionRun::WaitWhile(const bool& flag) {
-  while (flag && !cancelRequested_) {
-    QEventLoop loop;
-    QTimer::singleShot(kFlashWaitStepMs, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
+std::string ConversionRun::FlashSoundFile() { return TempFolder() + "swftovideo.wav"; }
+
+void ConversionRun::StartFlashSound() {
+  step_ = FileStep::FlashSound;
+  std::error_code error;
+  std::filesystem::remove(FlashSoundFile(), error);
+  console_.AppendLog("Extract Audio From Swf File");
+  console_.AppendLog("");
+  const TFileItem& item = sources_.Item(currentIndex_);
+  WriteFlashSoundTrack(FlashSoundFile(), item.FVideoFrameRate, item.FStartPoint, item.FEndPoint);
+  CaptureFlashFrames();
 }
 
-void ConversionRun::RunFlashPath(const std::string& target, double frameRate, std::int64_t start, std::int64_t end,
-                                 std::int32_t sourceWidth, std::int32_t sourceHeight) {
-  const std::string soundFile = TempFolder() + "swftovideo.mp3";
-  cancelRequested_ = false;
-  std::error_code error;
-  std::filesystem::remove(soundFile, error);
-
-  if (!cancelRequested_) {
-    flashAudioPhase_ = true;
-    console_.AppendLog("Extract Audio From Swf File");
-    console_.AppendLog("");
-    const auto sampleRate = ParseInt32(settings_->FAudioFR).value_or(44100);
-    const auto bitRate = ParseInt32(settings_->FAudioQ).value_or(128);
-    audioWorker_ = std::make_unique<TAudioConvertThread>(appPath_, sourceInUse_, soundFile, bitRate * 1000,
-                                                         sampleRate, settings_->FChannel, start, rangeLength_, "mp3");
-    ResumeAudioWorker();
+void ConversionRun::CaptureFlashFrames() {
+  if (state_ != RunState::Converting) return AbortAfterFlashStop();
+  step_ = FileStep::FlashCapture;
+  const TFileItem& item = sources_.Item(currentIndex_);
+  FrameCaptureRequest request{sourceInUse_,           frameFolder_,      item.FVideoFrameRate,
+                              item.FEndPoint,         item.FStartPoint,  settings_->OutputHeight,
+                              settings_->OutputWidth, item.FVideoHeight, item.FVideoWidth};
+  const std::string location = item.FFileLocation;
+  FrameCaptureHooks hooks{console_, [this] { return state_ == RunState::Stopping; },
+                          [] { QCoreApplication::processEvents(); }};
+  const FrameCaptureResult captured = ExtractFrames(flashPlayer_, request, hooks);
+  if (captured.outcome == FrameCaptureOutcome::NoPlayer || state_ != RunState::Converting) {
+    return AbortAfterFlashStop();
   }
-  WaitWhile(flashAudioPhase_);
-
-  bool captureFailed = false;
-  if (!cancelRequested_) {
-    flashCapturePhase_ = true;
-    FrameCaptureRequest request{sourceInUse_, frameFolder_, frameRate, end, start, settings_->OutputHeight,
-                                settings_->OutputWidth, sourceHeight, sourceWidth};
-    FrameCaptureHooks hooks{console_, [this] { return cancelRequested_; },
-                            [] { QCoreApplication::processEvents(); }};
-    const FrameCaptureResult captured = ExtractFrames(flashPlayer_, request, hooks);
-    flashCapturePhase_ = false;
-    if (captured.outcome == FrameCaptureOutcome::NoPlayer) cancelRequested_ = true;
-    if (captured.outcome == FrameCaptureOutcome::Failed) {
-      captureFailed = true;
-      console_.AppendLog("File " + DoubleQuoted(sources_.Item(currentIndex_).FFileLocation) + " Convert Failed.");
-      console_.AppendLog("The frames of the movie could not be captured: " + captured.error);
-      console_.AppendLog(" ");
-      ++tally_.failed;
-    }
-  }
-
-  if (!cancelRequested_ && !captureFailed) {
-    console_.AppendLog("Create Output Video File.");
-    console_.AppendLog("");
-    flashEncodeWait_ = true;
-    const bool withSound = FileSizeOf(soundFile).value_or(0) > 0;
-    const double rate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
-    StartCommandWorker(FlashCommandLine(withSound ? soundFile : std::string(), rate, frameFolder_ + "swf%6d.jpg",
-                                        *settings_, target));
-    WaitWhile(flashEncodeWait_);
-  }
-
-  DeleteFiles(frameFolder_, "*.jpg");
-  if (captureFailed) {
-    DeleteTemporaryCopy();
+  if (captured.outcome == FrameCaptureOutcome::Failed) {
+    console_.AppendLog("File " + DoubleQuoted(location) + " Convert Failed.");
+    console_.AppendLog("The frames of the movie could not be captured: " + captured.error);
+    console_.AppendLog(" ");
+    ++tally_.failed;
+    MarkFile(currentIndex_, FileState::Failed);
+    EndFlashFile();
     ScheduleFileStep(currentIndex_ + 1);
     return;
   }
-  if (cancelRequested_) {
-    console_.AppendLog("Canceled by user.");
-    if (!audioWorker_ && !commandWorker_) {
-      MarkAborted();
-      StopRunning();
-    }
+  StartFlashEncode();
+}
+
+void ConversionRun::StartFlashEncode() {
+  step_ = FileStep::FlashEncode;
+  console_.AppendLog("Create Output Video File.");
+  console_.AppendLog("");
+  const bool withSound = FileSizeOf(FlashSoundFile()).value_or(0) > 0;
+  const double frameRate = sources_.Item(currentIndex_).FVideoFrameRate;
+  const double rate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
+  StartCommandWorker(FlashCommandLine(withSound ? FlashSoundFile() : std::string(), rate, frameFolder_ + "swf%6d.jpg",
+                                      *settings_, workingTarget_));
+}
+
+void ConversionRun::EndFlashFile() {
+  DeleteFiles(frameFolder_, "*.jpg");
+  std::error_code error;
+  std::filesystem::remove(FlashSoundFile(), error);  // made for this file only
+  DeleteTemporaryCopy();
+}
+
+void ConversionRun::AbortAfterFlashStop() {
+  MarkFile(currentIndex_, FileState::Stopped);
+  EndFlashFile();
+  console_.AppendLog("Canceled by user.");
+  MarkAborted();
+  console_.RefreshButtons();
+}
+
+void ConversionRun::WriteFlashSoundTrack(const std::string& soundFile, double frameRate, std::int64_t start,
+                                         std::int64_t end) {
+  const FrameRange range = FramesOfRange(frameRate, start, end);
+  SoundTrackRequest request;
+  request.movie = sourceInUse_;
+  request.target = soundFile;
+  request.firstFrame = range.first;
+  request.lastFrame = range.last;
+  request.frameRate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
+  request.sampleRate = ParseInt32(settings_->FAudioFR).value_or(44100);
+  request.channels = settings_->FChannel == 1 ? 1 : 2;
+  SoundTrackHooks hooks;
+  hooks.cancelRequested = [this] {
+    QCoreApplication::processEvents();
+    return state_ == RunState::Stopping;
+  };
+  hooks.progress = [this](int percent) {
+    console_.ReplaceLastLog("Finished Sound: " + std::to_string(percent) + "%");
+    console_.SetFileProgress(percent);
+  };
+  const Result<SoundTrack> track = WriteMovieSoundTrack(request, hooks);
+  if (!track) {
+    // The pictures are still worth converting; the video goes without sound.
+    console_.AppendLog("The sound of the movie could not be made: " + track.message());
+    std::error_code error;
+    std::filesystem::remove(soundFile, error);
+    return;
   }
+  for (const std::string& problem : track->problems) console_.AppendLog("A sound of the movie stays silent: " + problem);
 }
 
 void ConversionRun::StopConversion() {
-  if (!Active()) return;
-  switch (outputKind_) {
-    case 1:
-      if (audioWorker_) audioWorker_->Cancel();
+  if (state_ != RunState::Converting) return;
+  state_ = RunState::Stopping;
+  switch (step_) {
+    case FileStep::None:
+      // Between two files: nothing is running that could end the run later.
+      MarkAborted();
+      console_.AppendLog("Canceled by user.");
       break;
-    case 3:
+    case FileStep::Worker:
+      if (audioWorker_) audioWorker_->Cancel();
       if (commandWorker_) commandWorker_->Cancel();
       break;
-    case 0:
-    case 2:
-    case 4:
-      // A stop must stop whatever phase a Flash movie is in, for every video kind.
-      if (flashCapturePhase_) {
-        MarkAborted();
-        StopRunning();
-      } else if (flashAudioPhase_) {
-        if (audioWorker_) audioWorker_->Cancel();
-      } else if (commandWorker_) {
-        commandWorker_->Cancel();
-      }
-      cancelRequested_ = true;
+    case FileStep::FlashSound:
+    case FileStep::FlashEncode:
+      if (audioWorker_) audioWorker_->Cancel();
+      if (commandWorker_) commandWorker_->Cancel();
+      console_.AppendLog("Canceled by user.");
       break;
-    default:
-      break;
+    case FileStep::FlashCapture:
+      break;  // the capture stops after the frame in hand
   }
   console_.RefreshButtons();
 }
@@ -431,21 +496,36 @@ void ConversionRun::ShowProgress(const TConvertWorker& worker, bool countsFrames
 void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumbnail) {
   const std::string location = sources_.Item(currentIndex_).FFileLocation;
   if (worker.CancelRequested.load(std::memory_order_relaxed)) {
+    MarkFile(currentIndex_, FileState::Stopped);
     MarkAborted();
     console_.AppendLog("File " + DoubleQuoted(location) + " Convert Aborted.");
+    if (RemoveFile(workingTarget_))
+      console_.AppendLog("The unfinished output " + DoubleQuoted(currentTarget_) + " was removed.");
     console_.AppendLog(" ");
     console_.AppendLog("Canceled by user.");
     console_.RefreshButtons();
     return;
   }
-  if (!worker.Succeeded()) {
+  bool failed = !worker.Succeeded();
+  std::string failure = worker.ErrorText();
+  if (!failed) {
+    std::error_code error;
+    std::filesystem::rename(workingTarget_, currentTarget_, error);
+    failed = static_cast<bool>(error);
+    if (failed)
+      failure = "The converted file could not be named " + DoubleQuoted(currentTarget_) + ": " + error.message();
+  }
+  if (failed) {
+    RemoveFile(workingTarget_);
     ++tally_.failed;
+    MarkFile(currentIndex_, FileState::Failed);
     console_.AppendLog("File " + DoubleQuoted(location) + " Convert Failed.");
-    console_.AppendLog(worker.ErrorText());
+    console_.AppendLog(failure);
     console_.AppendLog(" ");
     return;
   }
   ++tally_.converted;
+  MarkFile(currentIndex_, FileState::Done);
   console_.AppendLog("File " + DoubleQuoted(location) + " Convert Finished.");
   if (makeThumbnail && fileFormat_ == "psp") {
     // A video without its thumbnail still plays on the device.
@@ -455,20 +535,24 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
 }
 
 void ConversionRun::MonitorAudio() {
-  const bool goOn = !(flashAudioPhase_ && !cancelRequested_);
   if (!audioWorker_) return;
   ShowProgress(*audioWorker_, false);
   if (!audioWorker_->Finished.load(std::memory_order_acquire)) return;
 
-  if (temporaryCopy_ && !flashAudioPhase_) DeleteTemporaryCopy();
-  if (audioWorker_->CancelRequested.load(std::memory_order_relaxed) || !flashAudioPhase_) {
-    ReportWorkerEnd(*audioWorker_, false);
-  } else {
-    flashAudioPhase_ = false;  // the movie's sound is ready; its step goes on by itself
-  }
+  const bool flashSound = step_ == FileStep::FlashSound;
+  const bool cancelled = audioWorker_->CancelRequested.load(std::memory_order_relaxed);
+  // The movie's sound ends silently: its file goes on with the capture.
+  if (cancelled || !flashSound) ReportWorkerEnd(*audioWorker_, false);
   audioWorker_.reset();
-  if (goOn && !aborted_) ScheduleFileStep(currentIndex_ + 1);
-  if (!running_ || aborted_) timerRefreshAudio_.stop();
+  timerRefreshAudio_.stop();
+  if (flashSound && cancelled) return EndFlashFile();
+  if (!flashSound) DeleteTemporaryCopy();
+  if (state_ != RunState::Converting) return;
+  if (flashSound) {
+    QTimer::singleShot(0, &context_, [this] { CaptureFlashFrames(); });
+  } else {
+    ScheduleFileStep(currentIndex_ + 1);
+  }
 }
 
 void ConversionRun::MonitorCommand() {
@@ -476,11 +560,16 @@ void ConversionRun::MonitorCommand() {
   ShowProgress(*commandWorker_, true);
   if (!commandWorker_->Finished.load(std::memory_order_acquire)) return;
 
+  const bool flashEncode = step_ == FileStep::FlashEncode;
   ReportWorkerEnd(*commandWorker_, true);
   commandWorker_.reset();
-  DeleteTemporaryCopy();
-  if (!aborted_) ScheduleFileStep(currentIndex_ + 1);
-  if (!running_ || aborted_) timerRefreshFrameEx_.stop();
+  timerRefreshFrameEx_.stop();
+  if (flashEncode) {
+    EndFlashFile();
+  } else {
+    DeleteTemporaryCopy();
+  }
+  if (state_ == RunState::Converting) ScheduleFileStep(currentIndex_ + 1);
 }
 
 }  // namespace vela

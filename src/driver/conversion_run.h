@@ -1,7 +1,7 @@
 #pragma once
 // The batch conversion run: every source of the list in order, one engine worker at a time,
-// polled by two 500 ms monitors on the Qt event loop. Flash movies are captured frame by frame
-// and encoded with their sound.
+// polled by two 500 ms monitors on the Qt event loop. Flash movies have their sound extracted,
+// are captured frame by frame and encoded with their sound, one step after the other.
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +20,7 @@
 #include "core/app_folders.h"
 #include "model/file_item.h"
 #include "model/local_settings.h"
+#include "model/output_type_settings.h"
 #include "model/profile_out.h"
 
 namespace vela {
@@ -50,9 +51,10 @@ class ConversionRun {
   void StartConversion();
   void StopConversion();
 
-  bool Running() const { return running_; }
-  bool Aborted() const { return aborted_; }
-  bool Active() const { return running_ && !aborted_; }
+  // A run is active from its start until it has ended or was aborted; a stop keeps it active
+  // until the file in hand has ended.
+  bool Active() const { return state_ == RunState::Converting || state_ == RunState::Stopping; }
+  bool Aborted() const { return state_ == RunState::Aborted; }
   const std::string& FrameFolder() const { return frameFolder_; }
 
   // What became of the files of the last run.
@@ -69,13 +71,33 @@ class ConversionRun {
   bool AllConverted() const;
 
  private:
+  enum class RunState {
+    Idle,        // never started, ended, or refused at the start
+    Converting,  // file steps follow one another
+    Stopping,    // stop asked; the file in hand ends as aborted
+    Aborted,     // stopped: the remaining sources are not converted
+  };
+  // Where the current file stands. A Flash movie goes Sound, Capture, Encode; everything else
+  // has one worker for the whole file.
+  enum class FileStep { None, Worker, FlashSound, FlashCapture, FlashEncode };
+
   void ConvertFileAt(int index);
   void EndOfRun();
-  void OfferDeviceCopy();
+  // `outcome` opens the question.
+  void OfferDeviceCopy(const std::string& outcome);
+  void MarkFile(int index, FileState state);
   void StartCommandWorker(const std::string& commandLine);
   void StartAudioWorker(const std::string& source, const std::string& target);
-  void RunFlashPath(const std::string& target, double frameRate, std::int64_t start, std::int64_t end,
-                    std::int32_t sourceWidth, std::int32_t sourceHeight);
+  // The Flash path: each step starts the next once its own work has ended.
+  void StartFlashSound();
+  void CaptureFlashFrames();
+  void StartFlashEncode();
+  void EndFlashFile();
+  void AbortAfterFlashStop();
+  static std::string FlashSoundFile();
+  // The movie's own sound track over the frames that the capture takes, in `soundFile`; none
+  // when the movie has no sound.
+  void WriteFlashSoundTrack(const std::string& soundFile, double frameRate, std::int64_t start, std::int64_t end);
   std::string PrepareFlashSource(const std::string& location) const;
   void RefuseFile(const std::string& location, const std::string& reason);
   void MonitorAudio();
@@ -87,7 +109,6 @@ class ConversionRun {
   void ShowProgress(const TConvertWorker& worker, bool countsFrames);
   void ReportWorkerEnd(const TConvertWorker& worker, bool makeThumbnail);
   void DeleteTemporaryCopy();
-  void WaitWhile(const bool& flag);
   void ScheduleFileStep(int index);
   void MarkAborted();
   void StopRunning();
@@ -102,16 +123,15 @@ class ConversionRun {
   FlashPlayer* flashPlayer_ = nullptr;
   std::function<void()> onEnded_;
 
-  // Run state.
-  bool running_ = false;
-  bool aborted_ = false;
+  RunState state_ = RunState::Idle;
+  FileStep step_ = FileStep::None;
   int currentIndex_ = 0;
   std::string currentFileName_;
   std::int64_t rangeLength_ = 0;
   RunClock clock_;
   double lastRunSeconds_ = 0;
   std::unique_ptr<TProfileOout> settings_;
-  std::int32_t outputKind_ = 0;
+  OutputKind outputKind_ = OutputKind::Video;
   std::string fileFormat_;
   std::string fileExtension_;
   std::string outputFolder_;
@@ -119,11 +139,9 @@ class ConversionRun {
   TargetNames* sharedTargets_ = nullptr;
   int allFiles_ = -1;
   std::string sourceInUse_;
+  std::string currentTarget_;
+  std::string workingTarget_;  // what the engine writes until the file is whole
   bool temporaryCopy_ = false;
-  bool cancelRequested_ = false;
-  bool flashAudioPhase_ = false;
-  bool flashCapturePhase_ = false;
-  bool flashEncodeWait_ = false;
   std::unique_ptr<TAudioConvertThread> audioWorker_;
   std::unique_ptr<TFileConvertExThread> commandWorker_;
   Tally tally_;

@@ -8,6 +8,15 @@
 
 namespace vela {
 
+FrameRange FramesOfRange(double frameRate, std::int64_t startMicroseconds, std::int64_t endMicroseconds) {
+  const double rate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
+  FrameRange range;
+  range.first = static_cast<std::int64_t>(std::trunc(static_cast<double>(startMicroseconds) * rate / 1e6));
+  range.last = static_cast<std::int64_t>(std::trunc(static_cast<double>(endMicroseconds) * rate / 1e6));
+  if (range.first < 0) range.first = 0;
+  return range;
+}
+
 FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest& request, FrameCaptureHooks& hooks) {
   FrameCaptureResult result;
   if (player == nullptr || !player->CreateFlashControl()) {
@@ -20,9 +29,9 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
   std::error_code error;
   std::filesystem::create_directories(request.frameFolder, error);
 
-  const double rate = request.frameRate > 0 ? request.frameRate : kFallbackFlashFrameRate;
-  auto first = static_cast<std::int64_t>(std::trunc(static_cast<double>(request.startMicroseconds) * rate / 1e6));
-  auto last = static_cast<std::int64_t>(std::trunc(static_cast<double>(request.endMicroseconds) * rate / 1e6));
+  const FrameRange range = FramesOfRange(request.frameRate, request.startMicroseconds, request.endMicroseconds);
+  const std::int64_t first = range.first;
+  std::int64_t last = range.last;
 
   hooks.console.AppendLog("Extract Frame Images From Swf File.");
   hooks.console.AppendLog("");
@@ -35,12 +44,11 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
   // The pictures keep the movie's shape at the output width; the encode scales and pads them.
   int playerHeight = request.outputHeight;
   if (request.sourceWidth > 0 && request.sourceHeight > 0) {
-    playerHeight = static_cast<int>(static_cast<std::int64_t>(request.outputWidth) * request.sourceHeight /
-                                    request.sourceWidth);
+    playerHeight =
+        static_cast<int>(static_cast<std::int64_t>(request.outputWidth) * request.sourceHeight / request.sourceWidth);
   }
   player->SetPlayerSize(request.outputWidth, playerHeight);
 
-  if (first < 0) first = 0;
   if (player->TotalFrames() - 1 < last) last = player->TotalFrames() - 1;
 
   for (std::int64_t frame = first; frame <= last; ++frame) {
@@ -54,8 +62,8 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
     ++result.framesWritten;
     hooks.console.SetFileProgress(last == first ? 100 : static_cast<int>((frame - first) * 100 / (last - first)));
     if ((frame + 1) % 10 == 0) {
-      const std::string text = "Finished Frames: " + std::to_string(frame - first + 1) + " of " +
-                               std::to_string(last - first + 1);
+      const std::string text =
+          "Finished Frames: " + std::to_string(frame - first + 1) + " of " + std::to_string(last - first + 1);
       hooks.console.SetSubInfo(text);
       hooks.console.ReplaceLastLog(text);
     }
@@ -68,6 +76,8 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
     result.error = finished.message();
   }
   for (const std::string& note : player->TakeScriptNotes()) hooks.console.AppendLog(note);
+  for (const std::string& line : player->LeftOutContent())
+    hooks.console.AppendLog("Left out of the pictures: " + line + ".");
   return result;
 }
 

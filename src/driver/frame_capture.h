@@ -38,6 +38,14 @@ struct FrameCaptureResult {
   std::string error;  // why a capture failed
 };
 
+// The movie frames a range asks for: first = start x rate and last = end x rate, cut toward zero,
+// the first no earlier than frame 0; the caller cuts the last to the movie's frames.
+struct FrameRange {
+  std::int64_t first = 0;
+  std::int64_t last = 0;
+};
+FrameRange FramesOfRange(double frameRate, std::int64_t startMicroseconds, std::int64_t endMicroseconds);
+
 // Writes frames first..last of the range (cut to the movie's frames) as swf000001.jpg, ... in a
 // freshly emptied frame folder, with the progress text every tenth movie frame. Stops after the
 // frame in hand when cancel is requested.

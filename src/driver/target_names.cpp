@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "core/path_parts.h"
+
 namespace fs = std::filesystem;
 
 namespace vela {
@@ -23,22 +25,32 @@ std::string ChangeFileExt(const std::string& fileName, const std::string& extens
   return (hasExtension ? fileName.substr(0, dot) : fileName) + extension;
 }
 
+std::string WorkingPath(const std::string& target) {
+  const std::string name = FileNameOf(target);
+  const auto dot = name.find_last_of('.');
+  const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
+  return FolderOf(target) + "." + ChangeFileExt(name, "") + ".part" + extension;
+}
+
 TargetNames::TargetNames(const std::set<std::string>& sources) {
   for (const auto& source : sources) sources_.insert(Normal(source));
 }
 
-bool TargetNames::Taken(const std::string& path) const {
+TargetNames::Clash TargetNames::TakenBy(const std::string& path) const {
   const std::string normal = Normal(path);
-  return used_.count(normal) > 0 || sources_.count(normal) > 0;
+  if (used_.count(normal) > 0 || sources_.count(normal) > 0) return Clash::ThisRun;
+  std::error_code error;
+  // A dangling link is a name taken too: writing through it would create its target.
+  return fs::symlink_status(path, error).type() != fs::file_type::not_found ? Clash::OnDisk : Clash::None;
 }
 
 TargetNames::Target TargetNames::Next(const std::string& folder, const std::string& fileName,
                                       const std::string& extension) {
-  Target target{folder + "/" + ChangeFileExt(fileName, extension), false};
+  Target target{folder + "/" + ChangeFileExt(fileName, extension)};
+  target.clash = TakenBy(target.path);
   const std::string stem = ChangeFileExt(fileName, "");
-  for (int copy = 2; Taken(target.path); ++copy) {
+  for (int copy = 2; TakenBy(target.path) != Clash::None; ++copy) {
     target.path = folder + "/" + stem + " (" + std::to_string(copy) + ")" + extension;
-    target.renamed = true;
   }
   used_.insert(Normal(target.path));
   return target;

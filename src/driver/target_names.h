@@ -10,23 +10,31 @@ namespace vela {
 // the extension).
 std::string ChangeFileExt(const std::string& fileName, const std::string& extension);
 
-// Hands out the targets of one run so that no two sources write the same file and no target is
-// one of the run's sources: a taken name gets " (2)", " (3)", ... before its extension.
+// The name the engine writes `target` under until the file is whole: hidden, beside it, with
+// the same extension. A stopped or failed file never shows under its final name.
+std::string WorkingPath(const std::string& target);
+
+// Hands out the targets of one run so that no two sources write the same file, no target is one
+// of the run's sources and no file already on disk is overwritten: a taken name gets " (2)",
+// " (3)", ... before its extension.
 class TargetNames {
  public:
   // `sources` are the paths of every source of the run.
   explicit TargetNames(const std::set<std::string>& sources);
 
-  // The target for `fileName` in `folder` (folder + "/" + name with `extension`) and whether it
-  // had to be renamed.
+  // What took the plain name of a renamed target.
+  enum class Clash { None, ThisRun, OnDisk };
+  // The target for `fileName` in `folder` (folder + "/" + name with `extension`) and why it had
+  // to be renamed.
   struct Target {
     std::string path;
-    bool renamed = false;
+    Clash clash = Clash::None;
+    bool renamed() const { return clash != Clash::None; }
   };
   Target Next(const std::string& folder, const std::string& fileName, const std::string& extension);
 
  private:
-  bool Taken(const std::string& path) const;
+  Clash TakenBy(const std::string& path) const;
   std::set<std::string> sources_;
   std::set<std::string> used_;
 };

@@ -19,6 +19,7 @@ list(TRANSFORM VELA_FLASH_FORMAT_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/forma
 set(VELA_FLASH_MOVIE_SOURCES
   bitmap_decode.cpp
   display_list.cpp
+  edit_text.cpp
   field_reader.cpp
   filters.cpp
   movie_timeline.cpp
@@ -28,7 +29,10 @@ set(VELA_FLASH_MOVIE_SOURCES
   shape_outline.cpp
   shape_styles.cpp
   swf_movie.cpp
-  text_fonts.cpp)
+  text_field.cpp
+  text_fonts.cpp
+  text_format.cpp
+  text_layout.cpp)
 list(TRANSFORM VELA_FLASH_MOVIE_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/movie/)
 
 set(VELA_FLASH_SOURCES ${VELA_FLASH_FORMAT_SOURCES} ${VELA_FLASH_MOVIE_SOURCES})

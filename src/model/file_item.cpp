@@ -48,4 +48,31 @@ TFileItem& TFileList::Item(int index) {
   return *cursor_;
 }
 
+FileState FileStateOf(const TFileItem& item) {
+  switch (item.FFileState) {
+    case 1:
+      return FileState::Done;
+    case 2:
+      return FileState::Failed;
+    case 3:
+      return FileState::Stopped;
+    default:
+      return FileState::NotConverted;
+  }
+}
+
+const char* FileStateText(FileState state) {
+  switch (state) {
+    case FileState::Done:
+      return "Done";
+    case FileState::Failed:
+      return "Failed";
+    case FileState::Stopped:
+      return "Stopped";
+    case FileState::NotConverted:
+      break;
+  }
+  return "";
+}
+
 }  // namespace vela

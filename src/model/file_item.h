@@ -33,8 +33,14 @@ class TFileItem : public TNodeObj {
   double FFileBitrate = 0;
   double FAudioBitrate = 0;  // kbit/s
   std::int32_t FAudio_AudioChannel = 0;
-  std::int32_t FFileState = 0;
+  std::int32_t FFileState = 0;  // a FileState, as stored
 };
+
+// What the last run made of a source.
+enum class FileState : std::int32_t { NotConverted = 0, Done = 1, Failed = 2, Stopped = 3 };
+FileState FileStateOf(const TFileItem& item);
+// "Done", "Failed", "Stopped", or empty.
+const char* FileStateText(FileState state);
 
 // The "DestFile" attribute written by the run onto a source's element.
 inline constexpr const char* kDestFileAttribute = "DestFile";

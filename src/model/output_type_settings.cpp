@@ -1,5 +1,7 @@
 #include "model/output_type_settings.h"
 
+#include <sstream>
+
 namespace vela {
 namespace {
 
@@ -9,12 +11,21 @@ const TextList kVideoSizes = {"160x120", "320x180", "320x240", "480x480", "640x2
 const TextList kVideoFrameRates = {"14.985", "23.97", "25.00", "29.97"};
 const TextList kVideoBitrates = {"200"};
 const TextList kAudioFormats = {"aac"};
-const TextList kAudioBitrates = {"12", "16", "32", "40", "48", "56", "64", "80",
+const TextList kAudioBitrates = {"12", "16",  "32",  "40",  "48",  "56",  "64",  "80",
                                  "96", "112", "128", "160", "192", "224", "256", "320"};
 const TextList kAudioSampleRates = {"8000", "12000", "24000", "36000", "44100", "48000"};
 const TextList kOutputFormats = {"mp4"};
 
 }  // namespace
+
+std::optional<OutputKind> OutputKindOf(std::int32_t stored) {
+  if (stored < 0 || stored > static_cast<std::int32_t>(OutputKind::VideoFlashAware)) return std::nullopt;
+  return static_cast<OutputKind>(stored);
+}
+
+bool IsVideoKind(OutputKind kind) {
+  return kind == OutputKind::Video || kind == OutputKind::VideoNoLetterbox || kind == OutputKind::VideoFlashAware;
+}
 
 TMp4SettingObj::TMp4SettingObj() { BindNode(CreateElement("PREITEM")); }
 
@@ -53,6 +64,19 @@ TextList TMp4SettingObj::ListOr(const char* child, const TextList& fallback) con
   if (!stream) return fallback;
   TextList items = SplitLines(*stream);
   return items.empty() ? fallback : items;
+}
+
+std::optional<TMp4SettingObj::VideoProfile> TMp4SettingObj::ProfileFor(const std::string& codec) const {
+  for (const std::string& line : VideoProfiles()) {
+    std::istringstream words(line);
+    std::string name;
+    VideoProfile profile;
+    if (words >> name >> profile.profile && name == codec) {
+      words >> profile.level;
+      return profile;
+    }
+  }
+  return std::nullopt;
 }
 
 TextList TMp4SettingObj::VideoFormats() const { return ListOr("VF", kVideoFormats); }

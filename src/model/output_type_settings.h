@@ -4,6 +4,7 @@
 // element; the option lists are Base64 child streams of CR LF terminated lines.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,18 @@ enum class OutputKind : std::int32_t {
   VideoFlashAware = 4,   // as Video, with a stop that knows the Flash phases
 };
 
+// The kind a stored "FOutType" names; none for a number no kind has.
+std::optional<OutputKind> OutputKindOf(std::int32_t stored);
+// Kinds whose output has a picture.
+bool IsVideoKind(OutputKind kind);
+
 class TMp4SettingObj : public TNodeObj {
  public:
   TMp4SettingObj();
 
+  // The stored number, as the file keeps it.
   std::int32_t OutType() const { return ReadInteger("FOutType", 0); }
+  std::optional<OutputKind> Kind() const { return OutputKindOf(OutType()); }
   // An absent attribute reads as "": no extension, no "-f" option.
   std::string FileExt() const { return ReadText("FEXT", ".mp4"); }
   std::string FileFormat() const { return ReadText("FileFormat", "mp4"); }
@@ -53,6 +61,17 @@ class TMp4SettingObj : public TNodeObj {
   bool SetAudioBitrates(const TextList& items) { return WriteStream("AQ", JoinLines(items)); }
   bool SetAudioSampleRates(const TextList& items) { return WriteStream("AFR", JoinLines(items)); }
   bool SetOutputFormats(const TextList& items) { return WriteStream("OF", JoinLines(items)); }
+
+  // The profile and level each video codec of the type is held to, as "codec profile level"
+  // lines ("h264 baseline 3.0"; the level may be left out). None by default.
+  TextList VideoProfiles() const { return ListOr("VP", {}); }
+  bool SetVideoProfiles(const TextList& items) { return WriteStream("VP", JoinLines(items)); }
+  struct VideoProfile {
+    std::string profile;
+    std::string level;  // empty for the encoder's own
+  };
+  // The profile stated for `codec`, if any.
+  std::optional<VideoProfile> ProfileFor(const std::string& codec) const;
 
   // Every item followed by CR LF.
   static Bytes JoinLines(const TextList& items);

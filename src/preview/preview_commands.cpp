@@ -20,7 +20,7 @@ void SetRangePoint(TFileItem& source, RangePoint point, int sliderSeconds) {
   source.StoreFields();
 }
 
-PlayTimerUpdate PlayTimerStep(std::int64_t previewPosition, int previewState, bool dragging) {
+PlayTimerUpdate PlayTimerStep(std::int64_t previewPosition, PlaybackState previewState, bool dragging) {
   PlayTimerUpdate update;
   if (!dragging) {
     const auto seconds = static_cast<int>(previewPosition / kMediaTimePerSecond);
@@ -28,7 +28,7 @@ PlayTimerUpdate PlayTimerStep(std::int64_t previewPosition, int previewState, bo
     update.currentTime = FormatSeconds("00:00:00", seconds);
   }
   // Stopped, or left with nothing open after a failed open.
-  update.stopTimer = previewState < 2;
+  update.stopTimer = !IsStarted(previewState);
   return update;
 }
 

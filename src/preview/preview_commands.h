@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "preview/playback_state.h"
+
 namespace vela {
 
 class TFileItem;
@@ -29,6 +31,6 @@ struct PlayTimerUpdate {
   std::optional<std::string> currentTime;  // for labCurrent ("00:00:00"); none while dragging
   bool stopTimer = false;                  // the preview has stopped: timer off, buttons refreshed
 };
-PlayTimerUpdate PlayTimerStep(std::int64_t previewPosition, int previewState, bool dragging);
+PlayTimerUpdate PlayTimerStep(std::int64_t previewPosition, PlaybackState previewState, bool dragging);
 
 }  // namespace vela

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "preview/playback_state.h"
+
 namespace vela {
 
 struct MainWindowState {
@@ -12,7 +14,7 @@ struct MainWindowState {
   int sourceCount = 0;
   bool rowSelected = false;
   bool runActive = false;
-  int previewState = 0;  // 0 nothing opened, 1 stopped, 2 playing, 3 paused
+  PlaybackState previewState = PlaybackState::Idle;
   bool outputFolderUsable = false;
   bool presetMayChange = false;  // the selected preset is the user's, or maintenance mode is on
   int outputType = 1;

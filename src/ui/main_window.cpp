@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,13 +25,13 @@
 #include "device/widgets/device_transfer.h"
 #include "driver/source_import.h"
 #include "preview/preview_commands.h"
-#include "preview/widgets/preview_window_commands.h"
 #include "preview/swf_preview_player.h"
 #include "ui/command_shortcuts.h"
 #include "ui/desktop_notification.h"
 #include "ui/dropped_files.h"
-#include "ui/qt_dialogs.h"
+#include "preview/widgets/preview_window_commands.h"
 #include "skin/skin_values.h"
+#include "ui/qt_dialogs.h"
 
 namespace vela {
 namespace {
@@ -75,7 +76,10 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
   swfCtl_->CreateFlashControl();
   run_ = std::make_unique<ConversionRun>(context_.Folders, context_.FileList, context_.LocSetting, *this);
   run_->SetFlashPlayer(swfCtl_.get());
-  run_->SetOnEnded([this] { RefreshButtons(); });
+  run_->SetOnEnded([this] {
+    RefreshButtons();
+    if (closeAfterRun_) QTimer::singleShot(0, this, [this] { close(); });
+  });
   outputType_ = 1;
   InstallShortcuts();
 }
@@ -143,6 +147,17 @@ void Tfrm00_Main::showEvent(QShowEvent* event) {
   content_->Settings().SelectOutputType(outputType_);
 }
 
+void Tfrm00_Main::closeEvent(QCloseEvent* event) {
+  if (run_->Active()) {
+    event->ignore();
+    if (closeAfterRun_ || !dialogs_.AskYesNo(kQuitDuringRunQuestion)) return;
+    closeAfterRun_ = true;
+    run_->StopConversion();
+    return;
+  }
+  Tfrm89_TransBg::closeEvent(event);
+}
+
 void Tfrm00_Main::RepaintLayered() {
   UpdateDecorativeButtons();
   Tfrm89_TransBg::RepaintLayered();
@@ -172,10 +187,11 @@ void Tfrm00_Main::RefreshButtons() {
   }
   const MainWindowState state = State();
   for (const ButtonLook& look : MainButtonLooks(state)) SetButton(look.name, look.visible, look.enabled, 0, false);
+  content_->Settings().setEnabled(!state.runActive);
   RepaintLayered();
   const bool pageOne = state.page == 1;
-  preview_->setVisible(pageOne && (state.previewState == 2 || state.previewState == 3));
-  if (pageOne && state.previewState == 2) {
+  preview_->setVisible(pageOne && IsStarted(state.previewState));
+  if (pageOne && state.previewState == PlaybackState::Playing) {
     if (!playTimer->isActive()) playTimer->start();
   } else {
     playTimer->stop();
@@ -215,7 +231,7 @@ void Tfrm00_Main::ButtonClicked(const std::string& name) {
       ChangePage(page + 1);
     }
   } else if (StartsWithIgnoringCase(name, "OutType")) {
-    SelectOutputType(name.substr(7));
+    if (!run_->Active()) SelectOutputType(name.substr(7));
   } else if (is("BtnPreSaveAs")) {
     content_->Settings().SaveAs();
     RefreshButtons();

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "startup/app_context.h"
 #include "driver/conversion_run.h"
 #include "driver/run_console.h"
 #include "flash/player/frame_capture_control.h"
 #include "preview/widgets/preview_window.h"
 #include "skin/widgets/trans_bg.h"
+#include "startup/app_context.h"
 #include "ui/button_refresh.h"
 #include "ui/main_info.h"
 
@@ -22,6 +22,7 @@ class UserDialogs;
 inline constexpr const char* kMainFormName = "frmMain";
 inline constexpr const char* kChooseOutputTitle = "Select the output folder for the conversion:";
 inline constexpr int kAddDialogFilterIndex = 11;
+inline constexpr const char* kQuitDuringRunQuestion = "A conversion is running. Stop it and quit?";
 
 class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   Q_OBJECT
@@ -84,6 +85,9 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   void PlaceInitially() override;
   void PlaceContent() override;
   void showEvent(QShowEvent* event) override;
+  // During a run the user is asked first; a yes stops the run and the window closes once the
+  // file in hand is cleaned up.
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void AddFiles();
@@ -118,6 +122,7 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   bool shownOnce_ = false;
   double noticeAfterSeconds_ = 60;
   std::function<void(const std::string&, const std::string&)> notify_;
+  bool closeAfterRun_ = false;
 };
 
 }  // namespace vela

@@ -16,8 +16,8 @@
 #include "core/file_utils.h"
 #include "core/user_dialogs.h"
 #include "model/output_folder.h"
-#include "ui/command_label.h"
 #include "skin/skin_values.h"
+#include "ui/command_label.h"
 
 namespace vela {
 namespace {
@@ -42,7 +42,7 @@ void SelectText(QComboBox* box, const std::string& text) {
   box->setCurrentIndex(box->findText(Text(text), Qt::MatchFixedString));
 }
 
-bool IsVideoKind(std::int32_t kind) { return kind == 0 || kind == 2 || kind == 4; }
+bool HasVideo(const std::optional<OutputKind>& kind) { return kind && IsVideoKind(*kind); }
 
 }  // namespace
 
@@ -233,10 +233,10 @@ void PresetsPage::FillLists() {
   Fill(cmbAudioQuality, type.AudioBitrates(), " kbps");
   Fill(cmbAudioFR, type.AudioSampleRates(), " Hz");
 
-  const std::int32_t kind = type.OutType();
-  OleVideo->setVisible(IsVideoKind(kind));
-  OleAudio->setVisible(kind < 5);
-  chkAutoAspect->setVisible(kind == 0);
+  const std::optional<OutputKind> kind = type.Kind();
+  OleVideo->setVisible(HasVideo(kind));
+  OleAudio->setVisible(type.OutType() < 5);
+  chkAutoAspect->setVisible(kind == OutputKind::Video);
   LayOutPanel(videoSettings_);
   LayOutPanel(audioSettings_);
 
@@ -385,7 +385,7 @@ bool PresetsPage::OutputFolderUsable() {
 }
 
 Result<std::unique_ptr<TProfileOout>> PresetsPage::BuildOutputSettings() const {
-  const bool video = IsVideoKind(presets_.Settings().OutType());
+  const bool video = HasVideo(presets_.Settings().Kind());
   const struct {
     const QComboBox* box;
     bool used;

@@ -8,6 +8,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "core/time_text.h"
 #include "ui/command_label.h"
 #include "ui/file_list_model.h"
 #include "ui/source_details.h"
@@ -77,8 +78,12 @@ void SourcesPage::BuildControls() {
   }
   fileHeader->setSectionResizeMode(kColumnName, QHeaderView::Stretch);
   connect(tvFileList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { SelectionChanged(); });
+  // The current row moves after the selection (a click, or the arrow keys): its times are shown
+  // once it has.
   connect(tvFileList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-    if (current.isValid()) changedRow_ = current.row();
+    if (!current.isValid() || current.row() == changedRow_) return;
+    changedRow_ = current.row();
+    SelectionChanged();
   });
   connect(tvFileList, &QTreeView::clicked, this, [this] { SelectionChanged(); });
 
@@ -135,6 +140,7 @@ void SourcesPage::BuildControls() {
   labEnd = TimeLabel("labEnd", "End", 1, 0);
   labCurrent = TimeLabel("labCurrent", "Current", 0, 1);
   labTotal = TimeLabel("labTotal", "Total", 1, 1);
+  connect(trkProgress, &QSlider::valueChanged, this, [this] { ShowCurrentTime(); });
 }
 
 QLineEdit* SourcesPage::DetailBox(const char* name, const char* caption, int x, int y, int captionWidth, int boxWidth) {
@@ -269,9 +275,13 @@ void SourcesPage::UpdateTimeLabels() {
   if (changedRow_ < 0 || changedRow_ >= list_.Count()) return;
   const SourceTimes times = TimesOf(list_.Item(changedRow_));
   labTotal->setText(QString::fromStdString(times.total));
-  labCurrent->setText(kZeroTime);
+  ShowCurrentTime();
   labBegin->setText(QString::fromStdString(times.begin));
   labEnd->setText(QString::fromStdString(times.end));
+}
+
+void SourcesPage::ShowCurrentTime() {
+  labCurrent->setText(QString::fromStdString(FormatSeconds("00:00:00", trkProgress->value())));
 }
 
 void SourcesPage::RedrawRangeBar() {

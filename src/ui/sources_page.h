@@ -34,6 +34,8 @@ class SourcesPage : public QWidget {
   // Fills the details, times and range bar from the selection; tells SelectionShown first.
   void ShowDetails();
   void UpdateTimeLabels();
+  // "Current" shows the slider's position, whatever moved it.
+  void ShowCurrentTime();
   void RedrawRangeBar();
 
   // Selected rows, top to bottom.

@@ -14,6 +14,8 @@
 #include "device/drive_space.h"
 #include "device/file_copy.h"
 #include "device/psp_driver_op.h"
+#include "device/video_title.h"
+#include "media_tools.h"
 #include "private_mounts.h"
 #include "temp_dir.h"
 #include "test_files.h"
@@ -30,6 +32,25 @@ using test::RandomBytes;
 using test::WriteFile;
 
 void MakeFolder(const std::string& path) { fs::create_directories(path); }
+
+// The title a PSP shows, read back from files the ffmpeg program wrote.
+TEST(VideoTitle, ReadsThePspTitleAndNothingElse) {
+  test::TempDir dir;
+  const std::string input = "-f lavfi -i testsrc2=size=160x120:rate=10 -f lavfi -i sine -t 0.5 -c:v mpeg4 -c:a aac ";
+  const std::string psp = dir.File("psp.mp4");
+  ASSERT_TRUE(test::MakeMedia(input + "-metadata title='Été à Paris' -f psp " + psp));
+  EXPECT_EQ(ReadVideoTitle(psp).value_or("(none)"), "Été à Paris");
+
+  const std::string untitled = dir.File("untitled.mp4");
+  ASSERT_TRUE(test::MakeMedia(input + "-f psp " + untitled));
+  EXPECT_FALSE(ReadVideoTitle(untitled));
+  const std::string plain = dir.File("plain.mp4");
+  ASSERT_TRUE(test::MakeMedia(input + "-metadata title=Elsewhere -f mp4 " + plain));
+  EXPECT_FALSE(ReadVideoTitle(plain)) << "only the PSP's own box counts";
+  WriteFile(dir.File("junk.mp4"), RandomBytes(5000, 3));
+  EXPECT_FALSE(ReadVideoTitle(dir.File("junk.mp4")));
+  EXPECT_FALSE(ReadVideoTitle(dir.File("missing.mp4")));
+}
 
 TEST(DriveRoots, MountsTableGivesEachRootOnceInOrder) {
   const std::string table =
@@ -49,11 +70,11 @@ TEST(DriveRoots, MountsTableGivesEachRootOnceInOrder) {
 
 TEST(FindDevices, DriveIsADeviceExactlyWhenItHoldsTheVideoFolder) {
   test::TempDir dir;
-  const std::string a = dir.Folder() + "a/", b = dir.Folder() + "b/", c = dir.Folder() + "c/",
-                    d = dir.Folder() + "d/", e = dir.Folder() + "e/", f = dir.Folder() + "f/";
+  const std::string a = dir.Folder() + "a/", b = dir.Folder() + "b/", c = dir.Folder() + "c/", d = dir.Folder() + "d/",
+                    e = dir.Folder() + "e/", f = dir.Folder() + "f/";
   MakeFolder(a + "MP_ROOT/100MNV01");
-  MakeFolder(b + "MP_ROOT/100ANV01");   // "MP_ROOT" without "100MNV01"
-  MakeFolder(c + "mp_root/100mnv01");   // written in other letter case
+  MakeFolder(b + "MP_ROOT/100ANV01");  // "MP_ROOT" without "100MNV01"
+  MakeFolder(c + "mp_root/100mnv01");  // written in other letter case
   WriteFile(d + "MP_ROOT", "not a folder");
   MakeFolder(f + "MP_ROOT");
   WriteFile(f + "MP_ROOT/100MNV01", "not a folder");
@@ -205,8 +226,8 @@ TEST(CopyFile, FullStickLeavesNothingBehind) {
   const std::string big = RandomBytes(400 * 1024, 4);
   WriteFile(dir.File("big.mp4"), big);
   std::vector<int> reported;
-  const Status copied = CopyFileWithProgress(dir.File("big.mp4"), folder + "m4v00001.mp4",
-                                             [&](int p) { reported.push_back(p); });
+  const Status copied =
+      CopyFileWithProgress(dir.File("big.mp4"), folder + "m4v00001.mp4", [&](int p) { reported.push_back(p); });
   EXPECT_FALSE(copied);
   EXPECT_NE(copied.message().find("No space left"), std::string::npos) << copied.message();
   EXPECT_FALSE(reported.empty());  // it failed part-way
@@ -241,8 +262,8 @@ TEST(CopyFile, ReadOnlyStickIsRefusedAndMoveFromItKeepsBoth) {
 
   // Moving off the read-only stick: the copy is made, the source cannot be deleted.
   std::vector<int> reported;
-  const Status moved = MoveFileWithProgress(folder + "M4V00005.MP4", dir.File("M4V00005.MP4"),
-                                            [&](int p) { reported.push_back(p); });
+  const Status moved =
+      MoveFileWithProgress(folder + "M4V00005.MP4", dir.File("M4V00005.MP4"), [&](int p) { reported.push_back(p); });
   EXPECT_FALSE(moved);
   EXPECT_NE(moved.message().find("cannot delete"), std::string::npos) << moved.message();
   EXPECT_EQ(Content(dir.File("M4V00005.MP4")), video);

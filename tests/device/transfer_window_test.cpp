@@ -20,6 +20,7 @@
 #include "device/widgets/device_transfer.h"
 #include "device/widgets/psp_trans_bg.h"
 #include "device/widgets/psp_trans_info.h"
+#include "media_tools.h"
 #include "model/local_settings.h"
 #include "private_mounts.h"
 #include "qt_app.h"
@@ -153,9 +154,19 @@ TEST_F(TransferWindow, ShowsTheLastFolderAndTheStick) {
   fs::create_directories(sourceFolder + "sub.mp4");
   const std::string videos = AddStick("stick");
   for (const char* name : {"m4v00004.mp4", "M4V00002.MP4", "M4V00002.THM", "notes.txt"}) WriteFile(videos + name, "x");
+  ASSERT_TRUE(
+      test::MakeMedia("-f lavfi -i testsrc2=size=160x120:rate=10 -f lavfi -i sine -t 0.5 -c:v mpeg4 -c:a aac "
+                      "-metadata title='Holiday' -f psp " +
+                      videos + "m4v00007.mp4"));
   RememberFolder(sourceFolder);
   Open();
   Tfrm19_PSPFileTransBGInfo& info = Info();
+  // The PSP lists its videos by title: so does the window, beside the file name.
+  ASSERT_EQ(info.ctlListPSP->count(), 3);
+  EXPECT_EQ(info.ctlListPSP->item(2)->text().toStdString(), "Holiday (m4v00007.mp4)");
+  EXPECT_EQ(info.ctlListPSP->item(1)->text().toStdString(), "m4v00004.mp4") << "no title: the name alone";
+  fs::remove(videos + "m4v00007.mp4");
+  info.DeviceChanged();
   EXPECT_EQ(info.SourceNames(), (std::vector<std::string>{"a.mp4", "b.MP4"}));
   EXPECT_EQ(info.edtSrc->text().toStdString(), sourceFolder);
   ASSERT_EQ(info.cmbPSPList->count(), 1);
@@ -188,8 +199,12 @@ TEST_F(TransferWindow, OffersTheOutputsOfTheConversionList) {
   RememberFolder(dir.Folder() + "elsewhere/");
   fs::create_directories(dir.Folder() + "elsewhere/");
   WriteFile(dir.Folder() + "elsewhere/other.mp4", "x");
+  fs::create_directories(sourceFolder);
+  WriteFile(sourceFolder + "b.mp4", "x");
+  WriteFile(sourceFolder + "a.mp4", "x");
   TFileList list;
-  for (const char* output : {"out/b.mp4", "", "out/a.mp4"}) {
+  // Not converted, and stopped (its target was named, but nothing was left under that name).
+  for (const char* output : {"out/b.mp4", "", "out/stopped.mp4", "out/a.mp4"}) {
     TFileItem item;
     item.FFileName = "source.avi";
     item.StoreFields();
@@ -217,7 +232,8 @@ TEST_F(TransferWindow, CopiesTwoVideosAfterTheHighestNumberWithTheirThumbnails) 
   Click("BtnCopyToPSP");
 
   EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Finished"});
-  EXPECT_EQ(Entries(videos), (std::vector<std::string>{"m4v00004.mp4", "m4v00005.THM", "m4v00005.mp4", "m4v00006.mp4"}));
+  EXPECT_EQ(Entries(videos),
+            (std::vector<std::string>{"m4v00004.mp4", "m4v00005.THM", "m4v00005.mp4", "m4v00006.mp4"}));
   EXPECT_EQ(Content(videos + "m4v00005.mp4"), RandomBytes(250000, 1));
   EXPECT_EQ(Content(videos + "m4v00005.THM"), RandomBytes(3000, 2));
   EXPECT_EQ(Content(videos + "m4v00006.mp4"), RandomBytes(1, 3));
@@ -281,8 +297,12 @@ TEST_F(TransferWindow, VideosComeBackUnderTheirDeviceNames) {
   EXPECT_TRUE(dialogs.questions.empty());
   EXPECT_EQ(Info().ctlPrgOp->value(), 100);
   EXPECT_EQ(dialogs.messages.size(), 3u);
-  EXPECT_EQ(Entries(sourceFolder), (std::vector<std::string>{"M4V00005.MP4", "M4V00005.THM", "M4V00006.MP4",
-                                                             "M4V00006.THM", }));
+  EXPECT_EQ(Entries(sourceFolder), (std::vector<std::string>{
+                                       "M4V00005.MP4",
+                                       "M4V00005.THM",
+                                       "M4V00006.MP4",
+                                       "M4V00006.THM",
+                                   }));
 }
 
 // Linux file names are bytes; names that are no UTF-8 text still reach the right files.
@@ -435,7 +455,7 @@ TEST_F(TransferWindow, StickThatRunsOutOfSpaceKeepsWhatDidNotFit) {
   EXPECT_EQ(Info().Transferred(), 1);
 }
 
-TEST_F(TransferWindow, ClosingDuringATransferWaitsForTheFileInHand) {
+TEST_F(TransferWindow, ClosingDuringATransferAsksAndWaitsForTheFileInHand) {
   const std::string videos = AddStick("stick");
   for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) WriteFile(sourceFolder + name, RandomBytes(3 << 20, name[0]));
   RememberFolder(sourceFolder);
@@ -446,15 +466,22 @@ TEST_F(TransferWindow, ClosingDuringATransferWaitsForTheFileInHand) {
   QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at);
   // Runs inside the transfer, which lets events through after each chunk.
   bool closedWhileBusy = false;
+  bool keptOnNo = false;
   QTimer::singleShot(0, window.get(), [&] {
     closedWhileBusy = Info().Busy();
+    dialogs.yesAnswer = false;
+    window->close();
+    keptOnNo = window->isVisible() && Info().Busy();
+    dialogs.yesAnswer = true;
     window->close();
     // Buttons pressed meanwhile start nothing.
     Click("BtnRemoveFromPSP");
   });
   QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at);
   ASSERT_TRUE(closedWhileBusy);
+  EXPECT_TRUE(keptOnNo) << "a no goes on copying";
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+  EXPECT_EQ(dialogs.questions, std::vector<std::string>(2, kCloseDuringCopyQuestion));
   EXPECT_TRUE(dialogs.messages.empty());
   EXPECT_EQ(Entries(videos), std::vector<std::string>{"m4v00001.mp4"});
   EXPECT_EQ(Content(videos + "m4v00001.mp4"), RandomBytes(3 << 20, 'a'));

@@ -1,7 +1,12 @@
 // vela-convert end to end: the program in a folder of its own with the real engine and presets,
 // media made by the ffmpeg program, outputs judged by ffprobe.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
 
 #include <cstdio>
 #include <filesystem>
@@ -54,8 +59,10 @@ class ConvertProgram : public ::testing::Test {
 
   // A clip of 1.5 s with a test picture of `size` and a tone.
   void MakeClip(const std::string& name, const std::string& size, const std::string& videoCodec) {
-    ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=" + size + ":rate=25 -f lavfi -i sine=sample_rate=44100 "
-                                "-t 1.5 -c:v " + videoCodec + " -c:a aac " + media.File(name)));
+    ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=" + size +
+                                ":rate=25 -f lavfi -i sine=sample_rate=44100 "
+                                "-t 1.5 -c:v " +
+                                videoCodec + " -c:a aac " + media.File(name)));
   }
 
   test::TempDir app;
@@ -74,14 +81,15 @@ TEST_F(ConvertProgram, ConvertsForThePspAndPrintsTheLog) {
       R"(Finished Frame : \d+; Finished Size: [0-9.]+ kb; Finished Time: [0-9.]+ s; Bitrate: [0-9.]+ kb/s)"
       R"( \| this file \d+:\d\d:\d\d elapsed, (\d+:\d\d:\d\d|--:--:--) left; whole run \d+:\d\d:\d\d elapsed, (\d+:\d\d:\d\d|--:--:--) left)");
   const std::vector<std::string>& lines = outcome.lines;
-  ASSERT_EQ(lines.size(), 20u) << testing::PrintToString(lines);
+  ASSERT_EQ(lines.size(), 21u) << testing::PrintToString(lines);
   EXPECT_EQ(lines[0], "Begin Conversion ... ...");
   EXPECT_EQ(lines[4], "Selected preset solution :PSP wide screen (368x208, MPEG-4, 768 kbps)");
   EXPECT_EQ(lines[7], "    Source : " + media.File("four-three.avi"));
-  EXPECT_TRUE(std::regex_match(lines[9], progress)) << "only the last progress text is printed: " << lines[9];
-  EXPECT_EQ(lines[10], "File \"" + media.File("four-three.avi") + "\" Convert Finished.");
-  EXPECT_TRUE(std::regex_match(lines[15], progress)) << lines[15];
-  EXPECT_EQ(lines.back(), "All Finished");
+  EXPECT_EQ(lines[9], "    Letterbox : picture 280x208 in 368x208, black bars of 44 columns at the left and right");
+  EXPECT_TRUE(std::regex_match(lines[10], progress)) << "only the last progress text is printed: " << lines[10];
+  EXPECT_EQ(lines[11], "File \"" + media.File("four-three.avi") + "\" Convert Finished.");
+  EXPECT_TRUE(std::regex_match(lines[16], progress)) << lines[16];
+  EXPECT_EQ(lines.back(), "All Finished: 2 converted");
 
   for (const std::string name : {"four-three", "wide"}) {
     const std::string output = out.File(name + ".mp4");
@@ -105,8 +113,8 @@ TEST_F(ConvertProgram, ConvertsSeveralFilesAtOnceWithTheirLogLinesTogether) {
   const std::vector<std::string>& lines = outcome.lines;
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Begin Conversion ... ..."), 1);
   EXPECT_EQ(lines[1], "3 video files are imported into this conversion!");
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "All Finished"), 1);
-  EXPECT_EQ(lines.back(), "All Finished");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "All Finished: 3 converted"), 1);
+  EXPECT_EQ(lines.back(), "All Finished: 3 converted");
   const std::vector<std::string> sources = {media.File("a.avi"), media.File("b.mkv"), media.File("other/a.avi")};
   std::set<std::string> targets;
   for (std::size_t n = 0; n < sources.size(); ++n) {
@@ -135,7 +143,8 @@ TEST_F(ConvertProgram, SkipsWhatItCannotReadAndSaysSoInItsStatus) {
   const std::string output = out.File("song.mp4");
   EXPECT_EQ(test::CountStreams(output, "v"), 0);
   EXPECT_EQ(test::ProbeStream(output, "a:0").at("codec_name"), "aac");
-  EXPECT_NE(std::find(outcome.lines.begin(), outcome.lines.end(), "File \"" + media.File("song.m4a") + "\" Convert Finished."),
+  EXPECT_NE(std::find(outcome.lines.begin(), outcome.lines.end(),
+                      "File \"" + media.File("song.m4a") + "\" Convert Finished."),
             outcome.lines.end());
 }
 
@@ -144,6 +153,51 @@ TEST_F(ConvertProgram, TrimsToTheGivenRange) {
   const Outcome outcome = Run("--type 5 --begin 2 --end 4.5 --out '" + out.path().string() + "' six.avi");
   ASSERT_EQ(outcome.status, 0) << outcome.errors;
   EXPECT_NEAR(test::ToNumber(test::ProbeFormat(out.File("six.mp4")).at("duration")), 2.5, 0.1);
+}
+
+// Ctrl+C and SIGTERM stop the file in hand, remove what it wrote, and end with the shell's status
+// for that signal.
+TEST_F(ConvertProgram, SignalsStopCleanUpAndSetTheExitStatus) {
+  ASSERT_TRUE(
+      test::MakeMedia("-f lavfi -i testsrc2=size=640x480:rate=25 -f lavfi -i sine=sample_rate=44100 -t 60 "
+                      "-c:v mpeg4 -q:v 5 -c:a aac " +
+                      media.File("long.avi")));
+  for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+    SCOPED_TRACE(signal);
+    const std::string log = home.File("log" + std::to_string(signal) + ".txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int output = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(output, STDOUT_FILENO);
+      dup2(output, STDERR_FILENO);
+      setenv("HOME", home.path().c_str(), 1);
+      setenv("TMPDIR", home.path().c_str(), 1);
+      const std::string program = app.File("vela-convert");
+      const std::string folder = out.path().string();
+      const std::string source = media.File("long.avi");
+      execl(program.c_str(), program.c_str(), "--type", "5", "--out", folder.c_str(), source.c_str(), nullptr);
+      _exit(127);
+    }
+    // Signalled once the engine is writing.
+    const auto writing = [&] {
+      for (const auto& entry : fs::directory_iterator(out.path())) {
+        if (entry.is_regular_file() && entry.file_size() > 0) return true;
+      }
+      return false;
+    };
+    for (int i = 0; i < 600 && !writing(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(writing());
+    kill(child, signal);
+    int waited = 0;
+    ASSERT_EQ(waitpid(child, &waited, 0), child);
+    ASSERT_TRUE(WIFEXITED(waited)) << "ended by the signal instead of cleaning up";
+    EXPECT_EQ(WEXITSTATUS(waited), status);
+    EXPECT_TRUE(fs::is_empty(out.path())) << "nothing left, under any name";
+    const std::string printed = test::ReadFile(log);
+    EXPECT_NE(printed.find("File \"" + media.File("long.avi") + "\" Convert Aborted."), std::string::npos) << printed;
+    EXPECT_NE(printed.find("The unfinished output \"" + out.File("long.mp4") + "\" was removed."), std::string::npos);
+  }
 }
 
 TEST_F(ConvertProgram, ListsAndRefusesBadUse) {

@@ -1,16 +1,17 @@
 // The pieces of the batch run that need no engine: command lines, progress, names, the folder check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "driver/command_lines.h"
-#include "flash/player/flash_player.h"
 #include "driver/output_folder_check.h"
 #include "driver/progress_text.h"
 #include "driver/run_clock.h"
 #include "driver/source_import.h"
 #include "driver/target_names.h"
 #include "engine/command_line.h"
+#include "flash/player/flash_player.h"
 #include "model/preset_choices.h"
 #include "temp_dir.h"
 
@@ -32,36 +33,73 @@ TEST(CommandLines, VideoLineSplitsIntoTheEngineArguments) {
   settings->SourceWidth = 720;
   settings->SourceHeight = 400;
   settings->ComputeLetterbox();
-  const std::string line =
-      VideoCommandLine("/in/my clip.avi", 0, 95200000, *settings, "psp", "/out/my clip.mp4");
+  const std::string line = VideoCommandLine("/in/my clip.avi", 0, 95200000, *settings, "psp", "/out/my clip.mp4");
   EXPECT_EQ(line.rfind("ffmpeg.exe  -i \"/in/my clip.avi\"  -ss 0.00 -t 95.20  -vcodec mpeg4 -padtop 30", 0), 0u)
       << line;
-  const std::vector<std::string> expected = {
-      "ffmpeg.exe", "-i",   "/in/my clip.avi", "-ss",        "0.00",  "-t",  "95.20", "-vcodec", "mpeg4",
-      "-padtop",    "30",   "-padbottom",      "30",         "-s",    "320x180", "-b", "768000",  "-r",
-      "29.97",      "-acodec", "aac",          "-ac",        "2",     "-ar", "24000", "-ab",     "128",
-      "-vol",       "255",  "-f",              "psp",        "/out/my clip.mp4"};
+  const std::vector<std::string> expected = {"ffmpeg.exe",
+                                             "-i",
+                                             "/in/my clip.avi",
+                                             "-ss",
+                                             "0.00",
+                                             "-t",
+                                             "95.20",
+                                             "-vcodec",
+                                             "mpeg4",
+                                             "-padtop",
+                                             "30",
+                                             "-padbottom",
+                                             "30",
+                                             "-s",
+                                             "320x180",
+                                             "-b",
+                                             "768000",
+                                             "-r",
+                                             "29.97",
+                                             "-acodec",
+                                             "aac",
+                                             "-ac",
+                                             "2",
+                                             "-ar",
+                                             "24000",
+                                             "-ab",
+                                             "128",
+                                             "-vol",
+                                             "255",
+                                             "-f",
+                                             "psp",
+                                             "/out/my clip.mp4"};
   EXPECT_EQ(Split(line), expected);
 
-  const std::vector<std::string> audio = Split(AudioOnlyCommandLine("/in/a.wav", 1500000, 0, *settings, "", "/o/a.mp3"));
-  const std::vector<std::string> audioExpected = {"ffmpeg.exe", "-i", "/in/a.wav", "-ss", "1.50", "-t", "0.00",
-                                                  "-acodec", "aac", "-ac", "2", "-ar", "24000", "-ab", "128",
-                                                  "-vol", "255", "/o/a.mp3"};
+  const std::vector<std::string> audio =
+      Split(AudioOnlyCommandLine("/in/a.wav", 1500000, 0, *settings, "", "/o/a.mp3"));
+  const std::vector<std::string> audioExpected = {"ffmpeg.exe", "-i",      "/in/a.wav", "-ss",  "1.50", "-t",
+                                                  "0.00",       "-acodec", "aac",       "-ac",  "2",    "-ar",
+                                                  "24000",      "-ab",     "128",       "-vol", "255",  "/o/a.mp3"};
   EXPECT_EQ(audio, audioExpected) << "no format option when the format is empty";
 }
 
 TEST(CommandLines, FlashLinesReadTheFramesAtTheMovieRate) {
   auto settings = Settings("320x240");
   settings->ComputeLetterbox();
-  const auto withSound = Split(FlashCommandLine("/tmp/swftovideo.mp3", 12, "/app/SwfImgTemp/swf%6d.jpg", *settings, "/o/m.mp4"));
-  const std::vector<std::string> head = {"ffmpeg.exe", "-i", "/tmp/swftovideo.mp3", "-f", "image2", "-r", "12.00",
-                                         "-i", "/app/SwfImgTemp/swf%6d.jpg", "-vcodec", "mpeg4"};
+  const auto withSound =
+      Split(FlashCommandLine("/tmp/swftovideo.mp3", 12, "/app/SwfImgTemp/swf%6d.jpg", *settings, "/o/m.mp4"));
+  const std::vector<std::string> head = {"ffmpeg.exe", "-i", "/tmp/swftovideo.mp3",        "-f",      "image2", "-r",
+                                         "12.00",      "-i", "/app/SwfImgTemp/swf%6d.jpg", "-vcodec", "mpeg4"};
   EXPECT_TRUE(std::equal(head.begin(), head.end(), withSound.begin())) << withSound[6];
   EXPECT_EQ(withSound.back(), "/o/m.mp4");
   EXPECT_NE(std::find(withSound.begin(), withSound.end(), "29.97"), withSound.end()) << "the preset's rate stays";
   const auto silent = Split(FlashCommandLine("", 23.976, "/f/swf%6d.jpg", *settings, "/o/m.mp4"));
   EXPECT_EQ(silent[1], "-f");
   EXPECT_EQ(silent[4], "23.98");
+
+  // A movie narrower than the frame gets its bars at the sides, as a video does.
+  auto wide = Settings("480x272");
+  wide->SourceWidth = 400;
+  wide->SourceHeight = 400;
+  wide->ComputeLetterbox();
+  const auto square = Split(FlashCommandLine("", 12, "/f/swf%6d.jpg", *wide, "/o/m.mp4"));
+  const std::vector<std::string> geometry = {"-padleft", "104", "-padright", "104", "-s", "272x272"};
+  EXPECT_NE(std::search(square.begin(), square.end(), geometry.begin(), geometry.end()), square.end());
 
   EXPECT_TRUE(CanQuoteInCommandLine("/a b/c.avi"));
   EXPECT_FALSE(CanQuoteInCommandLine("/a\"b.avi"));
@@ -77,8 +115,8 @@ TEST(Progress, TextAndPercentage) {
     std::int64_t range;
     std::optional<int> percent;
   };
-  const Case cases[] = {{0.425, 1000000, 42}, {0.435, 1000000, 44}, {0.5, 4000000, 12}, {1.5, 4000000, 38},
-                        {10, 4000000, 250},    {1, 0, std::nullopt}, {1, -5, std::nullopt}};
+  const Case cases[] = {{0.425, 1000000, 42}, {0.435, 1000000, 44}, {0.5, 4000000, 12},   {1.5, 4000000, 38},
+                        {10, 4000000, 250},   {1, 0, std::nullopt}, {1, -5, std::nullopt}};
   for (const auto& c : cases) EXPECT_EQ(ProgressPercent(c.seconds, c.range), c.percent) << c.seconds << " " << c.range;
 }
 
@@ -113,9 +151,23 @@ TEST(TargetNamesTest, SameNamesAndSourcesGetDistinctTargets) {
   EXPECT_EQ(names.Next("/out", "a.avi", ".mp4").path, "/out/a.mp4");
   const auto second = names.Next("/out/", "a.mpg", ".mp4");
   EXPECT_EQ(second.path, "/out//a (2).mp4");
-  EXPECT_TRUE(second.renamed);
+  EXPECT_EQ(second.clash, TargetNames::Clash::ThisRun);
   EXPECT_EQ(names.Next("/out", "b.mp4", ".mp4").path, "/out/b (2).mp4") << "never the source itself";
-  EXPECT_FALSE(names.Next("/other", "a.avi", ".mp4").renamed);
+  EXPECT_FALSE(names.Next("/other", "a.avi", ".mp4").renamed());
+}
+
+TEST(TargetNamesTest, FilesAlreadyOnDiskAreNeverOverwritten) {
+  test::TempDir out;
+  test::WriteFile(out.File("clip.mp4"), "earlier");
+  test::WriteFile(out.File("clip (2).mp4"), "earlier too");
+  std::filesystem::create_symlink(out.File("nowhere"), out.File("song.mp4"));
+  const std::string folder = out.path().string();
+  TargetNames names({});
+  const auto clip = names.Next(folder, "clip.avi", ".mp4");
+  EXPECT_EQ(clip.path, out.File("clip (3).mp4"));
+  EXPECT_EQ(clip.clash, TargetNames::Clash::OnDisk);
+  EXPECT_EQ(names.Next(folder, "song.wav", ".mp4").path, out.File("song (2).mp4")) << "a dangling link";
+  EXPECT_EQ(names.Next(folder, "new.avi", ".mp4").clash, TargetNames::Clash::None);
 }
 
 TEST(OutputFolderCheck, CreatesTheFolderAndReportsBothReasons) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "device/video_title.h"
 #include "driver/source_import.h"
 #include "flash/format/swf_file.h"
 #include "media_tools.h"
@@ -20,7 +21,8 @@ using test::LinesFrom;
 using test::RunFixture;
 
 constexpr int kPspType = 2;
-constexpr int kPspStandardRow = 1;  // 320x240 MPEG-4, AAC 44100 Hz stereo
+constexpr int kPspStandardRow = 1;    // 320x240 MPEG-4, AAC 44100 Hz stereo
+constexpr int kPspFullScreenRow = 4;  // 480x272 H.264
 
 class DriverRun : public ::testing::Test {
  protected:
@@ -53,7 +55,7 @@ TEST_F(DriverRun, PspRunLogsEveryFileLetterboxesAndMakesThumbnails) {
 
   const std::string out = f.out.path().string();
   const auto& log = f.console->log;
-  ASSERT_EQ(log.size(), 20u) << testing::PrintToString(log);
+  ASSERT_EQ(log.size(), 21u) << testing::PrintToString(log);
   const std::vector<std::string> head = {"Begin Conversion ... ...",
                                          "2 video files are imported into this conversion!",
                                          "You selected \"" + out + "\" as output path.",
@@ -69,10 +71,11 @@ TEST_F(DriverRun, PspRunLogsEveryFileLetterboxesAndMakesThumbnails) {
   EXPECT_EQ(log[11], " ");
   EXPECT_EQ(log[12], "2 of 2");
   EXPECT_EQ(log[14], "    Target : " + out + "/wide.mp4");
-  ExpectProgressLine(log[15]);
-  EXPECT_EQ(log[16], "File \"" + wide + "\" Convert Finished.");
+  EXPECT_EQ(log[15], "    Letterbox : picture 320x136 in 320x240, black bars of 52 rows at the top and bottom");
+  ExpectProgressLine(log[16]);
+  EXPECT_EQ(log[17], "File \"" + wide + "\" Convert Finished.");
   EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
-            (std::vector<std::string>{" ", "---------------------------------", "All Finished"}));
+            (std::vector<std::string>{" ", "---------------------------------", "All Finished: 2 converted"}));
   ASSERT_EQ(f.console->questions.size(), 1u);
   EXPECT_EQ(f.console->questions[0], "All conversions finished.\n\nDo you want to copy the videos to your PSP?");
   EXPECT_TRUE(f.console->information.empty());
@@ -85,6 +88,7 @@ TEST_F(DriverRun, PspRunLogsEveryFileLetterboxesAndMakesThumbnails) {
     EXPECT_EQ(video.at("width"), "320");
     EXPECT_EQ(video.at("height"), "240");
     EXPECT_EQ(test::ProbeStream(out + "/" + name + ".mp4", "a:0").at("sample_rate"), "44100");
+    EXPECT_EQ(ReadVideoTitle(out + "/" + name + ".mp4").value_or("(none)"), name) << "the PSP shows it by this title";
     const auto thumbnail = test::ProbeStream(out + "/" + name + ".THM", "v:0");
     EXPECT_EQ(thumbnail.at("codec_name"), "mjpeg") << name;
     EXPECT_EQ(thumbnail.at("width") + "x" + thumbnail.at("height"), "160x120");
@@ -102,6 +106,34 @@ TEST_F(DriverRun, PspRunLogsEveryFileLetterboxesAndMakesThumbnails) {
   EXPECT_EQ(f.sources.Item(1).ReadText(kDestFileAttribute), out + "/wide.mp4");
 }
 
+// A 4:3 picture on the PSP's wide screen: black bars at the sides, and a circle stays round.
+TEST_F(DriverRun, NarrowerSourceGetsBarsAtTheSides) {
+  RunFixture f(kPspType, kPspFullScreenRow);
+  const std::string disc = f.media.File("disc.avi");
+  ASSERT_TRUE(
+      test::MakeMedia("-f lavfi -i color=c=gray:s=640x480:r=25:d=1 -vf "
+                      "\"geq=lum='if(lt(hypot(X-320,Y-240),150),235,128)':cb=128:cr=128\" -c:v mpeg4 -q:v 2 " +
+                      disc));
+  ASSERT_TRUE(f.Add(disc));
+  ASSERT_TRUE(f.RunToEnd());
+  EXPECT_FALSE(LinesFrom(f.console->log,
+                         "    Letterbox : picture 364x272 in 480x272, black bars of 58 columns at the left and right")
+                   .empty());
+
+  constexpr int kWidth = 480, kHeight = 272;
+  const auto grey = test::GreyFrame(f.out.File("disc.mp4"), kWidth, kHeight, 0.5);
+  ASSERT_EQ(grey.size(), static_cast<std::size_t>(kWidth * kHeight));
+  const auto at = [&](int x, int y) { return static_cast<int>(grey[static_cast<std::size_t>(y * kWidth + x)]); };
+  for (const int x : {2, 54, 425, 477}) EXPECT_LT(at(x, kHeight / 2), 24) << "bar at column " << x;
+  EXPECT_GT(at(70, kHeight / 2), 100) << "the picture starts after the bar";
+  // The bright disc is as wide as it is tall.
+  int across = 0, down = 0;
+  for (int x = 0; x < kWidth; ++x) across += at(x, kHeight / 2) > 180;
+  for (int y = 0; y < kHeight; ++y) down += at(kWidth / 2, y) > 180;
+  EXPECT_NEAR(across, down, 6);
+  EXPECT_NEAR(down, 170, 8);
+}
+
 TEST_F(DriverRun, StopDuringAFileAbortsTheRun) {
   RunFixture f(kPspType, kPspStandardRow);
   const std::string longClip = Clip(f.media, "long.avi", "640x480", 60);
@@ -113,16 +145,20 @@ TEST_F(DriverRun, StopDuringAFileAbortsTheRun) {
   ASSERT_TRUE(f.RunToEnd());
 
   const auto& log = f.console->log;
-  ASSERT_GE(log.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()),
-            (std::vector<std::string>{"File \"" + longClip + "\" Convert Aborted.", " ", "Canceled by user."}));
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
+            (std::vector<std::string>{"File \"" + longClip + "\" Convert Aborted.",
+                                      "The unfinished output \"" + f.out.File("long.mp4") + "\" was removed.", " ",
+                                      "Canceled by user."}));
   EXPECT_TRUE(LinesFrom(log, "2 of 2").empty()) << "no further file step";
   EXPECT_TRUE(f.run->Aborted());
+  EXPECT_EQ(FileStateOf(f.sources.Item(0)), FileState::Stopped);
+  EXPECT_EQ(FileStateOf(f.sources.Item(1)), FileState::NotConverted);
   EXPECT_EQ(f.run->Results().aborted, 1);
   EXPECT_FALSE(f.run->AllConverted());
   EXPECT_TRUE(f.console->questions.empty()) << "an aborted run ends without the end-of-run offer";
-  // The part converted before the stop is a finished, playable file.
-  EXPECT_TRUE(test::DecodesCleanly(f.out.File("long.mp4")));
+  // Nothing is left that could pass for a finished video.
+  EXPECT_TRUE(fs::is_empty(f.out.path()));
 }
 
 TEST_F(DriverRun, FailedJobIsReportedAndTheRunGoesOn) {
@@ -144,8 +180,23 @@ TEST_F(DriverRun, FailedJobIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(f.run->Results().failed, 1);
   EXPECT_EQ(f.run->Results().converted, 1);
   EXPECT_FALSE(f.run->AllConverted());
-  EXPECT_EQ(f.console->information, std::vector<std::string>{"All Conversion finished!"});
+  EXPECT_EQ(f.console->log.back(), "All Finished: 1 converted, 1 failed");
+  EXPECT_EQ(f.console->information, std::vector<std::string>{"All Finished: 1 converted, 1 failed"});
+  EXPECT_EQ(FileStateOf(f.sources.Item(0)), FileState::Failed);
+  EXPECT_EQ(FileStateOf(f.sources.Item(1)), FileState::Done);
   EXPECT_FALSE(fs::exists(f.out.File("gone.mp4")));
+}
+
+TEST_F(DriverRun, NoDeviceOfferWhenNothingConverted) {
+  RunFixture f(kPspType, kPspStandardRow);
+  const std::string gone = Clip(f.media, "gone.avi", "320x240", 1);
+  ASSERT_TRUE(f.Add(gone));
+  fs::remove(gone);
+  f.console->answerYes = true;
+  ASSERT_TRUE(f.RunToEnd());
+  EXPECT_TRUE(f.console->questions.empty());
+  EXPECT_EQ(f.console->information, std::vector<std::string>{"All Finished: 0 converted, 1 failed"});
+  EXPECT_EQ(f.console->transfersOpened, 0);
 }
 
 TEST_F(DriverRun, SameNamesAndUnquotablePathsDoNotOverwrite) {
@@ -167,6 +218,18 @@ TEST_F(DriverRun, SameNamesAndUnquotablePathsDoNotOverwrite) {
   EXPECT_EQ(f.run->Results().converted, 2);
   EXPECT_EQ(f.run->Results().refused, 1);
   EXPECT_EQ(LinesFrom(f.console->log, "All Finished").size(), 1u);
+
+  // Converting again keeps what the first run made.
+  const auto firstSize = fs::file_size(f.out.File("a.mp4"));
+  const auto firstTime = fs::last_write_time(f.out.File("a.mp4"));
+  ASSERT_TRUE(f.RunToEnd());
+  EXPECT_EQ(fs::file_size(f.out.File("a.mp4")), firstSize);
+  EXPECT_EQ(fs::last_write_time(f.out.File("a.mp4")), firstTime);
+  EXPECT_TRUE(fs::exists(f.out.File("a (3).mp4")));
+  EXPECT_TRUE(fs::exists(f.out.File("a (4).mp4")));
+  EXPECT_FALSE(
+      LinesFrom(f.console->log, "    (renamed: \"a.mp4\" already exists in the output folder and is kept)").empty());
+  EXPECT_EQ(f.run->Results().converted, 2);
 }
 
 TEST_F(DriverRun, UnusableFolderOrPresetStopsTheStart) {
@@ -175,12 +238,20 @@ TEST_F(DriverRun, UnusableFolderOrPresetStopsTheStart) {
     ASSERT_TRUE(f.Add(Clip(f.media, "a.avi", "320x240", 1)));
     f.console = std::make_unique<test::RecordingConsole>(f.presets, 0, "/proc");
     f.run = std::make_unique<ConversionRun>(f.app.Folder(), f.sources, f.settings, *f.console);
+    // What an earlier run left on the bars.
+    f.console->overall = 3;
+    f.console->fileProgress = 100;
+    f.console->mainInfo = "3 of 3";
     ASSERT_TRUE(f.RunToEnd());
+    EXPECT_EQ(f.console->overall, 0);
+    EXPECT_EQ(f.console->overallMaximum, 1);
+    EXPECT_EQ(f.console->fileProgress, 0);
+    EXPECT_EQ(f.console->mainInfo, "");
     EXPECT_EQ(LinesFrom(f.console->log, "Checking output Path!"),
               (std::vector<std::string>{"Checking output Path!Failed!",
                                         "Because of :Can not create test file, please check this path allow write!"}));
     EXPECT_EQ(f.settings.LastPath(5), "") << "nothing is stored";
-    EXPECT_FALSE(f.run->Running());
+    EXPECT_FALSE(f.run->Active());
   }
   {
     RunFixture f(5, -1);
@@ -240,14 +311,17 @@ TEST_F(DriverRun, ImportFillsTheRecordFromTheMediaReport) {
   test::TempDir app;
   fs::create_symlink(test::AppFolder() + "libVelaMMConvert.so", app.File("libVelaMMConvert.so"));
   const std::string two = media.File("two.mkv");
-  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=352x288:rate=25 -f lavfi -i sine=sample_rate=22050 "
-                              "-f lavfi -i sine=sample_rate=48000 -filter_complex '[2:a]aformat=channel_layouts=stereo[s]' "
-                              "-map 0:v -map 1:a -map '[s]' -t 1 -c:v mpeg4 -c:a aac " + two));
+  ASSERT_TRUE(
+      test::MakeMedia("-f lavfi -i testsrc2=size=352x288:rate=25 -f lavfi -i sine=sample_rate=22050 "
+                      "-f lavfi -i sine=sample_rate=48000 -filter_complex '[2:a]aformat=channel_layouts=stereo[s]' "
+                      "-map 0:v -map 1:a -map '[s]' -t 1 -c:v mpeg4 -c:a aac " +
+                      two));
   const std::string silent = media.File("silent.avi");
   ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=160x120:rate=10 -t 1 -c:v mpeg4 " + silent));
   test::WriteFile(media.File("notes.txt"), "not media");
-  test::WriteFile(media.File("movie.swf"), std::string(reinterpret_cast<const char*>(samples::MovieBytes('C', 7).data()),
-                                                       samples::MovieBytes('C', 7).size()));
+  test::WriteFile(media.File("movie.swf"),
+                  std::string(reinterpret_cast<const char*>(samples::MovieBytes('C', 7).data()),
+                              samples::MovieBytes('C', 7).size()));
 
   TFileList list;
   EXPECT_TRUE(ImportSourceFile(app.Folder(), two, list, nullptr));

@@ -1,9 +1,11 @@
 // Proof that the shipped presets are real: one wide-screen fixture is converted with every preset
 // of every type through the engine, with the command line the run builds, and ffprobe judges the
-// output's container, codecs, frame, rate and sound.
+// output's container, codecs, frame, rate and sound, and the profile, level and B-frames against
+// what the type's player decodes.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "core/number_text.h"
 #include "driver/command_lines.h"
@@ -44,6 +46,23 @@ double Rate(const std::string& fraction) {
   return denominator == 0 ? 0 : ParseDouble(fraction.substr(0, slash)).value_or(0) / denominator;
 }
 
+// What each type's player decodes, as its maker documents it.
+struct PlayerLimits {
+  std::set<std::string> h264Profiles;  // as ffprobe names them
+  int maxH264Level;                    // 30 for 3.0
+  bool h264BFrames;
+  bool mpeg4Simple;  // MPEG-4 Simple Profile only
+};
+
+const std::map<int, PlayerLimits> kPlayers = {
+    {1, {{"Baseline", "Constrained Baseline"}, 30, false, true}},                  // iPod
+    {2, {{"Baseline", "Constrained Baseline", "Main"}, 30, true, true}},           // PSP
+    {3, {{"Baseline", "Constrained Baseline"}, 30, false, true}},                  // PDA
+    {4, {{"Baseline", "Constrained Baseline", "Main"}, 31, true, false}},          // Apple TV
+    {5, {{"Baseline", "Constrained Baseline", "Main", "High"}, 40, true, false}},  // plain MP4
+    {6, {{}, 0, false, true}},                                                     // 3GP
+};
+
 class ShippedPresets : public ::testing::TestWithParam<int> {
  protected:
   static void SetUpTestSuite() {
@@ -52,7 +71,8 @@ class ShippedPresets : public ::testing::TestWithParam<int> {
     fixtureMade_ = test::MakeMedia("-f lavfi -i testsrc2=size=" + std::to_string(kFixtureWidth) + "x" +
                                    std::to_string(kFixtureHeight) +
                                    ":rate=25:duration=2 -f lavfi -i sine=frequency=440:sample_rate=44100:duration=2 "
-                                   "-ac 2 -c:v libx264 -pix_fmt yuv420p -c:a aac '" + fixture_ + "'");
+                                   "-ac 2 -c:v libx264 -pix_fmt yuv420p -c:a aac '" +
+                                   fixture_ + "'");
   }
   static void TearDownTestSuite() { folder_.reset(); }
 
@@ -83,9 +103,10 @@ TEST_P(ShippedPresets, EveryPresetGivesWhatItPromises) {
     out.SourceWidth = kFixtureWidth;
     out.SourceHeight = kFixtureHeight;
     out.ComputeLetterbox();
+    UseTypeProfile(*settings, out);
 
-    const std::string target = folder_->File("type" + std::to_string(type) + " preset" + std::to_string(i) +
-                                             settings->FileExt());
+    const std::string target =
+        folder_->File("type" + std::to_string(type) + " preset" + std::to_string(i) + settings->FileExt());
     TFileConvertExThread worker(test::AppFolder(), VideoCommandLine(fixture_, 0, kFixtureSeconds * 1000000, out,
                                                                     settings->FileFormat(), target));
     const Status converted = worker.Run();
@@ -106,6 +127,22 @@ TEST_P(ShippedPresets, EveryPresetGivesWhatItPromises) {
     const std::string brand = container.count("TAG:major_brand") ? container.at("TAG:major_brand") : "";
     EXPECT_EQ(brand.substr(0, MajorBrand(settings->FileFormat()).size()), MajorBrand(settings->FileFormat()));
     EXPECT_NEAR(test::ToNumber(container.at("duration")), kFixtureSeconds, 0.25);
+
+    // Within what the player decodes.
+    const PlayerLimits& player = kPlayers.at(type);
+    if (video.at("codec_name") == "h264") {
+      EXPECT_TRUE(settings->ProfileFor(preset->FVideoFormat)) << "every H.264 preset states its profile";
+      EXPECT_EQ(player.h264Profiles.count(video.at("profile")), 1u) << video.at("profile");
+      EXPECT_GT(std::stoi(video.at("level")), 0);
+      EXPECT_LE(std::stoi(video.at("level")), player.maxH264Level);
+      if (!player.h264BFrames) {
+        EXPECT_EQ(video.at("has_b_frames"), "0");
+      }
+    }
+    if (video.at("codec_name") == "mpeg4" && player.mpeg4Simple) {
+      EXPECT_EQ(video.at("profile"), "Simple Profile");
+      EXPECT_EQ(video.at("has_b_frames"), "0");
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 // sizes, the progress texts, and the Flash path of the batch run through the real engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QImage>
@@ -111,6 +112,22 @@ TEST_F(FrameCapture, OneFrameRangeAndAStartPastTheEnd) {
   EXPECT_EQ(Capture(movie, 12, 20, 30, 200, 200, 100).framesWritten, 0);
   EXPECT_TRUE(test::EntriesOf(frames).empty()) << "earlier frames are cleared first";
   EXPECT_EQ(console.log, (std::vector<std::string>{"Extract Frame Images From Swf File.", ""}));
+}
+
+TEST_F(FrameCapture, ContentThatCannotBeDrawnIsLoggedOnce) {
+  // A video stream in a codec that no decoder takes, shown over three frames.
+  test::MovieWriter writer(4000, 2000, 12);
+  writer.Tag(60, Bytes{1, 0, 3, 0, 32, 0, 24, 0, 0, 15});  // id 1, 3 frames, 32 x 24, codec 15
+  for (std::uint8_t frame = 0; frame < 3; ++frame) {
+    writer.Tag(61, Bytes{1, 0, frame, 0, 0x12, 0x34});
+    writer.Place(frame == 0 ? test::PlaceSpec(1).Character(1).Ratio(0) : test::PlaceSpec(1).Move().Ratio(frame));
+    writer.ShowFrame();
+  }
+  ASSERT_EQ(Capture(Movie(writer.Build()), 12, 0, 1, 200, 200, 100).framesWritten, 3);
+  const auto lines = std::count_if(console.log.begin(), console.log.end(), [](const std::string& line) {
+    return line.starts_with("Left out of the pictures: embedded video in unknown codec 15");
+  });
+  EXPECT_EQ(lines, 1);
 }
 
 TEST_F(FrameCapture, PicturesKeepTheMovieShapeAtTheOutputWidth) {

@@ -5,6 +5,12 @@
 #include <cmath>
 #include <memory>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include "engine/ffmpeg_owners.h"
+
 #include "flash/format/compression.h"
 #include "flash/movie/movie_timeline.h"
 #include "movie_writer.h"
@@ -48,10 +54,11 @@ Bytes Jpeg3Body(std::uint16_t id) {
 ShapeWriter StyledShape() {
   ShapeWriter shape(4);
   const int solid = shape.SolidFill(kHalfWhite);
-  const int linear = shape.GradientFill(0x10, {0.05, 0.02, -0.02, 0.05, 1000, 1000}, {{0, kRed}, {128, kGreen}, {255, kBlue}}, 1);
+  const int linear =
+      shape.GradientFill(0x10, {0.05, 0.02, -0.02, 0.05, 1000, 1000}, {{0, kRed}, {128, kGreen}, {255, kBlue}}, 1);
   const int radial = shape.GradientFill(0x12, {0.04, 0, 0, 0.04, 3000, 1000}, {{0, kYellow}, {255, kBlack}}, 2, true);
-  const int focal = shape.GradientFill(0x13, {0.03, 0, 0, 0.05, 5000, 1000}, {{0, kBlue}, {40, kRed}, {255, kGreen}}, 0,
-                                       false, -0.6);
+  const int focal =
+      shape.GradientFill(0x13, {0.03, 0, 0, 0.05, 5000, 1000}, {{0, kBlue}, {40, kRed}, {255, kGreen}}, 0, false, -0.6);
   const int bitmap = shape.BitmapFill(1, SwfMatrix::Scale(100, 100), true, true);
   const int round = shape.Line2(60, kBlack, 0, 0);
   const int square = shape.Line2(120, kRed, 2, 2, 1.5);
@@ -70,6 +77,47 @@ ShapeWriter StyledShape() {
   shape.Styles(0, bitmap, 0);
   shape.Rectangle(0, 2200, 6000, 3000);
   return shape;
+}
+
+// `count` frames of a `width` x `height` picture going from dark to light, encoded by FFmpeg's
+// encoder `codec` as a movie's VideoFrame tags hold them; empty without that encoder.
+std::vector<Bytes> EncodedVideo(AVCodecID codec, int width, int height, int count) {
+  std::vector<Bytes> frames;
+  const AVCodec* encoder = avcodec_find_encoder(codec);
+  if (encoder == nullptr) return frames;
+  CodecContextPtr context(avcodec_alloc_context3(encoder));
+  FramePtr picture(av_frame_alloc());
+  PacketPtr packet(av_packet_alloc());
+  if (!context || !picture || !packet) return frames;
+  context->width = width;
+  context->height = height;
+  context->time_base = {1, 12};
+  context->pix_fmt = codec == AV_CODEC_ID_FLASHSV ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUV420P;
+  context->gop_size = 4;
+  if (avcodec_open2(context.get(), encoder, nullptr) < 0) return frames;
+  picture->format = context->pix_fmt;
+  picture->width = width;
+  picture->height = height;
+  if (av_frame_get_buffer(picture.get(), 0) < 0) return frames;
+  for (int i = 0; i < count; ++i) {
+    if (av_frame_make_writable(picture.get()) < 0) return frames;
+    for (int plane = 0; plane < 3 && picture->data[plane] != nullptr; ++plane) {
+      const int rows = plane == 0 || codec == AV_CODEC_ID_FLASHSV ? height : height / 2;
+      for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < picture->linesize[plane]; ++x) {
+          picture->data[plane][y * picture->linesize[plane] + x] =
+              static_cast<std::uint8_t>(plane == 0 ? 40 + i * 50 + x : 128);
+        }
+      }
+    }
+    picture->pts = i;
+    if (avcodec_send_frame(context.get(), picture.get()) < 0) return frames;
+    while (avcodec_receive_packet(context.get(), packet.get()) == 0) {
+      frames.emplace_back(packet->data, packet->data + packet->size);
+      av_packet_unref(packet.get());
+    }
+  }
+  return frames;
 }
 
 }  // namespace
@@ -126,7 +174,9 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
     shape.Styles(-1, shape.BitmapFill(id, SwfMatrix{40, 5, -5, 40, 0, 0}, id % 2 == 0, id % 3 == 0), -1);
     shape.Rectangle(0, 0, 1400, 1400);
     bitmaps.Shape(static_cast<std::uint16_t>(10 + id), shape);
-    bitmaps.Place(PlaceSpec(id).Character(static_cast<std::uint16_t>(10 + id)).At(SwfMatrix::Translation(id * 1500 - 1400, 1000)));
+    bitmaps.Place(PlaceSpec(id)
+                      .Character(static_cast<std::uint16_t>(10 + id))
+                      .At(SwfMatrix::Translation(id * 1500 - 1400, 1000)));
   }
   bitmaps.Place(PlaceSpec(9).Character(3).At(SwfMatrix::Translation(500, 4000)));  // a bitmap placed on its own
   bitmaps.ShowFrame();
@@ -145,13 +195,15 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
     } else {
       place.Move();
     }
-    spin.emplace_back(26, MovieWriter::PlaceBody(place.At({std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), 0, 0})));
+    spin.emplace_back(
+        26, MovieWriter::PlaceBody(place.At({std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), 0, 0})));
     spin.emplace_back(1, Bytes());
   }
   timeline.Tag(39, MovieWriter::SpriteBody(3, 6, spin));
-  std::vector<std::pair<std::uint16_t, Bytes>> nested{{26, MovieWriter::PlaceBody(PlaceSpec(1).Character(3))},
-                                                      {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(1).At(SwfMatrix::Translation(600, 0)))},
-                                                      {1, Bytes()}};
+  std::vector<std::pair<std::uint16_t, Bytes>> nested{
+      {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(3))},
+      {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(1).At(SwfMatrix::Translation(600, 0)))},
+      {1, Bytes()}};
   timeline.Tag(39, MovieWriter::SpriteBody(4, 1, nested));
   ShapeWriter start;
   start.Styles(-1, 1, -1);
@@ -189,12 +241,14 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
   // Groups: a blend mode, filters (a blur, a glow and a colour matrix) and an opaque background.
   ByteWriter filters;
   filters.WriteU8(3);
-  filters.Write(Bytes{1, 0, 0, 4, 0, 0, 0, 4, 0, 2 << 3});                                  // blur 4 x 4
-  filters.Write(Bytes{2, 255, 0, 0, 200, 0, 0, 6, 0, 0, 0, 6, 0, 0, 2, 0x20 | 1});         // red glow
+  filters.Write(Bytes{1, 0, 0, 4, 0, 0, 0, 4, 0, 2 << 3});                          // blur 4 x 4
+  filters.Write(Bytes{2, 255, 0, 0, 200, 0, 0, 6, 0, 0, 0, 6, 0, 0, 2, 0x20 | 1});  // red glow
   filters.WriteU8(6);
-  for (int i = 0; i < 20; ++i) filters.WriteU32(i % 6 == 0 ? 0x3F800000u : 0u);            // identity
-  timeline.Place(PlaceSpec(7).Character(4).At(SwfMatrix::Translation(4000, 3000)).Blend(kBlendMultiply).Filters(filters.Take()));
-  timeline.Place(PlaceSpec(8).Character(5).At(SwfMatrix::Translation(500, 4000)).Blend(kBlendLayer).Background(kYellow));
+  for (int i = 0; i < 20; ++i) filters.WriteU32(i % 6 == 0 ? 0x3F800000u : 0u);  // identity
+  timeline.Place(
+      PlaceSpec(7).Character(4).At(SwfMatrix::Translation(4000, 3000)).Blend(kBlendMultiply).Filters(filters.Take()));
+  timeline.Place(
+      PlaceSpec(8).Character(5).At(SwfMatrix::Translation(500, 4000)).Blend(kBlendLayer).Background(kYellow));
   timeline.ShowFrame();
   for (int frame = 1; frame < 8; ++frame) {
     timeline.Place(PlaceSpec(3).Move().Ratio(static_cast<std::uint16_t>(frame * 9000)));
@@ -202,6 +256,81 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
     timeline.ShowFrame();
   }
   movies.emplace_back("timeline", timeline.Build('F'));
+
+  // Text fields in embedded and device fonts, plain and HTML, and embedded video streams.
+  MovieWriter text(8000, 6000, 12, 10);
+  ShapeWriter block(1);
+  block.Styles(-1, 1, -1);
+  block.Rectangle(0, -800, 500, 0);
+  LayoutFontSpec font;
+  font.glyphs = {block, block, block};
+  font.codes = u"abc";
+  font.advances = {600, 700, 800};
+  font.kerning = {{u'a', u'b', -100}};
+  text.Tag(48, LayoutFontBody(1, font));
+  font.fontVersion = 3;
+  font.bold = true;
+  text.Tag(75, LayoutFontBody(2, font));
+  text.Tag(48, DeviceFontBody(3, "_serif"));
+  EditTextSpec field;
+  field.fontId = 1;
+  field.useOutlines = true;
+  field.text = "abc cab\rbca";
+  field.multiline = true;
+  field.wordWrap = true;
+  field.leading = 40;
+  field.indent = 100;
+  text.Tag(37, EditTextBody(4, field));
+  field.html = true;
+  field.text =
+      "<p align='right'><b>abc</b> <font face='_typewriter' size='+4' color='#ff0000'>x&amp;y</font></p>"
+      "<li>one</li><li><u>two</u></li><a href='u'>link</a><br>&#x263A;";
+  field.autoSize = true;
+  field.border = true;
+  text.Tag(37, EditTextBody(5, field));
+  field.html = false;
+  field.fontId = 3;
+  field.useOutlines = false;
+  field.password = true;
+  field.variable = "pass";
+  field.text = "secret";
+  text.Tag(37, EditTextBody(6, field));
+  text.Place(PlaceSpec(1).Character(4).At(SwfMatrix::Translation(200, 200)));
+  text.Place(PlaceSpec(2).Character(5).At(SwfMatrix::Translation(200, 2200)));
+  text.Place(PlaceSpec(3).Character(6).At(SwfMatrix::Translation(4200, 200)));
+  const std::vector<std::pair<std::uint8_t, std::vector<Bytes>>> streams = {
+      {2, EncodedVideo(AV_CODEC_ID_FLV1, 40, 24, 6)},
+      {3, EncodedVideo(AV_CODEC_ID_FLASHSV, 40, 24, 6)},
+      {4, {Bytes{0x00, 0x08, 0x10, 0x20, 0x40, 0x80}}},  // a damaged VP6 frame
+  };
+  std::uint16_t id = 10;
+  std::uint16_t depth = 10;
+  for (const auto& [codec, frames] : streams) {
+    const std::uint16_t count = static_cast<std::uint16_t>(frames.size());
+    text.Tag(60,
+             Bytes{static_cast<std::uint8_t>(id), 0, static_cast<std::uint8_t>(count), 0, 40, 0, 24, 0, 0x03, codec});
+    text.Place(PlaceSpec(depth).Character(id).At(SwfMatrix::Translation(4000 + (depth - 10) * 1000, 4000)).Ratio(0));
+    ++id;
+    ++depth;
+  }
+  for (std::uint16_t frame = 0; frame < 6; ++frame) {
+    id = 10;
+    depth = 10;
+    for (const auto& [codec, frames] : streams) {
+      if (frame < frames.size()) {
+        ByteWriter body;
+        body.WriteU16(id);
+        body.WriteU16(frame);
+        body.Write(frames[frame]);
+        text.Tag(61, body.Take());
+      }
+      if (frame > 0) text.Place(PlaceSpec(depth).Move().Ratio(frame));
+      ++id;
+      ++depth;
+    }
+    text.ShowFrame();
+  }
+  movies.emplace_back("text-video", text.Build('C'));
   return movies;
 }
 
@@ -236,7 +365,10 @@ Bytes VectorAnimation(int frames, int widthPixels, int heightPixels) {
     for (int i = 0; i < kShapes; ++i) {
       const double t = frame / 25.0 + i * 0.7;
       const double scale = 0.6 + 0.3 * std::sin(t * 1.3);
-      const SwfMatrix at{scale * std::cos(t), scale * std::sin(t), -scale * std::sin(t), scale * std::cos(t),
+      const SwfMatrix at{scale * std::cos(t),
+                         scale * std::sin(t),
+                         -scale * std::sin(t),
+                         scale * std::cos(t),
                          width * (0.1 + 0.8 * (0.5 + 0.5 * std::sin(t * 0.7 + i))),
                          height * (0.1 + 0.8 * (0.5 + 0.5 * std::cos(t * 0.9 + i * 2)))};
       ColorTransform colour;

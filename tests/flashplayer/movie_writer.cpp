@@ -48,7 +48,8 @@ Bytes RectBytes(int left, int top, int right, int bottom) {
   rect.XMax = right;
   rect.YMin = top;
   rect.YMax = bottom;
-  rect.NBits = static_cast<std::uint8_t>(std::max({SignedBits(left), SignedBits(right), SignedBits(top), SignedBits(bottom), 1}));
+  rect.NBits = static_cast<std::uint8_t>(
+      std::max({SignedBits(left), SignedBits(right), SignedBits(top), SignedBits(bottom), 1}));
   ByteWriter writer;
   rect.Write(writer);
   return writer.Take();
@@ -78,11 +79,13 @@ Bytes MatrixBytes(const SwfMatrix& m) {
   if (record.HasRotate) {
     record.RotateSkew0 = static_cast<std::int32_t>(std::lround(m.b * 65536));
     record.RotateSkew1 = static_cast<std::int32_t>(std::lround(m.c * 65536));
-    record.NRotateBits = static_cast<std::uint8_t>(std::max(SignedBits(record.RotateSkew0), SignedBits(record.RotateSkew1)));
+    record.NRotateBits =
+        static_cast<std::uint8_t>(std::max(SignedBits(record.RotateSkew0), SignedBits(record.RotateSkew1)));
   }
   record.TranslateX = static_cast<std::int32_t>(std::lround(m.tx));
   record.TranslateY = static_cast<std::int32_t>(std::lround(m.ty));
-  record.NTranslateBits = static_cast<std::uint8_t>(std::max(SignedBits(record.TranslateX), SignedBits(record.TranslateY)));
+  record.NTranslateBits =
+      static_cast<std::uint8_t>(std::max(SignedBits(record.TranslateX), SignedBits(record.TranslateY)));
   ByteWriter writer;
   record.Write(writer);
   return writer.Take();
@@ -125,8 +128,8 @@ int ShapeWriter::SolidFill(SwfRgba colour) {
   return ++fillCount_;
 }
 
-int ShapeWriter::GradientFill(std::uint8_t kind, const SwfMatrix& matrix, const std::vector<StopSpec>& stops, int spread,
-                              bool linearRgb, double focal) {
+int ShapeWriter::GradientFill(std::uint8_t kind, const SwfMatrix& matrix, const std::vector<StopSpec>& stops,
+                              int spread, bool linearRgb, double focal) {
   fills_.push_back(kind);
   Append(fills_, MatrixBytes(matrix));
   fills_.push_back(static_cast<std::uint8_t>(spread << 6 | (linearRgb ? 1 : 0) << 4 | stops.size()));
@@ -152,10 +155,10 @@ int ShapeWriter::Line(int width, SwfRgba colour) {
   return ++lineCount_;
 }
 
-int ShapeWriter::Line2(int width, SwfRgba colour, int cap, int join, double miterLimit) {
+int ShapeWriter::Line2(int width, SwfRgba colour, int cap, int join, double miterLimit, int endCap) {
   PutU16(lines_, static_cast<std::uint16_t>(width));
   lines_.push_back(static_cast<std::uint8_t>(cap << 6 | join << 4));
-  lines_.push_back(static_cast<std::uint8_t>(cap));
+  lines_.push_back(static_cast<std::uint8_t>(endCap < 0 ? cap : endCap));
   if (join == 2) PutU16(lines_, static_cast<std::uint16_t>(std::lround(miterLimit * 256)));
   PutColour(lines_, colour, true);
   return ++lineCount_;
@@ -257,7 +260,8 @@ Bytes ShapeWriter::Records(int fillBits, int lineBits) const {
   for (const Op& op : ops_) {
     if (op.kind == Op::Kind::Style) {
       bits.WriteUB(0, 1);
-      bits.WriteUB((op.line >= 0 ? 8u : 0u) | (op.fill1 >= 0 ? 4u : 0u) | (op.fill0 >= 0 ? 2u : 0u) | (op.move ? 1u : 0u), 5);
+      bits.WriteUB(
+          (op.line >= 0 ? 8u : 0u) | (op.fill1 >= 0 ? 4u : 0u) | (op.fill0 >= 0 ? 2u : 0u) | (op.move ? 1u : 0u), 5);
       if (op.move) {
         const int n = std::max({SignedBits(op.x), SignedBits(op.y), 1});
         bits.WriteUB(static_cast<std::uint32_t>(n), 5);
@@ -326,6 +330,81 @@ Bytes FontBody(std::uint16_t id, const std::vector<ShapeWriter>& glyphs) {
   PutU16(body, static_cast<std::uint16_t>(offset));  // the code table
   for (const Bytes& shape : shapes) Append(body, shape);
   for (std::size_t i = 0; i < glyphs.size(); ++i) body.push_back(static_cast<std::uint8_t>('A' + i));
+  return body;
+}
+
+Bytes LayoutFontBody(std::uint16_t id, const LayoutFontSpec& font) {
+  Bytes body;
+  PutU16(body, id);
+  body.push_back(static_cast<std::uint8_t>(0x80 | 0x04 | (font.bold ? 0x01 : 0)));  // layout, wide codes
+  body.push_back(0);
+  body.push_back(static_cast<std::uint8_t>(font.name.size()));
+  body.insert(body.end(), font.name.begin(), font.name.end());
+  PutU16(body, static_cast<std::uint16_t>(font.glyphs.size()));
+  std::vector<Bytes> shapes;
+  for (const ShapeWriter& glyph : font.glyphs) shapes.push_back(glyph.ShapeRecord(1, 0));
+  std::size_t offset = (font.glyphs.size() + 1) * 2;
+  for (const Bytes& shape : shapes) {
+    PutU16(body, static_cast<std::uint16_t>(offset));
+    offset += shape.size();
+  }
+  PutU16(body, static_cast<std::uint16_t>(offset));
+  for (const Bytes& shape : shapes) Append(body, shape);
+  for (const char16_t code : font.codes) PutU16(body, code);
+  PutU16(body, static_cast<std::uint16_t>(font.ascent));
+  PutU16(body, static_cast<std::uint16_t>(font.descent));
+  PutU16(body, 0);  // leading
+  for (const int advance : font.advances) PutU16(body, static_cast<std::uint16_t>(advance));
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) Append(body, RectBytes(0, 0, 0, 0));
+  PutU16(body, static_cast<std::uint16_t>(font.kerning.size()));
+  for (const auto& [left, right, adjustment] : font.kerning) {
+    PutU16(body, left);
+    PutU16(body, right);
+    PutU16(body, static_cast<std::uint16_t>(adjustment));
+  }
+  return body;
+}
+
+Bytes DeviceFontBody(std::uint16_t id, const std::string& name) {
+  Bytes body;
+  PutU16(body, id);
+  body.push_back(0);
+  body.push_back(0);
+  body.push_back(static_cast<std::uint8_t>(name.size()));
+  body.insert(body.end(), name.begin(), name.end());
+  PutU16(body, 0);
+  return body;
+}
+
+Bytes EditTextBody(std::uint16_t id, const EditTextSpec& field) {
+  Bytes body;
+  PutU16(body, id);
+  Append(body, RectBytes(field.left, field.top, field.right, field.bottom));
+  const bool layout = field.align != 0 || field.leftMargin || field.rightMargin || field.indent || field.leading;
+  body.push_back(static_cast<std::uint8_t>((field.text ? 0x80 : 0) | (field.wordWrap ? 0x40 : 0) |
+                                           (field.multiline ? 0x20 : 0) | (field.password ? 0x10 : 0) | 0x04 |
+                                           (field.fontId ? 0x01 : 0)));
+  body.push_back(static_cast<std::uint8_t>((field.autoSize ? 0x40 : 0) | (layout ? 0x20 : 0) |
+                                           (field.border ? 0x08 : 0) | (field.html ? 0x02 : 0) |
+                                           (field.useOutlines ? 0x01 : 0)));
+  if (field.fontId) {
+    PutU16(body, *field.fontId);
+    PutU16(body, static_cast<std::uint16_t>(field.fontHeight));
+  }
+  PutColour(body, field.colour, true);
+  if (layout) {
+    body.push_back(field.align);
+    PutU16(body, static_cast<std::uint16_t>(field.leftMargin));
+    PutU16(body, static_cast<std::uint16_t>(field.rightMargin));
+    PutU16(body, static_cast<std::uint16_t>(field.indent));
+    PutU16(body, static_cast<std::uint16_t>(field.leading));
+  }
+  body.insert(body.end(), field.variable.begin(), field.variable.end());
+  body.push_back(0);
+  if (field.text) {
+    body.insert(body.end(), field.text->begin(), field.text->end());
+    body.push_back(0);
+  }
   return body;
 }
 

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "flash/format/picture.h"
-#include "flash/movie/render_types.h"
 #include "flash/format/swf_file.h"
+#include "flash/movie/render_types.h"
 
 namespace vela::test {
 
@@ -41,8 +42,9 @@ class ShapeWriter {
                    bool linearRgb = false, double focal = 0);
   int BitmapFill(std::uint16_t bitmapId, const SwfMatrix& matrix, bool repeating, bool smoothed);
   int Line(int width, SwfRgba colour);
-  // DefineShape4 only: caps 0 round, 1 none, 2 square; joins 0 round, 1 bevel, 2 miter.
-  int Line2(int width, SwfRgba colour, int cap, int join, double miterLimit = 3);
+  // DefineShape4 only: caps 0 round, 1 none, 2 square; joins 0 round, 1 bevel, 2 miter. The end
+  // cap is the start cap unless given.
+  int Line2(int width, SwfRgba colour, int cap, int join, double miterLimit = 3, int endCap = -1);
 
   // Style changes take effect for the edges that follow; -1 leaves a style as it is.
   void Styles(int fill0, int fill1, int line);
@@ -174,6 +176,44 @@ struct GlyphSpec {
 };
 Bytes TextBody(std::uint16_t id, std::uint16_t fontId, SwfRgba colour, int x, int baseline, int height,
                const std::vector<GlyphSpec>& glyphs);
+
+// DefineFont2 (or DefineFont3) with its code table and layout: glyph i draws `codes[i]` and
+// advances `advances[i]` glyph units; kerning pairs move the second character.
+struct LayoutFontSpec {
+  std::string name = "Test";
+  std::vector<ShapeWriter> glyphs;
+  std::u16string codes;
+  std::vector<int> advances;
+  int ascent = 1024;
+  int descent = 256;
+  std::vector<std::tuple<char16_t, char16_t, int>> kerning;
+  bool bold = false;
+  int fontVersion = 2;
+};
+Bytes LayoutFontBody(std::uint16_t id, const LayoutFontSpec& font);
+
+// A DefineFont2 of no glyphs: text fields that name it draw with the system's font of its name.
+Bytes DeviceFontBody(std::uint16_t id, const std::string& name);
+
+// DefineEditText; sizes in twips.
+struct EditTextSpec {
+  int left = 0, top = 0, right = 2000, bottom = 1000;
+  std::optional<std::uint16_t> fontId;
+  int fontHeight = 240;
+  SwfRgba colour = kBlack;
+  bool wordWrap = false;
+  bool multiline = false;
+  bool password = false;
+  bool autoSize = false;
+  bool border = false;
+  bool html = false;
+  bool useOutlines = false;
+  std::uint8_t align = 0;  // 0 left, 1 right, 2 centre, 3 justify
+  int leftMargin = 0, rightMargin = 0, indent = 0, leading = 0;
+  std::string variable;
+  std::optional<std::string> text;
+};
+Bytes EditTextBody(std::uint16_t id, const EditTextSpec& field);
 
 // A movie of `widthTwips` x `heightTwips` with the given tags as they come.
 Bytes RawMovie(int widthTwips, int heightTwips, const std::vector<std::pair<std::uint16_t, Bytes>>& tags);

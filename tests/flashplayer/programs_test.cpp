@@ -14,6 +14,7 @@
 #include "flash/format/swf_file.h"
 #include "media_tools.h"
 #include "movie_writer.h"
+#include "sound_movies.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -146,6 +147,7 @@ TEST_F(Programs, ConvertsAFlashMovieWithItsSoundToAPspVideo) {
   EXPECT_EQ(test::CountStreams(talking, "a"), 1) << "the movie's sound";
   EXPECT_TRUE(ShowsTheBar(talking, 1.0));
   EXPECT_TRUE(test::DecodesCleanly(talking));
+  EXPECT_NEAR(test::ToneHz(test::DecodedSound(talking, 16000), 16000, 0.5, 2.5), 440, 5) << "the MP3 stream";
 
   const std::string quiet = out.File("silent.mp4");
   EXPECT_NEAR(test::ToNumber(test::ProbeStream(quiet, "v:0").at("duration")), 3.0, 0.2);
@@ -153,6 +155,45 @@ TEST_F(Programs, ConvertsAFlashMovieWithItsSoundToAPspVideo) {
   EXPECT_TRUE(ShowsTheBar(quiet, 1.5));
   for (const auto& entry : fs::directory_iterator(app.File("SwfImgTemp"))) {
     ADD_FAILURE() << "frame left behind: " << entry.path();
+  }
+}
+
+TEST_F(Programs, EventSoundsKeepTheirTimeInPspAndIpodVideos) {
+  // A 440 Hz tone of half a second started at frame 24 of 60 at 12 per second (2.0 s), then an
+  // 880 Hz one at frame 42 (3.5 s).
+  test::SoundMovie sounds(12, 60);
+  sounds.Define(test::PcmSound(1, test::Tone(440, 0.5)));
+  sounds.Define(test::PcmSound(2, test::Tone(880, 0.5)));
+  sounds.At(24, 15, test::StartSoundBody(1));
+  sounds.At(42, 15, test::StartSoundBody(2));
+  TSWFFile movie;
+  ASSERT_TRUE(movie.LoadFromMemory(sounds.Build()));
+  ASSERT_EQ(AddMovingBar(movie), 60);
+  movie.Signature = {'Z', 'W', 'S'};
+  const Result<Bytes> bytes = movie.SaveToMemory();
+  ASSERT_TRUE(bytes.ok());
+  test::WriteFile(media.File("effects.swf"), std::string(bytes.value().begin(), bytes.value().end()));
+
+  struct Output {
+    const char* name;
+    int type;
+  };
+  for (const Output output : {Output{"PSP", 2}, Output{"iPod", 1}}) {
+    const test::TempDir folder;
+    const Outcome outcome =
+        Convert("--type " + std::to_string(output.type) + " --preset 1 --out '" + folder.path().string() + "' effects.swf");
+    ASSERT_EQ(outcome.status, 0) << output.name << outcome.errors << outcome.output;
+    const std::string video = folder.File("effects.mp4");
+    const std::vector<float> sound = test::DecodedSound(video, 16000);
+    std::string heard;
+    for (const double level : test::LevelsDb(sound, 16000)) heard += level > -30 ? 'x' : level < -60 ? '.' : '?';
+    EXPECT_EQ(heard, "....x..x..") << output.name;
+    EXPECT_NEAR(test::ToneHz(sound, 16000, 2.05, 2.45), 440, 5) << output.name;
+    EXPECT_NEAR(test::ToneHz(sound, 16000, 3.55, 3.95), 880, 5) << output.name;
+    EXPECT_NEAR(test::ToNumber(test::ProbeStream(video, "a:0").at("duration")),
+                test::ToNumber(test::ProbeStream(video, "v:0").at("duration")), 0.1)
+        << output.name << ": the sound is as long as the picture";
+    EXPECT_TRUE(ShowsTheBar(video, 1.0)) << output.name;
   }
 }
 

@@ -7,10 +7,10 @@
 #include <bit>
 #include <cmath>
 
+#include "feature_movies.h"
 #include "flash/format/bitmap_tags.h"
 #include "flash/format/compression.h"
 #include "flash/player/swf_player.h"
-#include "feature_movies.h"
 #include "movie_writer.h"
 
 namespace vela {
@@ -41,8 +41,8 @@ QImage Render(const Bytes& movie, int frame = 0, QSize size = {200, 100}, int sc
 
 ::testing::AssertionResult HasColour(const QImage& image, int x, int y, SwfRgba expected, int tolerance = 8) {
   const QRgb p = image.pixel(x, y);
-  const int difference = std::max({std::abs(qRed(p) - expected.r), std::abs(qGreen(p) - expected.g),
-                                   std::abs(qBlue(p) - expected.b)});
+  const int difference =
+      std::max({std::abs(qRed(p) - expected.r), std::abs(qGreen(p) - expected.g), std::abs(qBlue(p) - expected.b)});
   if (difference <= tolerance) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << qRed(p) << "," << qGreen(p) << ","
                                        << qBlue(p) << ", expected " << int(expected.r) << "," << int(expected.g) << ","
@@ -150,10 +150,19 @@ TEST(Render, BitmapFillsClippedRepeatingAndWithAlpha) {
   alpha.Styles(-1, alpha.BitmapFill(2, SwfMatrix::Translation(3000, 0) * SwfMatrix::Scale(400, 400), false, false), -1);
   alpha.Rectangle(3000, 0, 3800, 800);
   movie.Shape(5, alpha);
-  for (std::uint16_t id = 3; id <= 5; ++id) movie.Place(PlaceSpec(id).Character(id));
+  ShapeWriter beyond;  // a clipped fill over more than its bitmap: the edge pixels go on
+  beyond.Styles(-1, beyond.BitmapFill(1, SwfMatrix::Translation(0, 1000) * SwfMatrix::Scale(400, 400), false, true),
+                -1);
+  beyond.Rectangle(0, 1000, 1600, 2000);
+  movie.Shape(6, beyond);
+  for (std::uint16_t id = 3; id <= 6; ++id) movie.Place(PlaceSpec(id).Character(id));
   movie.ShowFrame();
 
   const QImage image = Render(movie.Build());
+  EXPECT_TRUE(HasColour(image, 50, 60, kGreen)) << "right of the bitmap: its right column";
+  EXPECT_TRUE(HasColour(image, 50, 92, kWhite)) << "below and right: its corner";
+  EXPECT_TRUE(HasColour(image, 10, 92, kBlue)) << "below: its bottom row";
+  EXPECT_TRUE(HasColour(image, 1, 60, kRed, 12)) << "a smoothed edge takes nothing from the far side";
   EXPECT_TRUE(HasColour(image, 10, 10, kRed));
   EXPECT_TRUE(HasColour(image, 30, 10, kGreen));
   EXPECT_TRUE(HasColour(image, 10, 30, kBlue));
@@ -166,6 +175,53 @@ TEST(Render, BitmapFillsClippedRepeatingAndWithAlpha) {
   EXPECT_TRUE(HasColour(image, 121, 35, kBlue));
   EXPECT_TRUE(HasColour(image, 155, 10, kRed));
   EXPECT_TRUE(HasColour(image, 175, 30, kBlack)) << "a transparent pixel shows what lies behind";
+}
+
+TEST(Render, LinesHaveTheirOwnCapAtEachEnd) {
+  // A line 20 pixels wide from 50 to 150 across: no cap where it starts, a square one where it ends.
+  ShapeWriter line(4);
+  line.Styles(-1, -1, line.Line2(400, kRed, 1, 0, 3, 2));
+  line.MoveTo(1000, 1000);
+  line.LineTo(3000, 1000);
+  MovieWriter movie(kWidth, kHeight, 12);
+  movie.Background(kWhite);
+  movie.Shape(1, line, 83);
+  movie.Place(PlaceSpec(1).Character(1));
+  movie.ShowFrame();
+  const QImage image = Render(movie.Build());
+  EXPECT_TRUE(HasColour(image, 100, 50, kRed));
+  EXPECT_TRUE(HasColour(image, 47, 50, kWhite)) << "no cap at the start";
+  EXPECT_TRUE(HasColour(image, 157, 42, kRed)) << "a square cap at the end";
+  EXPECT_TRUE(HasColour(image, 162, 50, kWhite));
+}
+
+TEST(Render, ScalingGridKeepsTheCornersOfAStretchedSprite) {
+  // A sprite of a red square of 100 pixels with a black 10-pixel square in its top left corner,
+  // its grid 10 pixels in from every side, stretched to twice its width.
+  MovieWriter movie(kWidth, kHeight, 12);
+  movie.Background(kWhite);
+  movie.Tag(32, test::RectangleShape(1, 0, 0, 2000, 2000, kRed));
+  movie.Tag(32, test::RectangleShape(2, 0, 0, 200, 200, kBlack));
+  movie.Tag(39, MovieWriter::SpriteBody(3, 1,
+                                        {{26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
+                                         {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(2))},
+                                         {1, {}}}));
+  ByteWriter grid;
+  grid.WriteU16(3);
+  TSWF_RECT rect;
+  rect.XMin = 200;
+  rect.XMax = 1800;
+  rect.YMin = 200;
+  rect.YMax = 1800;
+  rect.NBits = 13;
+  rect.Write(grid);
+  movie.Tag(78, grid.Take());
+  movie.Place(PlaceSpec(1).Character(3).At(SwfMatrix::Scale(2, 1)));
+  movie.ShowFrame();
+  const QImage image = Render(movie.Build());
+  EXPECT_TRUE(HasColour(image, 5, 5, kBlack));
+  EXPECT_TRUE(HasColour(image, 15, 5, kRed)) << "the corner keeps its width";
+  EXPECT_TRUE(HasColour(image, 195, 50, kRed)) << "the middle stretches";
 }
 
 // Splits a JPEG into its tables (as JPEGTables holds them) and the rest (as DefineBits holds it).
@@ -217,7 +273,8 @@ TEST(Render, JpegBitmapsWithTablesAndAlphaPlanes) {
   for (std::uint16_t id = 1; id <= 3; ++id) {
     const int left = (id - 1) * 1200;
     ShapeWriter shape;
-    shape.Styles(-1, shape.BitmapFill(id, SwfMatrix::Translation(left, 0) * SwfMatrix::Scale(50, 50), false, false), -1);
+    shape.Styles(-1, shape.BitmapFill(id, SwfMatrix::Translation(left, 0) * SwfMatrix::Scale(50, 50), false, false),
+                 -1);
     shape.Rectangle(left, 0, left + 800, 800);
     movie.Shape(static_cast<std::uint16_t>(10 + id), shape);
     movie.Place(PlaceSpec(id).Character(static_cast<std::uint16_t>(10 + id)));
@@ -299,8 +356,8 @@ TEST(Render, SpritesPlayTheirOwnTimelinesAndLoop) {
 TEST(Render, MaskShowsWhatItCoversUpToItsClipDepth) {
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 2000, 2000, kBlack));   // the mask: left half
-  movie.Tag(32, test::RectangleShape(2, 0, 0, 4000, 1000, kRed));     // masked, top band
+  movie.Tag(32, test::RectangleShape(1, 0, 0, 2000, 2000, kBlack));    // the mask: left half
+  movie.Tag(32, test::RectangleShape(2, 0, 0, 4000, 1000, kRed));      // masked, top band
   movie.Tag(32, test::RectangleShape(3, 0, 1000, 4000, 2000, kBlue));  // above the clip depth
   movie.Place(PlaceSpec(1).Character(1).Clip(2));
   movie.Place(PlaceSpec(2).Character(2));
@@ -428,7 +485,9 @@ TEST(Render, BlendModesComposeGroups) {
 }
 
 TEST(Render, FiltersBlurShadowAndRecolour) {
-  auto fixed = [](ByteWriter& out, double value) { out.WriteU32(static_cast<std::uint32_t>(std::lround(value * 65536))); };
+  auto fixed = [](ByteWriter& out, double value) {
+    out.WriteU32(static_cast<std::uint32_t>(std::lround(value * 65536)));
+  };
   // A black drop shadow 10 pixels to the right and down, not blurred.
   ByteWriter shadow;
   shadow.WriteU8(1);
@@ -438,8 +497,8 @@ TEST(Render, FiltersBlurShadowAndRecolour) {
   fixed(shadow, 1);
   fixed(shadow, 0.7853981633974483);  // a quarter turn halved: right and down alike
   fixed(shadow, 14.142135623730951);
-  shadow.WriteU16(256);                // strength 1
-  shadow.WriteU8(0x20 | 1);            // the square over its shadow, one pass
+  shadow.WriteU16(256);      // strength 1
+  shadow.WriteU8(0x20 | 1);  // the square over its shadow, one pass
   // A colour matrix that makes red blue.
   ByteWriter matrix;
   matrix.WriteU8(1);
@@ -471,6 +530,68 @@ TEST(Render, FiltersBlurShadowAndRecolour) {
   const QRgb edge = image.pixel(151, 25);
   EXPECT_GT(qGreen(edge), 60) << "the blur fades the edge";
   EXPECT_LT(qGreen(edge), 200);
+}
+
+TEST(Render, FiltersBevelGradientGlowAndConvolution) {
+  auto fixed = [](ByteWriter& out, double value) {
+    out.WriteU32(static_cast<std::uint32_t>(std::lround(value * 65536)));
+  };
+  // An inner bevel lit from the top left: a white highlight, a black shadow, 3 pixels deep.
+  ByteWriter bevel;
+  bevel.WriteU8(1);
+  bevel.WriteU8(3);
+  bevel.Write(Bytes{255, 255, 255, 255});  // highlight
+  bevel.Write(Bytes{0, 0, 0, 255});        // shadow
+  fixed(bevel, 2);
+  fixed(bevel, 2);
+  fixed(bevel, 0.7853981633974483);
+  fixed(bevel, 3);
+  bevel.WriteU16(256);
+  bevel.WriteU8(0x80 | 0x20 | 1);  // inner, over the object, one pass
+  // A knocked-out glow whose gradient goes from clear to green: only the glow around the square.
+  ByteWriter glow;
+  glow.WriteU8(1);
+  glow.WriteU8(4);
+  glow.WriteU8(2);
+  glow.Write(Bytes{0, 255, 0, 0});
+  glow.Write(Bytes{0, 255, 0, 255});
+  glow.Write(Bytes{0, 255});
+  fixed(glow, 8);
+  fixed(glow, 8);
+  fixed(glow, 0);
+  fixed(glow, 0);
+  glow.WriteU16(512);  // strength 2
+  glow.WriteU8(0x40 | 0x20 | 1);
+  // A 3 x 3 convolution that halves every colour and keeps the alpha.
+  ByteWriter convolution;
+  convolution.WriteU8(1);
+  convolution.WriteU8(5);
+  convolution.WriteU8(3);
+  convolution.WriteU8(3);
+  convolution.WriteU32(std::bit_cast<std::uint32_t>(2.0f));  // divisor
+  convolution.WriteU32(std::bit_cast<std::uint32_t>(0.0f));  // bias
+  for (int i = 0; i < 9; ++i) convolution.WriteU32(std::bit_cast<std::uint32_t>(i == 4 ? 1.0f : 0.0f));
+  convolution.Write(Bytes{0, 0, 0, 0});
+  convolution.WriteU8(0x02 | 0x01);  // clamp, preserve alpha
+
+  MovieWriter movie(kWidth, kHeight, 12);
+  movie.Background(kWhite);
+  movie.Tag(32, test::RectangleShape(1, 0, 0, 600, 600, kRed));  // 30 pixels
+  movie.Place(PlaceSpec(1).Character(1).At(SwfMatrix::Translation(200, 200)).Filters(bevel.Take()));
+  movie.Place(PlaceSpec(2).Character(1).At(SwfMatrix::Translation(1600, 200)).Filters(glow.Take()));
+  movie.Place(PlaceSpec(3).Character(1).At(SwfMatrix::Translation(3000, 200)).Filters(convolution.Take()));
+  movie.ShowFrame();
+
+  const QImage image = Render(movie.Build());
+  EXPECT_TRUE(HasColour(image, 25, 25, kRed, 2)) << "the middle of the bevelled square";
+  EXPECT_GT(qGreen(image.pixel(11, 11)), 100) << "the highlight on the lit corner";
+  EXPECT_LT(qRed(image.pixel(38, 38)), 160) << "the shadow on the far corner";
+  EXPECT_TRUE(HasColour(image, 6, 6, kWhite, 2)) << "an inner bevel stays inside";
+  EXPECT_TRUE(HasColour(image, 95, 25, kWhite, 2)) << "the knocked-out square";
+  const QRgb glowEdge = image.pixel(78, 25);
+  EXPECT_LT(qRed(glowEdge), 200) << "the glow beside it";
+  EXPECT_GT(qGreen(glowEdge), 200);
+  EXPECT_TRUE(HasColour(image, 165, 25, {128, 0, 0, 255}, 2)) << "colours halved by the kernel";
 }
 
 TEST(Render, ColourTransformsMultiplyAndAdd) {
@@ -574,17 +695,16 @@ TEST(Render, LinesKeepTheirWidthAndAtLeastOnePixel) {
 TEST(Render, DamagedOrUnknownTagsAreSkipped) {
   Bytes truncated = test::RectangleShape(1, 0, 0, 4000, 2000, kRed);
   truncated.resize(9);
-  const Bytes movie = test::RawMovie(
-      kWidth, kHeight,
-      {{9, {0, 0, 255}},
-       {32, truncated},                                                          // a shape cut short
-       {32, test::RectangleShape(2, 1000, 500, 3000, 1500, kGreen)},
-       {200, {1, 2, 3}},                                                         // no such tag
-       {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
-       {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(7))},             // nothing defined
-       {26, MovieWriter::PlaceBody(PlaceSpec(3).Character(2))},
-       {1, {}},
-       {0, {}}});
+  const Bytes movie = test::RawMovie(kWidth, kHeight,
+                                     {{9, {0, 0, 255}},
+                                      {32, truncated},  // a shape cut short
+                                      {32, test::RectangleShape(2, 1000, 500, 3000, 1500, kGreen)},
+                                      {200, {1, 2, 3}},  // no such tag
+                                      {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
+                                      {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(7))},  // nothing defined
+                                      {26, MovieWriter::PlaceBody(PlaceSpec(3).Character(2))},
+                                      {1, {}},
+                                      {0, {}}});
   const QImage image = Render(movie);
   EXPECT_TRUE(HasColour(image, 100, 50, kGreen));
   EXPECT_TRUE(HasColour(image, 10, 10, kBlue));

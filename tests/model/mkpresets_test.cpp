@@ -20,7 +20,7 @@ const std::string kSettings =
     "sample rates: 8000, 22050\n";
 
 TEST(PresetTable, BecomesTheTypesSettingsAndBuiltInPresets) {
-  const auto table = ParsePresetTable("# phones\n" + kSettings +
+  const auto table = ParsePresetTable("# phones\n" + kSettings + "video profiles: mpeg4 simple 3\n" +
                                       "\npreset: Small | h263 | 128x96 | 10.00 | 64 | aac | 1 | 8000 | 16\n"
                                       "preset: Better | mpeg4 | 176x144 | 15.00 | 128 | aac | 2 | 22050 | 32\n");
   ASSERT_TRUE(table) << table.message();
@@ -30,6 +30,10 @@ TEST(PresetTable, BecomesTheTypesSettingsAndBuiltInPresets) {
   EXPECT_EQ(settings->FileExt(), ".3gp");
   EXPECT_EQ(settings->FileFormat(), "3gp");
   EXPECT_EQ(settings->VideoSizes(), (TextList{"128x96", "176x144"}));
+  ASSERT_TRUE(settings->ProfileFor("mpeg4"));
+  EXPECT_EQ(settings->ProfileFor("mpeg4")->profile, "simple");
+  EXPECT_EQ(settings->ProfileFor("mpeg4")->level, "3");
+  EXPECT_FALSE(settings->ProfileFor("h263")) << "the encoder's own";
   ASSERT_EQ(list.Count(), 2);
   const auto better = list.Item(1);
   EXPECT_EQ(better->FProfileName, "Better");
@@ -55,13 +59,18 @@ TEST(PresetTable, MistakesAreReportedWithTheirLine) {
        "line 12: video codec \"h264\""},
       {"bit rate not offered", kSettings + "preset: A | h263 | 128x96 | 10.00 | 96 | aac | 1 | 8000 | 16\n",
        "line 12: video bit rate \"96\""},
-      {"missing column", kSettings + "preset: A | h263 | 128x96 | 10.00 | 64 | aac | 1 | 8000\n", "line 12: a preset needs 9"},
-      {"three channels", kSettings + "preset: A | h263 | 128x96 | 10.00 | 64 | aac | 3 | 8000 | 16\n", "line 12: channels"},
+      {"missing column", kSettings + "preset: A | h263 | 128x96 | 10.00 | 64 | aac | 1 | 8000\n",
+       "line 12: a preset needs 9"},
+      {"three channels", kSettings + "preset: A | h263 | 128x96 | 10.00 | 64 | aac | 3 | 8000 | 16\n",
+       "line 12: channels"},
       {"same name twice", kSettings + good + good, "line 13: preset \"Small\" twice"},
       {"preset before settings", good + kSettings, "line 1: presets must follow"},
       {"unknown key", "colour: red\n" + kSettings + good, "line 1: unknown key \"colour\""},
       {"key twice", kSettings + "kind: 1\n" + good, "line 12: \"kind\" given twice"},
       {"no presets", kSettings, "no preset"},
+      {"profile of a codec not offered", kSettings + "video profiles: h264 main 3.0\n" + good,
+       "line 12: video codec \"h264\" is not among"},
+      {"profile without a name", kSettings + "video profiles: mpeg4\n" + good, "line 12: a video profile is"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

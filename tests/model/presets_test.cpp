@@ -15,7 +15,6 @@
 namespace vela {
 namespace {
 
-
 // ---- Output-type settings -----------------------------------------------------------------
 
 TEST(OutputTypeSettings, MissingOrUnreadableItemsGiveBuiltInDefaults) {
@@ -153,8 +152,11 @@ TEST(Presets, FieldsRoundTripAndItemBeyondTheListIsEmpty) {
 // ---- Letterbox and option groups ---------------------------------------------------------
 
 std::string Geometry(const TProfileOout& out) {
-  return "-padtop " + std::to_string(out.Pad) + " -padbottom " + std::to_string(out.Pad) + " -s " +
-         std::to_string(out.OutputWidth) + "x" + std::to_string(out.OutputHeight - 2 * out.Pad);
+  const std::string sides =
+      out.SidePad == 0 ? std::string()
+                       : " -padleft " + std::to_string(out.SidePad) + " -padright " + std::to_string(out.SidePad);
+  return "-padtop " + std::to_string(out.Pad) + " -padbottom " + std::to_string(out.Pad) + sides + " -s " +
+         std::to_string(out.OutputWidth - 2 * out.SidePad) + "x" + std::to_string(out.OutputHeight - 2 * out.Pad);
 }
 
 TEST(Letterbox, PadsToKeepTheSourceShape) {
@@ -171,7 +173,10 @@ TEST(Letterbox, PadsToKeepTheSourceShape) {
       {"odd pad made even", "320x240", true, 720, 400, "-padtop 30 -padbottom 30 -s 320x180"},
       {"letterbox off", "320x240", false, 720, 304, "-padtop 0 -padbottom 0 -s 320x240"},
       {"unknown source size", "320x240", true, 0, 0, "-padtop 0 -padbottom 0 -s 320x240"},
-      {"taller source", "320x240", true, 480, 640, "-padtop 0 -padbottom 0 -s 320x240"},
+      {"taller source", "320x240", true, 480, 640, "-padtop 0 -padbottom 0 -padleft 70 -padright 70 -s 180x240"},
+      {"4:3 into wide, odd bar made even", "480x272", true, 640, 480,
+       "-padtop 0 -padbottom 0 -padleft 58 -padright 58 -s 364x272"},
+      {"narrower by less than two columns", "320x240", true, 638, 480, "-padtop 0 -padbottom 0 -s 320x240"},
       {"h263 size", "176x144", true, 640, 360, "-padtop 22 -padbottom 22 -s 176x100"},
   };
   for (const auto& c : cases) {

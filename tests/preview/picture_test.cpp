@@ -62,7 +62,7 @@ TEST(PreviewPicture, PlayingPreviewShowsTheVideoAtThePreviewPanel) {
   source.FFileDuration = 5'000'000;
   ASSERT_TRUE(preview->OpenAndPlay(source));
   QTest::qWait(1500);
-  ASSERT_EQ(preview->State(), 2);
+  ASSERT_EQ(preview->State(), PlaybackState::Playing);
 
   const QImage screen = QGuiApplication::primaryScreen()
                             ->grabWindow(0, window->x(), window->y(), window->width(), window->height())

@@ -72,7 +72,7 @@ TEST_F(PlayControlTest, NothingHappensBeforeAFileIsOpen) {
   player_.Stop();
   player_.Seek(0);
   player_.AttachVideo();
-  EXPECT_EQ(player_.State(), 0);
+  EXPECT_EQ(player_.State(), PlaybackState::Idle);
   EXPECT_EQ(player_.Position(), 0);
   EXPECT_FALSE(player_.Completed());
   EXPECT_EQ(player_.VideoWidget(), nullptr);
@@ -80,20 +80,20 @@ TEST_F(PlayControlTest, NothingHappensBeforeAFileIsOpen) {
 
 TEST_F(PlayControlTest, PlaysInRealTimePausesAndStopsAtTheStart) {
   ASSERT_TRUE(player_.Open(Video()).ok());
-  EXPECT_EQ(player_.State(), 0) << "opening keeps the state";
+  EXPECT_EQ(player_.State(), PlaybackState::Idle) << "opening keeps the state";
   EXPECT_NEAR(player_.Duration(), 3 * kSecond, kSecond / 10);
   player_.AttachVideo();
   ASSERT_NE(player_.VideoWidget(), nullptr);
   EXPECT_EQ(player_.VideoWidget()->parentWidget(), &owner_);
   EXPECT_EQ(player_.VideoWidget()->geometry(), QRect(0, 0, 227, 127));
   player_.Stop();
-  EXPECT_EQ(player_.State(), 1);
+  EXPECT_EQ(player_.State(), PlaybackState::Stopped);
   ASSERT_TRUE(ShowsFrameAt(0)) << "the first picture shows before playing";
 
   QElapsedTimer clock;
   clock.start();
   player_.Play();
-  EXPECT_EQ(player_.State(), 2);
+  EXPECT_EQ(player_.State(), PlaybackState::Playing);
   const int frameLimit = player_.HasSound() ? MediaDecoder::kMaxQueuedFrames : MediaDecoder::kQueuedFrames;
   while (clock.elapsed() < 1200) {
     EXPECT_LE(player_.QueuedFrames(), frameLimit);
@@ -108,7 +108,7 @@ TEST_F(PlayControlTest, PlaysInRealTimePausesAndStopsAtTheStart) {
   EXPECT_GT(middle.red() + middle.green() + middle.blue(), 60) << "a picture is on screen";
 
   player_.Pause();
-  EXPECT_EQ(player_.State(), 3);
+  EXPECT_EQ(player_.State(), PlaybackState::Paused);
   const std::int64_t held = player_.Position();
   QTest::qWait(400);
   EXPECT_EQ(player_.Position(), held);
@@ -118,7 +118,7 @@ TEST_F(PlayControlTest, PlaysInRealTimePausesAndStopsAtTheStart) {
   EXPECT_GT(player_.Position(), held + kSecond / 5);
 
   player_.Stop();
-  EXPECT_EQ(player_.State(), 1);
+  EXPECT_EQ(player_.State(), PlaybackState::Stopped);
   EXPECT_EQ(player_.Position(), 0);
   EXPECT_TRUE(ShowsFrameAt(0));
   QTest::qWait(200);
@@ -170,7 +170,7 @@ TEST_F(PlayControlTest, CompletionIsDetectedAtTheEnd) {
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_LE(clock.elapsed(), 1600);
     EXPECT_EQ(player_.Position(), player_.Duration());
-    EXPECT_EQ(player_.State(), 2) << "the caller stops it";
+    EXPECT_EQ(player_.State(), PlaybackState::Playing) << "the caller stops it";
     player_.Stop();
     EXPECT_FALSE(player_.Completed()) << "rewound";
   }
@@ -181,7 +181,7 @@ TEST_F(PlayControlTest, ASecondOpenReplacesTheFirst) {
   player_.Play();
   QTest::qWait(300);
   ASSERT_TRUE(player_.Open(ShortVideo()).ok());
-  EXPECT_EQ(player_.State(), 2) << "the state stays until the next play, pause or stop";
+  EXPECT_EQ(player_.State(), PlaybackState::Playing) << "the state stays until the next play, pause or stop";
   EXPECT_NEAR(player_.Duration(), kSecond, kSecond / 10);
   EXPECT_EQ(player_.Position(), 0);
   player_.AttachVideo();
@@ -197,11 +197,11 @@ TEST_F(PlayControlTest, AFileThatCannotBePlayedLeavesNothingOpen) {
     const Status opened = player_.Open(path);
     ASSERT_FALSE(opened.ok());
     EXPECT_NE(opened.message().find(path), std::string::npos) << opened.message();
-    EXPECT_EQ(player_.State(), 0);
+    EXPECT_EQ(player_.State(), PlaybackState::Idle);
     EXPECT_FALSE(player_.IsOpen());
     player_.Play();
     player_.Seek(0);
-    EXPECT_EQ(player_.State(), 0);
+    EXPECT_EQ(player_.State(), PlaybackState::Idle);
     EXPECT_EQ(player_.Position(), 0);
     EXPECT_FALSE(player_.Completed());
   }

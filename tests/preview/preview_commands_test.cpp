@@ -43,17 +43,17 @@ TEST(PreviewCommands, SliderSecondsDropTheRemainder) {
 }
 
 TEST(PreviewCommands, PlayTimerStep) {
-  const PlayTimerUpdate playing = PlayTimerStep(37'255'000'000, 2, false);
+  const PlayTimerUpdate playing = PlayTimerStep(37'255'000'000, PlaybackState::Playing, false);
   EXPECT_EQ(playing.sliderPosition, 3725);
   EXPECT_EQ(playing.currentTime, "01:02:05");
   EXPECT_FALSE(playing.stopTimer);
 
-  const PlayTimerUpdate dragging = PlayTimerStep(37'255'000'000, 2, true);
+  const PlayTimerUpdate dragging = PlayTimerStep(37'255'000'000, PlaybackState::Playing, true);
   EXPECT_EQ(dragging.sliderPosition, std::nullopt);
   EXPECT_EQ(dragging.currentTime, std::nullopt);
 
-  EXPECT_TRUE(PlayTimerStep(0, 1, false).stopTimer);
-  EXPECT_TRUE(PlayTimerStep(0, 0, false).stopTimer) << "nothing open after a failed open";
+  EXPECT_TRUE(PlayTimerStep(0, PlaybackState::Stopped, false).stopTimer);
+  EXPECT_TRUE(PlayTimerStep(0, PlaybackState::Idle, false).stopTimer) << "nothing open after a failed open";
 }
 
 }  // namespace

@@ -14,14 +14,14 @@
 #include "main_skin.h"
 #include "media_fixtures.h"
 #include "model/file_item.h"
-#include "preview/widgets/flash_view.h"
+#include "movie_writer.h"
 #include "preview/preview_commands.h"
+#include "preview/swf_preview_player.h"
+#include "preview/widgets/flash_view.h"
 #include "preview/widgets/preview_window_commands.h"
 #include "qt_app.h"
 #include "skin/widgets/trans_bg.h"
 #include "temp_dir.h"
-#include "movie_writer.h"
-#include "preview/swf_preview_player.h"
 #include "wait.h"
 
 namespace vela {
@@ -118,7 +118,7 @@ class TimeRangeTest : public ::testing::Test {
 };
 
 TEST_F(TimeRangeTest, StartsBlackWithTheCaption) {
-  EXPECT_EQ(window_->State(), 0);
+  EXPECT_EQ(window_->State(), PlaybackState::Idle);
   EXPECT_EQ(window_->findChild<QLabel*>("labCaption")->text(), "Click Play to Preview");
   EXPECT_TRUE(CaptionShows());
   EXPECT_EQ(window_->playTimer->interval(), 1000);
@@ -128,7 +128,7 @@ TEST_F(TimeRangeTest, StartsBlackWithTheCaption) {
 
 TEST_F(TimeRangeTest, PlaysPausesSeeksAndStopsAVideo) {
   ASSERT_TRUE(Play("clip.mp4", 3'000'000));
-  EXPECT_EQ(window_->State(), 2);
+  EXPECT_EQ(window_->State(), PlaybackState::Playing);
   EXPECT_TRUE(window_->playTimer->isActive());
   EXPECT_TRUE(window_->CanSeek());
   QWidget* video = window_->VideoPlayer().VideoWidget();
@@ -138,17 +138,17 @@ TEST_F(TimeRangeTest, PlaysPausesSeeksAndStopsAVideo) {
   EXPECT_FALSE(CaptionShows()) << "the video covers the caption";
 
   window_->Pause();
-  EXPECT_EQ(window_->State(), 3);
+  EXPECT_EQ(window_->State(), PlaybackState::Paused);
   EXPECT_FALSE(window_->playTimer->isActive());
   EXPECT_TRUE(window_->CanSeek());
   window_->Seek(SliderSeekValue(2));
   EXPECT_EQ(window_->Position(), 2 * kSecond);
   window_->Resume();
-  EXPECT_EQ(window_->State(), 2);
+  EXPECT_EQ(window_->State(), PlaybackState::Playing);
   EXPECT_TRUE(window_->playTimer->isActive());
 
   window_->Stop();
-  EXPECT_EQ(window_->State(), 1);
+  EXPECT_EQ(window_->State(), PlaybackState::Stopped);
   EXPECT_FALSE(window_->playTimer->isActive());
   EXPECT_EQ(window_->Position(), 0);
 }
@@ -157,7 +157,7 @@ TEST_F(TimeRangeTest, AVideoPlayedToItsEndIsStoppedWithinASecond) {
   QElapsedTimer clock;
   clock.start();
   ASSERT_TRUE(Play("short.mp4", 1'000'000));
-  ASSERT_TRUE(test::WaitUntil([&] { return window_->State() == 1; }, 5000));
+  ASSERT_TRUE(test::WaitUntil([&] { return window_->State() == PlaybackState::Stopped; }, 5000));
   EXPECT_GE(clock.elapsed(), 900);
   EXPECT_LE(clock.elapsed(), 2400) << "the 1000 ms timer catches the end";
   EXPECT_FALSE(window_->playTimer->isActive());
@@ -168,7 +168,7 @@ TEST_F(TimeRangeTest, AVideoPlayedToItsEndIsStoppedWithinASecond) {
 TEST_F(TimeRangeTest, ASourceThatCannotBePlayedLeavesTheCaption) {
   ASSERT_TRUE(Play("clip.mp4", 3'000'000));
   EXPECT_FALSE(Play("broken.mp4", 3'000'000));
-  EXPECT_LT(window_->State(), 2);
+  EXPECT_LT(window_->State(), PlaybackState::Playing);
   EXPECT_FALSE(window_->LastError().empty());
   EXPECT_FALSE(window_->playTimer->isActive());
   EXPECT_TRUE(CaptionShows());
@@ -190,7 +190,7 @@ TEST_F(TimeRangeTest, FlashMoviesWithoutAPlayerShowOnlyTheCaption) {
   EXPECT_FALSE(window_->OpenAndPlay(movie));
   EXPECT_TRUE(window_->FlashMode());
   EXPECT_EQ(window_->State(), window_->VideoPlayer().State());
-  EXPECT_LT(window_->State(), 2) << "the video player does not get the movie";
+  EXPECT_LT(window_->State(), PlaybackState::Playing) << "the video player does not get the movie";
   EXPECT_FALSE(window_->CanSeek());
   EXPECT_EQ(window_->Position(), 0);
   EXPECT_FALSE(window_->playTimer->isActive());
@@ -204,28 +204,28 @@ TEST_F(TimeRangeTest, FlashMoviesPlayThroughTheFlashPlayer) {
   ASSERT_TRUE(Play("intro.swf", 50'000'000, 12));
   EXPECT_TRUE(window_->FlashMode());
   EXPECT_EQ(player->FrameCount(), 600);
-  EXPECT_EQ(window_->State(), 2);
-  EXPECT_NE(window_->VideoPlayer().State(), 2) << "the video player stopped";
+  EXPECT_EQ(window_->State(), PlaybackState::Playing);
+  EXPECT_NE(window_->VideoPlayer().State(), PlaybackState::Playing) << "the video player stopped";
   EXPECT_FALSE(window_->VideoPlayer().VideoWidget()->isVisible());
   EXPECT_FALSE(window_->playTimer->isActive());
   EXPECT_TRUE(window_->CanSeek()) << "the slider seeks Flash movies";
 
   window_->Pause();
-  EXPECT_EQ(window_->State(), 3);
+  EXPECT_EQ(window_->State(), PlaybackState::Paused);
   window_->Seek(SliderSeekValue(10));
   EXPECT_EQ(player->CurrentFrame(), 120);
   EXPECT_EQ(window_->Position(), 10 * kSecond);
-  EXPECT_EQ(window_->State(), 2) << "a seek plays on";
+  EXPECT_EQ(window_->State(), PlaybackState::Playing) << "a seek plays on";
   auto* view = window_->findChild<FlashView*>("FlashView");
   ASSERT_NE(view, nullptr);
   EXPECT_TRUE(view->isVisible());
   EXPECT_TRUE(test::WaitUntil([&] { return view->PaintedFrame() >= 120; }, 2000));
   window_->Pause();
-  EXPECT_EQ(window_->State(), 3);
+  EXPECT_EQ(window_->State(), PlaybackState::Paused);
   window_->Resume();
-  EXPECT_EQ(window_->State(), 2);
+  EXPECT_EQ(window_->State(), PlaybackState::Playing);
   window_->Stop();
-  EXPECT_EQ(window_->State(), 1);
+  EXPECT_EQ(window_->State(), PlaybackState::Stopped);
   EXPECT_FALSE(player->IsPlaying());
 
   // Back to a video: the movie stops and its view goes.
@@ -235,21 +235,21 @@ TEST_F(TimeRangeTest, FlashMoviesPlayThroughTheFlashPlayer) {
   EXPECT_FALSE(window_->FlashMode());
   EXPECT_FALSE(player->IsPlaying());
   EXPECT_FALSE(view->isVisible());
-  EXPECT_EQ(window_->State(), 2);
+  EXPECT_EQ(window_->State(), PlaybackState::Playing);
 }
 
 TEST_F(TimeRangeTest, MainWindowPlayAndSliderCommands) {
   TFileItem item;
   Describe(item, "clip.mp4", 3'600'000);
   EXPECT_EQ(PlayCommand(*window_, item), 3) << "the slider runs over whole seconds";
-  EXPECT_EQ(window_->State(), 2);
+  EXPECT_EQ(window_->State(), PlaybackState::Playing);
   SliderMoved(*window_, 2, false);
   EXPECT_LT(window_->Position(), kSecond) << "only a drag seeks";
   SliderMoved(*window_, 2, true);
   EXPECT_GE(window_->Position(), 2 * kSecond);
   window_->Pause();
   EXPECT_EQ(PlayCommand(*window_, item), std::nullopt);
-  EXPECT_EQ(window_->State(), 2) << "resumed";
+  EXPECT_EQ(window_->State(), PlaybackState::Playing) << "resumed";
   window_->Stop();
   SliderMoved(*window_, 1, true);
   EXPECT_EQ(window_->Position(), 0) << "no seek while stopped";

@@ -9,9 +9,9 @@
 #include <QWindow>
 
 #include "qt_app.h"
+#include "skin/skin_color.h"
 #include "skin/widgets/nine_part.h"
 #include "skin/widgets/region_action.h"
-#include "skin/skin_color.h"
 #include "skin/widgets/sub_root.h"
 #include "skin/widgets/trans_bg.h"
 #include "temp_dir.h"
@@ -133,8 +133,8 @@ TEST(RegionAction, PolygonsFollowTheWindingRuleAndTheLaterOneWins) {
 
 TEST(RegionAction, TrackReportsChangesOfButtonAndOfPressState) {
   TRegionAction regions;
-  regions.AddRegions(R"(<RS><R><P X="0" Y="0"/><P X="10" Y="0"/><P X="10" Y="10"/><P X="0" Y="10"/></R></RS>)", 3,
-                     true, true);
+  regions.AddRegions(R"(<RS><R><P X="0" Y="0"/><P X="10" Y="0"/><P X="10" Y="10"/><P X="0" Y="10"/></R></RS>)", 3, true,
+                     true);
   regions.Track(50, 50, false);
   EXPECT_FALSE(regions.Changed);
   regions.Track(5, 5, false);
@@ -378,6 +378,38 @@ TEST_F(SkinWindow, FixedBackgroundTakesTheImageSizeAndNinePartTheInitialSize) {
   window->RepaintLayered();
   EXPECT_EQ(window->size(), QSize(60, 20));
   EXPECT_EQ(window->Frame().pixel(59, 0), Numbered(30, 20).pixel(29, 0));
+}
+
+// Without a compositing window manager only the window's shape keeps its see-through parts from
+// showing black: the shape is the skin's opaque part, shown buttons included.
+TEST_F(SkinWindow, ShapeIsTheOpaquePartOfTheSkin) {
+  TCustomGlassForm round;
+  round.FFormName = "frmRound";
+  AddForm(package, round);
+  QImage background(40, 30, QImage::Format_ARGB32);
+  background.fill(QColor(50, 60, 70));
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) background.setPixel(x, y, qRgba(0, 0, 0, 0));  // a cut corner
+  }
+  for (int y = 0; y < 30; ++y) {
+    background.setPixel(39, y, qRgba(0, 0, 0, 60));      // a soft edge
+    background.setPixel(38, y, qRgba(40, 50, 60, 220));  // nearly opaque
+  }
+  round.WriteStream("gPicMainBg", EncodePng(background));
+  package.ExtractImages(dir.Folder() + "unpack/");
+  Open("frmRound");
+  window->RepaintLayered();
+  const QRegion shape = window->mask();
+  EXPECT_FALSE(shape.contains(QPoint(2, 2))) << "the cut corner";
+  EXPECT_FALSE(shape.contains(QPoint(39, 15))) << "mostly see-through";
+  EXPECT_TRUE(shape.contains(QPoint(38, 15)));
+  EXPECT_TRUE(shape.contains(QPoint(8, 2)));
+  EXPECT_TRUE(shape.contains(QPoint(20, 15)));
+
+  // The fully opaque test form keeps its whole rectangle.
+  Open();
+  window->RepaintLayered();
+  EXPECT_EQ(window->mask(), QRegion(window->rect()));
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ bool MakeMedia(const std::string& arguments) {
 std::map<std::string, std::string> ProbeStream(const std::string& path, const std::string& stream) {
   return KeyValues(Capture("ffprobe -v error -select_streams " + stream +
                            " -show_entries stream=codec_name,width,height,r_frame_rate,sample_rate,channels,"
-                           "duration,nb_frames,pix_fmt -of default=nw=1 " +
+                           "duration,nb_frames,pix_fmt,profile,level,has_b_frames -of default=nw=1 " +
                            Quoted(path))
                        .text);
 }
@@ -94,8 +94,8 @@ std::vector<std::uint8_t> GreyFrame(const std::string& path, int width, int heig
 }
 
 std::optional<double> PeakLevelDb(const std::string& path) {
-  const Output output = Capture("ffmpeg -nostdin -hide_banner -i " + Quoted(path) +
-                                " -map 0:a:0 -af volumedetect -f null - 2>&1");
+  const Output output =
+      Capture("ffmpeg -nostdin -hide_banner -i " + Quoted(path) + " -map 0:a:0 -af volumedetect -f null - 2>&1");
   const std::string key = "max_volume: ";
   const auto at = output.text.find(key);
   if (output.status != 0 || at == std::string::npos) return std::nullopt;

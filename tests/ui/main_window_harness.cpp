@@ -117,7 +117,11 @@ bool MainWindowHarness::ConvertAs(const std::string& typeButton, int seconds) {
 }
 
 bool MainWindowHarness::WaitForRunEnd(const std::string& line, int seconds) {
-  return QTest::qWaitFor([&] { return LogHas(line) && !window->Run().Running(); }, seconds * 1000);
+  const auto logged = [&] {
+    const std::vector<std::string> log = Log();
+    return std::any_of(log.begin(), log.end(), [&](const std::string& text) { return text.rfind(line, 0) == 0; });
+  };
+  return QTest::qWaitFor([&] { return logged() && !window->Run().Active(); }, seconds * 1000);
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {

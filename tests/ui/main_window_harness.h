@@ -43,7 +43,7 @@ class MainWindowHarness {
 
   std::vector<std::string> Log() const;
   bool LogHas(const std::string& line) const;
-  // Waits until the log holds `line` and the run is over.
+  // Waits until the log holds a line starting with `line` and the run is over.
   bool WaitForRunEnd(const std::string& line, int seconds);
 
   Tfrm00_MainInfo& Content() const { return window->MainContent(); }

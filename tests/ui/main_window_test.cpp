@@ -129,6 +129,9 @@ TEST(MainWindow, AddsTwoFilesAndConvertsThemForThePsp) {
   EXPECT_EQ(h.Content().Log().progMain->value(), 2);
   EXPECT_EQ(h.Content().Log().pbConverting->value(), 100);
 
+  EXPECT_EQ(files->index(0, 6).data().toString(), "Done") << "the Status column";
+  EXPECT_EQ(files->index(1, 6).data().toString(), "Done");
+
   // After the run: stop is off, back is on.
   EXPECT_FALSE(h.Enabled("BtnStopConvert"));
   EXPECT_TRUE(h.Enabled("BtnPrev"));
@@ -152,6 +155,36 @@ TEST(MainWindow, AddsTwoFilesAndConvertsThemForThePsp) {
 
   h.Click("BtnPrev");
   EXPECT_EQ(h.Content().CurrentPage(), 2);
+}
+
+TEST(MainWindow, ClosingDuringARunAsksStopsAndLeavesNoPartialFile) {
+  MainWindowHarness h;
+  const std::string clip = h.MakeClip("long.avi", "640x480", 40);
+  h.Open();
+  h.AddFiles({clip});
+  h.Click("BtnNext");
+  h.Click("OutType5");
+  h.ChooseOutputFolder();
+  h.Click("BtnStartConvert");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return h.Log().back().rfind("Finished Frame", 0) == 0; }, 30000));
+  // What the run started with stays put.
+  EXPECT_TRUE(h.Visible("OutType1") && !h.Enabled("OutType1"));
+  h.Click("OutType1");
+  EXPECT_EQ(h.window->CurrentOutputType(), 5);
+  EXPECT_FALSE(h.Settings().isEnabled());
+
+  h.dialogs.yesAnswer = false;
+  h.window->close();
+  EXPECT_TRUE(h.window->isVisible() && h.window->Run().Active()) << "a no goes on converting";
+  h.dialogs.yesAnswer = true;
+  h.window->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !h.window->isVisible(); }, 30000));
+  EXPECT_EQ(h.dialogs.questions, std::vector<std::string>(2, kQuitDuringRunQuestion));
+  EXPECT_TRUE(h.window->Run().Aborted());
+  EXPECT_TRUE(Contains(h.Log(), "File \"" + clip + "\" Convert Aborted."));
+  EXPECT_TRUE(Contains(h.Log(), "The unfinished output \"" + h.outFolder + "/long.mp4\" was removed."));
+  EXPECT_TRUE(fs::is_empty(h.outFolder)) << "nothing under any name";
+  EXPECT_EQ(h.Sources().tvFileList->model()->index(0, 6).data().toString(), "Stopped");
 }
 
 // A preset whose value is not among its list's items leaves that list empty: the run refuses to
@@ -191,7 +224,7 @@ TEST(MainWindow, EmptySettingRefusesTheRunUntilChosen) {
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().rfind("Can not start the conversion: the setting \"Video Bitrate\" has no value", 0), 0u)
       << log.back();
-  EXPECT_FALSE(h.window->Run().Running());
+  EXPECT_FALSE(h.window->Run().Active());
   EXPECT_FALSE(h.Enabled("BtnStopConvert"));
   EXPECT_TRUE(h.Enabled("BtnPrev"));
   EXPECT_TRUE(fs::is_empty(h.outFolder));
@@ -349,9 +382,12 @@ TEST(MainWindow, BeginAndEndComeFromTheSlider) {
   SourcesPage& sources = h.Sources();
   EXPECT_EQ(sources.trkProgress->maximum(), 4);
   sources.trkProgress->setValue(3);
+  EXPECT_EQ(Text(sources.labCurrent), "00:00:03") << "Current follows the slider";
   h.Click("BtnSetBegin");
+  EXPECT_EQ(Text(sources.labCurrent), "00:00:03") << "and stays after Set begin";
   sources.trkProgress->setValue(1);
   h.Click("BtnSetEnd");
+  EXPECT_EQ(Text(sources.labCurrent), "00:00:01");
   // An end before the begin swaps the two.
   TFileItem& item = h.context->FileList.Item(0);
   EXPECT_EQ(item.FStartPoint, 1000000);
@@ -371,6 +407,32 @@ TEST(MainWindow, BeginAndEndComeFromTheSlider) {
   ASSERT_TRUE(h.ConvertAs("OutType5", 120));
   EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{"All Conversion finished!"});
   EXPECT_NEAR(test::ToNumber(test::ProbeFormat(h.outFolder + "/four.mp4").at("duration")), 2.0, 0.2);
+}
+
+TEST(MainWindow, ArrowKeysMoveTheDetailsAndTimesWithTheRow) {
+  MainWindowHarness h;
+  h.Open();
+  h.AddFiles({h.MakeClip("two.mp4", "320x240", 2), h.MakeClip("five.mp4", "176x144", 5)});
+  TFileItem& five = h.context->FileList.Item(1);
+  five.FStartPoint = 1000000;
+  five.FEndPoint = 4000000;
+  five.StoreFields();
+  SourcesPage& sources = h.Sources();
+  sources.SelectRows({0});
+  sources.tvFileList->setFocus();
+  struct Step {
+    Qt::Key key;
+    const char *name, *total, *begin, *end;
+  };
+  for (const Step& step : {Step{Qt::Key_Down, "five.mp4", "00:00:05", "00:00:01", "00:00:04"},
+                           Step{Qt::Key_Up, "two.mp4", "00:00:02", "00:00:00", "00:00:02"}}) {
+    QTest::keyClick(sources.tvFileList, step.key);
+    EXPECT_EQ(Text(sources.edtFileName), step.name);
+    EXPECT_EQ(Text(sources.labTotal), step.total) << step.name;
+    EXPECT_EQ(Text(sources.labBegin), step.begin) << step.name;
+    EXPECT_EQ(Text(sources.labEnd), step.end) << step.name;
+    EXPECT_EQ(sources.trkProgress->maximum(), std::stoi(std::string(step.total).substr(6))) << step.name;
+  }
 }
 
 TEST(MainWindow, RemoveTakesTheSelectedRowsAndClearTakesAll) {
@@ -409,34 +471,34 @@ TEST(MainWindow, PreviewFollowsPlayAndPauseAndStopsAtTheEnd) {
   EXPECT_NE(Text(h.Sources().labCurrent), "00:00:00");
   h.Click("BtnPause");
   h.Sources().SelectRows({0});
-  EXPECT_EQ(preview.State(), 1);
+  EXPECT_EQ(preview.State(), PlaybackState::Stopped);
   EXPECT_FALSE(preview.isVisible());
   EXPECT_TRUE(h.Visible("BtnPlay") && !h.Visible("BtnPause"));
 
   h.Click("BtnPlay");
-  EXPECT_EQ(preview.State(), 2);
+  EXPECT_EQ(preview.State(), PlaybackState::Playing);
   EXPECT_TRUE(preview.isVisible());
   EXPECT_EQ(preview.geometry(), QRect(691, 356, 227, 127));
   EXPECT_TRUE(h.Visible("BtnPause") && !h.Visible("BtnPlay"));
   EXPECT_TRUE(h.window->playTimer->isActive());
   h.Click("BtnPause");
-  EXPECT_EQ(preview.State(), 3);
+  EXPECT_EQ(preview.State(), PlaybackState::Paused);
   EXPECT_TRUE(preview.isVisible());
   EXPECT_TRUE(h.Visible("BtnPlay") && !h.Visible("BtnPause"));
   EXPECT_FALSE(h.window->playTimer->isActive());
 
   // Played to its end, the preview stops and the play button comes back.
   h.Click("BtnPlay");
-  EXPECT_EQ(preview.State(), 2);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return preview.State() == 1 && h.Visible("BtnPlay"); }, 8000));
+  EXPECT_EQ(preview.State(), PlaybackState::Playing);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return preview.State() == PlaybackState::Stopped && h.Visible("BtnPlay"); }, 8000));
   EXPECT_FALSE(preview.isVisible());
   EXPECT_FALSE(h.window->playTimer->isActive());
 
   // Leaving page 1 stops the preview.
   h.Click("BtnPlay");
-  ASSERT_EQ(preview.State(), 2);
+  ASSERT_EQ(preview.State(), PlaybackState::Playing);
   h.Click("BtnNext");
-  EXPECT_EQ(preview.State(), 1);
+  EXPECT_EQ(preview.State(), PlaybackState::Stopped);
   EXPECT_FALSE(preview.isVisible());
 }
 
@@ -462,9 +524,9 @@ TEST(MainWindow, FlashMovieIsMeasuredPreviewedAndConverted) {
   h.Sources().SelectRows({0});
   h.Click("BtnPlay");
   EXPECT_TRUE(preview.FlashMode());
-  EXPECT_EQ(preview.State(), 2);
+  EXPECT_EQ(preview.State(), PlaybackState::Playing);
   h.Click("BtnPause");
-  EXPECT_EQ(preview.State(), 3);
+  EXPECT_EQ(preview.State(), PlaybackState::Paused);
   EXPECT_TRUE(h.dialogs.messages.empty());
 
   ASSERT_TRUE(h.ConvertAs("OutType5", 180));

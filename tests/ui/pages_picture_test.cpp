@@ -110,10 +110,10 @@ TEST(PagesPicture, ThreePagesWithRealFiles) {
   h.Click("BtnSetEnd");
   // The preview plays and is paused on a picture.
   h.Click("BtnPlay");
-  ASSERT_EQ(h.window->Preview().State(), 2);
+  ASSERT_EQ(h.window->Preview().State(), PlaybackState::Playing);
   QTest::qWait(2600);
   h.Click("BtnPause");
-  ASSERT_EQ(h.window->Preview().State(), 3);
+  ASSERT_EQ(h.window->Preview().State(), PlaybackState::Paused);
   EXPECT_GE(h.Sources().trkProgress->value(), 1);
   EXPECT_TRUE(h.window->Preview().isVisible());
   picture.Take("ui-page1.png");

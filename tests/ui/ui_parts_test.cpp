@@ -115,9 +115,9 @@ TEST(ButtonTable, PreviewStateAndRunChooseTheButtons) {
   MainWindowState page1;
   page1.sourceCount = 2;
   MainWindowState playing = page1;
-  playing.previewState = 2;
+  playing.previewState = PlaybackState::Playing;
   MainWindowState paused = page1;
-  paused.previewState = 3;
+  paused.previewState = PlaybackState::Paused;
   MainWindowState running;
   running.page = 3;
   running.sourceCount = 2;
@@ -135,7 +135,8 @@ TEST(ButtonTable, PreviewStateAndRunChooseTheButtons) {
       {"paused", paused, "BtnPlay", true, true},
       {"running", running, "BtnStopConvert", true, true},
       {"running", running, "BtnPrev", true, false},
-      {"running", running, "OutType3", true, true},
+      {"running: the type stays", running, "OutType3", true, false},
+      {"running: the folder stays", running, "BtnSetPath", false, false},
       {"running", running, "BtnAdd", false, true},
       {"settings", settings, "OutType2", true, false},
       {"settings", settings, "OutBg2", true, true},

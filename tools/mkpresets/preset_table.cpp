@@ -67,12 +67,13 @@ Result<PresetRow> ParseRow(int line, const std::string& text, const PresetTable&
 Result<PresetTable> ParsePresetTable(const std::string& text) {
   PresetTable table;
   const std::map<std::string, TextList*> lists = {
-      {"video codecs", &table.videoFormats},     {"frame sizes", &table.videoSizes},
-      {"frame rates", &table.videoFrameRates},   {"video bit rates", &table.videoBitrates},
-      {"audio codecs", &table.audioFormats},     {"audio bit rates", &table.audioBitrates},
-      {"sample rates", &table.sampleRates},      {"output formats", &table.outputFormats},
+      {"video codecs", &table.videoFormats},   {"frame sizes", &table.videoSizes},
+      {"frame rates", &table.videoFrameRates}, {"video bit rates", &table.videoBitrates},
+      {"audio codecs", &table.audioFormats},   {"audio bit rates", &table.audioBitrates},
+      {"sample rates", &table.sampleRates},    {"output formats", &table.outputFormats},
   };
   std::map<std::string, bool> seen;
+  int profilesLine = 0;
   std::istringstream in(text);
   std::string raw;
   int line = 0;
@@ -93,6 +94,20 @@ Result<PresetTable> ParsePresetTable(const std::string& text) {
       table.presets.push_back(std::move(row.value()));
       continue;
     }
+    if (key == "video profiles") {
+      if (!table.videoProfiles.empty()) return Result<PresetTable>::Error(AtLine(line, "\"" + key + "\" given twice"));
+      table.videoProfiles = SplitTrimmed(value, ',');
+      for (const std::string& item : table.videoProfiles) {
+        std::istringstream words(item);
+        std::string codec, profile, level, more;
+        if (!(words >> codec >> profile) || (words >> level && words >> more)) {
+          return Result<PresetTable>::Error(
+              AtLine(line, "a video profile is \"codec profile [level]\", not \"" + item + "\""));
+        }
+      }
+      profilesLine = line;
+      continue;
+    }
     if (seen[key]) return Result<PresetTable>::Error(AtLine(line, "\"" + key + "\" given twice"));
     seen[key] = true;
     if (key == "kind") {
@@ -108,8 +123,8 @@ Result<PresetTable> ParsePresetTable(const std::string& text) {
       table.format = value;
     } else if (const auto list = lists.find(key); list != lists.end()) {
       *list->second = SplitTrimmed(value, ',');
-      const bool hasEmpty = std::any_of(list->second->begin(), list->second->end(),
-                                        [](const std::string& item) { return item.empty(); });
+      const bool hasEmpty =
+          std::any_of(list->second->begin(), list->second->end(), [](const std::string& item) { return item.empty(); });
       if (list->second->empty() || hasEmpty) {
         return Result<PresetTable>::Error(AtLine(line, "\"" + key + "\" needs a list of values"));
       }
@@ -119,6 +134,10 @@ Result<PresetTable> ParsePresetTable(const std::string& text) {
     }
   }
   if (table.presets.empty()) return Result<PresetTable>::Error("the table has no preset");
+  for (const std::string& item : table.videoProfiles) {
+    const std::string codec = item.substr(0, item.find(' '));
+    if (Status offered = CheckOffered(profilesLine, table.videoFormats, codec, "video codec"); !offered) return offered;
+  }
   return table;
 }
 
@@ -135,6 +154,7 @@ void FillPresetList(const PresetTable& table, TProFileList& list) {
   settings.SetAudioBitrates(table.audioBitrates);
   settings.SetAudioSampleRates(table.sampleRates);
   settings.SetOutputFormats(table.outputFormats);
+  if (!table.videoProfiles.empty()) settings.SetVideoProfiles(table.videoProfiles);
   list.SetSettings(settings);
   for (const PresetRow& row : table.presets) {
     TProfileItem preset;

@@ -24,6 +24,7 @@ struct PresetTable {
   std::string format;
   TextList videoFormats, videoSizes, videoFrameRates, videoBitrates;
   TextList audioFormats, audioBitrates, sampleRates, outputFormats;
+  TextList videoProfiles;  // "codec profile [level]", optional
   std::vector<PresetRow> presets;
 };
 

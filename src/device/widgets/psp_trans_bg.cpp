@@ -81,11 +81,12 @@ void Tfrm19_PSPFileTransBG::showEvent(QShowEvent* event) {
 
 void Tfrm19_PSPFileTransBG::closeEvent(QCloseEvent* event) {
   if (content_->Busy()) {
-    // Closing now would pull the window from under the running copy: it stops after the file
-    // in hand and the window closes then.
+    // Closing now would pull the window from under the running copy: when the user agrees, it
+    // stops after the file in hand and the window closes then.
+    event->ignore();
+    if (closeWhenIdle_ || !dialogs_.AskYesNo(kCloseDuringCopyQuestion)) return;
     closeWhenIdle_ = true;
     content_->RequestStop();
-    event->ignore();
     return;
   }
   Tfrm89_TransBg::closeEvent(event);

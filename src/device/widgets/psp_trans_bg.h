@@ -16,6 +16,7 @@ class UserDialogs;
 
 inline constexpr const char* kTransferFormName = "frm01_PSPFileTrans";
 inline constexpr const char* kChooseFolderTitle = "Select Conversion Output Path";
+inline constexpr const char* kCloseDuringCopyQuestion = "A copy is running. Stop it and close the window?";
 
 class Tfrm19_PSPFileTransBG : public Tfrm89_TransBg {
   Q_OBJECT

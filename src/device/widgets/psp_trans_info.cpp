@@ -18,6 +18,7 @@
 #include "device/drive_space.h"
 #include "device/file_copy.h"
 #include "device/psp_driver_op.h"
+#include "device/video_title.h"
 #include "device/widgets/transfer_style.h"
 #include "skin/skin_color.h"
 #include "skin/skin_values.h"
@@ -36,8 +37,10 @@ QString Display(const std::string& bytes) { return QFile::decodeName(QByteArray:
 
 std::string ItemName(const QListWidgetItem* item) { return item->data(Qt::UserRole).toByteArray().toStdString(); }
 
-void AddName(QListWidget* list, const std::string& name) {
-  auto* item = new QListWidgetItem(Display(name), list);
+// A device video shows the title its player shows, beside its file name.
+void AddName(QListWidget* list, const std::string& name, const std::string& title = std::string()) {
+  const QString shown = title.empty() ? Display(name) : QString::fromStdString(title) + " (" + Display(name) + ")";
+  auto* item = new QListWidgetItem(shown, list);
   item->setData(Qt::UserRole, QByteArray::fromStdString(name));
   item->setSizeHint(QSize(0, kRowHeight));
 }
@@ -239,7 +242,9 @@ void Tfrm19_PSPFileTransBGInfo::FillSourceSide() {
   ctlListSrc->clear();
   for (int i = 0; i < FileList->Count(); ++i) {
     const std::string output = FileList->Item(i).ReadText(kDestFileAttribute);
-    if (output.empty()) continue;  // not converted
+    std::error_code error;
+    // Not converted, or stopped or failed: a stopped file leaves nothing under its name.
+    if (output.empty() || !std::filesystem::is_regular_file(output, error)) continue;
     ShowSourceFolder(FolderOf(output));
     if (!HasName(ctlListSrc, FileNameOf(output))) AddName(ctlListSrc, FileNameOf(output));
   }
@@ -267,7 +272,8 @@ void Tfrm19_PSPFileTransBGInfo::RefreshDevices() {
     ctlListPSP->clear();
     TPSPDriverOp driver(roots_);
     if (driver.FindDevices()) {
-      for (const std::string& root : driver.Devices) cmbPSPList->addItem(Display(root), QByteArray::fromStdString(root));
+      for (const std::string& root : driver.Devices)
+        cmbPSPList->addItem(Display(root), QByteArray::fromStdString(root));
       cmbPSPList->setCurrentIndex(0);
     }
   }
@@ -282,7 +288,9 @@ void Tfrm19_PSPFileTransBGInfo::DeviceChanged() {
   const std::string root = cmbPSPList->currentData().toByteArray().toStdString();
   if (const auto folder = DeviceVideoFolder(root)) {
     deviceFolder_ = *folder;
-    for (const std::string& name : ListVideos(deviceFolder_)) AddName(ctlListPSP, name);
+    for (const std::string& name : ListVideos(deviceFolder_)) {
+      AddName(ctlListPSP, name, ReadVideoTitle(JoinPath(deviceFolder_, name)).value_or(""));
+    }
   }
   ShowFreeSpace();
 }
@@ -361,13 +369,13 @@ void Tfrm19_PSPFileTransBGInfo::CarryCompanion(const std::string& video, const s
   const auto thumbnail = FindCompanion(video);
   if (!thumbnail) return;
   const std::string target = CompanionPath(destination);
-  const Status done = move ? MoveFileWithProgress(*thumbnail, target, nullptr)
-                           : CopyFileWithProgress(*thumbnail, target, nullptr);
+  const Status done =
+      move ? MoveFileWithProgress(*thumbnail, target, nullptr) : CopyFileWithProgress(*thumbnail, target, nullptr);
   if (!done) failures.push_back({FileNameOf(*thumbnail), done.message()});
 }
 
 void Tfrm19_PSPFileTransBGInfo::CopyCompanionOfStrandedCopy(const std::string& video, const std::string& destination,
-                                                              std::vector<Failure>& failures) {
+                                                            std::vector<Failure>& failures) {
   std::error_code error;
   if (std::filesystem::is_regular_file(destination, error)) CarryCompanion(video, destination, false, failures);
 }

@@ -1,10 +1,12 @@
 #include "engine/library/codec_choice.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 extern "C" {
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -21,10 +23,10 @@ struct FormatRow {
 // Muxers that write one local file (image2 writes one picture); no streaming or device output.
 // Only the PSP muxer insists on one picture and one sound stream.
 const FormatRow kFormats[] = {
-    {"mp4", true, true, false},     {"psp", true, true, true},      {"ipod", true, true, false},
-    {"3gp", true, true, false},     {"3g2", true, true, false},     {"mov", true, true, false},
-    {"avi", true, true, false},     {"matroska", true, true, false}, {"image2", true, false, false},
-    {"mp3", false, true, false},    {"wav", false, true, false},    {"adts", false, true, false},
+    {"mp4", true, true, false},  {"psp", true, true, true},       {"ipod", true, true, false},
+    {"3gp", true, true, false},  {"3g2", true, true, false},      {"mov", true, true, false},
+    {"avi", true, true, false},  {"matroska", true, true, false}, {"image2", true, false, false},
+    {"mp3", false, true, false}, {"wav", false, true, false},     {"adts", false, true, false},
 };
 
 struct EncoderAlias {
@@ -42,7 +44,66 @@ const EncoderAlias kAliases[] = {
 
 const char* MediaName(AVMediaType type) { return type == AVMEDIA_TYPE_VIDEO ? "video" : "audio"; }
 
+struct ProfileRow {
+  AVCodecID codec;
+  const char* name;
+  int profile;
+  bool bFrames;
+};
+
+const ProfileRow kProfiles[] = {
+    {AV_CODEC_ID_H264, "baseline", FF_PROFILE_H264_BASELINE, false},
+    {AV_CODEC_ID_H264, "main", FF_PROFILE_H264_MAIN, true},
+    {AV_CODEC_ID_H264, "high", FF_PROFILE_H264_HIGH, true},
+    {AV_CODEC_ID_MPEG4, "simple", FF_PROFILE_MPEG4_SIMPLE, false},
+};
+
+// H.264 levels are written "3.1" (or "31"), and go to the encoder as 31; MPEG-4 levels are small
+// whole numbers.
+std::optional<int> ParseLevel(AVCodecID codec, const std::string& text) {
+  if (codec == AV_CODEC_ID_H264) {
+    static const char* const kLevels[] = {"1.0", "1.1", "1.2", "1.3", "2.0", "2.1", "2.2", "3.0",
+                                          "3.1", "3.2", "4.0", "4.1", "4.2", "5.0", "5.1", "5.2"};
+    for (const char* level : kLevels) {
+      const std::string dotted = level;
+      const std::string joined = dotted.substr(0, 1) + dotted.substr(2);
+      if (text == dotted || text == joined) return std::stoi(joined);
+    }
+    return std::nullopt;
+  }
+  if (text.size() == 1 && text[0] >= '0' && text[0] <= '6') return text[0] - '0';
+  return std::nullopt;
+}
+
 }  // namespace
+
+Status ApplyVideoProfile(const std::string& profile, const std::string& level, AVCodecContext* encoder) {
+  const AVCodec* codec = encoder->codec;
+  if (!profile.empty()) {
+    const ProfileRow* found = nullptr;
+    for (const ProfileRow& row : kProfiles) {
+      if (row.codec == codec->id && profile == row.name) found = &row;
+    }
+    if (!found)
+      return Status::Error("The video codec '" + std::string(codec->name) + "' has no profile '" + profile + "'");
+    encoder->profile = found->profile;
+    if (!found->bFrames) encoder->max_b_frames = 0;
+    // Every profile here is 8-bit 4:2:0: a fuller source (Flash frames are 4:4:4) is reduced to it.
+    encoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    // x264 takes its profile by name, and then holds every other setting to it.
+    if (std::string_view(codec->name) == "libx264" &&
+        av_opt_set(encoder->priv_data, "profile", profile.c_str(), 0) < 0) {
+      return Status::Error("The video codec 'libx264' refused the profile '" + profile + "'");
+    }
+  }
+  if (!level.empty()) {
+    const auto parsed = ParseLevel(codec->id, level);
+    if (!parsed)
+      return Status::Error("The video codec '" + std::string(codec->name) + "' has no level '" + level + "'");
+    encoder->level = *parsed;
+  }
+  return Status::Ok();
+}
 
 Result<OutputFormatChoice> ChooseOutputFormat(const std::string& name, const std::string& target) {
   const AVOutputFormat* format = nullptr;
@@ -57,10 +118,10 @@ Result<OutputFormatChoice> ChooseOutputFormat(const std::string& name, const std
     }
   }
   for (const FormatRow& row : kFormats) {
-    if (std::string_view(format->name) == row.name) return OutputFormatChoice{format, row.video, row.audio, row.needsAudio};
+    if (std::string_view(format->name) == row.name)
+      return OutputFormatChoice{format, row.video, row.audio, row.needsAudio};
   }
-  return Result<OutputFormatChoice>::Error(std::string("Output format '") + format->name +
-                                           "' is not supported");
+  return Result<OutputFormatChoice>::Error(std::string("Output format '") + format->name + "' is not supported");
 }
 
 Result<const AVCodec*> FindEncoder(const std::string& name, AVMediaType type) {
@@ -125,9 +186,8 @@ Status ChooseChannelLayout(const AVCodec* encoder, int channels, bool requested,
   }
   const AVChannelLayout* nearest = nullptr;
   for (const AVChannelLayout* supported = encoder->ch_layouts; supported->nb_channels; ++supported) {
-    if (supported->nb_channels == channels) return av_channel_layout_copy(layout, supported) < 0
-                                                       ? Status::Error("Out of memory")
-                                                       : Status::Ok();
+    if (supported->nb_channels == channels)
+      return av_channel_layout_copy(layout, supported) < 0 ? Status::Error("Out of memory") : Status::Ok();
     if (!nearest || std::abs(supported->nb_channels - channels) < std::abs(nearest->nb_channels - channels)) {
       nearest = supported;
     }

@@ -28,6 +28,11 @@ Result<const AVCodec*> FindEncoder(const std::string& name, AVMediaType type);
 // The encoder a muxer uses when the command line names none.
 Result<const AVCodec*> DefaultEncoder(AVCodecID id, AVMediaType type);
 
+// Sets the profile and level a player decodes (names and level texts as the presets give them)
+// on an encoder not yet opened, with the 4:2:0 pictures they all take. Baseline and Simple also
+// mean no B-frames. Fails on a profile or level the codec does not have.
+Status ApplyVideoProfile(const std::string& profile, const std::string& level, AVCodecContext* encoder);
+
 AVPixelFormat ChoosePixelFormat(const AVCodec* encoder, AVPixelFormat source);
 AVSampleFormat ChooseSampleFormat(const AVCodec* encoder, AVSampleFormat source);
 

@@ -29,6 +29,9 @@ struct OutputOptions {
   std::string path;
   std::string format;  // muxer name, empty to guess from the path
   std::string videoCodec;
+  std::string videoProfile;  // "baseline", "main", "high", "simple"; empty for the encoder's own
+  std::string videoLevel;    // "3.0" for H.264, "3" for MPEG-4; empty for the encoder's own
+  std::string title;         // the file's title, empty for none
   std::string audioCodec;
   std::optional<FrameSize> size;  // picture size before padding
   int padTop = 0;

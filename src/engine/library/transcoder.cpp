@@ -154,6 +154,7 @@ Status Transcoder::SetUpVideoEncoder(StreamChain& p, const AVCodec* codec, const
     encoder->global_quality = FF_QP2LAMBDA * 2;
   }
   if (format->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (Status profile = ApplyVideoProfile(out.videoProfile, out.videoLevel, encoder); !profile) return profile;
   if (const int error = avcodec_open2(encoder, codec, nullptr); error < 0) {
     return Failure(std::string("Cannot open the video codec '") + codec->name + "'", error);
   }
@@ -183,8 +184,8 @@ Status Transcoder::SetUpAudioEncoder(StreamChain& p, const AVCodec* codec, const
   if (!p.encoder) return Status::Error("Out of memory");
   AVCodecContext* encoder = p.encoder.get();
   encoder->sample_rate = ChooseSampleRate(codec, out.sampleRate > 0 ? out.sampleRate : sourceRate);
-  if (Status status = ChooseChannelLayout(codec, out.channels > 0 ? out.channels : sourceChannels,
-                                          out.channels > 0, &encoder->ch_layout);
+  if (Status status = ChooseChannelLayout(codec, out.channels > 0 ? out.channels : sourceChannels, out.channels > 0,
+                                          &encoder->ch_layout);
       !status) {
     return status;
   }
@@ -211,8 +212,7 @@ Status Transcoder::SetUpAudioEncoder(StreamChain& p, const AVCodec* codec, const
 }
 
 // The encoder named on the command line, else the muxer's own choice for that kind.
-Result<const AVCodec*> EncoderFor(AVMediaType type, std::optional<const AVCodec*> named,
-                                  const AVOutputFormat* format) {
+Result<const AVCodec*> EncoderFor(AVMediaType type, std::optional<const AVCodec*> named, const AVOutputFormat* format) {
   if (named) return *named;
   return DefaultEncoder(type == AVMEDIA_TYPE_VIDEO ? format->video_codec : format->audio_codec, type);
 }
@@ -306,6 +306,7 @@ Status Transcoder::OpenOutput(const OutputFormatChoice& choice) {
   }
   output_.reset(raw);
   output_->protocol_whitelist = av_strdup("file");
+  if (!job_.output.title.empty()) av_dict_set(&raw->metadata, "title", job_.output.title.c_str(), 0);
   for (auto& pipeline : pipelines_) {
     AVStream* stream = avformat_new_stream(raw, nullptr);
     if (!stream) return Status::Error("Out of memory");
@@ -347,8 +348,8 @@ InputState* Transcoder::NextInput() {
   for (std::size_t i = 0; i < inputs_.size(); ++i) {
     InputState& input = inputs_[i];
     if (input.ended) continue;
-    const bool needed = std::any_of(pipelines_.begin(), pipelines_.end(),
-                                    [&](const auto& p) { return p->input == i && !p->finished; });
+    const bool needed =
+        std::any_of(pipelines_.begin(), pipelines_.end(), [&](const auto& p) { return p->input == i && !p->finished; });
     if (!needed) continue;
     if (!next || input.lastUs < next->lastUs) next = &input;
   }

@@ -65,6 +65,7 @@ SwfStage::SwfStage(const SwfMovie& movie, StageScripts* scripts) : movie_(movie)
 }
 
 void SwfStage::Reset() {
+  if (root_) NotifyLeft(*root_);
   if (scripts_) scripts_->Restarting();
   root_ = std::make_shared<DisplayObject>();
   root_->children = std::make_unique<DisplayContainer>();
@@ -128,6 +129,8 @@ void SwfStage::Advance(DisplayObject& clip) {
 
 void SwfStage::EnterFrame(DisplayObject& clip, bool runScripts) {
   const int frame = clip.children->frame;
+  // Frames a goto skips over start no sounds.
+  if (runScripts && listener_ != nullptr) listener_->FrameEntered(*clip.children);
   RunCommands(clip, frame);
   if (!runScripts || scripts_ == nullptr || clip.removed) return;
   if (const FrameScripts* scripts = clip.children->timeline->ScriptsOf(frame)) scripts_->FrameReached(clip, *scripts);
@@ -203,6 +206,7 @@ void SwfStage::GotoClipFrame(DisplayObject& clip, int frame) {
     want.command.move = false;
     Apply(clip, want.command, want.frame);
   }
+  if (listener_ != nullptr && !clip.removed) listener_->FrameEntered(container);
   if (scripts_ && !clip.removed) {
     if (const FrameScripts* scripts = container.timeline->ScriptsOf(frame)) scripts_->FrameReached(clip, *scripts);
   }
@@ -297,12 +301,16 @@ std::shared_ptr<DisplayObject> SwfStage::Instantiate(DisplayObject& parent, std:
   const int nesting = Nesting(parent) + 1;
   if (nesting >= kMaxNesting) return object;
 
-  if (const auto* sprite = std::get_if<SpriteCharacter>(character)) {
+  if (const auto* edit = std::get_if<EditTextCharacter>(character)) {
+    object->textField = std::make_unique<TextField>(edit->field);
+  } else if (const auto* sprite = std::get_if<SpriteCharacter>(character)) {
     object->children = std::make_unique<DisplayContainer>();
     object->children->timeline = &sprite->timeline;
+    object->children->characterId = id;
     object->children->frame = -1;
   } else if (const auto* button = std::get_if<ButtonCharacter>(character)) {
     object->children = std::make_unique<DisplayContainer>();
+    object->children->characterId = id;
     for (const ButtonPart& part : button->upParts) {
       if (object->children->objects.contains(part.depth)) continue;
       std::shared_ptr<DisplayObject> child = Instantiate(*object, part.characterId, part.depth);
@@ -345,6 +353,7 @@ void SwfStage::Detach(DisplayObject& object) {
   object.parent = nullptr;
   liveObjects_ = liveObjects_ > 0 ? liveObjects_ - 1 : 0;
   if (!object.children) return;
+  if (listener_ != nullptr) listener_->Left(*object.children);
   for (auto& [depth, child] : object.children->objects) Detach(*child);
 }
 
@@ -429,6 +438,12 @@ void SwfStage::ForEach(DisplayObject& clip, const std::function<void(DisplayObje
     visit(*child);
     ForEach(*child, visit);
   }
+}
+
+void SwfStage::NotifyLeft(const DisplayObject& object) {
+  if (listener_ == nullptr || !object.children) return;
+  for (const auto& [depth, child] : object.children->objects) NotifyLeft(*child);
+  listener_->Left(*object.children);
 }
 
 }  // namespace vela

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "flash/movie/swf_movie.h"
+#include "flash/movie/text_field.h"
 
 namespace vela {
 
@@ -43,6 +44,7 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   std::optional<SwfRgba> opaqueBackground;  // a rectangle of this colour behind what it shows
   std::vector<Filter> filters;
   std::unique_ptr<DisplayContainer> children;  // sprites and buttons
+  std::unique_ptr<TextField> textField;        // text fields
 
   // What scripts see and change.
   int depth = 0;
@@ -60,6 +62,7 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
 
 struct DisplayContainer {
   const Timeline* timeline = nullptr;  // none for buttons
+  std::uint16_t characterId = 0;       // the sprite or button shown; 0 for the root
   int frame = 0;
   bool playing = true;
   std::map<int, std::shared_ptr<DisplayObject>> objects;  // by depth, drawn from the lowest
@@ -88,11 +91,23 @@ class StageScripts {
   virtual void RunQueued() = 0;
 };
 
+// Follows the timelines as they play (the sound mixer starts and stops sounds with them): told
+// when a timeline enters a frame, and when a sprite or button leaves the stage.
+class StageListener {
+ public:
+  virtual ~StageListener() = default;
+  virtual void FrameEntered(const DisplayContainer& container) = 0;
+  virtual void Left(const DisplayContainer& container) = 0;
+};
+
 class SwfStage {
  public:
   // Without scripts the first tick is played at once; with them, the owner calls Restart once
   // it is ready for the stage's calls.
   explicit SwfStage(const SwfMovie& movie, StageScripts* scripts = nullptr);
+
+  // Told from the next frame on; none by default.
+  void SetListener(StageListener* listener) { listener_ = listener; }
 
   int FrameCount() const { return movie_.Root().FrameCount(); }
   // The root's frame.
@@ -101,6 +116,8 @@ class SwfStage {
   int Tick() const { return tick_; }
   const DisplayContainer& Root() const { return *root_->children; }
   DisplayObject& RootClip() { return *root_; }
+  // For the script runtime, which changes what objects show (the text of text fields).
+  DisplayContainer& Root() { return *root_->children; }
   const SwfMovie& Movie() const { return movie_; }
 
   // Back to the first tick with a fresh display list.
@@ -141,6 +158,7 @@ class SwfStage {
   void RemoveAt(DisplayContainer& container, int depth);
   void Detach(DisplayObject& object);
   int Nesting(const DisplayObject& object) const;
+  void NotifyLeft(const DisplayObject& object);
 
   const SwfMovie& movie_;
   StageScripts* scripts_;
@@ -149,6 +167,7 @@ class SwfStage {
   std::size_t liveObjects_ = 0;
   int instances_ = 0;
   int tick_ = 0;
+  StageListener* listener_ = nullptr;
 };
 
 }  // namespace vela

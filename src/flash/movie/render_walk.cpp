@@ -63,6 +63,10 @@ class Walker {
       }
     }
     if (object.children) {
+      if (const SwfBounds* grid = movie_.ScalingGrid(object.characterId);
+          grid != nullptr && DrawSliced(object, *grid, world, colour)) {
+        return;
+      }
       Container(*object.children, world, colour, inLayer);
       return;
     }
@@ -79,6 +83,10 @@ class Walker {
       });
     } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
       sink_.DrawBitmap(object.characterId, world, colour);
+    } else if (object.textField) {
+      sink_.DrawTextField(*object.textField, world, colour);
+    } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
+      sink_.DrawVideo(object.characterId, *video, object.ratio, world, colour);
     }
   }
 
@@ -125,11 +133,73 @@ class Walker {
         add(geometry->bounds, world);
       }
     } else if (const auto* text = std::get_if<TextCharacter>(object.character)) {
-      ForEachGlyph(text->text, world, [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba) { add(glyph.bounds, at); });
+      ForEachGlyph(text->text, world,
+                   [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba) { add(glyph.bounds, at); });
     } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
       return std::nullopt;
+    } else if (const auto* edit = std::get_if<EditTextCharacter>(object.character)) {
+      // Fields that size themselves to their text may grow past their box.
+      if (edit->field.autoSize) return std::nullopt;
+      add(edit->field.bounds, world);
+    } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
+      SwfBounds frame;
+      frame.Add({0, 0});
+      frame.Add({video->width * kTwipsPerPixel, video->height * kTwipsPerPixel});
+      add(frame, world);
     }
     return bounds;
+  }
+
+  // A sprite with a 9-slice grid, scaled without turning: the shapes it holds keep the size of
+  // their parts outside the grid's middle, which alone stretches; false when it is drawn as
+  // usual. Sprites inside it are drawn as usual.
+  bool DrawSliced(const DisplayObject& object, const SwfBounds& grid, const SwfMatrix& world,
+                  const ColorTransform& colour) {
+    const SwfMatrix& own = object.matrix;
+    if (own.b != 0 || own.c != 0 || own.a <= 0 || own.d <= 0 || (own.a == 1 && own.d == 1)) return false;
+    const std::optional<SwfBounds> content = Bounds(object, SwfMatrix());
+    if (!content || content->empty) return false;
+    // The parent's space, and the sprite's place in it without its scale.
+    const SwfMatrix parent = world * SwfMatrix{1 / own.a, 0, 0, 1 / own.d, -own.tx / own.a, -own.ty / own.d};
+    const SwfMatrix placed = parent * SwfMatrix::Translation(own.tx, own.ty);
+    auto axis = [](double value, double low, double high, double gridLow, double gridHigh, double scale) {
+      const double before = std::max(0.0, gridLow - low);
+      const double after = std::max(0.0, high - gridHigh);
+      const double middle = std::max(0.0, (high - low) * scale - before - after);
+      const double stretch = gridHigh > gridLow ? middle / (gridHigh - gridLow) : 0;
+      if (value < gridLow) return low * scale + (value - low);
+      if (value > gridHigh) return low * scale + before + middle + (value - gridHigh);
+      return low * scale + before + (value - gridLow) * stretch;
+    };
+    auto slice = [&](SwfPoint p) {
+      return SwfPoint{axis(p.x, content->xMin, content->xMax, grid.xMin, grid.xMax, own.a),
+                      axis(p.y, content->yMin, content->yMax, grid.yMin, grid.yMax, own.d)};
+    };
+    for (const auto& entry : object.children->objects) {
+      const DisplayObject& child = *entry.second;
+      if (child.clipDepth > 0 || !child.visible) continue;
+      const ColorTransform childColour = child.colourTransform.Then(colour);
+      const auto* shape = std::get_if<ShapeCharacter>(child.character);
+      if (shape == nullptr || child.children) {
+        const SwfMatrix childWorld = world * child.matrix;
+        if (childWorld.IsUsable()) DrawContent(child, childWorld, childColour, false);
+        continue;
+      }
+      ShapeGeometry sliced = *shape->geometry;
+      sliced.bounds = SwfBounds();
+      auto map = [&](PathData& path) {
+        for (SwfPoint& point : path.points) {
+          point = slice(child.matrix.Map(point));
+          sliced.bounds.Add(point);
+        }
+      };
+      for (ShapeLayer& layer : sliced.layers) {
+        for (FillPath& fill : layer.fills) map(fill.path);
+        for (StrokePath& stroke : layer.strokes) map(stroke.path);
+      }
+      if (placed.IsUsable()) sink_.DrawShape(sliced, placed, childColour);
+    }
+    return true;
   }
 
   static ShapeGeometry Rectangle(const SwfBounds& area, SwfRgba colour) {
@@ -194,8 +264,8 @@ SwfMatrix StageMatrix(const SwfMovie& movie, int width, int height, ScaleMode mo
 }
 
 void RenderDisplayList(const SwfStage& stage, const SwfMatrix& stageMatrix, RenderSink& sink) {
-  const double pixelsPerStagePixel = std::sqrt(std::fabs(stageMatrix.a * stageMatrix.d - stageMatrix.b * stageMatrix.c)) *
-                                     kTwipsPerPixel;
+  const double pixelsPerStagePixel =
+      std::sqrt(std::fabs(stageMatrix.a * stageMatrix.d - stageMatrix.b * stageMatrix.c)) * kTwipsPerPixel;
   Walker(stage.Movie(), sink, pixelsPerStagePixel).Container(stage.Root(), stageMatrix, ColorTransform(), false);
 }
 

@@ -25,6 +25,11 @@ class RenderSink {
   virtual void DrawGlyph(const ShapeGeometry& glyph, const SwfMatrix& matrix, SwfRgba colour) = 0;
   // A bitmap character placed on its own; its pixels are 20 twips wide.
   virtual void DrawBitmap(std::uint16_t bitmapId, const SwfMatrix& matrix, const ColorTransform& colour) = 0;
+  // A text field as it shows now; `matrix` maps the twips of its definition's bounds.
+  virtual void DrawTextField(const TextField& field, const SwfMatrix& matrix, const ColorTransform& colour) = 0;
+  // Frame `frame` of an embedded video stream, its pixels 20 twips wide.
+  virtual void DrawVideo(std::uint16_t streamId, const VideoCharacter& video, std::uint16_t frame,
+                         const SwfMatrix& matrix, const ColorTransform& colour) = 0;
   // What is drawn until the matching EndMasked shows only where the mask's fills are.
   virtual void BeginMasked(const std::vector<MaskPiece>& mask) = 0;
   virtual void EndMasked() = 0;

@@ -1,5 +1,8 @@
 #include "flash/movie/swf_movie.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "flash/format/swf_error.h"
 #include "flash/format/swf_file.h"
 #include "flash/format/tag.h"
@@ -128,6 +131,31 @@ Status SwfMovie::Load(TSWFFile& file, const Status& loaded) {
   return Status::Ok();
 }
 
+void SwfMovie::NoteLeftOut(const std::string& what) {
+  if (std::find(leftOut_.begin(), leftOut_.end(), what) == leftOut_.end()) leftOut_.push_back(what);
+}
+
+const SwfBounds* SwfMovie::ScalingGrid(std::uint16_t id) const {
+  const auto found = scalingGrids_.find(id);
+  return found == scalingGrids_.end() ? nullptr : &found->second;
+}
+
+const FontDefinition* SwfMovie::FindFont(const std::string& name, bool bold, bool italic) const {
+  auto same = [](const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  const FontDefinition* anyStyle = nullptr;
+  for (const auto& [id, character] : characters_) {
+    const auto* font = std::get_if<FontCharacter>(&character);
+    if (font == nullptr || font->font.glyphs.empty() || !same(font->font.name, name)) continue;
+    if (font->font.bold == bold && font->font.italic == italic) return &font->font;
+    if (anyStyle == nullptr) anyStyle = &font->font;
+  }
+  return anyStyle;
+}
+
 void SwfMovie::Define(std::uint16_t id, Character character) {
   // The first definition of an id stands, as in players.
   characters_.try_emplace(id, std::move(character));
@@ -138,6 +166,14 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
   FieldReader in(bytes, version_);
   try {
     switch (code) {
+      case kVideoFrame: {
+        const std::uint16_t id = in.U16();
+        const std::uint16_t frame = in.U16();
+        const auto found = characters_.find(id);
+        if (found == characters_.end()) break;
+        if (auto* video = std::get_if<VideoCharacter>(&found->second)) video->frames.try_emplace(frame, Rest(in));
+        break;
+      }
       case kShowFrame:
       case kEnd:
       case kPlaceObject:
@@ -233,6 +269,7 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
         TimelineBuilder builder(version_);
         const Bytes tags = Rest(in);
         for (const RawTag& tag : SplitTags(tags)) {
+          if (tag.code == kVideoFrame) AddTag(tag.code, tag.body);
           if (!builder.Add(tag)) break;
         }
         Define(id, SpriteCharacter{builder.Finish()});
@@ -260,6 +297,48 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
       case kDefineFont3: {
         const std::uint16_t id = in.U16();
         Define(id, FontCharacter{ReadDefineFont2(in, code == kDefineFont3 ? 3 : 2)});
+        break;
+      }
+      case kDefineFont4: {
+        const std::uint16_t id = in.U16();
+        Define(id, FontCharacter{ReadDefineFont4(in)});
+        break;
+      }
+      case kDefineFontInfo:
+      case kDefineFontInfo2: {
+        const std::uint16_t id = in.U16();
+        const auto found = characters_.find(id);
+        if (found == characters_.end()) break;
+        if (auto* font = std::get_if<FontCharacter>(&found->second)) {
+          ReadDefineFontInfo(in, code == kDefineFontInfo2 ? 2 : 1, font->font);
+        }
+        break;
+      }
+      case kDefineScalingGrid: {
+        const std::uint16_t id = in.U16();
+        const TSWF_RECT rect = in.Rect();
+        SwfBounds grid;
+        grid.Add({static_cast<double>(rect.XMin), static_cast<double>(rect.YMin)});
+        grid.Add({static_cast<double>(rect.XMax), static_cast<double>(rect.YMax)});
+        if (grid.xMax > grid.xMin && grid.yMax > grid.yMin) scalingGrids_.try_emplace(id, grid);
+        break;
+      }
+      case kDefineEditText: {
+        const std::uint16_t id = in.U16();
+        Define(id, EditTextCharacter{ReadDefineEditText(in)});
+        break;
+      }
+      case kDefineVideoStream: {
+        const std::uint16_t id = in.U16();
+        VideoCharacter video;
+        video.frameCount = in.U16();
+        video.width = in.U16();
+        video.height = in.U16();
+        const std::uint8_t flags = in.U8();
+        video.deblocking = (flags >> 1) & 7;
+        video.smoothing = (flags & 1) != 0;
+        video.codec = in.U8();
+        Define(id, std::move(video));
         break;
       }
       case kDefineText:

@@ -20,6 +20,7 @@
 
 #include "core/result.h"
 #include "flash/movie/bitmap_decode.h"
+#include "flash/movie/edit_text.h"
 #include "flash/movie/movie_timeline.h"
 #include "flash/movie/shape_geometry.h"
 #include "flash/movie/text_fonts.h"
@@ -71,8 +72,33 @@ struct FontCharacter {
   FontDefinition font;
 };
 
+struct EditTextCharacter {
+  EditTextDefinition field;
+};
+
+// Codecs of embedded video streams.
+enum VideoCodec : std::uint8_t {
+  kVideoH263 = 2,
+  kVideoScreen = 3,
+  kVideoVp6 = 4,
+  kVideoVp6Alpha = 5,
+  kVideoScreen2 = 6,
+  kVideoH264 = 7,
+};
+
+// DefineVideoStream with the VideoFrame tags of its stream, wherever in the movie they are.
+struct VideoCharacter {
+  std::uint16_t frameCount = 0;
+  std::uint16_t width = 0;  // pixels
+  std::uint16_t height = 0;
+  std::uint8_t deblocking = 0;
+  bool smoothing = false;
+  std::uint8_t codec = 0;
+  std::map<std::uint16_t, Bytes> frames;  // by frame number
+};
+
 using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter, ButtonCharacter,
-                               TextCharacter, FontCharacter>;
+                               TextCharacter, FontCharacter, EditTextCharacter, VideoCharacter>;
 
 // A bitmap as the painter gets it: pixels decoded here, or PNG and GIF data for the platform;
 // neither when there is no such bitmap or its data is damaged.
@@ -115,10 +141,19 @@ class SwfMovie {
   GeometryHandle MorphGeometry(std::uint16_t id, std::uint16_t ratio) const;
   BitmapPicture DecodeBitmap(std::uint16_t id) const;
 
+  // The 9-slice grid of a sprite or button (DefineScalingGrid), in its own twips; none without one.
+  const SwfBounds* ScalingGrid(std::uint16_t id) const;
+
+  // The embedded font named `name` (case ignored) with the style, or any style when none has it.
+  const FontDefinition* FindFont(const std::string& name, bool bold, bool italic) const;
+  // Content the movie holds that cannot be drawn, one line per kind, for the conversion log.
+  const std::vector<std::string>& LeftOut() const { return leftOut_; }
+
  private:
   Status Load(TSWFFile& file, const Status& loaded);
   void AddTag(std::uint16_t code, std::span<const std::uint8_t> body);
   void Define(std::uint16_t id, Character character);
+  void NoteLeftOut(const std::string& what);
 
   std::uint8_t version_ = 0;
   double frameRate_ = 0;
@@ -136,6 +171,8 @@ class SwfMovie {
   std::vector<std::pair<std::uint16_t, std::vector<ColorTransform>>> buttonTransforms_;
   Timeline root_;
   std::unique_ptr<TimelineBuilder> rootBuilder_;
+  std::vector<std::string> leftOut_;
+  std::unordered_map<std::uint16_t, SwfBounds> scalingGrids_;
 
   mutable std::map<std::pair<std::uint16_t, std::uint16_t>, GeometryHandle> morphCache_;
 };

@@ -8,7 +8,12 @@ namespace vela {
 
 namespace {
 
+constexpr std::uint8_t kHasLayout = 0x80;
 constexpr std::uint8_t kWideOffsets = 0x08;
+constexpr std::uint8_t kWideCodes = 0x04;
+constexpr std::uint8_t kItalic = 0x02;
+constexpr std::uint8_t kBold = 0x01;
+constexpr std::uint8_t kFont4HasData = 0x04;
 
 constexpr std::uint8_t kHasFont = 0x08;
 constexpr std::uint8_t kHasColour = 0x04;
@@ -41,7 +46,76 @@ FontDefinition ReadGlyphs(ByteReader table, const std::vector<std::uint32_t>& of
   return font;
 }
 
+std::string ReadName(FieldReader& in, std::size_t length) {
+  in.Count(length, 1);
+  std::string name(reinterpret_cast<const char*>(in.Bytes().Current()), length);
+  in.Bytes().Skip(length);
+  if (const auto zero = name.find('\0'); zero != std::string::npos) name.resize(zero);
+  return name;
+}
+
 }  // namespace
+
+std::optional<std::uint32_t> FontDefinition::GlyphFor(char32_t code) const {
+  for (std::size_t i = 0; i < codes.size() && i < glyphs.size(); ++i) {
+    if (codes[i] == code) return static_cast<std::uint32_t>(i);
+  }
+  return std::nullopt;
+}
+
+std::string ReadString(FieldReader& in) {
+  ByteReader& bytes = in.Bytes();
+  std::string text;
+  std::uint8_t byte = 0;
+  while (bytes.ReadU8(byte) && byte != 0) text.push_back(static_cast<char>(byte));
+  return text;
+}
+
+std::u32string DecodeSwfText(const std::string& bytes, std::uint8_t swfVersion) {
+  std::u32string text;
+  text.reserve(bytes.size());
+  if (swfVersion < 6) {
+    for (const char c : bytes) text.push_back(static_cast<unsigned char>(c));
+    return text;
+  }
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    bool valid = length > 0 && i + length <= bytes.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      valid = (next >> 6) == 2;
+      code = code << 6 | (next & 0x3F);
+    }
+    // A byte that starts no valid sequence stands for itself, as in Latin-1.
+    text.push_back(valid ? code : lead);
+    i += valid ? length : 1;
+  }
+  return text;
+}
+
+std::string EncodeUtf8(const std::u32string& text) {
+  std::string bytes;
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      bytes.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      bytes.push_back(static_cast<char>(0xC0 | c >> 6));
+      bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      bytes.push_back(static_cast<char>(0xE0 | c >> 12));
+      bytes.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      bytes.push_back(static_cast<char>(0xF0 | c >> 18));
+      bytes.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+      bytes.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+      bytes.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return bytes;
+}
 
 FontDefinition ReadDefineFont(FieldReader& in) {
   ByteReader& bytes = in.Bytes();
@@ -57,8 +131,7 @@ FontDefinition ReadDefineFont2(FieldReader& in, int fontVersion) {
   const std::uint8_t flags = in.U8();
   in.U8();  // language
   const std::uint8_t nameLength = in.U8();
-  in.Count(nameLength, 1);
-  in.Bytes().Skip(nameLength);
+  const std::string name = ReadName(in, nameLength);
   const std::uint16_t glyphCount = in.U16();
   const bool wide = (flags & kWideOffsets) != 0;
   ByteReader& bytes = in.Bytes();
@@ -69,7 +142,64 @@ FontDefinition ReadDefineFont2(FieldReader& in, int fontVersion) {
   const std::uint32_t codeTable = count > 0 ? (wide ? in.U32() : in.U16()) : 0;
   FontDefinition font = ReadGlyphs(table, offsets, codeTable > 0 ? codeTable : table.Size(), in.SwfVersion());
   if (fontVersion >= 3) font.emSquare = 1024 * 20;
+  font.name = name;
+  font.bold = (flags & kBold) != 0;
+  font.italic = (flags & kItalic) != 0;
+  if (count == 0) return font;
+  // The code table, then the layout: what text fields need to set text in this font. A font cut
+  // short keeps its outlines.
+  try {
+    const bool wideCodes = (flags & kWideCodes) != 0;
+    ByteReader rest = table;
+    rest.Seek(codeTable);
+    FieldReader codesIn(rest, in.SwfVersion());
+    for (std::size_t i = 0; i < count; ++i) font.codes.push_back(wideCodes ? codesIn.U16() : codesIn.U8());
+    if (flags & kHasLayout) {
+      font.ascent = codesIn.U16();
+      font.descent = codesIn.U16();
+      codesIn.S16();  // leading: players set lines without it
+      for (std::size_t i = 0; i < count; ++i) font.advances.push_back(codesIn.S16());
+      for (std::size_t i = 0; i < count; ++i) codesIn.Rect();
+      const std::size_t pairs = codesIn.Count(codesIn.U16(), wideCodes ? 6 : 4);
+      for (std::size_t i = 0; i < pairs; ++i) {
+        const char32_t left = wideCodes ? codesIn.U16() : codesIn.U8();
+        const char32_t right = wideCodes ? codesIn.U16() : codesIn.U8();
+        font.kerning[{left, right}] = codesIn.S16();
+      }
+      font.hasLayout = true;
+    }
+  } catch (const SwfError&) {
+  }
   return font;
+}
+
+FontDefinition ReadDefineFont4(FieldReader& in) {
+  FontDefinition font;
+  const std::uint8_t flags = in.U8();
+  font.italic = (flags & kItalic) != 0;
+  font.bold = (flags & kBold) != 0;
+  font.name = ReadString(in);
+  if (flags & kFont4HasData) {
+    ByteReader& bytes = in.Bytes();
+    font.fontFile.assign(bytes.Current(), bytes.Current() + bytes.Remaining());
+    bytes.Skip(bytes.Remaining());
+    font.isFontFile = true;
+  }
+  return font;
+}
+
+void ReadDefineFontInfo(FieldReader& in, int infoVersion, FontDefinition& font) {
+  const std::uint8_t nameLength = in.U8();
+  font.name = ReadName(in, nameLength);
+  const std::uint8_t flags = in.U8();
+  font.italic = (flags & 0x04) != 0;
+  font.bold = (flags & 0x02) != 0;
+  const bool wideCodes = (flags & 0x01) != 0;
+  if (infoVersion >= 2) in.U8();  // language
+  font.codes.clear();
+  for (std::size_t i = 0; i < font.glyphs.size() && !in.Bytes().AtEnd(); ++i) {
+    font.codes.push_back(wideCodes ? in.U16() : in.U8());
+  }
 }
 
 TextDefinition ReadDefineText(FieldReader& in, int textVersion) {

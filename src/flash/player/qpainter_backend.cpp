@@ -1,5 +1,7 @@
 #include "flash/player/qpainter_backend.h"
 
+#include "flash/player/qt_convert.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,16 +14,6 @@
 #include <vector>
 
 namespace vela {
-
-namespace {
-
-constexpr double kGradientHalfSize = 16384;   // twips from the centre to the edge of a gradient
-constexpr int kMaxMaskLayers = 32;            // deeper masks and groups are drawn straight through
-constexpr double kTwipsPerBitmapPixel = 20;
-
-QTransform ToQt(const SwfMatrix& m) { return QTransform(m.a, m.b, m.c, m.d, m.tx, m.ty); }
-
-QColor ToQt(SwfRgba c) { return QColor(c.r, c.g, c.b, c.a); }
 
 QPainterPath ToPath(const PathData& data, Qt::FillRule rule, bool closeContours) {
   QPainterPath path;
@@ -49,12 +41,19 @@ QPainterPath ToPath(const PathData& data, Qt::FillRule rule, bool closeContours)
   return path;
 }
 
+namespace {
+
+constexpr double kGradientHalfSize = 16384;  // twips from the centre to the edge of a gradient
+constexpr int kMaxMaskLayers = 32;           // deeper masks and groups are drawn straight through
+constexpr double kTwipsPerBitmapPixel = 20;
+
 QGradientStops Stops(const Gradient& gradient, const ColorTransform& colour) {
   const std::array<SwfRgba, 256> ramp = gradient.ramp ? *gradient.ramp : GradientRamp(gradient);
   QGradientStops stops;
   stops.reserve(static_cast<int>(ramp.size()));
   const bool plain = colour.IsIdentity();
-  for (std::size_t i = 0; i < ramp.size(); ++i) stops.append({i / 255.0, ToQt(plain ? ramp[i] : colour.Apply(ramp[i]))});
+  for (std::size_t i = 0; i < ramp.size(); ++i)
+    stops.append({i / 255.0, ToQt(plain ? ramp[i] : colour.Apply(ramp[i]))});
   return stops;
 }
 
@@ -65,7 +64,8 @@ QBrush GradientBrush(const FillStyle& fill, const ColorTransform& colour) {
     gradient = std::make_unique<QLinearGradient>(-kGradientHalfSize, 0, kGradientHalfSize, 0);
   } else {
     const double focal = fill.kind == FillKind::FocalGradient ? std::clamp(g.focalPoint, -0.998, 0.998) : 0;
-    gradient = std::make_unique<QRadialGradient>(QPointF(0, 0), kGradientHalfSize, QPointF(focal * kGradientHalfSize, 0));
+    gradient =
+        std::make_unique<QRadialGradient>(QPointF(0, 0), kGradientHalfSize, QPointF(focal * kGradientHalfSize, 0));
   }
   gradient->setStops(Stops(g, colour));
   gradient->setSpread(g.spread == GradientSpread::Reflect  ? QGradient::ReflectSpread
@@ -93,8 +93,8 @@ QImage Transformed(const QImage& image, const ColorTransform& colour) {
 
 class PainterSink final : public RenderSink {
  public:
-  PainterSink(QPainter& base, const QRect& area, const SwfMovie& movie, BitmapImages& bitmaps, bool antialiased)
-      : base_(base), area_(area), movie_(movie), bitmaps_(bitmaps), antialiased_(antialiased) {}
+  PainterSink(QPainter& base, const QRect& area, const SwfMovie& movie, PaintCache& cache, bool antialiased)
+      : base_(base), area_(area), movie_(movie), bitmaps_(cache.bitmaps), cache_(cache), antialiased_(antialiased) {}
 
   void DrawShape(const ShapeGeometry& shape, const SwfMatrix& matrix, const ColorTransform& colour) override {
     Paint(Top(), shape, matrix, &colour);
@@ -116,6 +116,27 @@ class PainterSink final : public RenderSink {
       return;
     }
     target.painter->drawImage(0, 0, colour.IsIdentity() ? image : Transformed(image, colour));
+  }
+
+  void DrawTextField(const TextField& field, const SwfMatrix& matrix, const ColorTransform& colour) override {
+    const Target target = Top();
+    if (!Place(target, matrix)) return;
+    cache_.texts.Paint(*target.painter, movie_, field, colour);
+  }
+
+  void DrawVideo(std::uint16_t streamId, const VideoCharacter& video, std::uint16_t frame, const SwfMatrix& matrix,
+                 const ColorTransform& colour) override {
+    const QImage picture = cache_.videos.Frame(streamId, video, frame);
+    const Target target = Top();
+    if (picture.isNull() || !Place(target, matrix * SwfMatrix::Scale(kTwipsPerBitmapPixel, kTwipsPerBitmapPixel))) {
+      return;
+    }
+    // The stream's size holds whatever size its pictures decode at.
+    const QRectF frameRect(0, 0, video.width, video.height);
+    target.painter->save();
+    target.painter->setRenderHint(QPainter::SmoothPixmapTransform, video.smoothing);
+    target.painter->drawImage(frameRect, colour.IsIdentity() ? picture : Transformed(picture, colour));
+    target.painter->restore();
   }
 
   void BeginMasked(const std::vector<MaskPiece>& mask) override {
@@ -236,7 +257,8 @@ class PainterSink final : public RenderSink {
     const QRect area = rect.intersected(Top().bounds);
     layer.empty = area.isEmpty();
     layer.origin = layer.empty ? QPoint() : area.topLeft();
-    layer.image = std::make_unique<QImage>(layer.empty ? QSize(1, 1) : area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.image =
+        std::make_unique<QImage>(layer.empty ? QSize(1, 1) : area.size(), QImage::Format_ARGB32_Premultiplied);
     layer.image->fill(Qt::transparent);
     layer.painter = std::make_unique<QPainter>(layer.image.get());
     layer.painter->setRenderHint(QPainter::Antialiasing, antialiased_);
@@ -310,8 +332,19 @@ class PainterSink final : public RenderSink {
       }
       for (const StrokePath& stroke : layer.strokes) {
         const LineStyle& line = layer.styles.lines[stroke.style];
-        painter.strokePath(ToPath(stroke.path, rule, stroke.closed && !line.noClose),
-                           Pen(line, colour, pixelsPerTwip));
+        const bool closed = stroke.closed && !line.noClose;
+        QPen pen = Pen(line, colour, pixelsPerTwip);
+        if (closed || line.startCap == line.endCap || pen.isCosmetic()) {
+          painter.strokePath(ToPath(stroke.path, rule, closed), pen);
+          continue;
+        }
+        // Qt has one cap for both ends: the line is drawn without caps and each end gets its own.
+        pen.setCapStyle(Qt::FlatCap);
+        painter.strokePath(ToPath(stroke.path, rule, false), pen);
+        const auto& points = stroke.path.points;
+        if (points.size() < 2) continue;
+        PaintCap(painter, points.front(), points[1], line.startCap, line.width, pen.brush());
+        PaintCap(painter, points.back(), points[points.size() - 2], line.endCap, line.width, pen.brush());
       }
     }
   }
@@ -324,7 +357,8 @@ class PainterSink final : public RenderSink {
   void PaintFillsTogether(const Target& target, const ShapeGeometry& shape, const ShapeLayer& layer,
                           const SwfMatrix& matrix, const ColorTransform& colour, Qt::FillRule rule) {
     const SwfBounds& b = shape.bounds;
-    const QRect box = ToQt(matrix).mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin))
+    const QRect box = ToQt(matrix)
+                          .mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin))
                           .toAlignedRect()
                           .adjusted(-1, -1, 1, 1)
                           .intersected(target.bounds);
@@ -388,12 +422,78 @@ class PainterSink final : public RenderSink {
     }
   }
 
-  void FillWithBitmap(QPainter& painter, const QPainterPath& path, const FillStyle& fill, const ColorTransform& colour) {
+  // The end of a line at `at`, whose last stretch comes from `from`: a half disc or a half
+  // square of the line's width beyond the end.
+  static void PaintCap(QPainter& painter, SwfPoint at, SwfPoint from, CapStyle cap, double width, const QBrush& brush) {
+    const double dx = at.x - from.x;
+    const double dy = at.y - from.y;
+    const double length = std::hypot(dx, dy);
+    if (cap == CapStyle::None || length == 0) return;
+    const double half = width / 2;
+    const QPointF out(dx / length * half, dy / length * half);  // along the line, outwards
+    const QPointF side(-out.y(), out.x());
+    const QPointF end(at.x, at.y);
+    QPainterPath shape;
+    if (cap == CapStyle::Square) {
+      shape.addPolygon(QPolygonF({end + side, end + side + out, end - side + out, end - side, end + side}));
+    } else {
+      constexpr int kSteps = 16;
+      shape.moveTo(end + side);
+      for (int i = 1; i <= kSteps; ++i) {
+        const double angle = M_PI * i / kSteps;
+        shape.lineTo(end + side * std::cos(angle) + out * std::sin(angle));
+      }
+      shape.closeSubpath();
+    }
+    painter.fillPath(shape, brush);
+  }
+
+  // A bitmap fill that does not repeat shows its edge pixels beyond its edges: the bitmap is
+  // drawn with its edges stretched out over all of `path`.
+  static QImage ClampedBitmap(const QImage& image, const QPainterPath& path, const SwfMatrix& bitmapMatrix,
+                              QPoint& origin) {
+    static constexpr int kMaxExtension = 2048;  // bitmap pixels on each side
+    bool invertible = false;
+    const QTransform toBitmap = ToQt(bitmapMatrix).inverted(&invertible);
+    if (!invertible) return image;
+    const QRectF need = toBitmap.mapRect(path.boundingRect());
+    auto extension = [](double beyond) {
+      return std::clamp(static_cast<int>(std::ceil(beyond)) + 1, 0, kMaxExtension);
+    };
+    const int left = extension(-need.left());
+    const int top = extension(-need.top());
+    const int right = extension(need.right() - image.width());
+    const int bottom = extension(need.bottom() - image.height());
+    if (left + top + right + bottom == 0) return image;
+    QImage extended(image.width() + left + right, image.height() + top + bottom, QImage::Format_ARGB32_Premultiplied);
+    if (extended.isNull()) return image;
+    extended.fill(Qt::transparent);
+    QPainter painter(&extended);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const int w = image.width();
+    const int h = image.height();
+    painter.drawImage(QRect(left, top, w, h), image);
+    painter.drawImage(QRect(0, top, left, h), image, QRect(0, 0, 1, h));
+    painter.drawImage(QRect(left + w, top, right, h), image, QRect(w - 1, 0, 1, h));
+    painter.drawImage(QRect(left, 0, w, top), image, QRect(0, 0, w, 1));
+    painter.drawImage(QRect(left, top + h, w, bottom), image, QRect(0, h - 1, w, 1));
+    painter.fillRect(QRect(0, 0, left, top), image.pixelColor(0, 0));
+    painter.fillRect(QRect(left + w, 0, right, top), image.pixelColor(w - 1, 0));
+    painter.fillRect(QRect(0, top + h, left, bottom), image.pixelColor(0, h - 1));
+    painter.fillRect(QRect(left + w, top + h, right, bottom), image.pixelColor(w - 1, h - 1));
+    origin = QPoint(-left, -top);
+    return extended;
+  }
+
+  void FillWithBitmap(QPainter& painter, const QPainterPath& path, const FillStyle& fill,
+                      const ColorTransform& colour) {
     const QImage image = bitmaps_.Find(movie_, fill.bitmapId);
     if (image.isNull()) return;
     const bool alphaOnly = colour.IsAlphaOnly();
-    QBrush brush(alphaOnly ? image : Transformed(image, colour));
-    brush.setTransform(ToQt(fill.bitmapMatrix));
+    QPoint origin;
+    const QImage shown = fill.repeating ? image : ClampedBitmap(image, path, fill.bitmapMatrix, origin);
+    QBrush brush(alphaOnly ? shown : Transformed(shown, colour));
+    brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()) * ToQt(fill.bitmapMatrix));
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, fill.smoothed);
     if (alphaOnly) painter.setOpacity(std::clamp(colour.mult[3], 0.0, 1.0));
@@ -438,6 +538,7 @@ class PainterSink final : public RenderSink {
   const QRect area_;
   const SwfMovie& movie_;
   BitmapImages& bitmaps_;
+  PaintCache& cache_;
   const bool antialiased_;
   std::vector<Layer> layers_;
 };
@@ -451,9 +552,10 @@ QImage ToImage(BitmapPicture picture) {
     // The image takes the decoded pixels over; they are 0xAARRGGBB words already.
     auto* pixels = new std::vector<std::uint32_t>(std::move(picture.pixels->pixels));
     const int width = picture.pixels->width;
-    return QImage(reinterpret_cast<uchar*>(pixels->data()), width, picture.pixels->height,
-                  static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied,
-                  [](void* data) { delete static_cast<std::vector<std::uint32_t>*>(data); }, pixels);
+    return QImage(
+        reinterpret_cast<uchar*>(pixels->data()), width, picture.pixels->height, static_cast<qsizetype>(width) * 4,
+        QImage::Format_ARGB32_Premultiplied, [](void* data) { delete static_cast<std::vector<std::uint32_t>*>(data); },
+        pixels);
   }
   if (picture.foreignImage.empty()) return {};
   const QImage image = QImage::fromData(picture.foreignImage.data(), static_cast<int>(picture.foreignImage.size()));
@@ -488,7 +590,7 @@ void BitmapImages::Clear() {
   bytes_ = 0;
 }
 
-void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, BitmapImages& bitmaps, bool antialiased) {
+void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCache& cache, bool antialiased) {
   const SwfMovie& movie = stage.Movie();
   target.fill(ToQt(movie.Background()));
   const SwfMatrix stageMatrix = StageMatrix(movie, target.width(), target.height(), mode);
@@ -502,7 +604,7 @@ void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, BitmapIma
   QPainter painter(&target);
   painter.setRenderHint(QPainter::Antialiasing, antialiased);
   painter.setClipRect(area);
-  PainterSink sink(painter, area, movie, bitmaps, antialiased);
+  PainterSink sink(painter, area, movie, cache, antialiased);
   RenderDisplayList(stage, stageMatrix, sink);
 }
 

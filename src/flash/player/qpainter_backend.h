@@ -7,6 +7,8 @@
 #include <unordered_map>
 
 #include "flash/movie/render_walk.h"
+#include "flash/player/text_painter.h"
+#include "flash/player/video_pictures.h"
 
 namespace vela {
 
@@ -30,8 +32,22 @@ class BitmapImages {
   std::uint64_t uses_ = 0;
 };
 
+// What the painter keeps of a movie from one picture to the next.
+struct PaintCache {
+  BitmapImages bitmaps;
+  TextPainter texts;
+  VideoPictures videos;
+
+  // Before another movie is drawn.
+  void Clear() {
+    bitmaps.Clear();
+    texts.Clear();
+    videos.Clear();
+  }
+};
+
 // The current frame of `stage` over the whole of `target`: the background colour, then the
 // movie scaled as `mode` says; anti-aliased unless asked otherwise (a player's low quality).
-void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, BitmapImages& bitmaps, bool antialiased = true);
+void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCache& cache, bool antialiased = true);
 
 }  // namespace vela

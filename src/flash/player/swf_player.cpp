@@ -51,7 +51,7 @@ void TSwfPlayer::UnloadMovie() {
   stage_ = nullptr;
   scripts_.reset();
   movie_.reset();
-  bitmaps_.Clear();
+  cache_.Clear();
   path_.clear();
 }
 
@@ -118,7 +118,14 @@ void TSwfPlayer::RenderInto(QImage& target) const {
     target.fill(Qt::white);
     return;
   }
-  PaintStage(*stage_, target, scaleMode_ == kNoScale ? ScaleMode::NoScale : ScaleMode::ShowAll, bitmaps_, highQuality_);
+  PaintStage(*stage_, target, scaleMode_ == kNoScale ? ScaleMode::NoScale : ScaleMode::ShowAll, cache_, highQuality_);
+}
+
+std::vector<std::string> TSwfPlayer::LeftOutContent() const {
+  std::vector<std::string> lines;
+  if (movie_) lines = movie_->LeftOut();
+  for (const std::string& line : cache_.videos.LeftOut()) lines.push_back(line);
+  return lines;
 }
 
 }  // namespace vela

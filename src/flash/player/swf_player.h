@@ -20,6 +20,7 @@
 //   Render()/Render(s)   the current frame as an image of the player's size (or of `s`)
 //   RenderInto(image)    paints the current frame over the whole of `image`
 //   SetOnFrameChanged(f) called with the new frame whenever the shown frame changes
+//   LeftOutContent()     what of the movie could not be drawn, for the conversion log
 //
 // The movie's scripts run as it plays; frame n is the picture after n + 1 ticks from the start.
 //   SetOnScriptNote(f)   called once per kind of note about the scripts (a limit reached, a
@@ -92,6 +93,10 @@ class TSwfPlayer {
   // Limits for the scripts of movies loaded from now on.
   void SetScriptLimits(const script::ScriptLimits& limits) { scriptLimits_ = limits; }
 
+  // Content of the movie that cannot be drawn, one line per kind: what the movie holds that no
+  // part of the player draws, and what the pictures so far met and could not draw.
+  std::vector<std::string> LeftOutContent() const;
+
  private:
   Status Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const std::string& path);
   void FrameChanged();
@@ -104,7 +109,7 @@ class TSwfPlayer {
   bool highQuality_ = true;
   QSize size_{696, 480};
   QTimer timer_;
-  mutable BitmapImages bitmaps_;
+  mutable PaintCache cache_;
   std::function<void(int)> onFrameChanged_;
   std::function<void(const std::string&)> onScriptNote_;
   script::ScriptLimits scriptLimits_;

@@ -81,7 +81,7 @@ Status TPlayControl1::Open(const std::string& path) {
   position_ = 0;
   auto opened = MediaDecoder::Open(path);
   if (!opened) {
-    state_ = 0;
+    state_ = PlaybackState::Idle;
     duration_ = 0;
     return opened.status();
   }
@@ -150,7 +150,7 @@ void TPlayControl1::Play() {
   if (!decoder_) return;
   clock_.Start();
   StartSound();
-  state_ = 2;
+  state_ = PlaybackState::Playing;
   presentTimer_.start();
 }
 
@@ -158,14 +158,14 @@ void TPlayControl1::Pause() {
   if (!decoder_) return;
   clock_.Pause();
   SuspendSound();
-  state_ = 3;
+  state_ = PlaybackState::Paused;
 }
 
 void TPlayControl1::Stop() {
   if (!decoder_) return;
   clock_.Pause();
   SuspendSound();
-  state_ = 1;
+  state_ = PlaybackState::Stopped;
   clock_.SetPosition(0);
   position_ = 0;
   decoder_->Seek(0);

@@ -5,9 +5,8 @@
 // by a timer of the user-interface thread, and the sound goes to the default sound output
 // when there is one (without one, playback goes on silently).
 //
-// State: 0 nothing done yet, 1 stopped, 2 playing, 3 paused. Play, pause and stop before a
-// file is open do nothing; opening keeps the state. All calls belong to the user-interface
-// thread.
+// Play, pause and stop before a file is open do nothing; opening keeps the state. All calls belong to the
+// user-interface thread.
 
 #include <QObject>
 #include <QPointer>
@@ -18,6 +17,7 @@
 
 #include "core/result.h"
 #include "preview/playback_clock.h"
+#include "preview/playback_state.h"
 
 class QAudioSink;
 class QWidget;
@@ -41,20 +41,20 @@ class TPlayControl1 : public QObject {
   void SetHeight(int height) { height_ = height; }
 
   // Replaces the open file with `path` and reads its duration; the state stays. A file that
-  // cannot be played leaves nothing open and the state 0, and says why.
+  // cannot be played leaves nothing open and the state Idle, and says why.
   Status Open(const std::string& path);
   // Shows the video in the owner widget, at 0, 0 with the stored size.
   void AttachVideo();
   void Play();
   void Pause();
-  // Stops and rewinds to the start; state 1.
+  // Stops and rewinds to the start.
   void Stop();
   // Moves to `position` when it lies within 0..duration, both included; otherwise nothing.
   void Seek(std::int64_t position);
   std::int64_t Position();
   // The media has played to its end.
   bool Completed();
-  std::uint8_t State() const { return state_; }
+  PlaybackState State() const { return state_; }
   std::int64_t Duration() const { return duration_; }
 
   bool IsOpen() const { return decoder_ != nullptr; }
@@ -79,7 +79,7 @@ class TPlayControl1 : public QObject {
   QPointer<QWidget> owner_;
   int width_ = 0;
   int height_ = 0;
-  std::uint8_t state_ = 0;
+  PlaybackState state_ = PlaybackState::Idle;
   std::int64_t duration_ = 0;
   std::int64_t position_ = 0;
 

@@ -77,8 +77,8 @@ void Tfrm09_TimeRange::PrepareFor() {
 }
 
 void Tfrm09_TimeRange::UpdateState() {
-  state_ = MovieShown() ? (flash_->IsPlaying() ? 2 : 3) : video_.State();
-  if (video_.State() == 2) {
+  state_ = MovieShown() ? (flash_->IsPlaying() ? PlaybackState::Playing : PlaybackState::Paused) : video_.State();
+  if (video_.State() == PlaybackState::Playing) {
     if (!playTimer->isActive()) playTimer->start();
   } else {
     playTimer->stop();
@@ -139,7 +139,7 @@ void Tfrm09_TimeRange::Stop() {
   } else {
     video_.Stop();
   }
-  state_ = 1;
+  state_ = PlaybackState::Stopped;
   playTimer->stop();
 }
 
@@ -165,7 +165,7 @@ std::int64_t Tfrm09_TimeRange::Position() {
 
 bool Tfrm09_TimeRange::CanSeek() const {
   if (flashMode_) return movieLoaded_;
-  return video_.State() == 2 || video_.State() == 3;
+  return IsStarted(video_.State());
 }
 
 void Tfrm09_TimeRange::PlayTimerTick() {

@@ -3,8 +3,6 @@
 // It plays the chosen source (videos through TPlayControl1, Flash movies through a Flash
 // preview player handed to it), reports a preview state and the position, takes seeks from
 // the position slider, and stops itself once a video has played to its end.
-//
-// Preview state: 0 nothing opened yet, 1 stopped, 2 playing, 3 paused.
 
 #include <QTimer>
 #include <cstdint>
@@ -46,13 +44,13 @@ class Tfrm09_TimeRange : public Tfrm89_SubRoot {
   bool OpenAndPlay(const TFileItem& source);
   void Pause();
   void Resume();
-  // Stops; the state becomes 1.
+  // Stops; the state becomes Stopped.
   void Stop();
   // Moves to a slider value: whole seconds × 100 000, as the main window passes it.
   void Seek(std::int64_t sliderValue);
   // Position in 100 ns units.
   std::int64_t Position();
-  std::uint8_t State() const { return state_; }
+  PlaybackState State() const { return state_; }
   // Whether the slider may move the preview: a video playing or paused, or a Flash movie shown.
   bool CanSeek() const;
 
@@ -88,7 +86,7 @@ class Tfrm09_TimeRange : public Tfrm89_SubRoot {
   bool flashMode_ = false;
   bool movieLoaded_ = false;
   double movieFrameRate_ = 0;
-  std::uint8_t state_ = 0;
+  PlaybackState state_ = PlaybackState::Idle;
   std::string lastError_;
 };
 

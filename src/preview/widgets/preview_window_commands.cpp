@@ -7,12 +7,12 @@
 namespace vela {
 
 std::optional<int> PlayCommand(Tfrm09_TimeRange& preview, const TFileItem& source) {
-  if (preview.State() < 2) {
+  if (!IsStarted(preview.State())) {
     const int maximum = SliderSeconds(source.FFileDuration);
     (void)preview.OpenAndPlay(source);  // the preview keeps why a source cannot play (LastError)
     return maximum;
   }
-  if (preview.State() == 3) preview.Resume();
+  if (preview.State() == PlaybackState::Paused) preview.Resume();
   return std::nullopt;
 }
 

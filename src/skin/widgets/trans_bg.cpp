@@ -14,6 +14,9 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include <QBitmap>
+#include <QRegion>
+
 #include <algorithm>
 #include <tuple>
 
@@ -95,6 +98,8 @@ void Tfrm89_TransBg::RepaintLayered() {
   const QSize pixels = frameSize_ * ratio;
   if (pixels.isEmpty()) {
     frame_ = QImage();
+    shapeSource_.clear();
+    clearMask();
     update();
     return;
   }
@@ -118,7 +123,20 @@ void Tfrm89_TransBg::RepaintLayered() {
     PaintOverlay(painter);
   }
   frame_ = std::move(frame);
+  UpdateShape();
   update();
+}
+
+void Tfrm89_TransBg::UpdateShape() {
+  // Made again only when the background, the size or the shown buttons changed.
+  QString source =
+      backgroundSource_ + '|' + QString::number(frameSize_.width()) + 'x' + QString::number(frameSize_.height()) + '|';
+  for (const TButtonSlot& slot : buttons_) source += slot.Button->FBtnVisible ? '1' : '0';
+  if (source == shapeSource_) return;
+  shapeSource_ = source;
+  const QImage pixels = frame_.size() == frameSize_ ? frame_ : frame_.scaled(frameSize_);
+  const QBitmap opaque = QBitmap::fromImage(pixels.createAlphaMask(Qt::ThresholdAlphaDither));
+  setMask(QRegion(opaque));
 }
 
 void Tfrm89_TransBg::ReportRepaintFailure(const QString& message) {

@@ -10,8 +10,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "skin/widgets/button_table.h"
 #include "skin/glass_form.h"
+#include "skin/widgets/button_table.h"
 #include "skin/widgets/region_action.h"
 
 namespace vela {
@@ -124,6 +124,9 @@ class Tfrm89_TransBg : public QWidget {
   void SetFocusButton(int index);
   bool FocusedButtonTakesKeys() const;
   void PaintFocus(QPainter& painter) const;
+  // Without a compositing window manager the see-through parts of a frame would show black: the
+  // window takes the shape of the frame's opaque part (pixels at least half opaque).
+  void UpdateShape();
 
   std::unique_ptr<TCustomGlassForm> skinForm_;
   Tfrm89_SubRoot* content_ = nullptr;
@@ -131,6 +134,7 @@ class Tfrm89_TransBg : public QWidget {
   QString backgroundSource_;  // file and time stamp the decoded image came from
   QImage frame_;
   QSize frameSize_;
+  QString shapeSource_;  // what the window's shape was made from
   TButtonTable buttons_;
   TRegionAction* ctlRegion_;
   std::string lastButtonName_;

@@ -1,0 +1,65 @@
+#pragma once
+// A text field on the stage: the definition it was placed from and the text it shows now. The
+// script runtime sets its text (plain or HTML) and scroll, and binds it to the variable named by
+// VariableName(); the renderer draws what it holds.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "flash/movie/edit_text.h"
+#include "flash/movie/text_format.h"
+
+namespace vela {
+
+class TextField {
+ public:
+  explicit TextField(const EditTextDefinition& definition);
+
+  const EditTextDefinition& Definition() const { return *definition_; }
+  // UTF-8; empty when the field is bound to no variable.
+  const std::string& VariableName() const { return definition_->variableName; }
+
+  // UTF-8 text. Setting plain text on an HTML field shows it as it is; reading the text of an
+  // HTML field gives its characters without the markup.
+  void SetText(const std::string& text);
+  void SetHtmlText(const std::string& html);
+  std::string Text() const;
+  // The markup last set, or the plain text when the field holds no HTML.
+  std::string HtmlText() const;
+  bool HoldsHtml() const { return html_; }
+
+  // The first line shown, counted from 1.
+  int Scroll() const { return scroll_; }
+  void SetScroll(int line) { scroll_ = line < 1 ? 1 : line; }
+
+  // The box around the text: a border line and a filled background, both shown for fields
+  // defined with a border.
+  bool Border() const { return border_; }
+  bool Background() const { return background_; }
+  SwfRgba BorderColour() const { return borderColour_; }
+  SwfRgba BackgroundColour() const { return backgroundColour_; }
+  void SetBorder(bool on) { border_ = on; }
+  void SetBackground(bool on) { background_ = on; }
+  void SetBorderColour(SwfRgba colour) { borderColour_ = colour; }
+  void SetBackgroundColour(SwfRgba colour) { backgroundColour_ = colour; }
+
+  // The text as formatted spans, masked for password fields.
+  std::vector<TextSpan> Spans() const;
+  std::vector<TextSpan> Spans(bool masked) const;
+  // Changes whenever the text does, for painters that keep a layout.
+  std::uint64_t Revision() const { return revision_; }
+
+ private:
+  const EditTextDefinition* definition_;
+  std::u32string source_;
+  bool html_ = false;
+  int scroll_ = 1;
+  bool border_ = false;
+  bool background_ = false;
+  SwfRgba borderColour_{0, 0, 0, 255};
+  SwfRgba backgroundColour_{255, 255, 255, 255};
+  std::uint64_t revision_ = 0;
+};
+
+}  // namespace vela

@@ -1,0 +1,39 @@
+#pragma once
+// Pictures of the movie's embedded video streams, decoded with FFmpeg's decoders (Sorenson
+// H.263, Screen Video 1 and 2, VP6, VP6 with alpha, H.264). A stream is decoded forward frame by
+// frame as the movie plays; going back starts it again from its first frame. A frame that is
+// missing or does not decode leaves the last good picture in place.
+
+#include <QImage>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flash/movie/swf_movie.h"
+
+namespace vela {
+
+class VideoPictures {
+ public:
+  VideoPictures();
+  ~VideoPictures();
+  VideoPictures(const VideoPictures&) = delete;
+  VideoPictures& operator=(const VideoPictures&) = delete;
+
+  // The picture of frame `frame` of the stream (premultiplied ARGB); null before any frame has
+  // decoded.
+  QImage Frame(std::uint16_t streamId, const VideoCharacter& video, std::uint16_t frame);
+  void Clear();
+  // Streams left out because no decoder takes them, one line per codec.
+  const std::vector<std::string>& LeftOut() const { return leftOut_; }
+
+ private:
+  struct Stream;
+  std::map<std::uint16_t, std::unique_ptr<Stream>> streams_;
+  std::vector<std::string> leftOut_;
+};
+
+}  // namespace vela

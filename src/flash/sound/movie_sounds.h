@@ -1,0 +1,47 @@
+#pragma once
+// Every sound of a movie as its timelines play them: the sounds it defines, and for the root
+// timeline and each sprite, the sounds started in each frame and the stream sound's blocks.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flash/sound/sound_tags.h"
+
+namespace vela {
+
+class TSWFFile;
+
+struct TimelineSounds {
+  std::vector<std::vector<StartSoundCommand>> starts;  // by frame
+  std::optional<StreamHead> streamHead;
+  std::vector<std::optional<StreamBlock>> blocks;  // by frame; empty without a stream
+  bool Silent() const;
+};
+
+class MovieSounds {
+ public:
+  // Tags that cannot be read are left out, as the movie's pictures leave out damaged definitions.
+  static MovieSounds Read(const TSWFFile& file);
+
+  std::uint8_t SwfVersion() const { return version_; }
+  const TimelineSounds& Root() const { return root_; }
+  // The sounds of sprite `id`; none when it has none.
+  const TimelineSounds* Sprite(std::uint16_t id) const;
+  const SoundDefinition* Definition(std::uint16_t id) const;
+  // The sound exported or bound to a class under `name` (attachSound, StartSound2).
+  std::optional<std::uint16_t> IdOfName(const std::string& name) const;
+  // No timeline starts or streams any sound.
+  bool Silent() const;
+
+ private:
+  std::uint8_t version_ = 0;
+  TimelineSounds root_;
+  std::map<std::uint16_t, TimelineSounds> sprites_;
+  std::map<std::uint16_t, SoundDefinition> definitions_;
+  std::map<std::string, std::uint16_t> names_;
+};
+
+}  // namespace vela

@@ -1,0 +1,35 @@
+#pragma once
+// Starts and stops the sounds of a playing movie as its timelines play: attached to the stage
+// that plays the movie, it hands the StartSound tags and stream blocks of every frame a timeline
+// enters to the mixer, at the tick the player is at. Whoever drives the stage (the conversion's
+// walk through the frames, or a player that runs the movie's scripts) sets the tick before each
+// step; scripts reach the same mixer for their Sound objects (StartSound, StopSound, SetVolume,
+// with MovieSounds::IdOfName for attachSound).
+
+#include <cstdint>
+
+#include "flash/movie/display_list.h"
+
+namespace vela {
+
+class MovieSounds;
+class SoundMixer;
+
+class SoundFollower : public StageListener {
+ public:
+  SoundFollower(const SwfMovie& movie, const MovieSounds& sounds, SoundMixer& mixer)
+      : movie_(movie), sounds_(sounds), mixer_(mixer) {}
+
+  void SetTick(std::int64_t tick) { tick_ = tick; }
+
+  void FrameEntered(const DisplayContainer& container) override;
+  void Left(const DisplayContainer& container) override;
+
+ private:
+  const SwfMovie& movie_;
+  const MovieSounds& sounds_;
+  SoundMixer& mixer_;
+  std::int64_t tick_ = 0;
+};
+
+}  // namespace vela

@@ -1,0 +1,93 @@
+#pragma once
+// Mixes the sounds of a movie as a player plays them: event sounds started at a tick with their
+// SoundInfo (stop, no-multiple, in and out points, loops, envelope), and the stream sound of
+// every playing timeline. Time is counted in ticks of the movie; the mix is made afterwards for
+// any range of output frames, so each sound is decoded and resampled once.
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "flash/sound/movie_sounds.h"
+#include "flash/sound/sound_decoder.h"
+
+namespace vela {
+
+// Sounds beyond this many at once are not started, as players limit their channels.
+inline constexpr int kMaxSimultaneousSounds = 32;
+
+class SoundMixer {
+ public:
+  // Output frame 0 is the start of tick `firstTick`; ticks last 1 / `frameRate` seconds.
+  SoundMixer(const MovieSounds& sounds, int outputRate, double frameRate, std::int64_t firstTick);
+
+  int OutputRate() const { return outputRate_; }
+  // The output frame where `tick` begins (negative before the first tick).
+  std::int64_t FrameOfTick(std::int64_t tick) const;
+
+  // Event sounds by character id, from StartSound and from scripts' Sound objects.
+  void StartSound(std::int64_t tick, std::uint16_t id, const SoundInfo& info);
+  void StopSound(std::int64_t tick, std::uint16_t id);
+  void StopAllSounds(std::int64_t tick);
+  // The global volume, 1 for full; applies to the whole mix.
+  void SetVolume(double volume) { volume_ = static_cast<float>(volume); }
+
+  // `instance`, a playing copy of `timeline`, entered `frame` at `tick`: its stream sound starts
+  // with the frame's block, goes on while the frames follow each other, and stops on a jump.
+  void StreamFrame(std::int64_t tick, const void* instance, const TimelineSounds& timeline, int frame);
+  // The instance left the stage: its stream stops.
+  void StreamEnded(std::int64_t tick, const void* instance);
+
+  // Adds what plays in output frames [from, from + out.size() / 2) to `out` (left, right, ...).
+  void Mix(std::int64_t from, std::span<float> out) const;
+  // Sounds that could not be decoded; they stay silent.
+  const std::vector<std::string>& Problems() const { return problems_; }
+
+ private:
+  struct Voice {
+    std::shared_ptr<const PcmSound> pcm;
+    std::uint16_t soundId = 0;  // 0 for streams
+    bool stream = false;
+    std::int64_t start = 0;  // output frame of its first sample
+    std::int64_t from = 0;   // range of `pcm` played in each loop
+    std::int64_t to = 0;
+    int loops = 1;
+    std::int64_t stop = std::numeric_limits<std::int64_t>::max();
+    std::vector<EnvelopePoint> envelope;  // positions in output frames from `start`
+    std::int64_t End() const;
+  };
+  struct DecodedStream {
+    std::shared_ptr<const PcmSound> pcm;
+    std::vector<std::int64_t> blockStart;  // by frame, in output frames; -1 without a block
+    std::vector<std::int64_t> blockEnd;
+    std::vector<std::int64_t> seek;  // where each frame's sound starts after its block start
+  };
+  struct StreamState {
+    const TimelineSounds* timeline = nullptr;
+    int voice = -1;
+    int lastFrame = -1;
+    std::int64_t lastTick = -1;
+  };
+
+  std::shared_ptr<const PcmSound> EventSound(std::uint16_t id);
+  const DecodedStream* Stream(const TimelineSounds& timeline);
+  int ActiveAt(std::int64_t frame) const;
+  void MixVoice(const Voice& voice, std::int64_t from, std::span<float> out) const;
+
+  const MovieSounds& sounds_;
+  int outputRate_;
+  double frameRate_;
+  std::int64_t firstTick_;
+  float volume_ = 1;
+  std::vector<Voice> voices_;
+  std::map<std::uint16_t, std::shared_ptr<const PcmSound>> decoded_;
+  std::map<const TimelineSounds*, std::unique_ptr<DecodedStream>> streams_;
+  std::map<const void*, StreamState> playing_;
+  std::vector<std::string> problems_;
+};
+
+}  // namespace vela

@@ -1,0 +1,320 @@
+// Text fields: the HTML subset, line setting, and fields drawn in embedded and device fonts in
+// movies written by our own writer, where the right pixels are known.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "flash/movie/display_list.h"
+#include "flash/movie/text_layout.h"
+#include "flash/player/qpainter_backend.h"
+#include "flash/player/swf_player.h"
+#include "movie_writer.h"
+
+namespace vela {
+namespace {
+
+using test::EditTextSpec;
+using test::MovieWriter;
+using test::PlaceSpec;
+using test::ShapeWriter;
+
+using test::kBlack;
+using test::kBlue;
+using test::kRed;
+using test::kWhite;
+
+// Every character 100 twips wide, ascent 80, descent 20, whatever the size.
+class FixedFace final : public TextFace {
+ public:
+  bool HasGlyph(char32_t) const override { return true; }
+  double Advance(char32_t, double size) const override { return size / 2; }
+  double Ascent(double size) const override { return size * 0.8; }
+  double Descent(double size) const override { return size * 0.2; }
+};
+
+class FixedFaces final : public TextFaces {
+ public:
+  const TextFace* Face(const TextFormat&) override { return &face_; }
+
+ private:
+  FixedFace face_;
+};
+
+std::u32string U(const std::string& text) { return DecodeSwfText(text, 6); }
+
+std::vector<std::string> LineTexts(const TextLayout& layout) {
+  std::vector<std::string> lines;
+  for (const LaidLine& line : layout.lines) {
+    std::u32string text;
+    for (const LaidGlyph& glyph : line.glyphs) text.push_back(glyph.code);
+    lines.push_back(EncodeUtf8(text));
+  }
+  return lines;
+}
+
+TEST(TextFormat, HtmlSubsetGivesTextAndFormats) {
+  TextFormat base;
+  base.size = 240;
+  struct Case {
+    std::string html;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"<p>one</p><p>two</p>", "one\ntwo"},
+      {"a<br>b<br/>c", "a\nb\nc"},
+      {"&lt;b&gt; &amp; &quot;&apos;&#65;&#x42;&nbsp;&bogus;", "<b> & \"'AB\xC2\xA0&bogus;"},
+      {"<b>bold</b> <i>it</i> <u>under</u> <a href='x'>link</a>", "bold it under link"},
+      {"<li>first</li><li>second</li>", "first\nsecond"},
+      {"<textformat leading='2'><font face='Arial'>x</font></textformat><unknown>y</unknown>", "xy"},
+      {"text<p align='right'>para</p>", "text\npara"},
+      {"<p>cut <b>short", "cut short"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EncodeUtf8(JoinSpans(HtmlSpans(U(c.html), base))), c.text) << c.html;
+  }
+
+  const auto spans = HtmlSpans(U("<p align=\"center\"><font size='+2' color='#00FF00'><b>G</b></font>n</p>"), base);
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_EQ(spans[0].format.align, TextAlign::Center);
+  EXPECT_DOUBLE_EQ(spans[0].format.size, 240 + 40);
+  EXPECT_EQ(spans[0].format.colour, (SwfRgba{0, 255, 0, 255}));
+  EXPECT_TRUE(spans[0].format.bold);
+  EXPECT_FALSE(spans[1].format.bold);
+  EXPECT_DOUBLE_EQ(spans[1].format.size, 240);
+
+  const auto face = HtmlSpans(U("<font face='Serif' size='30'>s</font>"), base);
+  EXPECT_EQ(face[0].format.face, "Serif");
+  EXPECT_FALSE(face[0].format.fontId.has_value());
+  EXPECT_DOUBLE_EQ(face[0].format.size, 600);
+}
+
+TEST(TextLayout, WrapsMarginsIndentLeadingAndAlignment) {
+  FixedFaces faces;
+  TextFormat format;
+  format.size = 200;  // characters of 100 twips, lines of 200 plus leading
+  auto lay = [&](const std::string& text, TextBox box, TextAlign align = TextAlign::Left) {
+    format.align = align;
+    return LayOutText(PlainSpans(U(text), format), box, faces);
+  };
+
+  // 1000 twips: ten characters a line.
+  const TextLayout wrapped = lay("one two three four five", {1000, true, 0, 0, 0, 0});
+  // The spaces where a line wraps belong to no line.
+  EXPECT_EQ(LineTexts(wrapped), (std::vector<std::string>{"one two", "three four", "five"}));
+  EXPECT_DOUBLE_EQ(wrapped.lines[1].glyphs[0].x, 0);
+  EXPECT_DOUBLE_EQ(wrapped.lines[1].baseline, 200 + 160);
+
+  // Without wrapping, one line however long; line breaks always start new lines.
+  EXPECT_EQ(LineTexts(lay("one two three four five", {1000, false, 0, 0, 0, 0})).size(), 1u);
+  EXPECT_EQ(LineTexts(lay("a\rb\r\nc\nd", {1000, false, 0, 0, 0, 0})), (std::vector<std::string>{"a", "b", "c", "d"}));
+
+  // A word wider than the line is broken inside.
+  EXPECT_EQ(LineTexts(lay("abcdefghijkl", {500, true, 0, 0, 0, 0})),
+            (std::vector<std::string>{"abcde", "fghij", "kl"}));
+
+  // Margins and the first line's indent narrow the lines; leading spaces them.
+  const TextLayout indented = lay("aaa bbb ccc", {1000, true, 100, 100, 200, 50});
+  EXPECT_EQ(LineTexts(indented), (std::vector<std::string>{"aaa", "bbb ccc"}));
+  EXPECT_DOUBLE_EQ(indented.lines[0].glyphs[0].x, 300);
+  EXPECT_DOUBLE_EQ(indented.lines[1].glyphs[0].x, 100);
+  EXPECT_DOUBLE_EQ(indented.lines[1].top, 200 + 50);
+
+  EXPECT_DOUBLE_EQ(lay("ab", {1000, false, 0, 0, 0, 0}, TextAlign::Right).lines[0].glyphs[0].x, 800);
+  EXPECT_DOUBLE_EQ(lay("ab", {1000, false, 0, 0, 0, 0}, TextAlign::Center).lines[0].glyphs[0].x, 400);
+  EXPECT_DOUBLE_EQ(lay("ab", {1000, false, 0, 100, 0, 0}, TextAlign::Right).lines[0].glyphs[0].x, 700);
+}
+
+TEST(TextField, PasswordMasksAndScriptsSetTextAndHtml) {
+  EditTextDefinition definition;
+  definition.password = true;
+  definition.initialText = "secret";
+  definition.variableName = "score";
+  TextField field(definition);
+  EXPECT_EQ(field.VariableName(), "score");
+  EXPECT_EQ(EncodeUtf8(JoinSpans(field.Spans())), "******");
+  EXPECT_EQ(field.Text(), "secret");
+
+  const std::uint64_t before = field.Revision();
+  field.SetHtmlText("<b>b&amp;w</b>");
+  EXPECT_NE(field.Revision(), before);
+  EXPECT_EQ(field.Text(), "b&w");
+  EXPECT_EQ(field.HtmlText(), "<b>b&amp;w</b>");
+  field.SetText("<b>");
+  EXPECT_EQ(field.Text(), "<b>");
+  field.SetScroll(0);
+  EXPECT_EQ(field.Scroll(), 1);
+}
+
+// A font of two glyphs: 'A' a 512 x 1024 block advancing 768, 'B' a 1024 x 512 block advancing
+// 1024, 256 units further apart when 'B' follows 'A'. At 400 twips a unit is 1/51.2 pixel.
+Bytes BlockFont(std::uint16_t id) {
+  ShapeWriter a(1);
+  a.Styles(-1, 1, -1);
+  a.Rectangle(0, -1024, 512, 0);
+  ShapeWriter b(1);
+  b.Styles(-1, 1, -1);
+  b.Rectangle(0, -512, 1024, 0);
+  test::LayoutFontSpec font;
+  font.glyphs = {a, b};
+  font.codes = u"AB";
+  font.advances = {768, 1024};
+  font.kerning = {{u'A', u'B', 256}};
+  return test::LayoutFontBody(id, font);
+}
+
+QImage RenderField(const EditTextSpec& field, const Bytes& font, QSize size = {240, 120}) {
+  MovieWriter movie(size.width() * 20, size.height() * 20, 12);
+  movie.Background(kWhite);
+  movie.Tag(48, font);
+  movie.Tag(37, test::EditTextBody(2, field));
+  movie.Place(PlaceSpec(1).Character(2).At(SwfMatrix::Translation(400, 400)));
+  movie.ShowFrame();
+  TSwfPlayer player;
+  EXPECT_TRUE(player.LoadMovieFromMemory(movie.Build()).ok());
+  return player.Render(size).convertToFormat(QImage::Format_RGB32);
+}
+
+int CountExactly(const QImage& image, SwfRgba colour, QRect area) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) count += image.pixel(x, y) == qRgb(colour.r, colour.g, colour.b);
+  }
+  return count;
+}
+
+int CountDark(const QImage& image, QRect area, bool inside) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (area.contains(x, y) == inside && qGray(image.pixel(x, y)) < 128) ++count;
+    }
+  }
+  return count;
+}
+
+TEST(TextFieldRender, EmbeddedGlyphsAtTheirExactPixels) {
+  EditTextSpec field;
+  field.right = 4000;
+  field.bottom = 2000;
+  field.fontId = 1;
+  field.fontHeight = 400;
+  field.colour = kRed;
+  field.useOutlines = true;
+  field.multiline = true;
+  field.leading = 100;
+  field.text = "AB\nA";
+  const QImage image = RenderField(field, BlockFont(1));
+  // The field's text starts 2 pixels in from (20, 20): 'A' over 22..31 x 22..41, 'B' (after 15
+  // pixels and 5 of kerning) over 42..61 x 32..41; the second line's baseline is 5 (descent) + 5
+  // (leading) + 20 (ascent) further down: 'A' over 22..31 x 52..71.
+  EXPECT_EQ(CountExactly(image, kRed, QRect(22, 22, 10, 20)), 200);
+  EXPECT_EQ(CountExactly(image, kRed, QRect(42, 32, 20, 10)), 200);
+  EXPECT_EQ(CountExactly(image, kRed, QRect(22, 52, 10, 20)), 200);
+  EXPECT_EQ(CountExactly(image, kRed, image.rect()), 600);
+
+  // Right aligned: the 40-pixel line ends at the text area's right edge, 2 pixels inside 220.
+  field.align = 1;
+  field.text = "AB";
+  const QImage right = RenderField(field, BlockFont(1));
+  EXPECT_EQ(CountExactly(right, kRed, QRect(178, 22, 10, 20)), 200);
+  EXPECT_EQ(CountExactly(right, kRed, right.rect()), 400);
+
+  // HTML text: a colour of its own, centred: the line's 40 pixels in the middle of 196.
+  field.align = 0;
+  field.html = true;
+  field.text = "<p align='center'><font color='#0000ff'>AB</font></p>";
+  const QImage html = RenderField(field, BlockFont(1));
+  EXPECT_EQ(CountExactly(html, kBlue, QRect(100, 22, 10, 20)), 200);
+  EXPECT_EQ(CountExactly(html, kRed, html.rect()), 0);
+}
+
+TEST(TextFieldRender, DeviceFontTextStaysInsideItsBox) {
+  EditTextSpec field;
+  field.right = 2000;  // a 100 x 40 pixel box at (20, 20)
+  field.bottom = 800;
+  field.fontId = 1;
+  field.fontHeight = 360;
+  field.text = "Device text longer than the box it is in";
+  const QRect box(20, 20, 100, 40);
+  for (const char* name : {"_sans", "_serif", "_typewriter", "No Such Font"}) {
+    const QImage image = RenderField(field, test::DeviceFontBody(1, name));
+    EXPECT_GT(CountDark(image, box, true), 60) << name;
+    EXPECT_EQ(CountDark(image, box, false), 0) << name;
+  }
+
+  // Wrapped over lines, with a border and background of its own.
+  field.wordWrap = true;
+  field.multiline = true;
+  field.bottom = 2000;
+  field.border = true;
+  const QImage wrapped = RenderField(field, test::DeviceFontBody(1, "_sans"));
+  EXPECT_GT(CountDark(wrapped, QRect(24, 45, 92, 20), true), 20);  // the second line
+  EXPECT_TRUE(qGray(wrapped.pixel(20, 60)) < 128);                 // the border
+  EXPECT_EQ(CountDark(wrapped, QRect(20, 20, 101, 101), false), 0);
+
+  // The password field shows stars, not the letters: fewer dark pixels than the text.
+  field.password = true;
+  field.wordWrap = false;
+  field.border = false;
+  field.text = "WWWW";
+  const int stars = CountDark(RenderField(field, test::DeviceFontBody(1, "_sans")), box, true);
+  field.password = false;
+  EXPECT_LT(stars * 2, CountDark(RenderField(field, test::DeviceFontBody(1, "_sans")), box, true));
+}
+
+TEST(TextFieldRender, AutoSizeGrowsTheBox) {
+  EditTextSpec field;
+  field.right = 400;  // 20 pixels: too narrow for the text
+  field.bottom = 400;
+  field.fontId = 1;
+  field.fontHeight = 400;
+  field.useOutlines = true;
+  field.colour = kRed;
+  field.text = "ABAB";
+  EXPECT_LT(CountExactly(RenderField(field, BlockFont(1)), kRed, QRect(0, 0, 240, 120)), 400);
+  field.autoSize = true;
+  EXPECT_EQ(CountExactly(RenderField(field, BlockFont(1)), kRed, QRect(0, 0, 240, 120)), 800);
+}
+
+TEST(TextFieldRender, TextSetByScriptShowsInTheNextPicture) {
+  EditTextSpec spec;
+  spec.right = 4000;
+  spec.bottom = 1000;
+  spec.fontId = 1;
+  spec.fontHeight = 400;
+  spec.useOutlines = true;
+  spec.colour = kBlack;
+  spec.variable = "score";
+  spec.text = "A";
+  MovieWriter writer(4800, 2400, 12);
+  writer.Background(kWhite);
+  writer.Tag(48, BlockFont(1));
+  writer.Tag(37, test::EditTextBody(2, spec));
+  writer.Place(PlaceSpec(1).Character(2));
+  writer.ShowFrame();
+  SwfMovie movie;
+  ASSERT_TRUE(movie.LoadFromMemory(writer.Build()).ok());
+  SwfStage stage(movie);
+  PaintCache cache;
+  QImage image(240, 120, QImage::Format_ARGB32_Premultiplied);
+  PaintStage(stage, image, ScaleMode::NoScale, cache);
+  EXPECT_EQ(CountExactly(image.convertToFormat(QImage::Format_RGB32), kBlack, image.rect()), 200);
+
+  TextField* field = stage.Root().objects.at(1)->textField.get();
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->VariableName(), "score");
+  field->SetText("BBB");
+  PaintStage(stage, image, ScaleMode::NoScale, cache);
+  EXPECT_EQ(CountExactly(image.convertToFormat(QImage::Format_RGB32), kBlack, image.rect()), 600);
+
+  // Scrolled to its second line, the field shows that line where the first was.
+  field->SetText("A\rB");
+  field->SetScroll(2);
+  PaintStage(stage, image, ScaleMode::NoScale, cache);
+  const QImage scrolled = image.convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(CountExactly(scrolled, kBlack, QRect(2, 12, 20, 10)), 200);
+  EXPECT_EQ(CountExactly(scrolled, kBlack, scrolled.rect()), 200);
+}
+
+}  // namespace
+}  // namespace vela
