@@ -8,10 +8,11 @@ constexpr double kDefaultFrameRate = 12;
 
 }  // namespace
 
-MovieScripts::MovieScripts(const SwfMovie& movie, ScriptHost host, ScriptLimits limits)
+MovieScripts::MovieScripts(const SwfMovie& movie, ScriptHost host, ScriptLimits limits, StageListener* listener)
     : movie_(movie), host_(std::move(host)), limits_(limits), enabled_(!movie.ActionScript3()) {
   if (!enabled_ && host_.note) host_.note("The movie's ActionScript 3 is not run; its timelines play without it.");
   stage_ = std::make_unique<SwfStage>(movie_, this);
+  stage_->SetListener(listener);
   stage_->Restart();
 }
 

@@ -17,8 +17,9 @@ namespace vela::script {
 
 class MovieScripts final : public StageScripts {
  public:
-  // The stage is made here and has played its first tick on return.
-  MovieScripts(const SwfMovie& movie, ScriptHost host, ScriptLimits limits = {});
+  // The stage is made here and has played its first tick on return, told to `listener` from the
+  // start when there is one.
+  MovieScripts(const SwfMovie& movie, ScriptHost host, ScriptLimits limits = {}, StageListener* listener = nullptr);
   ~MovieScripts() override;
   MovieScripts(const MovieScripts&) = delete;
   MovieScripts& operator=(const MovieScripts&) = delete;

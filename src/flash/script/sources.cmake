@@ -5,6 +5,7 @@ set(VELA_FLASH_SCRIPT_SOURCES
   interpreter.cpp
   movie_scripts.cpp
   object.cpp
+  sound_object.cpp
   value.cpp
   vm.cpp)
 list(TRANSFORM VELA_FLASH_SCRIPT_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -33,6 +33,7 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   datePrototype_ = prototype();
   script::InstallGlobals(*this);
   script::InstallClipMethods(*this);
+  script::InstallSound(*this);
 }
 
 Vm::~Vm() {

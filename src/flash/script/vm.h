@@ -12,6 +12,7 @@
 
 #include "flash/movie/display_list.h"
 #include "flash/script/object.h"
+#include "flash/script/script_sounds.h"
 
 namespace vela::script {
 
@@ -28,6 +29,8 @@ struct ScriptHost {
   std::function<void(const std::string&)> trace;
   // A note for the conversion log; each kind is given once per movie.
   std::function<void(const std::string&)> note;
+  // The movie's sound track for Sound objects; without one they play nothing.
+  ScriptSounds* sounds = nullptr;
 };
 
 // A script stopped by a limit.
@@ -89,6 +92,14 @@ class Vm {
   Object* MakeObject();
   ArrayObject* MakeArray(std::vector<Value> items = {});
   FunctionObject* MakeNative(NativeFunction function, int length = 0);
+  // An object of a built-in kind of its own (Sound), counted against the object limit.
+  template <typename T>
+  T* MakeOf(Object* prototype) {
+    if (heap_.Count() > limits_.objects) throw ScriptAbort{"a script made more objects than the limit"};
+    T* made = heap_.Make<T>();
+    made->proto = prototype;
+    return made;
+  }
   std::string Checked(std::string text);
   void CheckArray(std::size_t items);
   Object* Global() const { return global_; }
@@ -170,5 +181,6 @@ class Vm {
 // The globals, built-in objects and MovieClip methods (globals.cpp, clip_methods.cpp).
 void InstallGlobals(Vm& vm);
 void InstallClipMethods(Vm& vm);
+void InstallSound(Vm& vm);
 
 }  // namespace vela::script
