@@ -331,6 +331,7 @@ void SwfStage::Attach(DisplayObject& parent, std::shared_ptr<DisplayObject> obje
   object->parent = &parent;
   DisplayObject& placed = *object;
   container.objects[placed.depth] = std::move(object);
+  if (placed.textField && scripts_) scripts_->FieldPlaced(placed);
   if (!placed.IsSprite()) return;
   execution_.push_back(container.objects[placed.depth]);
   if (scripts_) scripts_->Created(placed);

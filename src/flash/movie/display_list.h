@@ -87,6 +87,8 @@ class StageScripts {
   virtual void FrameReached(DisplayObject& clip, const FrameScripts& scripts) = 0;
   // A sprite leaves the stage.
   virtual void Removing(DisplayObject& clip) = 0;
+  // A text field is new on the stage (its variable binds to it).
+  virtual void FieldPlaced(DisplayObject& field) = 0;
   // The end of a tick's frame steps: the queued scripts run.
   virtual void RunQueued() = 0;
 };

@@ -75,6 +75,10 @@ void MovieScripts::Removing(DisplayObject& clip) {
   QueueClipEvents(clip, clip_events::kUnload, "onUnload", true);
 }
 
+void MovieScripts::FieldPlaced(DisplayObject& field) {
+  if (enabled_) vm_->FieldPlaced(field);
+}
+
 void MovieScripts::RunQueued() {
   if (!enabled_) return;
   SyncClock();
@@ -101,6 +105,7 @@ void MovieScripts::RunQueued() {
     }
   }
   for (const Vm::Interval& interval : due) vm_->RunCallback(interval.function, interval.self, interval.args);
+  vm_->ShowBoundVariables();
   // Unreachable objects go between ticks, when no script runs.
   if (vm_->HeapCount() > nextCollect_) {
     vm_->Collect({});

@@ -32,6 +32,7 @@ class MovieScripts final : public StageScripts {
   void Event(DisplayObject& clip, std::uint32_t event) override;
   void FrameReached(DisplayObject& clip, const FrameScripts& scripts) override;
   void Removing(DisplayObject& clip) override;
+  void FieldPlaced(DisplayObject& field) override;
   void RunQueued() override;
 
  private:

@@ -6,6 +6,7 @@ set(VELA_FLASH_SCRIPT_SOURCES
   movie_scripts.cpp
   object.cpp
   sound_object.cpp
+  text_fields.cpp
   value.cpp
   vm.cpp)
 list(TRANSFORM VELA_FLASH_SCRIPT_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -31,9 +31,11 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   numberPrototype_ = prototype();
   booleanPrototype_ = prototype();
   datePrototype_ = prototype();
+  textFieldPrototype_ = prototype();
   script::InstallGlobals(*this);
   script::InstallClipMethods(*this);
   script::InstallSound(*this);
+  script::InstallTextField(*this);
 }
 
 Vm::~Vm() {
@@ -99,7 +101,7 @@ FunctionObject* Vm::MakeNative(NativeFunction function, int length) {
 ClipObject* Vm::ClipOf(DisplayObject& clip) {
   if (clip.scriptObject != nullptr) return static_cast<ClipObject*>(clip.scriptObject);
   ClipObject* object = heap_.Make<ClipObject>();
-  object->proto = clipPrototype_;
+  object->proto = clip.textField ? textFieldPrototype_ : clipPrototype_;
   object->clip = clip.shared_from_this();
   clip.scriptObject = object;
   return object;
@@ -108,7 +110,8 @@ ClipObject* Vm::ClipOf(DisplayObject& clip) {
 void Vm::Collect(const std::vector<Object*>& extraRoots) {
   std::vector<Object*> roots = extraRoots;
   roots.insert(roots.end(), {global_, objectPrototype_, functionPrototype_, arrayPrototype_, clipPrototype_,
-                             stringPrototype_, numberPrototype_, booleanPrototype_, datePrototype_});
+                             stringPrototype_, numberPrototype_, booleanPrototype_, datePrototype_,
+                             textFieldPrototype_});
   std::vector<DisplayObject*> clips;
   auto addClip = [&](DisplayObject& clip) {
     if (clip.scriptObject) roots.push_back(clip.scriptObject);
@@ -250,7 +253,9 @@ std::string Vm::TypeOf(const Value& value) const {
       return "string";
     case Value::Kind::Object:
       if (value.object->kind == ObjectKind::Function) return "function";
-      if (value.object->kind == ObjectKind::Clip) return "movieclip";
+      if (value.object->kind == ObjectKind::Clip) {
+        return static_cast<ClipObject*>(value.object)->clip->textField ? "object" : "movieclip";
+      }
       return "object";
   }
   return "undefined";
@@ -366,6 +371,7 @@ Value Vm::GetMember(Object* object, const std::string& name) {
       if (key == Key("_root") || key == Key("_level0")) return Value(ClipOf(stage_.RootClip()));
       if (key == Key("_global")) return Value(global_);
     }
+    if (Value field; clip.textField && FieldMember(clip, Key(name), field)) return field;
   } else if (object->kind == ObjectKind::Primitive && name == "length") {
     const Value& primitive = static_cast<PrimitiveObject*>(object)->primitive;
     if (primitive.IsString()) return Value(static_cast<double>(primitive.string.size()));
@@ -382,7 +388,7 @@ Value Vm::GetMember(Object* object, const std::string& name) {
       DisplayObject& clip = *static_cast<ClipObject*>(object)->clip;
       if (clip.children) {
         for (auto& [depth, child] : clip.children->objects) {
-          if (Key(child->name) == key && child->IsSprite()) return Value(ClipOf(*child));
+          if (Key(child->name) == key && (child->IsSprite() || child->textField)) return Value(ClipOf(*child));
         }
       }
     }
@@ -437,6 +443,9 @@ void Vm::SetMember(Object* object, const std::string& name, Value value) {
       array->items[index] = std::move(value);
       return;
     }
+  } else if (object->kind == ObjectKind::Clip && static_cast<ClipObject*>(object)->clip->textField &&
+             SetFieldMember(*static_cast<ClipObject*>(object)->clip, Key(name), value)) {
+    return;
   } else if (object->kind == ObjectKind::Clip && !name.empty() && name[0] == '_') {
     const int index = ClipPropertyIndex(name);
     if (index >= 0) {

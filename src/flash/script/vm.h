@@ -111,6 +111,7 @@ class Vm {
   Object* NumberPrototype() const { return numberPrototype_; }
   Object* BooleanPrototype() const { return booleanPrototype_; }
   Object* DatePrototype() const { return datePrototype_; }
+  Object* TextFieldPrototype() const { return textFieldPrototype_; }
   SwfStage& Stage() { return stage_; }
   ScriptHost& Host() { return host_; }
   double Random();
@@ -126,6 +127,15 @@ class Vm {
   void SetClipProperty(DisplayObject& clip, int index, const Value& value);
   // Index of a display property name (_x, _alpha...); -1 for others.
   static int ClipPropertyIndex(const std::string& name);
+
+  // Text fields (text_fields.cpp). A field placed on the stage: its variable, when unset, takes
+  // the field's text, else the field shows it.
+  void FieldPlaced(DisplayObject& field);
+  // Every field bound to a variable shows its value; after each tick's scripts.
+  void ShowBoundVariables();
+  // A text field's own members (text, htmlText, variable) by key; false for any other.
+  bool FieldMember(DisplayObject& field, const std::string& key, Value& value);
+  bool SetFieldMember(DisplayObject& field, const std::string& key, const Value& value);
 
   // Intervals made by setInterval, run by the runtime as the clock passes them.
   struct Interval {
@@ -151,6 +161,8 @@ class Vm {
   Object* Holder(Object* object, const std::string& name);
   Object* home_ = nullptr;  // where the method about to be called was found
   Value SuperOf(Frame& frame);
+  // The object and member name a field's variable names; false when it names none.
+  bool BoundVariable(DisplayObject& field, Object*& owner, std::string& name);
 
   SwfStage& stage_;
   ScriptHost host_;
@@ -166,6 +178,7 @@ class Vm {
   Object* numberPrototype_ = nullptr;
   Object* booleanPrototype_ = nullptr;
   Object* datePrototype_ = nullptr;
+  Object* textFieldPrototype_ = nullptr;
   std::vector<Frame*> frames_;  // running activations, for the collector
   std::vector<Interval> intervals_;
   int intervalIds_ = 0;
@@ -178,9 +191,11 @@ class Vm {
   friend class Globals;
 };
 
-// The globals, built-in objects and MovieClip methods (globals.cpp, clip_methods.cpp).
+// The globals, built-in objects, MovieClip methods, Sound and TextField (globals.cpp,
+// clip_methods.cpp, sound_object.cpp, text_fields.cpp).
 void InstallGlobals(Vm& vm);
 void InstallClipMethods(Vm& vm);
 void InstallSound(Vm& vm);
+void InstallTextField(Vm& vm);
 
 }  // namespace vela::script
