@@ -294,6 +294,16 @@ void ConversionRun::DeleteTemporaryCopy() {
   std::filesystem::remove(sourceInUse_, error);
 }
 
+std::string ConversionRun::FlashSoundFile() { return TempFolder() + "swftovideo.mp3"; }
+
+void ConversionRun::RemoveFlashWorkingFiles() {
+  // A worker still reading the copy or writing the sound removes them when it ends.
+  if (flashStepActive_ || audioWorker_ || commandWorker_) return;
+  DeleteTemporaryCopy();
+  std::error_code error;
+  std::filesystem::remove(FlashSoundFile(), error);
+}
+
 void ConversionRun::WaitWhile(const bool& flag) {
   while (flag && !cancelRequested_) {
     QEventLoop loop;
@@ -304,7 +314,8 @@ void ConversionRun::WaitWhile(const bool& flag) {
 
 void ConversionRun::RunFlashPath(const std::string& target, double frameRate, std::int64_t start, std::int64_t end,
                                  std::int32_t sourceWidth, std::int32_t sourceHeight) {
-  const std::string soundFile = TempFolder() + "swftovideo.mp3";
+  const std::string soundFile = FlashSoundFile();
+  flashStepActive_ = true;
   cancelRequested_ = false;
   std::error_code error;
   std::filesystem::remove(soundFile, error);
@@ -352,6 +363,8 @@ void ConversionRun::RunFlashPath(const std::string& target, double frameRate, st
   }
 
   DeleteFiles(frameFolder_, "*.jpg");
+  flashStepActive_ = false;
+  RemoveFlashWorkingFiles();
   if (captureFailed) {
     DeleteTemporaryCopy();
     ScheduleFileStep(currentIndex_ + 1);
@@ -445,6 +458,7 @@ void ConversionRun::MonitorAudio() {
     flashAudioPhase_ = false;  // the movie's sound is ready; its step goes on by itself
   }
   audioWorker_.reset();
+  RemoveFlashWorkingFiles();
   if (goOn && !aborted_) ScheduleFileStep(currentIndex_ + 1);
   if (!running_ || aborted_) timerRefreshAudio_.stop();
 }
@@ -457,6 +471,7 @@ void ConversionRun::MonitorCommand() {
   ReportWorkerEnd(*commandWorker_, true);
   commandWorker_.reset();
   DeleteTemporaryCopy();
+  RemoveFlashWorkingFiles();
   if (!aborted_) ScheduleFileStep(currentIndex_ + 1);
   if (!running_ || aborted_) timerRefreshFrameEx_.stop();
 }

@@ -73,6 +73,10 @@ class ConversionRun {
   void ShowProgress(const TConvertWorker& worker, bool countsFrames);
   void ReportWorkerEnd(const TConvertWorker& worker, bool makeThumbnail);
   void DeleteTemporaryCopy();
+  static std::string FlashSoundFile();
+  // The expanded copy of a movie and its extracted sound, once neither the step nor a worker
+  // needs them.
+  void RemoveFlashWorkingFiles();
   void WaitWhile(const bool& flag);
   void ScheduleFileStep(int index);
   void MarkAborted();
@@ -102,6 +106,7 @@ class ConversionRun {
   std::string sourceInUse_;
   bool temporaryCopy_ = false;
   bool cancelRequested_ = false;
+  bool flashStepActive_ = false;
   bool flashAudioPhase_ = false;
   bool flashCapturePhase_ = false;
   bool flashEncodeWait_ = false;
