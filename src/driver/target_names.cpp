@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "core/file_utils.h"
+
 namespace fs = std::filesystem;
 
 namespace vela {
@@ -35,9 +37,8 @@ bool TargetNames::Taken(const std::string& path) const {
 TargetNames::Target TargetNames::Next(const std::string& folder, const std::string& fileName,
                                       const std::string& extension) {
   Target target{folder + "/" + ChangeFileExt(fileName, extension), false};
-  const std::string stem = ChangeFileExt(fileName, "");
   for (int copy = 2; Taken(target.path); ++copy) {
-    target.path = folder + "/" + stem + " (" + std::to_string(copy) + ")" + extension;
+    target.path = folder + "/" + NumberedName(ChangeFileExt(fileName, extension), copy);
     target.renamed = true;
   }
   used_.insert(Normal(target.path));
