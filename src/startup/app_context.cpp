@@ -44,7 +44,7 @@ void AppContext::EnsureInstallationId() {
 
 void AppContext::UnpackSkinImages() {
   UnpackFolder = TempFolder() + LocSetting.AppGuid() + "/";
-  SkinPackage.ExtractImages(UnpackFolder);
+  if (const Status unpacked = SkinPackage.ExtractImages(UnpackFolder); !unpacked) SkinProblem = unpacked.message();
 }
 
 }  // namespace vela

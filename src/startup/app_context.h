@@ -22,6 +22,8 @@ class AppContext {
   std::string SkinFile;
   std::string LocSettingFile;
   std::string UnpackFolder;  // temporary folder + APPGUID + "/"
+  // Why parts of the skin were not unpacked; empty when all of it was.
+  std::string SkinProblem;
 
   // Created in this order.
   TCustomGlassPackage SkinPackage;

@@ -44,7 +44,7 @@ class TransferWindow : public ::testing::Test {
   void SetUp() override {
     test::Application();
     ASSERT_TRUE(package.LoadFromFile(test::AppFolder() + "skin/default.gskin"));
-    package.ExtractImages(dir.Folder() + "unpack/");
+    ASSERT_TRUE(package.ExtractImages(dir.Folder() + "unpack/"));
     appFolder = dir.Folder() + "app/";
     sourceFolder = dir.Folder() + "out/";
     fs::create_directories(appFolder);
