@@ -102,9 +102,8 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   for (const std::string& file : options.files) {
     std::error_code error;
     const std::string path = std::filesystem::absolute(file, error).lexically_normal().string();
-    if (!ImportSourceFile(context.AppPath, path, context.FileList, &captureWindow)) {
-      std::fprintf(stderr, "vela-convert: \"%s\" is neither media the engine can read nor a Flash movie; skipped\n",
-                   file.c_str());
+    if (const Status imported = ImportSourceFile(context.AppPath, path, context.FileList, &captureWindow); !imported) {
+      std::fprintf(stderr, "vela-convert: \"%s\" skipped: %s\n", file.c_str(), imported.message().c_str());
       everyFileImported = false;
       continue;
     }

@@ -208,12 +208,17 @@ void Tfrm00_Main::ButtonClicked(const std::string& name) {
 
 void Tfrm00_Main::AddFiles() {
   const std::vector<std::string> files = dialogs_.OpenFiles(supportFilter_, kAddDialogFilterIndex);
+  std::string leftOut;
   for (const std::string& file : files) {
-    (void)ImportSourceFile(context_.AppPath, file, context_.FileList, swfCtl_.get());
+    if (const Status imported = ImportSourceFile(context_.AppPath, file, context_.FileList, swfCtl_.get()); !imported) {
+      leftOut += "\n" + file + ": " + imported.message();
+    }
     content_->Sources().RefreshList();
     // The list grows visibly while a long selection is read.
     LetEventsRun();
   }
+  // One message for the whole selection, after it was read.
+  if (!leftOut.empty()) dialogs_.ShowInformation("These files were not added:\n" + leftOut);
 }
 
 void Tfrm00_Main::ClearFiles() {

@@ -88,9 +88,18 @@ TEST_F(ConvertProgram, ConvertsForThePspAndPrintsTheLog) {
 TEST_F(ConvertProgram, SkipsWhatItCannotReadAndSaysSoInItsStatus) {
   ASSERT_TRUE(test::MakeMedia("-f lavfi -i sine=sample_rate=22050 -t 1.5 -c:a aac " + media.File("song.m4a")));
   test::WriteFile(media.File("notes.txt"), "not media");
-  const Outcome outcome = Run("--type 5 --out '" + out.path().string() + "' song.m4a notes.txt");
+  test::WriteFile(media.File("cut.swf"), std::string("CWS\x0A\x00\x10\x00\x00\x78\x9C", 10));
+  const Outcome outcome = Run("--type 5 --out '" + out.path().string() + "' song.m4a notes.txt cut.swf gone.mp4");
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.errors.find("\"notes.txt\" is neither media"), std::string::npos) << outcome.errors;
+  // Each with the reason of the reader that refused it.
+  EXPECT_NE(outcome.errors.find("vela-convert: \"notes.txt\" skipped: Cannot open input"), std::string::npos)
+      << outcome.errors;
+  EXPECT_NE(outcome.errors.find("vela-convert: \"cut.swf\" skipped: The Flash movie cannot be read: "),
+            std::string::npos)
+      << outcome.errors;
+  EXPECT_NE(outcome.errors.find("vela-convert: \"gone.mp4\" skipped: The file does not exist.\n"),
+            std::string::npos)
+      << outcome.errors;
   const std::string output = out.File("song.mp4");
   EXPECT_EQ(test::CountStreams(output, "v"), 0);
   EXPECT_EQ(test::ProbeStream(output, "a:0").at("codec_name"), "aac");

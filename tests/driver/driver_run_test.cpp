@@ -252,7 +252,6 @@ TEST_F(DriverRun, ImportFillsTheRecordFromTheMediaReport) {
   TFileList list;
   EXPECT_TRUE(ImportSourceFile(app.Folder(), two, list, nullptr));
   EXPECT_TRUE(ImportSourceFile(app.Folder(), silent, list, nullptr));
-  EXPECT_FALSE(ImportSourceFile(app.Folder(), media.File("notes.txt"), list, nullptr));
   EXPECT_TRUE(ImportSourceFile(app.Folder(), media.File("movie.swf"), list, nullptr));
   ASSERT_EQ(list.Count(), 3);
 
@@ -281,6 +280,45 @@ TEST_F(DriverRun, ImportFillsTheRecordFromTheMediaReport) {
   TSWFFile parsed;
   ASSERT_TRUE(parsed.LoadFromFile(media.File("movie.swf")));
   EXPECT_EQ(movie.FFileDuration, static_cast<std::int64_t>(parsed.FileLength) * 100) << "no player: the placeholder";
+}
+
+// Every file that is not added says why, in the words of the part that refused it.
+TEST_F(DriverRun, FilesThatCannotBeAddedSayWhy) {
+  test::TempDir media;
+  test::TempDir app;
+  test::TempDir noEngine;
+  fs::create_symlink(test::AppFolder() + "libVelaMMConvert.so", app.File("libVelaMMConvert.so"));
+  test::WriteFile(media.File("notes.txt"), "not media");
+  Bytes broken = samples::MovieBytes('F', 7);
+  broken.resize(broken.size() / 2);  // a tag runs past the end
+  test::WriteFile(media.File("broken.swf"), std::string(broken.begin(), broken.end()));
+  const std::string clip = media.File("clip.avi");
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=160x120:rate=10 -t 0.5 -c:v mpeg4 " + clip));
+  fs::create_directories(media.File("folder.mp4"));
+  const std::string longName = media.Folder() + std::string(250, 'n') + ".avi";
+  fs::create_symlink(clip, longName);
+
+  struct Case {
+    std::string app;
+    std::string path;
+    std::string reason;  // the start of the message
+  };
+  const Case cases[] = {
+      {app.Folder(), media.File("gone.mp4"), "The file does not exist."},
+      {app.Folder(), media.File("folder.mp4"), "This is a folder, not a file."},
+      {app.Folder(), media.File("broken.swf"), "The Flash movie cannot be read: "},
+      {app.Folder(), media.File("notes.txt"), ""},
+      {app.Folder(), longName, "The file name is longer than 255 characters"},
+      {noEngine.Folder(), clip, "Cannot load the conversion engine: "},
+  };
+  for (const Case& c : cases) {
+    TFileList list;
+    const Status imported = ImportSourceFile(c.app, c.path, list, nullptr);
+    EXPECT_FALSE(imported) << c.path;
+    EXPECT_EQ(imported.message().rfind(c.reason, 0), 0u) << c.path << ": " << imported.message();
+    EXPECT_FALSE(imported.message().empty()) << c.path;
+    EXPECT_EQ(list.Count(), 0);
+  }
 }
 
 }  // namespace

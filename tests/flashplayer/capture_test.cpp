@@ -158,7 +158,7 @@ class FlashRun : public ::testing::Test {
     f.run->SetFlashPlayer(&window);
   }
 
-  bool Add(const std::string& path) { return ImportSourceFile(f.app.Folder(), path, f.sources, &window); }
+  bool Add(const std::string& path) { return ImportSourceFile(f.app.Folder(), path, f.sources, &window).ok(); }
 
   test::RunFixture f{kPspType, kPspStandardRow};
   Tfrm09_SwfCtl window;
