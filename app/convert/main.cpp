@@ -43,7 +43,7 @@ int ListTypes(const AppContext& context) {
   for (int n = 1; n < 100; ++n) {
     OutputTypePresets presets(context.AppPath);
     if (!std::filesystem::exists(presets.PresetFilePath(n))) continue;
-    (void)presets.SelectOutputType(n, context.LocSetting);
+    if (!presets.ReadOutputType(n, context.LocSetting)) continue;
     const TMp4SettingObj& settings = presets.Settings();
     std::printf("%d  format \"%s\", extension \"%s\", %s, %d presets\n", n, settings.FileFormat().c_str(),
                 settings.FileExt().c_str(), KindName(settings.OutType()), presets.Count());
@@ -53,8 +53,12 @@ int ListTypes(const AppContext& context) {
 
 int ListPresets(const AppContext& context, int outputType) {
   OutputTypePresets presets(context.AppPath);
-  if (const Status selected = presets.SelectOutputType(outputType, context.LocSetting); !selected) {
-    std::fprintf(stderr, "vela-convert: %s\n", selected.message().c_str());
+  if (!std::filesystem::exists(presets.PresetFilePath(outputType))) {
+    std::fprintf(stderr, "vela-convert: there is no output type %d (see --list-types)\n", outputType);
+    return kExitUsage;
+  }
+  if (const Status read = presets.ReadOutputType(outputType, context.LocSetting); !read) {
+    std::fprintf(stderr, "vela-convert: %s\n", read.message().c_str());
     return kExitUsage;
   }
   for (int row = 0; row < presets.Count(); ++row) {

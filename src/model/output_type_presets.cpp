@@ -23,14 +23,14 @@ bool OutputTypePresets::MaintenanceMode() const {
   return std::filesystem::exists(appPath_ + kMaintenanceFlagFile, error);
 }
 
-Status OutputTypePresets::SelectOutputType(int n, const TLocSetting& localSettings) {
+Status OutputTypePresets::LoadOutputType(int n, const TLocSetting& localSettings, bool& exists) {
   outputType_ = n;
   const std::string path = PresetFilePath(n);
   // A fresh list per type, so that a file that cannot be read never takes another type's place
   // and nothing is ever saved over it.
   list_ = std::make_unique<TProFileList>();
   std::error_code error;
-  const bool exists = std::filesystem::exists(path, error);
+  exists = std::filesystem::exists(path, error);
   const bool unreadable = exists && !list_->LoadFromFile(path);
   settings_ = list_->Settings();
   initialRow_ = PresetRowFor(localSettings.OutProfile(n, 0), list_->Count());
@@ -39,8 +39,23 @@ Status OutputTypePresets::SelectOutputType(int n, const TLocSetting& localSettin
                          "\" cannot be read. It was left as it is; presets of this type cannot be saved until it "
                          "is repaired or removed.");
   }
+  return Status::Ok();
+}
+
+Status OutputTypePresets::SelectOutputType(int n, const TLocSetting& localSettings) {
+  bool exists = false;
+  if (Status loaded = LoadOutputType(n, localSettings, exists); !loaded) return loaded;
+  const std::string path = PresetFilePath(n);
+  std::error_code error;
   std::filesystem::create_directories(appPath_ + kPresetFolder, error);
   if (!list_->SaveToFile(path)) return Status::Error("Cannot write the preset file \"" + path + "\".");
+  return Status::Ok();
+}
+
+Status OutputTypePresets::ReadOutputType(int n, const TLocSetting& localSettings) {
+  bool exists = false;
+  if (Status loaded = LoadOutputType(n, localSettings, exists); !loaded) return loaded;
+  if (!exists) return Status::Error("There is no preset file \"" + PresetFilePath(n) + "\".");
   return Status::Ok();
 }
 

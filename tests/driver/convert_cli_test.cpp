@@ -1,6 +1,8 @@
 // vela-convert end to end: the program in a folder of its own with the real engine and presets,
 // media made by the ffmpeg program, outputs judged by ffprobe.
 #include <gtest/gtest.h>
+
+#include <map>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -122,6 +124,23 @@ TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
   const Outcome presets = Run("--list-presets 6");
   EXPECT_EQ(presets.status, 0);
   EXPECT_EQ(presets.lines.size(), 5u);
+
+  // Listing only reads: no preset file is written, and a type that does not exist is an error.
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> before;
+  for (const auto& entry : fs::directory_iterator(app.File("Preset"))) {
+    before[entry.path().string()] = {test::ReadFile(entry.path().string()), entry.last_write_time()};
+  }
+  const Outcome missing = Run("--list-presets 42");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.errors.find("there is no output type 42"), std::string::npos) << missing.errors;
+  EXPECT_TRUE(missing.lines.empty());
+  (void)Run("--list-types");  // the outcome was checked above; here only what it leaves counts
+  (void)Run("--list-presets 3");
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> after;
+  for (const auto& entry : fs::directory_iterator(app.File("Preset"))) {
+    after[entry.path().string()] = {test::ReadFile(entry.path().string()), entry.last_write_time()};
+  }
+  EXPECT_TRUE(after == before) << "preset files were created or rewritten";
 
   struct Case {
     const char* arguments;
