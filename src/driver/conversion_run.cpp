@@ -144,15 +144,17 @@ void ConversionRun::ConvertFileAt(int index) {
   currentFileName_ = item.FFileName;
   currentIndex_ = index;
 
-  const TargetNames::Target target = targets_->Next(outputFolder_, item.FFileName, fileExtension_);
+  const TargetNames::Target target = targets_->Next(outputFolder_, item.FFileName, fileExtension_, location);
   console_.SetMainInfo(OneOf(index + 1, count));
   console_.SetFileProgress(0);
   console_.AppendLog(OneOf(index + 1, count));
   console_.AppendLog("    Source : " + location);
   console_.AppendLog("    Target : " + target.path);
   if (target.renamed) {
-    console_.AppendLog("    (renamed: another file of this conversion already has the name " +
-                       Quoted(ChangeFileExt(item.FFileName, fileExtension_)) + ")");
+    const std::string name = Quoted(ChangeFileExt(item.FFileName, fileExtension_));
+    console_.AppendLog(target.sourceHasTheName
+                           ? "    (renamed: the source has the name " + name + ")"
+                           : "    (renamed: another file of this conversion already has the name " + name + ")");
   }
   console_.AppendLog("Start...");
 

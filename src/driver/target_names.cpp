@@ -35,8 +35,9 @@ bool TargetNames::Taken(const std::string& path) const {
 }
 
 TargetNames::Target TargetNames::Next(const std::string& folder, const std::string& fileName,
-                                      const std::string& extension) {
-  Target target{folder + "/" + ChangeFileExt(fileName, extension), false};
+                                      const std::string& extension, const std::string& source) {
+  Target target{folder + "/" + ChangeFileExt(fileName, extension), false, false};
+  target.sourceHasTheName = !source.empty() && Normal(target.path) == Normal(source);
   for (int copy = 2; Taken(target.path); ++copy) {
     target.path = folder + "/" + NumberedName(ChangeFileExt(fileName, extension), copy);
     target.renamed = true;

@@ -17,13 +17,15 @@ class TargetNames {
   // `sources` are the paths of every source of the run.
   explicit TargetNames(const std::set<std::string>& sources);
 
-  // The target for `fileName` in `folder` (folder + "/" + name with `extension`) and whether it
-  // had to be renamed.
+  // The target for `fileName` in `folder` (folder + "/" + name with `extension`), whether it had
+  // to be renamed, and whether the name it first had is that of its own `source`.
   struct Target {
     std::string path;
     bool renamed = false;
+    bool sourceHasTheName = false;
   };
-  Target Next(const std::string& folder, const std::string& fileName, const std::string& extension);
+  Target Next(const std::string& folder, const std::string& fileName, const std::string& extension,
+              const std::string& source = {});
 
  private:
   bool Taken(const std::string& path) const;

@@ -155,16 +155,22 @@ TEST_F(DriverRun, SameNamesAndUnquotablePathsDoNotOverwrite) {
   const std::string again = Clip(f.media, "other/a.avi", "320x240", 1);
   const std::string quoted = f.media.File("say \"hi\".avi");
   fs::rename(Clip(f.media, "hi.avi", "320x240", 1), quoted);
-  for (const auto& path : {avi, again, quoted}) ASSERT_TRUE(f.Add(path));
+  const std::string inOutput = Clip(f.out, "b.mp4", "320x240", 1);  // converted into its own folder
+  for (const auto& path : {avi, again, quoted, inOutput}) ASSERT_TRUE(f.Add(path));
   ASSERT_TRUE(f.RunToEnd());
 
   EXPECT_TRUE(fs::exists(f.out.File("a.mp4")));
   EXPECT_TRUE(fs::exists(f.out.File("a (2).mp4")));
-  EXPECT_FALSE(LinesFrom(f.console->log, "    Target : " + f.out.File("a (2).mp4")).empty());
+  const auto second = LinesFrom(f.console->log, "    Target : " + f.out.File("a (2).mp4"));
+  ASSERT_GE(second.size(), 2u);
+  EXPECT_EQ(second[1], "    (renamed: another file of this conversion already has the name \"a.mp4\")");
+  const auto own = LinesFrom(f.console->log, "    Target : " + f.out.File("b (2).mp4"));
+  ASSERT_GE(own.size(), 2u);
+  EXPECT_EQ(own[1], "    (renamed: the source has the name \"b.mp4\")");
   const auto refused = LinesFrom(f.console->log, "File \"" + quoted + "\" Convert Failed.");
   ASSERT_GE(refused.size(), 2u);
   EXPECT_NE(refused[1].find("double quote"), std::string::npos);
-  EXPECT_EQ(f.run->Results().converted, 2);
+  EXPECT_EQ(f.run->Results().converted, 3);
   EXPECT_EQ(f.run->Results().refused, 1);
   EXPECT_EQ(LinesFrom(f.console->log, "All Finished").size(), 1u);
 }
