@@ -440,6 +440,9 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
     return;
   }
   ++tally_.converted;
+  // The last tick may have come before the end, or the range may reach past the source's end.
+  console_.SetFileProgress(100);
+  console_.SetSubInfo(currentFileName_ + ":100%");
   console_.AppendLog("File " + Quoted(location) + " Convert Finished.");
   if (makeThumbnail && fileFormat_ == "psp") {
     (void)MakeDeviceThumbnail(appPath_, sources_.Item(currentIndex_).ReadText(kDestFileAttribute));

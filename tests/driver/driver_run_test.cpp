@@ -102,6 +102,18 @@ TEST_F(DriverRun, PspRunLogsEveryFileLetterboxesAndMakesThumbnails) {
   EXPECT_EQ(f.sources.Item(1).ReadText(kDestFileAttribute), out + "/wide.mp4");
 }
 
+// A file whose range reaches past its end still finishes at 100 %.
+TEST_F(DriverRun, FinishedFileEndsAtAHundredPercent) {
+  RunFixture f(5, 0);
+  ASSERT_TRUE(f.Add(Clip(f.media, "short.avi", "160x120", 1)));
+  TFileItem& item = f.sources.Item(0);
+  item.FEndPoint = 3000000;
+  item.StoreFields();
+  ASSERT_TRUE(f.RunToEnd());
+  EXPECT_EQ(f.run->Results().converted, 1);
+  EXPECT_EQ(f.console->subInfo, "short.avi:100%");
+}
+
 TEST_F(DriverRun, StopDuringAFileAbortsTheRun) {
   RunFixture f(kPspType, kPspStandardRow);
   const std::string longClip = Clip(f.media, "long.avi", "640x480", 60);

@@ -90,6 +90,13 @@ TEST_F(FrameCapture, RangeIsCutToTheMovieAndNumberedFromOne) {
     ASSERT_EQ(picture.size(), QSize(200, 100)) << file;
     EXPECT_NEAR(BarAt(picture), (file - 1) * 2, 1) << "file " << file << " holds movie frame " << file - 1;
   }
+
+  // A count that is no multiple of ten still ends on every frame.
+  progress.clear();
+  const FrameCaptureResult odd = Capture(Movie(MovingBar(75, 25)), 25, 0, 10, 200, 200, 100);
+  ASSERT_EQ(odd.outcome, FrameCaptureOutcome::Captured) << odd.error;
+  EXPECT_EQ(progress.back(), "Finished Frames: 75 of 75");
+  EXPECT_EQ(console.subInfo, "Finished Frames: 75 of 75");
 }
 
 TEST_F(FrameCapture, StartAtTwoAndAHalfSecondsBeginsWithFrameThirty) {
