@@ -444,6 +444,7 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
   console_.SetFileProgress(100);
   console_.SetSubInfo(currentFileName_ + ":100%");
   console_.AppendLog("File " + Quoted(location) + " Convert Finished.");
+  if (!worker.DamageNote().empty()) console_.AppendLog(worker.DamageNote());
   if (makeThumbnail && fileFormat_ == "psp") {
     (void)MakeDeviceThumbnail(appPath_, sources_.Item(currentIndex_).ReadText(kDestFileAttribute));
   }

@@ -2,6 +2,7 @@
 // media made by the ffmpeg program, outputs judged by ffprobe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sys/wait.h>
 
@@ -107,6 +108,25 @@ TEST_F(ConvertProgram, SkipsWhatItCannotReadAndSaysSoInItsStatus) {
   EXPECT_EQ(test::ProbeStream(output, "a:0").at("codec_name"), "aac");
   EXPECT_NE(std::find(outcome.lines.begin(), outcome.lines.end(), "File \"" + media.File("song.m4a") + "\" Convert Finished."),
             outcome.lines.end());
+}
+
+// FFmpeg's complaints about a damaged source, from whichever of its threads, stay out of the
+// terminal; the program says in its own words what happened.
+TEST_F(ConvertProgram, DamagedSourceIsConvertedAndReportedInItsOwnWords) {
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=320x240:rate=25 -t 4 -c:v libx264 -g 25 " +
+                              media.File("damaged.avi")));
+  std::string bytes = test::ReadFile(media.File("damaged.avi"));
+  for (std::size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; i += 61) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  test::WriteFile(media.File("damaged.avi"), bytes);
+  const Outcome outcome = Run("--type 5 --out '" + out.path().string() + "' damaged.avi");
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_EQ(outcome.errors, "");
+  const auto finished = std::find(outcome.lines.begin(), outcome.lines.end(),
+                                  "File \"" + media.File("damaged.avi") + "\" Convert Finished.");
+  ASSERT_NE(finished, outcome.lines.end());
+  ASSERT_NE(finished + 1, outcome.lines.end());
+  EXPECT_EQ(finished[1].rfind("The source is damaged: ", 0), 0u) << finished[1];
+  for (const std::string& line : outcome.lines) EXPECT_EQ(line.find(" @ 0x"), std::string::npos) << line;
 }
 
 TEST_F(ConvertProgram, TrimsToTheGivenRange) {

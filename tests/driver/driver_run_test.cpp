@@ -114,6 +114,40 @@ TEST_F(DriverRun, FinishedFileEndsAtAHundredPercent) {
   EXPECT_EQ(f.console->subInfo, "short.avi:100%");
 }
 
+// Bytes in the middle third of a file changed, as a bad disc or download leaves them.
+void Damage(const std::string& path) {
+  std::string bytes = test::ReadFile(path);
+  for (std::size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; i += 61) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  test::WriteFile(path, bytes);
+}
+
+// A damaged or cut source converts as far as it can be read, and the log says so after it.
+TEST_F(DriverRun, DamagedSourcesConvertWhatCanBeReadAndSaySo) {
+  RunFixture f(5, 0);
+  const std::string damaged = f.media.File("damaged.avi");
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=320x240:rate=25 -t 4 -c:v libx264 -g 25 " + damaged));
+  Damage(damaged);
+  const std::string cut = f.media.File("cut.mp4");
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=320x240:rate=25 -t 4 -c:v mpeg4 -movflags +faststart " + cut));
+  fs::resize_file(cut, fs::file_size(cut) / 2);
+  const std::string whole = Clip(f.media, "whole.avi", "160x120", 1);
+  for (const auto& path : {damaged, cut, whole}) ASSERT_TRUE(f.Add(path));
+  ASSERT_TRUE(f.RunToEnd());
+
+  EXPECT_EQ(f.run->Results().converted, 3);
+  for (const auto& [path, note] : {std::pair{damaged, "decode errors"}, std::pair{cut, "it ends early (at 1 s of 4 s)"}}) {
+    const auto after = LinesFrom(f.console->log, "File \"" + path + "\" Convert Finished.");
+    ASSERT_GE(after.size(), 2u) << path;
+    EXPECT_EQ(after[1].rfind("The source is damaged: ", 0), 0u) << after[1];
+    EXPECT_NE(after[1].find(note), std::string::npos) << after[1];
+    EXPECT_NE(after[1].find("; the video may be shorter than the source."), std::string::npos) << after[1];
+  }
+  EXPECT_GT(test::ToNumber(test::ProbeFormat(f.out.File("cut.mp4")).at("duration")), 1.0);
+  const auto clean = LinesFrom(f.console->log, "File \"" + whole + "\" Convert Finished.");
+  ASSERT_GE(clean.size(), 2u);
+  EXPECT_EQ(clean[1], " ");
+}
+
 TEST_F(DriverRun, StopDuringAFileAbortsTheRun) {
   RunFixture f(kPspType, kPspStandardRow);
   const std::string longClip = Clip(f.media, "long.avi", "640x480", 60);

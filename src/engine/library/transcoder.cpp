@@ -62,6 +62,8 @@ class Transcoder {
  public:
   Transcoder(const Job& job, ProgressReporter& progress) : job_(job), progress_(progress) {}
   Result<int> Run();
+  // What was wrong with the sources that were still converted; empty when nothing was.
+  std::string DamageNote() const;
 
  private:
   Status OpenInputs();
@@ -103,6 +105,10 @@ class Transcoder {
   PacketPtr encoded_{av_packet_alloc()};
   OutputStats stats_;
   std::int64_t packetBytes_ = 0;
+  // Damage met on the way: frames the decoders refused or concealed, and an input that ended
+  // with a read error instead of its end.
+  std::int64_t decodeErrors_ = 0;
+  std::string endedEarly_;
 };
 
 Status Transcoder::OpenInputs() {
@@ -455,10 +461,12 @@ Status Transcoder::ReceiveFrames(StreamPipeline& p) {
     if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return Status::Ok();
     if (error == AVERROR_INVALIDDATA) {
       ForgetLoggedError();  // a damaged frame is skipped, as players do
+      ++decodeErrors_;
       continue;
     }
     if (error < 0) return Failure("Cannot decode input " + Quoted(inputs_[p.input].file->Path()), error);
     AVFrame* frame = frame_.get();
+    if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT)) ++decodeErrors_;
     std::int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) pts = p.nextPts != AV_NOPTS_VALUE ? p.nextPts : p.origin;
     const std::int64_t duration =
@@ -479,6 +487,7 @@ Status Transcoder::DecodePacket(StreamPipeline& p, const AVPacket* packet) {
   const int error = avcodec_send_packet(p.decoder.get(), packet);
   if (error == AVERROR_INVALIDDATA) {
     ForgetLoggedError();
+    ++decodeErrors_;
     return Status::Ok();
   }
   if (error < 0 && error != AVERROR(EAGAIN)) {
@@ -553,9 +562,26 @@ Result<bool> Transcoder::Loop() {
     }
     Status status = Status::Ok();
     if (error == AVERROR_EOF) {
+      // A cut file ends well before the length its header declares.
+      if (context->duration > 0 && endedEarly_.empty()) {
+        const std::int64_t start = context->start_time == AV_NOPTS_VALUE ? 0 : context->start_time;
+        std::int64_t declaredEnd = start + context->duration;
+        if (const auto limit = input->file->LimitUs()) {
+          const std::int64_t seek = (index < job_.inputs.size() ? job_.inputs[index].seekUs : 0) + job_.output.seekUs;
+          declaredEnd = std::min(declaredEnd, start + seek + *limit);
+        }
+        const std::int64_t slack = std::max<std::int64_t>(AV_TIME_BASE, context->duration / 20);
+        if (input->lastUs != AV_NOPTS_VALUE && input->lastUs + slack < declaredEnd) {
+          endedEarly_ = "at " + std::to_string((input->lastUs - start) / AV_TIME_BASE) + " s of " +
+                        std::to_string(context->duration / AV_TIME_BASE) + " s";
+        }
+      }
       status = EndInput(index);
     } else if (error < 0) {
-      return Failure("Cannot read input " + Quoted(input->file->Path()), error);
+      // A damaged or cut file: what was read so far is converted, as players show it.
+      if (endedEarly_.empty()) endedEarly_ = ErrorCodeText(error);
+      ForgetLoggedError();
+      status = EndInput(index);
     } else {
       StreamPipeline* pipeline = PipelineFor(index, packet_->stream_index);
       if (pipeline && !pipeline->finished) {
@@ -594,8 +620,11 @@ Result<int> Transcoder::Run() {
   if (Status status = CreatePipelines(choice.value()); !status) return status;
   if (Status status = OpenOutput(choice.value()); !status) return status;
 
+  const std::int64_t errorsBefore = LoggedErrorCount();
   auto stopped = Loop();
   if (!stopped) return stopped.status();
+  // The decoders' own complaints (concealed macroblocks and the like) count as well.
+  decodeErrors_ = std::max(decodeErrors_, LoggedErrorCount() - errorsBefore);
   if (stopped.value()) {
     // Finalise what was written so far; frames still inside the decoders are let go.
     for (auto& pipeline : pipelines_) {
@@ -613,12 +642,22 @@ Result<int> Transcoder::Run() {
   return stopped.value() ? VELA_RESULT_STOPPED : VELA_RESULT_DONE;
 }
 
+std::string Transcoder::DamageNote() const {
+  if (decodeErrors_ == 0 && endedEarly_.empty()) return {};
+  std::string what;
+  if (decodeErrors_ > 0) what = std::to_string(decodeErrors_) + (decodeErrors_ == 1 ? " decode error" : " decode errors");
+  if (!endedEarly_.empty()) what += (what.empty() ? "" : ", ") + std::string("it ends early (") + endedEarly_ + ")";
+  return "The source is damaged: " + what + "; the video may be shorter than the source.";
+}
+
 }  // namespace
 
-Result<int> Transcode(const Job& job, VelaProgressCallback callback, void* user) {
+Result<int> Transcode(const Job& job, VelaProgressCallback callback, void* user, std::string* damage) {
   ProgressReporter progress(callback, user);
   Transcoder transcoder(job, progress);
-  return transcoder.Run();
+  Result<int> result = transcoder.Run();
+  if (damage) *damage = result ? transcoder.DamageNote() : std::string();
+  return result;
 }
 
 }  // namespace vela::engine
