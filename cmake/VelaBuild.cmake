@@ -35,11 +35,10 @@ endfunction()
 # Adds every direct subfolder that has a CMakeLists.txt (tests, tools and benchmarks keep one
 # folder per subsystem or program).
 function(vela_add_subfolders)
-  file(GLOB entries LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  foreach(entry ${entries})
-    if(IS_DIRECTORY ${entry} AND EXISTS ${entry}/CMakeLists.txt)
-      add_subdirectory(${entry})
-    endif()
+  file(GLOB lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list ${lists})
+    cmake_path(GET list PARENT_PATH folder)
+    add_subdirectory(${folder})
   endforeach()
 endfunction()
 

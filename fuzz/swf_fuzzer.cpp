@@ -18,7 +18,7 @@ void ExerciseTags(vela::TSWFFile& movie) {
   for (const auto& tag : movie.Tags) {
     tag->Dump(text);
     if (const auto* bitmap = dynamic_cast<const vela::TSWF_TAG_DefineBitsLossless*>(tag.get())) {
-      (void)bitmap->ToBitmap();
+      (void)bitmap->ToBitmap();  // decoding is the exercise; the picture is not needed
     }
   }
 }

@@ -12,7 +12,7 @@
 #include "core/file_utils.h"
 #include "driver/conversion_run.h"
 #include "driver/source_import.h"
-#include "flash/player/capture_window.h"
+#include "flash/player/frame_capture_control.h"
 #include "model/output_folder.h"
 #include "model/output_type_presets.h"
 #include "terminal_console.h"
@@ -43,7 +43,7 @@ int ListTypes(const AppContext& context) {
   for (int n = 1; n < 100; ++n) {
     OutputTypePresets presets(context.AppPath);
     if (!std::filesystem::exists(presets.PresetFilePath(n))) continue;
-    if (!presets.ReadOutputType(n, context.LocSetting)) continue;
+    (void)presets.ReadOutputType(n, context.LocSetting);  // an unreadable preset file lists with no presets
     const TMp4SettingObj& settings = presets.Settings();
     std::printf("%d  format \"%s\", extension \"%s\", %s, %d presets\n", n, settings.FileFormat().c_str(),
                 settings.FileExt().c_str(), KindName(settings.OutType()), presets.Count());

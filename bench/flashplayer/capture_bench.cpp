@@ -19,7 +19,7 @@
 #include "engine/engine_api.h"
 #include "engine/engine_library.h"
 #include "feature_movies.h"
-#include "flash/player/capture_window.h"
+#include "flash/player/frame_capture_control.h"
 #include "flash/player/jpeg_file.h"
 #include "model/local_settings.h"
 #include "model/output_type_presets.h"

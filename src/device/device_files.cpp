@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/file_utils.h"
+#include "core/path_parts.h"
 
 namespace fs = std::filesystem;
 
@@ -45,16 +46,6 @@ std::set<std::string> TakenNames(const std::string& folder) {
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::vector<std::string> ListVideos(const std::string& folder) {
@@ -98,7 +89,7 @@ std::optional<std::string> FindCompanion(const std::string& videoPath) {
   std::error_code error;
   if (fs::is_regular_file(exact, error)) return exact;
   // Only the extension's case may differ: "Clip" and "clip" are different videos here.
-  const std::string stem = NameOf(exact.substr(0, exact.size() - 4));
+  const std::string stem = FileNameOf(exact.substr(0, exact.size() - 4));
   const std::string folder = FolderOf(exact);
   for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();

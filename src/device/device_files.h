@@ -12,10 +12,6 @@ namespace vela {
 
 // `folder` and `name` joined by exactly one "/".
 std::string JoinPath(const std::string& folder, const std::string& name);
-// The folder part of a path with its trailing "/"; empty for a bare name.
-std::string FolderOf(const std::string& path);
-// The name part of a path.
-std::string NameOf(const std::string& path);
 
 // Names of the files in `folder` matching "*.mp4" (letter case ignored), sorted ignoring case.
 // Sub-folders are not listed; a missing folder lists nothing.

@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "device/device_files.h"
+#include "core/path_parts.h"
+#include "core/same_file.h"
 
 namespace vela {
 namespace {
@@ -42,8 +43,6 @@ class FileDescriptor {
 Status Failure(const char* what, const std::string& path, int error) {
   return Status::Error(std::string(what) + " \"" + path + "\": " + std::strerror(error));
 }
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 bool ReadFully(int fd, char* buffer, std::size_t size) {
   std::size_t done = 0;

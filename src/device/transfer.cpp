@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/file_utils.h"
+#include "core/path_parts.h"
 #include "device/device_files.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +43,7 @@ void CarryCompanion(const std::string& video, const std::string& destination, bo
   const auto thumbnail = FindCompanion(video);
   if (!thumbnail) return;
   if (const Status done = Transfer(*thumbnail, CompanionPath(destination), move, nullptr); !done) {
-    failures.push_back({NameOf(*thumbnail), done.message()});
+    failures.push_back({FileNameOf(*thumbnail), done.message()});
   }
 }
 
@@ -119,7 +120,7 @@ std::vector<TransferFailure> RemoveFromDevice(const std::string& deviceFolder, c
     }
     Done(hooks, name, std::string());
     if (const auto thumbnail = FindCompanion(video); thumbnail && !fs::remove(*thumbnail, error)) {
-      failures.push_back({NameOf(*thumbnail), error.message()});
+      failures.push_back({FileNameOf(*thumbnail), error.message()});
     }
   }
   return failures;

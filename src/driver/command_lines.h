@@ -4,13 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/quoting.h"  // CanQuoteInCommandLine: which paths these lines can carry
 #include "model/profile_out.h"
 
 namespace vela {
-
-// A path inside a command line is quoted and there is no escape: a path holding a double quote
-// cannot be passed safely.
-bool CanQuoteInCommandLine(const std::string& path);
 
 // Video and sound: input, range, the settings' video and audio groups, format, target.
 std::string VideoCommandLine(const std::string& source, std::int64_t startMicroseconds,

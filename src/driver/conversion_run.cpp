@@ -9,6 +9,7 @@
 #include "core/file_utils.h"
 #include "core/guid.h"
 #include "core/number_text.h"
+#include "core/quoting.h"
 #include "driver/command_lines.h"
 #include "driver/frame_capture.h"
 #include "driver/output_folder_check.h"
@@ -23,8 +24,6 @@ constexpr int kMonitorIntervalMs = 500;
 constexpr int kFlashWaitStepMs = 100;
 
 std::string OneOf(int number, int count) { return std::to_string(number) + " of " + std::to_string(count); }
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 bool IsFlashMovie(const std::string& path) { return EqualsIgnoringCase(ExtensionOf(path), ".swf"); }
 
@@ -68,7 +67,7 @@ void ConversionRun::StartConversion() {
   console_.AppendLog("Begin Conversion ... ...");
   console_.AppendLog(std::to_string(sources_.Count()) + " video files are imported into this conversion!");
   outputFolder_ = console_.OutputFolder();
-  console_.AppendLog("You selected " + Quoted(outputFolder_) + " as output path.");
+  console_.AppendLog("You selected " + DoubleQuoted(outputFolder_) + " as output path.");
   console_.AppendLog("Checking output Path!");
 
   const auto refuse = [this](const std::string& reason) {
@@ -102,7 +101,7 @@ void ConversionRun::StartConversion() {
   const int outputType = console_.OutputType();
   localSettings_.SetLastPath(outputType, outputFolder_);
   localSettings_.SetOutProfile(outputType, presetRow);
-  (void)localSettings_.Save();
+  (void)localSettings_.Save();  // unsaved, the run goes on; only next start's proposal is lost
 
   settings_ = std::move(settings).value();
   console_.AppendLog("Selected preset solution :" + settings_->FProfileName);
@@ -151,7 +150,7 @@ void ConversionRun::ConvertFileAt(int index) {
   console_.AppendLog("    Source : " + location);
   console_.AppendLog("    Target : " + target.path);
   if (target.renamed) {
-    const std::string name = Quoted(ChangeFileExt(item.FFileName, fileExtension_));
+    const std::string name = DoubleQuoted(ChangeFileExt(item.FFileName, fileExtension_));
     console_.AppendLog(target.sourceHasTheName
                            ? "    (renamed: the source has the name " + name + ")"
                            : "    (renamed: another file of this conversion already has the name " + name + ")");
@@ -214,7 +213,7 @@ void ConversionRun::OfferDeviceCopy() {
   TPSPInfomation info(appPath_);
   info.LoadInfo();
   info.FLastSrcPath = outputFolder_ + "/";
-  (void)info.SaveInfo();
+  (void)info.SaveInfo();  // unsaved, the transfer window opens at its earlier folder
   console_.OpenDeviceTransfer(sources_);
 }
 
@@ -249,7 +248,7 @@ void ConversionRun::CheckSoon(std::function<void()> monitor) {
 }
 
 void ConversionRun::RefuseFile(const std::string& location, const std::string& reason) {
-  console_.ReplaceLastLog("File " + Quoted(location) + " Convert Failed.");
+  console_.ReplaceLastLog("File " + DoubleQuoted(location) + " Convert Failed.");
   console_.AppendLog(reason);
   console_.AppendLog(" ");
   ++tally_.refused;
@@ -346,7 +345,7 @@ void ConversionRun::RunFlashPath(const std::string& target, double frameRate, st
     if (captured.outcome == FrameCaptureOutcome::NoPlayer) cancelRequested_ = true;
     if (captured.outcome == FrameCaptureOutcome::Failed) {
       captureFailed = true;
-      console_.AppendLog("File " + Quoted(sources_.Item(currentIndex_).FFileLocation) + " Convert Failed.");
+      console_.AppendLog("File " + DoubleQuoted(sources_.Item(currentIndex_).FFileLocation) + " Convert Failed.");
       console_.AppendLog("The frames of the movie could not be captured: " + captured.error);
       console_.AppendLog(" ");
       ++tally_.failed;
@@ -426,7 +425,7 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
   const std::string location = sources_.Item(currentIndex_).FFileLocation;
   if (worker.CancelRequested.load(std::memory_order_relaxed)) {
     MarkAborted();
-    console_.AppendLog("File " + Quoted(location) + " Convert Aborted.");
+    console_.AppendLog("File " + DoubleQuoted(location) + " Convert Aborted.");
     console_.AppendLog(" ");
     console_.AppendLog("Canceled by user.");
     console_.RefreshButtons();
@@ -434,7 +433,7 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
   }
   if (!worker.Succeeded()) {
     ++tally_.failed;
-    console_.AppendLog("File " + Quoted(location) + " Convert Failed.");
+    console_.AppendLog("File " + DoubleQuoted(location) + " Convert Failed.");
     console_.AppendLog(worker.ErrorText());
     console_.AppendLog(" ");
     return;
@@ -443,9 +442,10 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
   // The last tick may have come before the end, or the range may reach past the source's end.
   console_.SetFileProgress(100);
   console_.SetSubInfo(currentFileName_ + ":100%");
-  console_.AppendLog("File " + Quoted(location) + " Convert Finished.");
+  console_.AppendLog("File " + DoubleQuoted(location) + " Convert Finished.");
   if (!worker.DamageNote().empty()) console_.AppendLog(worker.DamageNote());
   if (makeThumbnail && fileFormat_ == "psp") {
+    // A video without its thumbnail still plays on the device.
     (void)MakeDeviceThumbnail(appPath_, sources_.Item(currentIndex_).ReadText(kDestFileAttribute));
   }
   console_.AppendLog(" ");

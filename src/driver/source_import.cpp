@@ -9,17 +9,14 @@
 #include <optional>
 
 #include "core/number_text.h"
-#include "engine/file_info.h"
-#include "engine/media_info.h"
+#include "core/path_parts.h"
+#include "core/text_trim.h"
+#include "engine/media_report_parser.h"
+#include "engine/media_report_request.h"
 #include "flash/format/swf_file.h"
 
 namespace vela {
 namespace {
-
-std::string FileNamePart(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 void Append(TFileList& list, TFileItem& item) {
   item.FStartPoint = 0;
@@ -54,7 +51,7 @@ Status ImportFlashMovie(const std::string& path, TFileList& list, FlashPlayer* p
 
   TFileItem item;
   item.FFileLocation = path;
-  item.FFileName = FileNamePart(path);
+  item.FFileName = FileNameOf(path);
   item.FVideoFormat = "swfvideo";
   item.FAudioFormat = "swfaudio";
   item.FAudio_AudioChannel = 1;
@@ -78,7 +75,7 @@ Status ImportMedia(const std::string& appFolder, const std::string& path, TFileL
   const auto report = ReadMediaReport(appFolder, path);
   if (!report) return report.status();
   const std::string& text = report.value();
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+  if (TrimBlanksAndControls(text).empty()) {
     return Status::Error("The conversion engine found no video or sound in it.");
   }
 
@@ -91,7 +88,7 @@ Status ImportMedia(const std::string& appFolder, const std::string& path, TFileL
   item.FFileDuration = info.Duration;
   item.FFileBitrate = info.BitRate;
   item.FFileLocation = path;
-  item.FFileName = FileNamePart(path);
+  item.FFileName = FileNameOf(path);
   for (int i = 0; i < info.StreamCount(); ++i) {
     const TStreamInfo stream = info.Stream(i);
     if (stream.Kind == 0) {
@@ -127,6 +124,7 @@ Status ImportSourceFile(const std::string& appFolder, const std::string& path, T
 void RemoveSources(TFileList& list, std::vector<int> rows) {
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  // A row past the end has nothing to delete.
   for (auto row = rows.rbegin(); row != rows.rend(); ++row) (void)list.Delete(*row);
 }
 

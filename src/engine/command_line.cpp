@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/text_trim.h"
+#include "core/text_trim.h"
 
 namespace vela {
 

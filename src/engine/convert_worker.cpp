@@ -10,9 +10,9 @@ void TConvertWorker::Resume() {
     try {
       (void)Run();  // failures come back as values and stay readable through ErrorText
     } catch (const std::exception& error) {
-      (void)NoCall(std::string("The conversion stopped on an internal error: ") + error.what());
+      (void)NoCall(std::string("The conversion stopped on an internal error: ") + error.what());  // kept as ErrorText
     } catch (...) {
-      (void)NoCall("The conversion stopped on an internal error");
+      (void)NoCall("The conversion stopped on an internal error");  // kept as ErrorText
     }
     Finished.store(true, std::memory_order_release);
     if (OnFinished) OnFinished();

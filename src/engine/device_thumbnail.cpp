@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/file_utils.h"
+#include "core/quoting.h"
 #include "engine/engine_library.h"
 #include "engine/file_convert_thread.h"
 
@@ -19,12 +20,11 @@ Status MakeDeviceThumbnail(const std::string& appFolder, const std::string& vide
     return Status::Error("No conversion engine in " + appFolder);
   }
   const std::string thumbnail = ThumbnailPathFor(videoPath);
-  // A quote inside a name would end the quoted argument and let the rest act as options.
-  if (videoPath.find('"') != std::string::npos) {
+  if (!CanQuoteInCommandLine(videoPath)) {
     return Status::Error("Cannot make a thumbnail for a file name with a double quote: " + videoPath);
   }
-  const std::string commandLine = "ffmpeg.exe -i \"" + videoPath +
-                                  "\" -f image2 -vcodec mjpeg -vframes 1 -s 160x120 -ss 0 \"" + thumbnail + "\"";
+  const std::string commandLine = "ffmpeg.exe -i " + DoubleQuoted(videoPath) +
+                                  " -f image2 -vcodec mjpeg -vframes 1 -s 160x120 -ss 0 " + DoubleQuoted(thumbnail);
   TFileConvertExThread worker(appFolder, commandLine);
   return worker.Run();
 }

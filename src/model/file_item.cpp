@@ -2,50 +2,41 @@
 
 #include <utility>
 
+#include "core/stored_fields.h"
+
 namespace vela {
+namespace {
+
+const StoredField<TFileItem> kFileItemFields[] = {
+    {"FFileSize", &TFileItem::FFileSize},
+    {"FFileName", &TFileItem::FFileName},
+    {"FFileDuration", &TFileItem::FFileDuration, 1},
+    {"FFileLocation", &TFileItem::FFileLocation},
+    {"FVideoBitrate", &TFileItem::FVideoBitrate},
+    {"FVideoFrameRate", &TFileItem::FVideoFrameRate},
+    {"FVideoHeight", &TFileItem::FVideoHeight},
+    {"FVideoWidth", &TFileItem::FVideoWidth},
+    {"FVideoFormat", &TFileItem::FVideoFormat},
+    {"FAudioFormat", &TFileItem::FAudioFormat},
+    {"FStartPoint", &TFileItem::FStartPoint, 0},
+    {"FEndPoint", &TFileItem::FEndPoint, 0},
+    {"FAudio_KHZ", &TFileItem::FAudio_KHZ},
+    {"FFileBitrate", &TFileItem::FFileBitrate},
+    {"FAudioBitrate", &TFileItem::FAudioBitrate},
+    {"FAudio_AudioChannel", &TFileItem::FAudio_AudioChannel},
+    {"FFileState", &TFileItem::FFileState},
+};
+
+}  // namespace
 
 TFileItem::TFileItem() { BindNode(CreateElement("FILE")); }
 
 void TFileItem::StoreFields() {
   if (FStartPoint > FEndPoint) std::swap(FStartPoint, FEndPoint);
-  WriteInteger("FFileSize", FFileSize);
-  WriteText("FFileName", FFileName);
-  WriteInt64("FFileDuration", FFileDuration);
-  WriteText("FFileLocation", FFileLocation);
-  WriteFloat("FVideoBitrate", FVideoBitrate);
-  WriteFloat("FVideoFrameRate", FVideoFrameRate);
-  WriteInteger("FVideoHeight", FVideoHeight);
-  WriteInteger("FVideoWidth", FVideoWidth);
-  WriteText("FVideoFormat", FVideoFormat);
-  WriteText("FAudioFormat", FAudioFormat);
-  WriteInt64("FStartPoint", FStartPoint);
-  WriteInt64("FEndPoint", FEndPoint);
-  WriteFloat("FAudio_KHZ", FAudio_KHZ);
-  WriteFloat("FFileBitrate", FFileBitrate);
-  WriteFloat("FAudioBitrate", FAudioBitrate);
-  WriteInteger("FAudio_AudioChannel", FAudio_AudioChannel);
-  WriteInteger("FFileState", FFileState);
+  StoreFieldTable(*this, kFileItemFields);
 }
 
-void TFileItem::LoadFields() {
-  FFileSize = ReadInteger("FFileSize", FFileSize);
-  FFileName = ReadText("FFileName", FFileName);
-  FFileDuration = ReadInt64("FFileDuration", 1);
-  FFileLocation = ReadText("FFileLocation", FFileLocation);
-  FVideoBitrate = ReadFloat("FVideoBitrate", FVideoBitrate);
-  FVideoFrameRate = ReadFloat("FVideoFrameRate", FVideoFrameRate);
-  FVideoHeight = ReadInteger("FVideoHeight", FVideoHeight);
-  FVideoWidth = ReadInteger("FVideoWidth", FVideoWidth);
-  FVideoFormat = ReadText("FVideoFormat", FVideoFormat);
-  FAudioFormat = ReadText("FAudioFormat", FAudioFormat);
-  FStartPoint = ReadInt64("FStartPoint", 0);
-  FEndPoint = ReadInt64("FEndPoint", 0);
-  FAudio_KHZ = ReadFloat("FAudio_KHZ", FAudio_KHZ);
-  FFileBitrate = ReadFloat("FFileBitrate", FFileBitrate);
-  FAudioBitrate = ReadFloat("FAudioBitrate", FAudioBitrate);
-  FAudio_AudioChannel = ReadInteger("FAudio_AudioChannel", FAudio_AudioChannel);
-  FFileState = ReadInteger("FFileState", FFileState);
-}
+void TFileItem::LoadFields() { LoadFieldTable(*this, kFileItemFields); }
 
 TFileList::TFileList() : TNodeList("FILELIST"), cursor_(std::make_unique<TFileItem>()) {}
 

@@ -2,29 +2,26 @@
 
 #include <filesystem>
 
+#include "core/stored_fields.h"
+
 namespace vela {
+namespace {
 
-void TLocSetting::StoreFields() {
-  WriteText("iPodPath", iPodPath);
-  WriteText("PSPPath", PSPPath);
-  WriteText("PDAPath", PDAPath);
-  WriteText("AppleTVPath", AppleTVPath);
-  WriteText("Mp4Path", Mp4Path);
-  WriteText("A3GPPath", A3GPPath);
-}
+const StoredField<TLocSetting> kLocSettingFields[] = {
+    {"iPodPath", &TLocSetting::iPodPath}, {"PSPPath", &TLocSetting::PSPPath},
+    {"PDAPath", &TLocSetting::PDAPath},   {"AppleTVPath", &TLocSetting::AppleTVPath},
+    {"Mp4Path", &TLocSetting::Mp4Path},   {"A3GPPath", &TLocSetting::A3GPPath},
+};
 
-void TLocSetting::LoadFields() {
-  iPodPath = ReadText("iPodPath", iPodPath);
-  PSPPath = ReadText("PSPPath", PSPPath);
-  PDAPath = ReadText("PDAPath", PDAPath);
-  AppleTVPath = ReadText("AppleTVPath", AppleTVPath);
-  Mp4Path = ReadText("Mp4Path", Mp4Path);
-  A3GPPath = ReadText("A3GPPath", A3GPPath);
-}
+const StoredField<TPSPInfomation> kPSPInfomationFields[] = {{"FLastSrcPath", &TPSPInfomation::FLastSrcPath}};
 
-std::string TLocSetting::LastPath(int outputType) const {
-  return ReadText("LASTPATH" + std::to_string(outputType));
-}
+}  // namespace
+
+void TLocSetting::StoreFields() { StoreFieldTable(*this, kLocSettingFields); }
+
+void TLocSetting::LoadFields() { LoadFieldTable(*this, kLocSettingFields); }
+
+std::string TLocSetting::LastPath(int outputType) const { return ReadText("LASTPATH" + std::to_string(outputType)); }
 
 void TLocSetting::SetLastPath(int outputType, const std::string& folder) {
   WriteText("LASTPATH" + std::to_string(outputType), folder);
@@ -37,6 +34,10 @@ std::int32_t TLocSetting::OutProfile(int outputType, std::int32_t fallback) cons
 void TLocSetting::SetOutProfile(int outputType, std::int64_t row) {
   WriteInt64("OutProfile" + std::to_string(outputType), row);
 }
+
+void TPSPInfomation::StoreFields() { StoreFieldTable(*this, kPSPInfomationFields); }
+
+void TPSPInfomation::LoadFields() { LoadFieldTable(*this, kPSPInfomationFields); }
 
 void TPSPInfomation::LoadInfo() {
   std::error_code error;

@@ -41,8 +41,8 @@ class TPSPInfomation : public TNodeList {
  public:
   explicit TPSPInfomation(std::string appPath) : TNodeList("PSP"), appPath_(std::move(appPath)) {}
 
-  void StoreFields() override { WriteText("FLastSrcPath", FLastSrcPath); }
-  void LoadFields() override { FLastSrcPath = ReadText("FLastSrcPath", FLastSrcPath); }
+  void StoreFields() override;
+  void LoadFields() override;
 
   // Reads "pspinfo.xin" of the application folder when it exists; an unreadable file is ignored.
   void LoadInfo();

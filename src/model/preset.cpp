@@ -1,36 +1,26 @@
 #include "model/preset.h"
 
+#include "core/stored_fields.h"
+
 namespace vela {
+namespace {
+
+const StoredField<TProfileItem> kProfileItemFields[] = {
+    {"FProfileName", &TProfileItem::FProfileName}, {"FVideoQ", &TProfileItem::FVideoQ},
+    {"FChannel", &TProfileItem::FChannel},         {"FVideoFormat", &TProfileItem::FVideoFormat},
+    {"FVideoFR", &TProfileItem::FVideoFR},         {"FAudioFR", &TProfileItem::FAudioFR},
+    {"FVideoSize", &TProfileItem::FVideoSize},     {"FOutType", &TProfileItem::FOutType},
+    {"FAudioQ", &TProfileItem::FAudioQ},           {"FCanDel", &TProfileItem::FCanDel},
+    {"FAudioFormat", &TProfileItem::FAudioFormat},
+};
+
+}  // namespace
 
 TProfileItem::TProfileItem() { BindNode(CreateElement("PItem")); }
 
-void TProfileItem::StoreFields() {
-  WriteText("FProfileName", FProfileName);
-  WriteInteger("FVideoQ", FVideoQ);
-  WriteInteger("FChannel", FChannel);
-  WriteText("FVideoFormat", FVideoFormat);
-  WriteText("FVideoFR", FVideoFR);
-  WriteText("FAudioFR", FAudioFR);
-  WriteText("FVideoSize", FVideoSize);
-  WriteText("FOutType", FOutType);
-  WriteText("FAudioQ", FAudioQ);
-  WriteBool("FCanDel", FCanDel);
-  WriteText("FAudioFormat", FAudioFormat);
-}
+void TProfileItem::StoreFields() { StoreFieldTable(*this, kProfileItemFields); }
 
-void TProfileItem::LoadFields() {
-  FProfileName = ReadText("FProfileName", FProfileName);
-  FVideoQ = ReadInteger("FVideoQ", FVideoQ);
-  FChannel = ReadInteger("FChannel", FChannel);
-  FVideoFormat = ReadText("FVideoFormat", FVideoFormat);
-  FVideoFR = ReadText("FVideoFR", FVideoFR);
-  FAudioFR = ReadText("FAudioFR", FAudioFR);
-  FVideoSize = ReadText("FVideoSize", FVideoSize);
-  FOutType = ReadText("FOutType", FOutType);
-  FAudioQ = ReadText("FAudioQ", FAudioQ);
-  FCanDel = ReadBool("FCanDel", FCanDel);
-  FAudioFormat = ReadText("FAudioFormat", FAudioFormat);
-}
+void TProfileItem::LoadFields() { LoadFieldTable(*this, kProfileItemFields); }
 
 std::unique_ptr<TProfileItem> TProFileList::Item(int index) const {
   auto item = std::make_unique<TProfileItem>();

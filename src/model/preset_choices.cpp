@@ -2,6 +2,7 @@
 
 #include "core/file_utils.h"
 #include "core/number_text.h"
+#include "core/text_trim.h"
 
 namespace vela {
 namespace {
@@ -18,9 +19,7 @@ std::string WithoutUnit(const std::string& text, const std::string& unit) {
       kept.push_back(text[i++]);
     }
   }
-  const auto first = kept.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return kept.substr(first, kept.find_last_not_of(" \t") - first + 1);
+  return TrimBlanksAndControls(kept);
 }
 
 }  // namespace

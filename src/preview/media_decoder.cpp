@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include "engine/ffmpeg_error_text.h"
 #include "preview/audio_feed.h"
 
 namespace vela {
@@ -20,12 +21,6 @@ constexpr MediaTime kSoundAhead = kMediaTimePerSecond / 2;
 constexpr MediaTime kMaxSoundAhead = 4 * kMediaTimePerSecond;
 // Sound this far behind the clock will never be played.
 constexpr MediaTime kStaleSound = kMediaTimePerSecond / 2;
-
-std::string ErrorText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 }  // namespace
 
@@ -42,11 +37,11 @@ Status MediaDecoder::OpenStream(AVFormatContext* format, AVMediaType type, Strea
   CodecContextPtr context(avcodec_alloc_context3(codec));
   if (!context) return Status::Error("out of memory");
   int rc = avcodec_parameters_to_context(context.get(), st->codecpar);
-  if (rc < 0) return Status::Error(ErrorText(rc));
+  if (rc < 0) return Status::Error(FfmpegErrorText(rc));
   context->pkt_timebase = st->time_base;
   if (type == AVMEDIA_TYPE_VIDEO) context->thread_count = 0;
   rc = avcodec_open2(context.get(), codec, nullptr);
-  if (rc < 0) return Status::Error(std::string("cannot open the ") + codec->name + " decoder: " + ErrorText(rc));
+  if (rc < 0) return Status::Error(std::string("cannot open the ") + codec->name + " decoder: " + FfmpegErrorText(rc));
   stream.index = index;
   stream.stream = st;
   stream.context = std::move(context);
@@ -59,11 +54,11 @@ Result<std::unique_ptr<MediaDecoder>> MediaDecoder::Open(const std::string& path
   if (raw == nullptr) return Result<std::unique_ptr<MediaDecoder>>::Error("out of memory");
   raw->interrupt_callback = AVIOInterruptCB{&MediaDecoder::Interrupted, decoder.get()};
   int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);  // frees `raw` on failure
-  if (rc < 0) return Result<std::unique_ptr<MediaDecoder>>::Error("Cannot open \"" + path + "\": " + ErrorText(rc));
+  if (rc < 0) return Result<std::unique_ptr<MediaDecoder>>::Error("Cannot open \"" + path + "\": " + FfmpegErrorText(rc));
   decoder->format_.reset(raw);
   AVFormatContext* format = raw;
   rc = avformat_find_stream_info(format, nullptr);
-  if (rc < 0) return Result<std::unique_ptr<MediaDecoder>>::Error("Cannot read \"" + path + "\": " + ErrorText(rc));
+  if (rc < 0) return Result<std::unique_ptr<MediaDecoder>>::Error("Cannot read \"" + path + "\": " + FfmpegErrorText(rc));
 
   Status video = OpenStream(format, AVMEDIA_TYPE_VIDEO, decoder->video_);
   Status audio = OpenStream(format, AVMEDIA_TYPE_AUDIO, decoder->audio_);

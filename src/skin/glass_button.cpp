@@ -1,20 +1,40 @@
 #include "skin/glass_button.h"
 
+#include "core/stored_fields.h"
+
 namespace vela {
+namespace {
 
-void TRegionPoint::StoreFields() {
-  WriteInteger("X", X);
-  WriteInteger("Y", Y);
-}
+const StoredField<TRegionPoint> kRegionPointFields[] = {
+    {"X", &TRegionPoint::X, 0},
+    {"Y", &TRegionPoint::Y, 0},
+};
 
-void TRegionPoint::LoadFields() {
-  X = ReadInteger("X", 0);
-  Y = ReadInteger("Y", 0);
-}
+const StoredField<TRegionItem> kRegionItemFields[] = {{"T", &TRegionItem::T, 0}};
 
-void TRegionItem::StoreFields() { WriteInteger("T", T); }
+const StoredField<TCustomGlassButton> kCustomGlassButtonFields[] = {
+    {"Left", &TCustomGlassButton::Left, 0},
+    {"Top", &TCustomGlassButton::Top, 0},
+    {"Bottom", &TCustomGlassButton::Bottom, 0},
+    {"Right", &TCustomGlassButton::Right, 0},
+    {"Width", &TCustomGlassButton::Width},
+    {"Height", &TCustomGlassButton::Height},
+    {"FButtonName", &TCustomGlassButton::FButtonName},
+    {"FButtonState", &TCustomGlassButton::FButtonState},
+    {"FBtnEnable", &TCustomGlassButton::FBtnEnable},
+    {"FBtnVisible", &TCustomGlassButton::FBtnVisible},
+    {"Hint", &TCustomGlassButton::Hint},
+};
 
-void TRegionItem::LoadFields() { T = ReadInteger("T", 0); }
+}  // namespace
+
+void TRegionPoint::StoreFields() { StoreFieldTable(*this, kRegionPointFields); }
+
+void TRegionPoint::LoadFields() { LoadFieldTable(*this, kRegionPointFields); }
+
+void TRegionItem::StoreFields() { StoreFieldTable(*this, kRegionItemFields); }
+
+void TRegionItem::LoadFields() { LoadFieldTable(*this, kRegionItemFields); }
 
 TCustomGlassButton::TCustomGlassButton() : TCustomGlassRoot("gSkinButton") {
   for (const char* state : {kPicNormal, kPicDisabled, kPicHover, kPicPressed}) WriteStream(state, {});
@@ -22,33 +42,9 @@ TCustomGlassButton::TCustomGlassButton() : TCustomGlassRoot("gSkinButton") {
   AddChild(regions);
 }
 
-void TCustomGlassButton::StoreFields() {
-  WriteInteger("Left", Left);
-  WriteInteger("Top", Top);
-  WriteInteger("Bottom", Bottom);
-  WriteInteger("Right", Right);
-  WriteInteger("Width", Width);
-  WriteInteger("Height", Height);
-  WriteText("FButtonName", FButtonName);
-  WriteInteger("FButtonState", FButtonState);
-  WriteBool("FBtnEnable", FBtnEnable);
-  WriteBool("FBtnVisible", FBtnVisible);
-  WriteText("Hint", Hint);
-}
+void TCustomGlassButton::StoreFields() { StoreFieldTable(*this, kCustomGlassButtonFields); }
 
-void TCustomGlassButton::LoadFields() {
-  Left = ReadInteger("Left", 0);
-  Top = ReadInteger("Top", 0);
-  Bottom = ReadInteger("Bottom", 0);
-  Right = ReadInteger("Right", 0);
-  Width = ReadInteger("Width", Width);
-  Height = ReadInteger("Height", Height);
-  FButtonName = ReadText("FButtonName", FButtonName);
-  FButtonState = static_cast<std::uint8_t>(ReadInteger("FButtonState", FButtonState));
-  FBtnEnable = ReadBool("FBtnEnable", FBtnEnable);
-  FBtnVisible = ReadBool("FBtnVisible", FBtnVisible);
-  Hint = ReadText("Hint", Hint);
-}
+void TCustomGlassButton::LoadFields() { LoadFieldTable(*this, kCustomGlassButtonFields); }
 
 TRegionsItem& TCustomGlassButton::Regions() {
   XmlElement group = FindChild("RS");

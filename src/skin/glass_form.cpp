@@ -1,7 +1,32 @@
 #include "skin/glass_form.h"
 
+#include "core/stored_fields.h"
+
 namespace vela {
 namespace {
+
+const StoredField<TCustomGlassForm> kCustomGlassFormFields[] = {
+    {"BGType", &TCustomGlassForm::BGType, 1},
+    {"FFormName", &TCustomGlassForm::FFormName},
+    {"FHasSubForm", &TCustomGlassForm::FHasSubForm},
+    {"FSubFormWidth", &TCustomGlassForm::FSubFormWidth},
+    {"FSubFormLeft", &TCustomGlassForm::FSubFormLeft},
+    {"FSubFormTop", &TCustomGlassForm::FSubFormTop},
+    {"FSubFormHeight", &TCustomGlassForm::FSubFormHeight},
+    {"FSubFormBgDrawType", &TCustomGlassForm::FSubFormBgDrawType, 1},
+    {"FSubFormType", &TCustomGlassForm::FSubFormType, 1},
+    {"FSubFormBgColor", &TCustomGlassForm::FSubFormBgColor, 0xFFFFFF},
+    {"FX1", &TCustomGlassForm::FX1},
+    {"FX2", &TCustomGlassForm::FX2},
+    {"FY1", &TCustomGlassForm::FY1},
+    {"FY2", &TCustomGlassForm::FY2},
+    {"FIniWidth", &TCustomGlassForm::FIniWidth},
+    {"FMinWidth", &TCustomGlassForm::FMinWidth},
+    {"FIniHeight", &TCustomGlassForm::FIniHeight},
+    {"FMinHeight", &TCustomGlassForm::FMinHeight},
+    {"FFadeInTime", &TCustomGlassForm::FFadeInTime},
+    {"FFadeOutTime", &TCustomGlassForm::FFadeOutTime},
+};
 
 // Binds `list` to the form's first child named like the list's own element, appending the
 // list's element when the form has none.
@@ -25,51 +50,9 @@ TCustomGlassForm::TCustomGlassForm() : TCustomGlassRoot("gSkinForm") {
   AddChild(buttons);
 }
 
-void TCustomGlassForm::StoreFields() {
-  WriteInteger("BGType", BGType);
-  WriteText("FFormName", FFormName);
-  WriteBool("FHasSubForm", FHasSubForm);
-  WriteInteger("FSubFormWidth", FSubFormWidth);
-  WriteInteger("FSubFormLeft", FSubFormLeft);
-  WriteInteger("FSubFormTop", FSubFormTop);
-  WriteInteger("FSubFormHeight", FSubFormHeight);
-  WriteInteger("FSubFormBgDrawType", FSubFormBgDrawType);
-  WriteInteger("FSubFormType", FSubFormType);
-  WriteInteger("FSubFormBgColor", FSubFormBgColor);
-  WriteInteger("FX1", FX1);
-  WriteInteger("FX2", FX2);
-  WriteInteger("FY1", FY1);
-  WriteInteger("FY2", FY2);
-  WriteInteger("FIniWidth", FIniWidth);
-  WriteInteger("FMinWidth", FMinWidth);
-  WriteInteger("FIniHeight", FIniHeight);
-  WriteInteger("FMinHeight", FMinHeight);
-  WriteInteger("FFadeInTime", FFadeInTime);
-  WriteInteger("FFadeOutTime", FFadeOutTime);
-}
+void TCustomGlassForm::StoreFields() { StoreFieldTable(*this, kCustomGlassFormFields); }
 
-void TCustomGlassForm::LoadFields() {
-  BGType = ReadInteger("BGType", 1);
-  FFormName = ReadText("FFormName", FFormName);
-  FHasSubForm = ReadBool("FHasSubForm", FHasSubForm);
-  FSubFormWidth = ReadInteger("FSubFormWidth", FSubFormWidth);
-  FSubFormLeft = ReadInteger("FSubFormLeft", FSubFormLeft);
-  FSubFormTop = ReadInteger("FSubFormTop", FSubFormTop);
-  FSubFormHeight = ReadInteger("FSubFormHeight", FSubFormHeight);
-  FSubFormBgDrawType = static_cast<std::uint8_t>(ReadInteger("FSubFormBgDrawType", 1));
-  FSubFormType = static_cast<std::uint8_t>(ReadInteger("FSubFormType", 1));
-  FSubFormBgColor = ReadInteger("FSubFormBgColor", 0xFFFFFF);
-  FX1 = ReadInteger("FX1", FX1);
-  FX2 = ReadInteger("FX2", FX2);
-  FY1 = ReadInteger("FY1", FY1);
-  FY2 = ReadInteger("FY2", FY2);
-  FIniWidth = ReadInteger("FIniWidth", FIniWidth);
-  FMinWidth = ReadInteger("FMinWidth", FMinWidth);
-  FIniHeight = ReadInteger("FIniHeight", FIniHeight);
-  FMinHeight = ReadInteger("FMinHeight", FMinHeight);
-  FFadeInTime = ReadInteger("FFadeInTime", FFadeInTime);
-  FFadeOutTime = ReadInteger("FFadeOutTime", FFadeOutTime);
-}
+void TCustomGlassForm::LoadFields() { LoadFieldTable(*this, kCustomGlassFormFields); }
 
 std::unique_ptr<TCustomGlassButtonList> TCustomGlassForm::ButtonList() { return OpenList<TCustomGlassButtonList>(*this); }
 

@@ -1,6 +1,23 @@
 #include "skin/glass_lists.h"
 
+#include "core/stored_fields.h"
+
 namespace vela {
+namespace {
+
+const StoredField<TCustomImgItem> kCustomImgItemFields[] = {{"IMGNAME", &TCustomImgItem::IMGNAME}};
+
+const StoredField<TCustomVarItem> kCustomVarItemFields[] = {
+    {"VarName", &TCustomVarItem::VarName},
+    {"VarType", &TCustomVarItem::VarType},
+    {"VarMemo", &TCustomVarItem::VarMemo},
+};
+
+}  // namespace
+
+void TCustomImgItem::StoreFields() { StoreFieldTable(*this, kCustomImgItemFields); }
+
+void TCustomImgItem::LoadFields() { LoadFieldTable(*this, kCustomImgItemFields); }
 
 TCustomImgList::TCustomImgList() : TCustomGlassRoot("IMGLIST"), item_(std::make_unique<TCustomImgItem>()) {}
 
@@ -21,17 +38,9 @@ TCustomImgItem& TCustomImgList::ImageByName(const std::string& name) {
 
 TCustomVarItem::TCustomVarItem() { BindNode(CreateElement("ITEM")); }
 
-void TCustomVarItem::StoreFields() {
-  WriteText("VarName", VarName);
-  WriteInteger("VarType", VarType);
-  WriteText("VarMemo", VarMemo);
-}
+void TCustomVarItem::StoreFields() { StoreFieldTable(*this, kCustomVarItemFields); }
 
-void TCustomVarItem::LoadFields() {
-  VarName = ReadText("VarName", VarName);
-  VarType = ReadInteger("VarType", VarType);
-  VarMemo = ReadText("VarMemo", VarMemo);
-}
+void TCustomVarItem::LoadFields() { LoadFieldTable(*this, kCustomVarItemFields); }
 
 TCustomVarList::TCustomVarList() : TNodeList("VARLIST"), item_(std::make_unique<TCustomVarItem>()) {}
 

@@ -13,8 +13,8 @@ namespace vela {
 class TCustomImgItem : public TCustomGlassRoot {
  public:
   TCustomImgItem() : TCustomGlassRoot("ITEM") {}
-  void StoreFields() override { WriteText("IMGNAME", IMGNAME); }
-  void LoadFields() override { IMGNAME = ReadText("IMGNAME", IMGNAME); }
+  void StoreFields() override;
+  void LoadFields() override;
 
   // The bytes of the image file held by this item; empty when it holds none.
   const Bytes& ImageBytes() { return LoadImageStream(Node(), "IMGNODE"); }

@@ -22,7 +22,7 @@ std::unique_ptr<AppContext> AppContext::Start(const std::string& appPath) {
 void AppContext::LoadSkin() {
   // Without a skin file the package stays empty and the windows come up bare.
   std::error_code error;
-  if (std::filesystem::exists(SkinFile, error)) (void)SkinPackage.LoadFromFile(SkinFile);
+  if (std::filesystem::exists(SkinFile, error)) (void)SkinPackage.LoadFromFile(SkinFile);  // unreadable: empty too
 }
 
 void AppContext::LoadLocalSettings() {
@@ -32,14 +32,14 @@ void AppContext::LoadLocalSettings() {
     // it, so no later save can overwrite what the user has.
     (void)LocSetting.LoadFromFile(LocSettingFile);
   } else {
-    (void)LocSetting.SaveToFile(LocSettingFile);
+    (void)LocSetting.SaveToFile(LocSettingFile);  // unwritable, the settings live for this run only
   }
 }
 
 void AppContext::EnsureInstallationId() {
   if (!LocSetting.AppGuid().empty()) return;
   LocSetting.SetAppGuid(TNodeObj::NewGuid());
-  (void)LocSetting.Save();
+  (void)LocSetting.Save();  // unsaved, a new id is made at the next start
 }
 
 void AppContext::UnpackSkinImages() {

@@ -7,7 +7,7 @@
 #include "skin/skin_color.h"
 #include "ui/command_label.h"
 #include "ui/page_style.h"
-#include "ui/skin_values.h"
+#include "skin/skin_values.h"
 
 namespace vela {
 

@@ -17,7 +17,7 @@
 #include "preview/widgets/preview_window_commands.h"
 #include "preview/swf_preview_player.h"
 #include "ui/qt_dialogs.h"
-#include "ui/skin_values.h"
+#include "skin/skin_values.h"
 
 namespace vela {
 namespace {
@@ -306,7 +306,7 @@ void Tfrm00_Main::OpenTransferWindow() {
   TPSPInfomation info(context_.AppPath);
   info.LoadInfo();
   info.FLastSrcPath = OutputFolder() + "/";
-  (void)info.SaveInfo();
+  (void)info.SaveInfo();  // unsaved, the transfer window opens at its earlier folder
   ShowDeviceTransfer(this, context_.AppPath, context_.SkinPackage, dialogs_, nullptr);
 }
 

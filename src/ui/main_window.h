@@ -8,7 +8,7 @@
 #include "startup/app_context.h"
 #include "driver/conversion_run.h"
 #include "driver/run_console.h"
-#include "flash/player/capture_window.h"
+#include "flash/player/frame_capture_control.h"
 #include "preview/widgets/preview_window.h"
 #include "skin/widgets/trans_bg.h"
 #include "ui/button_refresh.h"

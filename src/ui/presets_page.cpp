@@ -15,7 +15,7 @@
 #include "core/user_dialogs.h"
 #include "model/output_folder.h"
 #include "ui/command_label.h"
-#include "ui/skin_values.h"
+#include "skin/skin_values.h"
 
 namespace vela {
 namespace {

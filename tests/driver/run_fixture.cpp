@@ -16,7 +16,7 @@ RunFixture::RunFixture(int type, int row) : presets(app.Folder()) {
   fs::create_symlink(AppFolder() + "libVelaMMConvert.so", app.File("libVelaMMConvert.so"));
   fs::copy(AppFolder() + "Preset", app.File("Preset"), fs::copy_options::recursive);
   settings.SaveToFile(app.File("loc.setting"));
-  (void)presets.SelectOutputType(type, settings);
+  (void)presets.SelectOutputType(type, settings);  // the shipped presets read; the runs check the rest
   console = std::make_unique<RecordingConsole>(presets, row, out.path().string());
   run = std::make_unique<ConversionRun>(app.Folder(), sources, settings, *console);
 }

@@ -10,7 +10,7 @@
 #include "conversion_fixture.h"
 #include "engine/audio_convert_thread.h"
 #include "engine/file_convert_thread.h"
-#include "engine/media_info.h"
+#include "engine/media_report_request.h"
 
 namespace vela::test {
 namespace {

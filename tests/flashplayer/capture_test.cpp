@@ -10,7 +10,7 @@
 
 #include "driver/frame_capture.h"
 #include "driver/source_import.h"
-#include "flash/player/capture_window.h"
+#include "flash/player/frame_capture_control.h"
 #include "media_tools.h"
 #include "movie_writer.h"
 #include "qt_app.h"

@@ -6,21 +6,16 @@
 #include <sstream>
 
 #include "core/number_text.h"
+#include "core/text_trim.h"
 
 namespace vela {
 namespace {
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 std::vector<std::string> SplitTrimmed(const std::string& text, char separator) {
   std::vector<std::string> parts;
   std::string part;
   std::istringstream in(text);
-  while (std::getline(in, part, separator)) parts.push_back(Trim(part));
+  while (std::getline(in, part, separator)) parts.push_back(TrimBlanksAndControls(part));
   if (!text.empty() && text.back() == separator) parts.emplace_back();
   return parts;
 }
@@ -83,12 +78,12 @@ Result<PresetTable> ParsePresetTable(const std::string& text) {
   int line = 0;
   while (std::getline(in, raw)) {
     ++line;
-    const std::string content = Trim(raw);
+    const std::string content = TrimBlanksAndControls(raw);
     if (content.empty() || content.front() == '#') continue;
     const auto colon = content.find(':');
     if (colon == std::string::npos) return Result<PresetTable>::Error(AtLine(line, "expected \"key: value\""));
-    const std::string key = Trim(content.substr(0, colon));
-    const std::string value = Trim(content.substr(colon + 1));
+    const std::string key = TrimBlanksAndControls(content.substr(0, colon));
+    const std::string value = TrimBlanksAndControls(content.substr(colon + 1));
     if (key == "preset") {
       if (seen.size() != lists.size() + 3) {
         return Result<PresetTable>::Error(AtLine(line, "presets must follow every setting of the type"));

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QShowEvent>
 
+#include "core/path_parts.h"
 #include "core/user_dialogs.h"
 #include "device/device_files.h"
 #include "device/drive_space.h"
@@ -19,6 +20,7 @@
 #include "device/transfer.h"
 #include "device/widgets/transfer_style.h"
 #include "skin/skin_color.h"
+#include "skin/skin_values.h"
 
 namespace vela {
 namespace {
@@ -95,13 +97,6 @@ QProgressBar* Bar(QWidget* parent, const char* name) {
   return bar;
 }
 
-// An integer variable of the skin form; `fallback` when the form lacks it or it is no number.
-std::int32_t SkinInteger(TCustomGlassForm& form, const std::string& name, std::int32_t fallback) {
-  auto variables = form.VariableList();
-  const TCustomVarItem& item = variables->VariableByName(name);
-  return item.VarName == name ? item.AsInteger(fallback) : fallback;
-}
-
 }  // namespace
 
 Tfrm19_PSPFileTransBGInfo::Tfrm19_PSPFileTransBGInfo(Tfrm89_TransBg* owner, std::string appPath, UserDialogs& dialogs,
@@ -169,9 +164,9 @@ void Tfrm19_PSPFileTransBGInfo::ApplySkin(TCustomGlassForm* form) {
   Tfrm89_SubRoot::ApplySkin(form);
   if (!form) return;
   SetTransparentColor(SkinColor(form->FSubFormBgColor));
-  FadeTarget = SkinInteger(*form, "ListFormAlphaFoc", 255);
-  LabelColor = SkinColor(SkinInteger(*form, "FontColor1", 0xFFFFFF));
-  OleBtns->resize(SkinInteger(*form, "BtnGroupWidth", 100), OleBtns->height());
+  FadeTarget = SkinIntegerOr(*form, "ListFormAlphaFoc", 255);
+  LabelColor = SkinColor(SkinIntegerOr(*form, "FontColor1", 0xFFFFFF));
+  OleBtns->resize(SkinIntegerOr(*form, "BtnGroupWidth", 100), OleBtns->height());
   SourceSelection.clear();
   DeviceSelection.clear();
   LayOut();
@@ -246,7 +241,7 @@ void Tfrm19_PSPFileTransBGInfo::FillSourceSide() {
     const std::string output = FileList->Item(i).ReadText(kDestFileAttribute);
     if (output.empty()) continue;  // not converted
     ShowSourceFolder(FolderOf(output));
-    if (!HasName(ctlListSrc, NameOf(output))) AddName(ctlListSrc, NameOf(output));
+    if (!HasName(ctlListSrc, FileNameOf(output))) AddName(ctlListSrc, FileNameOf(output));
   }
 }
 
@@ -410,7 +405,7 @@ void Tfrm19_PSPFileTransBGInfo::FetchFromDevice(bool move) {
       deviceFolder_, selection, sourceFolder_, move,
       Hooks("Copy From PSP :", [this, move](const std::string& name, const std::string& destination) {
         ++transferred_;
-        if (!HasName(ctlListSrc, NameOf(destination))) AddName(ctlListSrc, NameOf(destination));
+        if (!HasName(ctlListSrc, FileNameOf(destination))) AddName(ctlListSrc, FileNameOf(destination));
         if (move) RemoveName(ctlListPSP, name);
       }));
   SetSourceFolder(sourceFolder_);

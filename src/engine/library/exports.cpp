@@ -8,7 +8,7 @@
 
 #include "engine/engine_api.h"
 #include "engine/library/ff_log.h"
-#include "engine/library/media_report.h"
+#include "engine/library/media_report_writer.h"
 #include "engine/library/option_table.h"
 #include "engine/library/transcoder.h"
 

@@ -6,9 +6,11 @@
 #include <vector>
 
 extern "C" {
-#include <libavutil/error.h>
 #include <libavutil/log.h>
 }
+
+#include "core/text_trim.h"
+#include "engine/ffmpeg_error_text.h"
 
 namespace vela::engine {
 namespace {
@@ -41,13 +43,6 @@ void InstallLogCallback() {
   std::call_once(once, [] { av_log_set_callback(LogCallback); });
 }
 
-std::string TrimmedLine(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-    text.pop_back();
-  }
-  return text;
-}
-
 }  // namespace
 
 LogCapture::LogCapture() : previous_(activeCapture) {
@@ -66,7 +61,7 @@ LogCapture::~LogCapture() {
 void LogCapture::Append(const char* text) {
   pending_ += text;
   if (!pending_.empty() && pending_.back() == '\n') {
-    std::string line = TrimmedLine(std::move(pending_));
+    std::string line = TrimBlanksAndControls(pending_);
     pending_.clear();
     if (!line.empty()) {
       lastError_ = std::move(line);
@@ -77,23 +72,17 @@ void LogCapture::Append(const char* text) {
 
 std::string LogCapture::TakeLastError() {
   const std::lock_guard lock(capturesMutex);
-  std::string text = lastError_.empty() ? TrimmedLine(pending_) : lastError_;
+  std::string text = lastError_.empty() ? TrimBlanksAndControls(pending_) : lastError_;
   lastError_.clear();
   pending_.clear();
   return text;
 }
 
-std::string ErrorCodeText(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
-
 Status Failure(const std::string& what, int code) {
-  std::string message = what + ": " + ErrorCodeText(code);
+  std::string message = what + ": " + FfmpegErrorText(code);
   if (activeCapture) {
     const std::string detail = activeCapture->TakeLastError();
-    if (!detail.empty() && detail != ErrorCodeText(code)) message += " (" + detail + ")";
+    if (!detail.empty() && detail != FfmpegErrorText(code)) message += " (" + detail + ")";
   }
   return Status::Error(message);
 }

@@ -33,9 +33,6 @@ class LogCapture {
   std::int64_t errorLines_ = 0;
 };
 
-// Text of an AVERROR code ("No such file or directory").
-std::string ErrorCodeText(int code);
-
 // "<what>: <code text>", followed by FFmpeg's own message of the failure when one was logged.
 Status Failure(const std::string& what, int code);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/quoting.h"
 #include "engine/library/ff_log.h"
 #include "engine/library/local_files.h"
 
@@ -11,8 +12,6 @@ extern "C" {
 
 namespace vela::engine {
 namespace {
-
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 std::string RationalText(AVRational rate) { return std::to_string(rate.num) + "/" + std::to_string(rate.den); }
 
@@ -63,11 +62,11 @@ Status InputFile::OpenContext(const AVInputFormat* format) {
   AVFormatContext* raw = nullptr;
   const std::string url = LocalUrl(path_);
   if (const int error = avformat_open_input(&raw, url.c_str(), format, options.Address()); error < 0) {
-    return Failure("Cannot open input " + Quoted(path_), error);
+    return Failure("Cannot open input " + SingleQuoted(path_), error);
   }
   context_.reset(raw);
   if (const int error = avformat_find_stream_info(raw, nullptr); error < 0) {
-    return Failure("Cannot read the streams of input " + Quoted(path_), error);
+    return Failure("Cannot read the streams of input " + SingleQuoted(path_), error);
   }
   return Status::Ok();
 }
@@ -116,12 +115,12 @@ Result<CodecContextPtr> InputFile::OpenDecoder(int streamIndex) const {
   const char* kind = av_get_media_type_string(stream->codecpar->codec_type);
   if (!codec) {
     return Status::Error(std::string("No decoder for the ") + (kind ? kind : "") + " codec '" +
-                         avcodec_get_name(stream->codecpar->codec_id) + "' of input " + Quoted(path_));
+                         avcodec_get_name(stream->codecpar->codec_id) + "' of input " + SingleQuoted(path_));
   }
   CodecContextPtr decoder(avcodec_alloc_context3(codec));
   if (!decoder) return Status::Error("Out of memory");
   if (const int error = avcodec_parameters_to_context(decoder.get(), stream->codecpar); error < 0) {
-    return Failure("Cannot set up the decoder of input " + Quoted(path_), error);
+    return Failure("Cannot set up the decoder of input " + SingleQuoted(path_), error);
   }
   decoder->pkt_timebase = stream->time_base;
   decoder->thread_count = 0;  // as many as the machine has
@@ -129,7 +128,7 @@ Result<CodecContextPtr> InputFile::OpenDecoder(int streamIndex) const {
   if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) decoder->framerate = VideoFrameRate(streamIndex);
   if (const int error = avcodec_open2(decoder.get(), codec, nullptr); error < 0) {
     return Failure(std::string("Cannot open the ") + (kind ? kind : "") + " decoder '" + codec->name +
-                       "' for input " + Quoted(path_),
+                       "' for input " + SingleQuoted(path_),
                    error);
   }
   return decoder;

@@ -9,26 +9,15 @@
 #include <cstring>
 #include <random>
 
+#include "core/path_parts.h"
+#include "core/quoting.h"
+
 namespace vela::engine {
 namespace {
 
 bool IsSchemeCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
          c == '-' || c == '.';
-}
-
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -43,7 +32,7 @@ Status CheckLocalName(const std::string& path, const char* role) {
     bool scheme = true;
     for (std::size_t i = 0; i < colon; ++i) scheme = scheme && IsSchemeCharacter(path[i]);
     if (scheme) {
-      return Status::Error(std::string("Cannot use ") + role + " " + Quoted(path) +
+      return Status::Error(std::string("Cannot use ") + role + " " + SingleQuoted(path) +
                            ": only local files are accepted");
     }
   }
@@ -53,33 +42,27 @@ Status CheckLocalName(const std::string& path, const char* role) {
 Status CheckInputFile(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
-    return Status::Error("Cannot open input " + Quoted(path) + ": " + std::strerror(errno));
+    return Status::Error("Cannot open input " + SingleQuoted(path) + ": " + std::strerror(errno));
   }
   if (!S_ISREG(info.st_mode)) {
-    return Status::Error("Cannot open input " + Quoted(path) + ": not a regular file");
+    return Status::Error("Cannot open input " + SingleQuoted(path) + ": not a regular file");
   }
-  if (info.st_size == 0) return Status::Error("Cannot open input " + Quoted(path) + ": the file is empty");
+  if (info.st_size == 0) return Status::Error("Cannot open input " + SingleQuoted(path) + ": the file is empty");
   return Status::Ok();
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
-  if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 Result<PartialOutput> PartialOutput::Create(const std::string& target) {
   struct stat info {};
   if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    return Result<PartialOutput>::Error("Cannot write output " + Quoted(target) + ": not a regular file");
+    return Result<PartialOutput>::Error("Cannot write output " + SingleQuoted(target) + ": not a regular file");
   }
   std::random_device random;
   const std::string folder = FolderOf(target);
-  const std::string name = NameOf(target);
+  const std::string name = FileNameOf(target);
   for (int attempt = 0; attempt < 16; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-    const std::string path = folder + "/." + name + "." + suffix + ".part";
+    const std::string path = folder + "." + name + "." + suffix + ".part";
     // The mode is filtered by the umask, like any file the user creates.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
@@ -87,11 +70,11 @@ Result<PartialOutput> PartialOutput::Create(const std::string& target) {
       return PartialOutput(path, target);
     }
     if (errno != EEXIST) {
-      return Result<PartialOutput>::Error("Cannot create output " + Quoted(target) + ": " +
+      return Result<PartialOutput>::Error("Cannot create output " + SingleQuoted(target) + ": " +
                                           std::strerror(errno));
     }
   }
-  return Result<PartialOutput>::Error("Cannot create output " + Quoted(target) + ": no free temporary name");
+  return Result<PartialOutput>::Error("Cannot create output " + SingleQuoted(target) + ": no free temporary name");
 }
 
 PartialOutput::PartialOutput(PartialOutput&& other) noexcept
@@ -106,7 +89,7 @@ PartialOutput::~PartialOutput() {
 Status PartialOutput::Commit() {
   if (rename(path_.c_str(), target_.c_str()) != 0) {
     const std::string reason = std::strerror(errno);
-    return Status::Error("Cannot write output " + Quoted(target_) + ": " + reason);
+    return Status::Error("Cannot write output " + SingleQuoted(target_) + ": " + reason);
   }
   done_ = true;
   return Status::Ok();

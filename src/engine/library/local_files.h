@@ -18,9 +18,6 @@ Status CheckLocalName(const std::string& path, const char* role);
 // The input must be a non-empty regular file.
 Status CheckInputFile(const std::string& path);
 
-// True when both names reach the same existing file.
-bool SameFile(const std::string& a, const std::string& b);
-
 // A hidden file in the target's folder; removed on destruction unless committed.
 class PartialOutput {
  public:

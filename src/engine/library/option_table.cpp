@@ -8,8 +8,9 @@
 namespace vela::engine {
 namespace {
 
-using InputSetter = Status (*)(InputOptions&, const std::string&);
-using OutputSetter = Status (*)(OutputOptions&, const std::string&);
+// A setter is told its option's name, so that each name is written once, in its row.
+using InputSetter = Status (*)(InputOptions&, const char* option, const std::string& value);
+using OutputSetter = Status (*)(OutputOptions&, const char* option, const std::string& value);
 
 // Which part of the output an option describes: a line with audio options and no video
 // option asks for the sound alone.
@@ -43,49 +44,53 @@ std::optional<std::int64_t> ParseFrameCount(std::string_view text) {
   return frames ? std::optional<std::int64_t>(*frames) : std::nullopt;
 }
 
+using O = const char*;
 using S = const std::string;
 const OptionRow kOptions[] = {
-    {"-f", true, Touches::Nothing, [](InputOptions& in, S& v) { return SetName(in.format, "-f", v); },
-     [](OutputOptions& out, S& v) { return SetName(out.format, "-f", v); }},
-    {"-r", true, Touches::Video, [](InputOptions& in, S& v) { return Assign(ParseFrameRate(v), in.frameRate, "-r", v); },
-     [](OutputOptions& out, S& v) { return Assign(ParseFrameRate(v), out.frameRate, "-r", v); }},
-    {"-ss", true, Touches::Nothing, [](InputOptions& in, S& v) { return Assign(ParseSeconds(v), in.seekUs, "-ss", v); },
-     [](OutputOptions& out, S& v) { return Assign(ParseSeconds(v), out.seekUs, "-ss", v); }},
-    {"-t", true, Touches::Nothing, [](InputOptions& in, S& v) { return Assign(ParseSeconds(v), in.limitUs, "-t", v); },
-     [](OutputOptions& out, S& v) { return Assign(ParseSeconds(v), out.limitUs, "-t", v); }},
+    {"-f", true, Touches::Nothing, [](InputOptions& in, O o, S& v) { return SetName(in.format, o, v); },
+     [](OutputOptions& out, O o, S& v) { return SetName(out.format, o, v); }},
+    {"-r", true, Touches::Video,
+     [](InputOptions& in, O o, S& v) { return Assign(ParseFrameRate(v), in.frameRate, o, v); },
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseFrameRate(v), out.frameRate, o, v); }},
+    {"-ss", true, Touches::Nothing,
+     [](InputOptions& in, O o, S& v) { return Assign(ParseSeconds(v), in.seekUs, o, v); },
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseSeconds(v), out.seekUs, o, v); }},
+    {"-t", true, Touches::Nothing,
+     [](InputOptions& in, O o, S& v) { return Assign(ParseSeconds(v), in.limitUs, o, v); },
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseSeconds(v), out.limitUs, o, v); }},
     {"-vcodec", true, Touches::Video, nullptr,
-     [](OutputOptions& out, S& v) { return SetName(out.videoCodec, "-vcodec", v); }},
+     [](OutputOptions& out, O o, S& v) { return SetName(out.videoCodec, o, v); }},
     {"-s", true, Touches::Video, nullptr,
-     [](OutputOptions& out, S& v) { return Assign(ParseFrameSize(v), out.size, "-s", v); }},
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseFrameSize(v), out.size, o, v); }},
     {"-padtop", true, Touches::Video, nullptr,
-     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padTop, "-padtop", v); }},
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padTop, o, v); }},
     {"-padbottom", true, Touches::Video, nullptr,
-     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padBottom, "-padbottom", v); }},
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padBottom, o, v); }},
     {"-padleft", true, Touches::Video, nullptr,
-     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padLeft, "-padleft", v); }},
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padLeft, o, v); }},
     {"-padright", true, Touches::Video, nullptr,
-     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padRight, "-padright", v); }},
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padRight, o, v); }},
     {"-b", true, Touches::Video, nullptr,  // bit/s
-     [](OutputOptions& out, S& v) { return Assign(ParseBitRate(v, 1), out.videoBitRate, "-b", v); }},
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseBitRate(v, 1), out.videoBitRate, o, v); }},
     {"-vframes", true, Touches::Video, nullptr,
-     [](OutputOptions& out, S& v) { return Assign(ParseFrameCount(v), out.maxVideoFrames, "-vframes", v); }},
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseFrameCount(v), out.maxVideoFrames, o, v); }},
     {"-acodec", true, Touches::Audio, nullptr,
-     [](OutputOptions& out, S& v) { return SetName(out.audioCodec, "-acodec", v); }},
+     [](OutputOptions& out, O o, S& v) { return SetName(out.audioCodec, o, v); }},
     {"-ab", true, Touches::Audio, nullptr,  // kbit/s
-     [](OutputOptions& out, S& v) { return Assign(ParseBitRate(v, 1000), out.audioBitRate, "-ab", v); }},
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseBitRate(v, 1000), out.audioBitRate, o, v); }},
     {"-ar", true, Touches::Audio, nullptr,
-     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 1000, 384000), out.sampleRate, "-ar", v); }},
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseIntInRange(v, 1000, 384000), out.sampleRate, o, v); }},
     {"-ac", true, Touches::Audio, nullptr,
-     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 1, 8), out.channels, "-ac", v); }},
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseIntInRange(v, 1, 8), out.channels, o, v); }},
     {"-vol", true, Touches::Audio, nullptr,  // 256 is unity
-     [](OutputOptions& out, S& v) { return Assign(ParseIntInRange(v, 0, 65536), out.volume, "-vol", v); }},
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseIntInRange(v, 0, 65536), out.volume, o, v); }},
     {"-vn", false, Touches::Nothing, nullptr,
-     [](OutputOptions& out, S&) { return Assign(std::optional(true), out.noVideo, "-vn", ""); }},
+     [](OutputOptions& out, O o, S&) { return Assign(std::optional(true), out.noVideo, o, ""); }},
     {"-an", false, Touches::Nothing, nullptr,
-     [](OutputOptions& out, S&) { return Assign(std::optional(true), out.noAudio, "-an", ""); }},
+     [](OutputOptions& out, O o, S&) { return Assign(std::optional(true), out.noAudio, o, ""); }},
     // Files are always replaced; the old confirmation switch is accepted and has no effect.
-    {"-y", false, Touches::Nothing, [](InputOptions&, S&) { return Status::Ok(); },
-     [](OutputOptions&, S&) { return Status::Ok(); }},
+    {"-y", false, Touches::Nothing, [](InputOptions&, O, S&) { return Status::Ok(); },
+     [](OutputOptions&, O, S&) { return Status::Ok(); }},
 };
 
 const OptionRow* FindOption(std::string_view name) {
@@ -116,7 +121,7 @@ Result<Job> ParseCommandLine(const std::vector<std::string>& arguments) {
         if (!option.row->input) {
           return Result<Job>::Error(std::string("Option '") + option.row->name + "' cannot be used for an input");
         }
-        if (Status status = option.row->input(input, option.value); !status) return status;
+        if (Status status = option.row->input(input, option.row->name, option.value); !status) return status;
       }
       pending.clear();
       job.inputs.push_back(std::move(input));
@@ -136,8 +141,8 @@ Result<Job> ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
     if (haveOutput) {
-      return Result<Job>::Error("Only one output file is supported, found '" + job.output.path + "' and '" +
-                                    argument + "'");
+      return Result<Job>::Error("Only one output file is supported, found '" + job.output.path + "' and '" + argument +
+                                "'");
     }
     job.output.path = argument;
     haveOutput = true;
@@ -148,7 +153,7 @@ Result<Job> ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!option.row->output) {
       return Result<Job>::Error(std::string("Option '") + option.row->name + "' cannot be used for the output");
     }
-    if (Status status = option.row->output(job.output, option.value); !status) return status;
+    if (Status status = option.row->output(job.output, option.row->name, option.value); !status) return status;
     job.output.videoOptionGiven = job.output.videoOptionGiven || option.row->touches == Touches::Video;
     job.output.audioOptionGiven = job.output.audioOptionGiven || option.row->touches == Touches::Audio;
   }

@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/quoting.h"
+#include "core/same_file.h"
+#include "engine/ffmpeg_error_text.h"
 #include "engine/library/codec_choice.h"
 #include "engine/ffmpeg_owners.h"
 #include "engine/library/ff_log.h"
@@ -18,8 +21,6 @@
 
 namespace vela::engine {
 namespace {
-
-std::string Quoted(const std::string& path) { return "'" + path + "'"; }
 
 constexpr std::size_t kNoInput = SIZE_MAX;
 
@@ -123,7 +124,7 @@ Status Transcoder::OpenInputs() {
 Status Transcoder::CheckNotAnInput() const {
   for (const InputOptions& input : job_.inputs) {
     if (input.path == job_.output.path || SameFile(input.path, job_.output.path)) {
-      return Status::Error("Output " + Quoted(job_.output.path) + " is the input " + Quoted(input.path) +
+      return Status::Error("Output " + SingleQuoted(job_.output.path) + " is the input " + SingleQuoted(input.path) +
                            ": the engine never writes over its input");
     }
   }
@@ -156,7 +157,7 @@ Status Transcoder::SetUpVideoEncoder(StreamPipeline& p, const AVCodec* codec, co
   const InputFile& file = *inputs_[p.input].file;
   const AVCodecContext* decoder = p.decoder.get();
   if (decoder->width <= 0 || decoder->height <= 0) {
-    return Status::Error("Cannot tell the picture size of input " + Quoted(file.Path()));
+    return Status::Error("Cannot tell the picture size of input " + SingleQuoted(file.Path()));
   }
   const FrameSize picture = out.size.value_or(FrameSize{decoder->width, decoder->height});
   AVRational rate = out.frameRate.value_or(file.VideoFrameRate(p.streamIndex));
@@ -331,7 +332,7 @@ Status Transcoder::OpenOutput(const OutputFormatChoice& choice) {
   const std::string url = LocalUrl(partial_->Path());
   AVFormatContext* raw = nullptr;
   if (const int error = avformat_alloc_output_context2(&raw, choice.format, nullptr, url.c_str()); error < 0) {
-    return Failure("Cannot create output " + Quoted(target), error);
+    return Failure("Cannot create output " + SingleQuoted(target), error);
   }
   output_.reset(raw);
   output_->protocol_whitelist = av_strdup("file");
@@ -339,7 +340,7 @@ Status Transcoder::OpenOutput(const OutputFormatChoice& choice) {
     AVStream* stream = avformat_new_stream(raw, nullptr);
     if (!stream) return Status::Error("Out of memory");
     if (const int error = avcodec_parameters_from_context(stream->codecpar, pipeline->encoder.get()); error < 0) {
-      return Failure("Cannot create output " + Quoted(target), error);
+      return Failure("Cannot create output " + SingleQuoted(target), error);
     }
     stream->time_base = pipeline->encoder->time_base;
     if (pipeline->encoder->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -352,14 +353,14 @@ Status Transcoder::OpenOutput(const OutputFormatChoice& choice) {
     Dictionary options;
     options.Set("protocol_whitelist", "file");
     if (const int error = avio_open2(&raw->pb, url.c_str(), AVIO_FLAG_WRITE, nullptr, options.Address()); error < 0) {
-      return Failure("Cannot create output " + Quoted(target), error);
+      return Failure("Cannot create output " + SingleQuoted(target), error);
     }
   }
   Dictionary muxerOptions;
   // A picture output is one file, replaced by each frame, never a numbered sequence.
   if (std::string_view(choice.format->name) == "image2") muxerOptions.Set("update", "1");
   if (const int error = avformat_write_header(raw, muxerOptions.Address()); error < 0) {
-    return Failure("Cannot write output " + Quoted(target), error);
+    return Failure("Cannot write output " + SingleQuoted(target), error);
   }
   return Status::Ok();
 }
@@ -399,7 +400,7 @@ Status Transcoder::WritePacket(StreamPipeline& p, AVPacket* packet) {
         std::all_of(pipelines_.begin(), pipelines_.end(), [](const auto& other) { return other->wrotePacket; });
   }
   if (const int error = av_interleaved_write_frame(output_.get(), packet); error < 0) {
-    return Failure("Cannot write output " + Quoted(job_.output.path), error);
+    return Failure("Cannot write output " + SingleQuoted(job_.output.path), error);
   }
   stats_.bytes = output_->pb ? avio_tell(output_->pb) : packetBytes_;
   return Status::Ok();
@@ -464,7 +465,7 @@ Status Transcoder::ReceiveFrames(StreamPipeline& p) {
       ++decodeErrors_;
       continue;
     }
-    if (error < 0) return Failure("Cannot decode input " + Quoted(inputs_[p.input].file->Path()), error);
+    if (error < 0) return Failure("Cannot decode input " + SingleQuoted(inputs_[p.input].file->Path()), error);
     AVFrame* frame = frame_.get();
     if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT)) ++decodeErrors_;
     std::int64_t pts = frame->best_effort_timestamp;
@@ -491,7 +492,7 @@ Status Transcoder::DecodePacket(StreamPipeline& p, const AVPacket* packet) {
     return Status::Ok();
   }
   if (error < 0 && error != AVERROR(EAGAIN)) {
-    return Failure("Cannot decode input " + Quoted(inputs_[p.input].file->Path()), error);
+    return Failure("Cannot decode input " + SingleQuoted(inputs_[p.input].file->Path()), error);
   }
   return ReceiveFrames(p);
 }
@@ -500,7 +501,7 @@ Status Transcoder::EndStream(StreamPipeline& p, bool flushDecoder) {
   if (p.finished) return Status::Ok();
   if (flushDecoder && p.decoder) {
     if (const int error = avcodec_send_packet(p.decoder.get(), nullptr); error < 0 && error != AVERROR_EOF) {
-      return Failure("Cannot decode input " + Quoted(inputs_[p.input].file->Path()), error);
+      return Failure("Cannot decode input " + SingleQuoted(inputs_[p.input].file->Path()), error);
     }
     if (Status status = ReceiveFrames(p); !status) return status;
   }
@@ -579,7 +580,7 @@ Result<bool> Transcoder::Loop() {
       status = EndInput(index);
     } else if (error < 0) {
       // A damaged or cut file: what was read so far is converted, as players show it.
-      if (endedEarly_.empty()) endedEarly_ = ErrorCodeText(error);
+      if (endedEarly_.empty()) endedEarly_ = FfmpegErrorText(error);
       ForgetLoggedError();
       status = EndInput(index);
     } else {
@@ -600,11 +601,11 @@ Result<bool> Transcoder::Loop() {
 
 Status Transcoder::Finish() {
   if (const int error = av_write_trailer(output_.get()); error < 0) {
-    return Failure("Cannot finish output " + Quoted(job_.output.path), error);
+    return Failure("Cannot finish output " + SingleQuoted(job_.output.path), error);
   }
   if (output_->pb && !(output_->oformat->flags & AVFMT_NOFILE)) {
     if (const int error = avio_closep(&output_->pb); error < 0) {
-      return Failure("Cannot finish output " + Quoted(job_.output.path), error);
+      return Failure("Cannot finish output " + SingleQuoted(job_.output.path), error);
     }
   }
   return partial_->Commit();

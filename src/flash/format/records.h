@@ -118,7 +118,7 @@ class TSWF_CXFORM : public TSWF_TYPE {
  protected:
   // The alpha multiplication or addition term of the subclass; none for the plain transform.
   virtual std::int16_t* AlphaTerm(bool add) {
-    (void)add;
+    (void)add;  // the plain transform has neither term
     return nullptr;
   }
 };

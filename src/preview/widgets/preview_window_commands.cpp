@@ -9,7 +9,7 @@ namespace vela {
 std::optional<int> PlayCommand(Tfrm09_TimeRange& preview, const TFileItem& source) {
   if (preview.State() < 2) {
     const int maximum = SliderSeconds(source.FFileDuration);
-    (void)preview.OpenAndPlay(source);
+    (void)preview.OpenAndPlay(source);  // the preview keeps why a source cannot play (LastError)
     return maximum;
   }
   if (preview.State() == 3) preview.Resume();

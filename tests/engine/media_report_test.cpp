@@ -6,8 +6,8 @@
 #include "conversion_fixture.h"
 #include "engine/engine_api.h"
 #include "engine/engine_library.h"
-#include "engine/file_info.h"
-#include "engine/media_info.h"
+#include "engine/media_report_parser.h"
+#include "engine/media_report_request.h"
 
 namespace vela::test {
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-// The engine's media report, read into file-level values and one record per stream.
+// The engine's media report (its lines are listed in engine/library/media_report_writer.h), read
+// into file-level values and one record per stream.
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/skin_values.h"
+#include "skin/skin_values.h"
 
 namespace vela {
 
@@ -8,6 +8,12 @@ std::string SkinText(TCustomGlassForm& form, const std::string& name) {
 
 std::int32_t SkinInteger(TCustomGlassForm& form, const std::string& name, std::int32_t fallback) {
   return form.VariableList()->VariableByName(name).AsInteger(fallback);
+}
+
+std::int32_t SkinIntegerOr(TCustomGlassForm& form, const std::string& name, std::int32_t fallback) {
+  auto variables = form.VariableList();
+  const TCustomVarItem& item = variables->VariableByName(name);
+  return item.VarName == name ? item.AsInteger(fallback) : fallback;
 }
 
 QImage SkinImage(TCustomGlassForm& form, const std::string& name) {

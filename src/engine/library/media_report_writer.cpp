@@ -1,4 +1,4 @@
-#include "engine/library/media_report.h"
+#include "engine/library/media_report_writer.h"
 
 #include <algorithm>
 #include <charconv>

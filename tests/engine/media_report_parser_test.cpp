@@ -1,4 +1,4 @@
-#include "engine/file_info.h"
+#include "engine/media_report_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/media_info.h"
+#include "engine/media_report_request.h"
 
 #include <vector>
 

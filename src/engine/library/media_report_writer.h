@@ -1,5 +1,6 @@
 #pragma once
-// The media report: file-level values, then one section per audio or video stream.
+// The media report the engine writes for a file (the program reads it with TFileInfo):
+// file-level values, then one section per audio or video stream.
 //
 //   duration:<microseconds>
 //   bit_rate:<bit/s>

@@ -1,4 +1,4 @@
-#include "flash/player/capture_window.h"
+#include "flash/player/frame_capture_control.h"
 
 #include <QCoreApplication>
 

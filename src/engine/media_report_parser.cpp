@@ -1,9 +1,9 @@
-#include "engine/file_info.h"
+#include "engine/media_report_parser.h"
 
 #include <optional>
 
 #include "core/number_text.h"
-#include "engine/text_trim.h"
+#include "core/text_trim.h"
 
 namespace vela {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/text_trim.h"
+#include "core/text_trim.h"
 
 namespace vela {
 
