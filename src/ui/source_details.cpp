@@ -13,11 +13,14 @@ std::string WholeNumber(double value) { return std::to_string(static_cast<std::i
 // Every bit rate is shown one way: whole kilobits (1000 bits) a second, thousands set apart,
 // "1 658 kbps".
 std::string Kbps(double kilobitsPerSecond) {
-  std::string digits = WholeNumber(kilobitsPerSecond);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0 && digits[static_cast<std::size_t>(at) - 1] != '-'; at -= 3) {
-    digits.insert(static_cast<std::size_t>(at), " ");
+  const std::string digits = WholeNumber(kilobitsPerSecond);
+  const std::size_t sign = !digits.empty() && digits[0] == '-' ? 1 : 0;
+  std::string grouped = digits.substr(0, sign);
+  for (std::size_t i = sign; i < digits.size(); ++i) {
+    if (i > sign && (digits.size() - i) % 3 == 0) grouped += ' ';
+    grouped += digits[i];
   }
-  return digits + " kbps";
+  return grouped + " kbps";
 }
 
 std::string FrameSize(const TFileItem& item) {
