@@ -11,7 +11,7 @@
 
 namespace vela {
 
-inline constexpr const char* kNoDeviceMessage = "Please attached your PSP to the computer!";
+inline constexpr const char* kNoDeviceMessage = "Please attach your PSP to the computer.";
 
 // One video (or thumbnail) that could not be transferred or removed, with the reason.
 struct TransferFailure {

@@ -25,7 +25,6 @@ namespace vela {
 
 class UserDialogs;
 
-inline constexpr const char* kNoDeviceMessage = "Please attach your PSP to the computer.";
 inline constexpr const char* kNoFolderMessage = "Please choose the folder of your videos first.";
 inline constexpr const char* kFinishedMessage = "Finished";
 
