@@ -15,6 +15,7 @@ LaneConsole::LaneConsole(LaneTerminal& terminal, int lane, std::vector<int> file
       total_(total) {}
 
 void LaneConsole::PrintGroup() {
+  if (lines_.empty()) return;  // the run clears its bars before its opening lines
   if (openingDone_ || lane_ == 0) terminal_.Print(lines_);
   openingDone_ = true;
   lines_.clear();
@@ -50,8 +51,11 @@ void LaneConsole::ReplaceLastLog(const std::string& line) {
   }
 }
 
-void LaneConsole::EndRun(bool closing) {
+void LaneConsole::EndRun(bool closing, const std::string& summary) {
   terminal_.SetStatus(lane_, "");
+  if (closing && !summary.empty() && !lines_.empty() && lines_.back().rfind("All Finished", 0) == 0) {
+    lines_.back() = summary;
+  }
   if (closing) terminal_.Print(lines_);
   lines_.clear();
 }

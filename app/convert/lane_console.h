@@ -24,7 +24,9 @@ class LaneConsole : public TerminalConsole {
 
   // What is left once the run has ended, its closing lines, printed when `closing` (by one of
   // the runs only) and dropped otherwise.
-  void EndRun(bool closing);
+  // Ends the lane's output; the closing lines print only when `closing`, their last line, the
+  // run's summary, replaced by `summary` (the count over every lane).
+  void EndRun(bool closing, const std::string& summary = {});
 
  private:
   void PrintGroup();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/conversion_run.h"
+#include "driver/progress_text.h"
 #include "driver/target_names.h"
 #include "lane_console.h"
 #include "lane_terminal.h"
@@ -120,13 +121,19 @@ bool ConvertSideBySide(AppContext& context, const OutputTypePresets& presets, in
   if (anyActive) QCoreApplication::exec();
 
   bool allConverted = true;
+  int converted = 0;
+  int failed = 0;
+  for (const auto& lane : lanes) {
+    converted += lane->run->Results().converted;
+    failed += lane->run->Results().failed + lane->run->Results().refused;
+  }
   for (std::size_t l = 0; l < lanes.size(); ++l) {
     // The closing lines once, after every run's files: the first run's, which also tell of a
     // conversion that could not start.
     if (l != 0) lanes[l]->console->EndRun(false);
     allConverted = allConverted && lanes[l]->run->AllConverted();
   }
-  lanes[0]->console->EndRun(true);
+  lanes[0]->console->EndRun(true, RunSummaryText(converted, failed));
   return allConverted;
 }
 

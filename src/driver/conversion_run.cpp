@@ -246,8 +246,7 @@ void ConversionRun::EndOfRun() {
   console_.SetFileProgress(100);
   console_.AppendLog("---------------------------------");
   const int failed = tally_.failed + tally_.refused;
-  std::string summary = "All Finished: " + std::to_string(tally_.converted) + " converted";
-  if (failed > 0) summary += ", " + std::to_string(failed) + " failed";
+  const std::string summary = RunSummaryText(tally_.converted, failed);
   console_.AppendLog(summary);
   // Only a run without failures is announced as wholly finished; nothing converted, nothing to copy.
   if (fileFormat_ == "psp" && tally_.converted > 0) {

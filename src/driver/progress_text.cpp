@@ -32,4 +32,10 @@ std::optional<int> ProgressPercent(double seconds, std::int64_t rangeMicrosecond
 
 std::string FileNumberText(int number, int count) { return std::to_string(number) + " of " + std::to_string(count); }
 
+std::string RunSummaryText(int converted, int failed) {
+  std::string summary = "All Finished: " + std::to_string(converted) + " converted";
+  if (failed > 0) summary += ", " + std::to_string(failed) + " failed";
+  return summary;
+}
+
 }  // namespace vela

@@ -116,8 +116,8 @@ TEST_F(ConvertProgram, ConvertsSeveralFilesAtOnceWithTheirLogLinesTogether) {
   const std::vector<std::string>& lines = outcome.lines;
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Begin Conversion ... ..."), 1);
   EXPECT_EQ(lines[1], "3 video files are imported into this conversion!");
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "All Finished"), 1);
-  EXPECT_EQ(lines.back(), "All Finished");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "All Finished: 3 converted"), 1);
+  EXPECT_EQ(lines.back(), "All Finished: 3 converted");
   const std::vector<std::string> sources = {media.File("a.avi"), media.File("b.mkv"), media.File("other/a.avi")};
   std::set<std::string> targets;
   for (std::size_t n = 0; n < sources.size(); ++n) {
