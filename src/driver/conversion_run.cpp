@@ -412,6 +412,8 @@ void ConversionRun::StartFlashEncode() {
 
 void ConversionRun::EndFlashFile() {
   DeleteFiles(frameFolder_, "*.jpg");
+  std::error_code error;
+  std::filesystem::remove(FlashSoundFile(), error);  // made for this file only
   DeleteTemporaryCopy();
 }
 
