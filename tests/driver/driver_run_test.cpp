@@ -281,7 +281,7 @@ TEST_F(DriverRun, SameNamesAndUnquotablePathsDoNotOverwrite) {
   EXPECT_TRUE(fs::exists(f.out.File("a (4).mp4")));
   EXPECT_FALSE(
       LinesFrom(f.console->log, "    (renamed: \"a.mp4\" already exists in the output folder and is kept)").empty());
-  EXPECT_EQ(f.run->Results().converted, 2);
+  EXPECT_EQ(f.run->Results().converted, 3);
 }
 
 TEST_F(DriverRun, UnusableFolderOrPresetStopsTheStart) {

@@ -261,7 +261,7 @@ TEST_F(FlashRun, StopInEachPhaseEndsTheRunAndLeavesNothingBehind) {
       if (!stopped && c.stopAt(f.console->log, line)) {
         stopped = true;
         // The sound this movie lacks, as the extraction leaves it for the encoder.
-        test::WriteFile(temporary.File("swftovideo.mp3"), "sound");
+        test::WriteFile(temporary.File("swftovideo.wav"), "sound");
         f.run->StopConversion();
       }
     };

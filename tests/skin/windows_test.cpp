@@ -396,7 +396,7 @@ TEST_F(SkinWindow, ShapeIsTheOpaquePartOfTheSkin) {
     background.setPixel(38, y, qRgba(40, 50, 60, 220));  // nearly opaque
   }
   round.WriteStream("gPicMainBg", EncodePng(background));
-  package.ExtractImages(dir.Folder() + "unpack/");
+  ASSERT_TRUE(package.ExtractImages(dir.Folder() + "unpack/"));
   Open("frmRound");
   window->RepaintLayered();
   const QRegion shape = window->mask();
