@@ -14,6 +14,7 @@ kept=$5
 shift 5
 mkdir -p "$work/seeds" "$work/corpus" "$work/artifacts" "$kept"
 "$seeder" "$work/seeds"
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 limit=()
 if [ "$seconds" != 0 ]; then limit=(-max_total_time="$seconds"); fi
 exec "$fuzzer" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -dict="$here/swf.dict" \
