@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
     QMessageBox::critical(nullptr, "Vela Converter", QString::fromStdString(message));
     return 1;
   }
+  if (!context->SkinProblem.empty()) std::fprintf(stderr, "%s\n", context->SkinProblem.c_str());
   vela::QtUserDialogs dialogs;
   vela::Tfrm00_Main window(*context, dialogs);
   dialogs.SetOwner(&window);

@@ -51,7 +51,7 @@ int ListTypes(const AppContext& context, bool json) {
   for (int n = 1; n < 100; ++n) {
     OutputTypePresets presets(context.Folders);
     if (!std::filesystem::exists(presets.PresetFilePath(n))) continue;
-    (void)presets.SelectOutputType(n, context.LocSetting);  // an unreadable preset file lists with no presets
+    (void)presets.ReadOutputType(n, context.LocSetting);  // an unreadable preset file lists with no presets
     const TMp4SettingObj& settings = presets.Settings();
     if (json) {
       types.append(QJsonObject{{"type", n},
@@ -84,8 +84,12 @@ QJsonObject PresetJson(const TProfileItem& preset, int number, bool last) {
 
 int ListPresets(const AppContext& context, int outputType, bool json) {
   OutputTypePresets presets(context.Folders);
-  if (const Status selected = presets.SelectOutputType(outputType, context.LocSetting); !selected) {
-    std::fprintf(stderr, "vela-convert: %s\n", selected.message().c_str());
+  if (!std::filesystem::exists(presets.PresetFilePath(outputType))) {
+    std::fprintf(stderr, "vela-convert: there is no output type %d (see --list-types)\n", outputType);
+    return kExitUsage;
+  }
+  if (const Status read = presets.ReadOutputType(outputType, context.LocSetting); !read) {
+    std::fprintf(stderr, "vela-convert: %s\n", read.message().c_str());
     return kExitUsage;
   }
   QJsonArray rows;
@@ -150,9 +154,8 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   for (const std::string& file : options.files) {
     std::error_code error;
     const std::string path = std::filesystem::absolute(file, error).lexically_normal().string();
-    if (!ImportSourceFile(context.Folders.engine, path, context.FileList, &captureWindow)) {
-      std::fprintf(stderr, "vela-convert: \"%s\" is neither media the engine can read nor a Flash movie; skipped\n",
-                   file.c_str());
+    if (const Status imported = ImportSourceFile(context.Folders.engine, path, context.FileList, &captureWindow); !imported) {
+      std::fprintf(stderr, "vela-convert: \"%s\" skipped: %s\n", file.c_str(), imported.message().c_str());
       everyFileImported = false;
       continue;
     }

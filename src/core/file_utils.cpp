@@ -125,4 +125,9 @@ std::string ProgramFolder() {
   return folder;
 }
 
+std::string NumberedName(const std::string& name, int number) {
+  const std::string extension = ExtensionOf(name);
+  return name.substr(0, name.size() - extension.size()) + " (" + std::to_string(number) + ")" + extension;
+}
+
 }  // namespace vela

@@ -32,4 +32,7 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b);
 // Extension of a path including its dot (".swf"), or empty.
 std::string ExtensionOf(const std::string& path);
 
+// The name given to the `number`th file of one name: "Trailer.mp4" becomes "Trailer (2).mp4".
+std::string NumberedName(const std::string& name, int number);
+
 }  // namespace vela

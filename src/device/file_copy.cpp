@@ -104,9 +104,38 @@ Status CopyContent(int from, const std::string& source, const std::string& to, c
   return Status::Ok();
 }
 
-}  // namespace
+// Reads the finished copy `to` back from the drive (not from the page cache) and compares it
+// with `from` byte for byte.
+Status CompareWithCopy(int from, const std::string& source, const std::string& to, const std::string& destination) {
+  FileDescriptor copy(::open(to.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!copy.valid()) return Failure("Cannot read back", destination, errno);
+  ::posix_fadvise(copy.get(), 0, 0, POSIX_FADV_DONTNEED);  // best effort: a refusal still compares
+  if (::lseek(from, 0, SEEK_SET) != 0) return Failure("Cannot read", source, errno);
+  std::vector<char> original(kCopyChunkSize);
+  std::vector<char> copied(kCopyChunkSize);
+  for (;;) {
+    const ssize_t n = ::read(from, original.data(), original.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Failure("Cannot read", source, errno);
+    if (n == 0) break;
+    if (!ReadFully(copy.get(), copied.data(), static_cast<std::size_t>(n))) {
+      return Failure("Cannot read back", destination, errno);
+    }
+    if (std::memcmp(original.data(), copied.data(), static_cast<std::size_t>(n)) != 0) {
+      return Status::Error("The copy \"" + destination + "\" differs from its source; the source was kept.");
+    }
+  }
+  char extra = 0;
+  if (::read(copy.get(), &extra, 1) != 0) {
+    return Status::Error("The copy \"" + destination + "\" differs from its source; the source was kept.");
+  }
+  return Status::Ok();
+}
 
-Status CopyFileWithProgress(const std::string& source, const std::string& destination, const CopyProgress& progress) {
+// The copy through a ".part" file; with `compare`, the copy must read back equal before it
+// takes the destination's name.
+Status CopyFile(const std::string& source, const std::string& destination, const CopyProgress& progress,
+                bool compare) {
   FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.valid()) return Failure("Cannot open", source, errno);
   struct stat from {};
@@ -121,6 +150,7 @@ Status CopyFileWithProgress(const std::string& source, const std::string& destin
   const std::string part = destination + ".part";
   ::unlink(part.c_str());  // left over from an interrupted copy
   Status copied = CopyContent(in.get(), source, part, destination, from.st_size, progress);
+  if (copied && compare) copied = CompareWithCopy(in.get(), source, part, destination);
   if (copied && ::rename(part.c_str(), destination.c_str()) != 0) copied = Failure("Cannot write", destination, errno);
   if (!copied) {
     ::unlink(part.c_str());
@@ -130,12 +160,18 @@ Status CopyFileWithProgress(const std::string& source, const std::string& destin
   return Status::Ok();
 }
 
+}  // namespace
+
+Status CopyFileWithProgress(const std::string& source, const std::string& destination, const CopyProgress& progress) {
+  return CopyFile(source, destination, progress, false);
+}
+
 Status MoveFileWithProgress(const std::string& source, const std::string& destination, const CopyProgress& progress) {
   struct stat before {};
   if (::stat(source.c_str(), &before) != 0) return Failure("Cannot open", source, errno);
   struct stat existing {};
   if (::stat(destination.c_str(), &existing) == 0 && SameFile(before, existing)) return Status::Ok();
-  if (Status copied = CopyFileWithProgress(source, destination, progress); !copied) return copied;
+  if (Status copied = CopyFile(source, destination, progress, true); !copied) return copied;
   struct stat after {};
   if (::stat(source.c_str(), &after) != 0 || !SameFile(before, after) || after.st_size != before.st_size ||
       after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec) {

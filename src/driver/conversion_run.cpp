@@ -185,7 +185,7 @@ void ConversionRun::ConvertFileAt(int index) {
   clock_.StartFile(index, RunClock::Clock::now());
 
   TargetNames& targets = sharedTargets_ ? *sharedTargets_ : *targets_;
-  const TargetNames::Target target = targets.Next(outputFolder_, item.FFileName, fileExtension_);
+  const TargetNames::Target target = targets.Next(outputFolder_, item.FFileName, fileExtension_, location);
   currentTarget_ = target.path;
   workingTarget_ = WorkingPath(target.path);
   RemoveFile(workingTarget_);
@@ -195,7 +195,9 @@ void ConversionRun::ConvertFileAt(int index) {
   console_.AppendLog("    Source : " + location);
   console_.AppendLog("    Target : " + target.path);
   const std::string plainName = DoubleQuoted(ChangeFileExt(item.FFileName, fileExtension_));
-  if (target.clash == TargetNames::Clash::ThisRun) {
+  if (target.sourceHasTheName) {
+    console_.AppendLog("    (renamed: the source has the name " + plainName + ")");
+  } else if (target.clash == TargetNames::Clash::ThisRun) {
     console_.AppendLog("    (renamed: another file of this conversion already has the name " + plainName + ")");
   } else if (target.clash == TargetNames::Clash::OnDisk) {
     console_.AppendLog("    (renamed: " + plainName + " already exists in the output folder and is kept)");
@@ -526,7 +528,11 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
   }
   ++tally_.converted;
   MarkFile(currentIndex_, FileState::Done);
+  // The last tick may have come before the end, or the range may reach past the source's end.
+  console_.SetFileProgress(100);
+  console_.SetSubInfo(currentFileName_ + ":100%");
   console_.AppendLog("File " + DoubleQuoted(location) + " Convert Finished.");
+  if (!worker.DamageNote().empty()) console_.AppendLog(worker.DamageNote());
   if (makeThumbnail && fileFormat_ == "psp") {
     // A video without its thumbnail still plays on the device.
     (void)MakeDeviceThumbnail(appPath_, sources_.Item(currentIndex_).ReadText(kDestFileAttribute));

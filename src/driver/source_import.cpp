@@ -1,7 +1,12 @@
 #include "driver/source_import.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "core/number_text.h"
 #include "core/path_parts.h"
@@ -20,9 +25,29 @@ void Append(TFileList& list, TFileItem& item) {
   list.AddChild(item);
 }
 
-bool ImportFlashMovie(const std::string& path, TFileList& list, FlashPlayer* player) {
+// The first bytes name a Flash movie: its reader's reason is the one that counts.
+bool HasFlashSignature(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char head[3] = {};
+  if (!file.read(head, sizeof head)) return false;
+  return (head[0] == 'F' || head[0] == 'C' || head[0] == 'Z') && head[1] == 'W' && head[2] == 'S';
+}
+
+// Why a file cannot be read at all, before any reader tries it.
+std::optional<std::string> UnreadableReason(const std::string& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found) return "The file does not exist.";
+  if (error) return "The file cannot be examined: " + error.message() + ".";
+  if (std::filesystem::is_directory(status)) return "This is a folder, not a file.";
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::string("The file cannot be read: ") + std::strerror(errno) + ".";
+  return std::nullopt;
+}
+
+Status ImportFlashMovie(const std::string& path, TFileList& list, FlashPlayer* player) {
   TSWFFile movie;
-  if (!movie.LoadFromFile(path)) return false;
+  if (Status loaded = movie.LoadFromFile(path); !loaded) return loaded;
 
   TFileItem item;
   item.FFileLocation = path;
@@ -43,18 +68,21 @@ bool ImportFlashMovie(const std::string& path, TFileList& list, FlashPlayer* pla
     item.FFileDuration = static_cast<std::int64_t>(std::trunc(frames / item.FVideoFrameRate * 1000000.0));
   }
   Append(list, item);
-  return true;
+  return Status::Ok();
 }
 
-bool ImportMedia(const std::string& appFolder, const std::string& path, TFileList& list) {
+Status ImportMedia(const std::string& appFolder, const std::string& path, TFileList& list) {
   const auto report = ReadMediaReport(appFolder, path);
-  if (!report) return false;
+  if (!report) return report.status();
   const std::string& text = report.value();
-  if (TrimBlanksAndControls(text).empty()) return false;
+  if (TrimBlanksAndControls(text).empty()) {
+    return Status::Error("The conversion engine found no video or sound in it.");
+  }
 
   TFileInfo info;
   const auto parsed = info.Parse(text);
-  if (!parsed || !parsed.value()) return false;
+  if (!parsed) return parsed.status();
+  if (!parsed.value()) return Status::Error("The conversion engine's report on it could not be read.");
 
   TFileItem item;
   item.FFileDuration = info.Duration;
@@ -65,7 +93,8 @@ bool ImportMedia(const std::string& appFolder, const std::string& path, TFileLis
     const TStreamInfo stream = info.Stream(i);
     if (stream.Kind == 0) {
       const auto rate = ParseDouble(stream.FrameRate);
-      if (!rate) return false;  // an engine that reports no usable rate describes no usable video
+      // An engine that reports no usable rate describes no usable video.
+      if (!rate) return Status::Error("The engine reports no usable frame rate for its video (\"" + stream.FrameRate + "\").");
       item.FVideoFormat = stream.Codec;
       item.FVideoWidth = stream.Width;
       item.FVideoHeight = stream.Height;
@@ -79,13 +108,17 @@ bool ImportMedia(const std::string& appFolder, const std::string& path, TFileLis
     }
   }
   Append(list, item);
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace
 
-bool ImportSourceFile(const std::string& appFolder, const std::string& path, TFileList& list, FlashPlayer* player) {
-  return ImportFlashMovie(path, list, player) || ImportMedia(appFolder, path, list);
+Status ImportSourceFile(const std::string& appFolder, const std::string& path, TFileList& list, FlashPlayer* player) {
+  if (const auto reason = UnreadableReason(path)) return Status::Error(*reason);
+  Status movie = ImportFlashMovie(path, list, player);
+  if (movie) return movie;
+  if (HasFlashSignature(path)) return Status::Error("The Flash movie cannot be read: " + movie.message());
+  return ImportMedia(appFolder, path, list);
 }
 
 void RemoveSources(TFileList& list, std::vector<int> rows) {

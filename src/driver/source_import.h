@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "core/result.h"
 #include "flash/player/flash_player.h"
 #include "model/file_item.h"
 
 namespace vela {
 
 // Imports one file: a Flash movie through the Flash reader (its length from the player when
-// there is one), anything else through the engine's media report. False when the file is
-// neither, which is skipped without a message.
-bool ImportSourceFile(const std::string& appFolder, const std::string& path, TFileList& list, FlashPlayer* player);
+// there is one), anything else through the engine's media report. A file that is not added
+// comes back with the reason: missing or unreadable, the Flash reader's own reason for a file
+// that starts as a movie, else the engine's.
+Status ImportSourceFile(const std::string& appFolder, const std::string& path, TFileList& list, FlashPlayer* player);
 
 // Removes the records at `rows` (in any order); the others keep their order.
 void RemoveSources(TFileList& list, std::vector<int> rows);

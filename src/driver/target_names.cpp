@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/file_utils.h"
 #include "core/path_parts.h"
 
 namespace fs = std::filesystem;
@@ -45,12 +46,12 @@ TargetNames::Clash TargetNames::TakenBy(const std::string& path) const {
 }
 
 TargetNames::Target TargetNames::Next(const std::string& folder, const std::string& fileName,
-                                      const std::string& extension) {
+                                      const std::string& extension, const std::string& source) {
   Target target{folder + "/" + ChangeFileExt(fileName, extension)};
   target.clash = TakenBy(target.path);
-  const std::string stem = ChangeFileExt(fileName, "");
+  target.sourceHasTheName = !source.empty() && Normal(target.path) == Normal(source);
   for (int copy = 2; TakenBy(target.path) != Clash::None; ++copy) {
-    target.path = folder + "/" + stem + " (" + std::to_string(copy) + ")" + extension;
+    target.path = folder + "/" + NumberedName(ChangeFileExt(fileName, extension), copy);
   }
   used_.insert(Normal(target.path));
   return target;

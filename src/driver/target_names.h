@@ -30,8 +30,10 @@ class TargetNames {
     std::string path;
     Clash clash = Clash::None;
     bool renamed() const { return clash != Clash::None; }
+    bool sourceHasTheName = false;  // the name it first had is that of its own source
   };
-  Target Next(const std::string& folder, const std::string& fileName, const std::string& extension);
+  Target Next(const std::string& folder, const std::string& fileName, const std::string& extension,
+              const std::string& source = {});
 
  private:
   Clash TakenBy(const std::string& path) const;

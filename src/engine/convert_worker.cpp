@@ -28,12 +28,14 @@ void TConvertWorker::StopAndJoin() {
 
 Status TConvertWorker::NoCall(std::string reason) {
   resultCode_.reset();
+  damageNote_.clear();
   errorText_ = std::move(reason);
   return Status::Error(errorText_);
 }
 
 Status TConvertWorker::Called(int code, std::string errorText) {
   resultCode_ = code;
+  damageNote_ = code >= 0 ? errorText : std::string();
   errorText_ = code >= 0 ? std::string() : std::move(errorText);
   if (code >= 0) return Status::Ok();
   if (errorText_.empty()) errorText_ = "The conversion engine failed without a reason";

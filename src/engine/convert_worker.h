@@ -44,6 +44,8 @@ class TConvertWorker {
   // no engine call was made; and the reason of a failure.
   std::optional<int> ResultCode() const { return resultCode_; }
   const std::string& ErrorText() const { return errorText_; }
+  // After a success: the engine's note on a damaged source that it still converted, or empty.
+  const std::string& DamageNote() const { return damageNote_; }
   // True when the engine converted the whole job or stopped on request.
   bool Succeeded() const { return resultCode_ && *resultCode_ >= 0; }
 
@@ -62,6 +64,7 @@ class TConvertWorker {
   std::thread thread_;
   std::optional<int> resultCode_;
   std::string errorText_;
+  std::string damageNote_;
 };
 
 }  // namespace vela

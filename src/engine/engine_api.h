@@ -27,7 +27,9 @@ enum {
 VELA_ENGINE_EXPORT int GetFileInfo(char* report, int32_t reportSize, const char* path);
 
 // Runs one conversion from an ffmpeg-style argument vector (argv[0] is the program token, at
-// most 101 entries). On failure `errorText` (errorTextSize bytes) holds a readable reason.
+// most 101 entries). On failure `errorText` (errorTextSize bytes) holds a readable reason; on
+// success it holds a note when the source was damaged but converted as far as it could be read,
+// else it is empty.
 VELA_ENGINE_EXPORT int ConvertFileEx(int32_t argc, char** argv, VelaProgressCallback callback, void* user,
                   char* errorText, int32_t errorTextSize);
 

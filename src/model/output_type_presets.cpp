@@ -71,14 +71,14 @@ Status OutputTypePresets::LoadUserPresets(const std::string& path) {
   return Status::Ok();
 }
 
-Status OutputTypePresets::SelectOutputType(int n, const TLocSetting& localSettings) {
+Status OutputTypePresets::LoadOutputType(int n, const TLocSetting& localSettings, bool& exists) {
   outputType_ = n;
   const std::string path = PresetFilePath(n);
   // A fresh list per type, so that a file that cannot be read never takes another type's place
   // and nothing is ever saved over it.
   list_ = std::make_unique<TProFileList>();
   std::error_code error;
-  const bool exists = std::filesystem::exists(path, error);
+  exists = std::filesystem::exists(path, error);
   bool unreadable = exists && !list_->LoadFromFile(path);
   settings_ = list_->Settings();
   shippedCount_ = KeptApart() ? list_->Count() : 0;
@@ -95,11 +95,26 @@ Status OutputTypePresets::SelectOutputType(int n, const TLocSetting& localSettin
                          "\" cannot be read. It was left as it is; presets of this type cannot be saved until it "
                          "is repaired or removed.");
   }
+  return Status::Ok();
+}
+
+Status OutputTypePresets::SelectOutputType(int n, const TLocSetting& localSettings) {
+  bool exists = false;
+  if (Status loaded = LoadOutputType(n, localSettings, exists); !loaded) return loaded;
   if (!KeptApart()) {
     // Written back as it was read; a file that can only be read is no reason to stop.
+    const std::string path = PresetFilePath(n);
+    std::error_code error;
     std::filesystem::create_directories(shippedFolder_ + kPresetFolder, error);
     (void)list_->SaveToFile(path);
   }
+  return Status::Ok();
+}
+
+Status OutputTypePresets::ReadOutputType(int n, const TLocSetting& localSettings) {
+  bool exists = false;
+  if (Status loaded = LoadOutputType(n, localSettings, exists); !loaded) return loaded;
+  if (!exists) return Status::Error("There is no preset file \"" + PresetFilePath(n) + "\".");
   return Status::Ok();
 }
 

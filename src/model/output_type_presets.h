@@ -33,6 +33,9 @@ class OutputTypePresets {
   // to write is no error. A file that exists but cannot be read is left untouched and gives an
   // empty list with nowhere to save; the status says so. The state is set up in every case.
   Status SelectOutputType(int n, const TLocSetting& localSettings);
+  // As SelectOutputType, but only reads: a missing or unreadable file is an error and nothing
+  // is written.
+  Status ReadOutputType(int n, const TLocSetting& localSettings);
 
   int OutputType() const { return outputType_; }
   const TProFileList& Presets() const { return *list_; }
@@ -61,6 +64,8 @@ class OutputTypePresets {
   Status Delete(int row);
 
  private:
+  // Reads type n's file into a fresh list; `exists` tells whether there was one.
+  Status LoadOutputType(int n, const TLocSetting& localSettings, bool& exists);
   Status SaveList();
   Status CheckChangeable(int row) const;
   // No preset but the one at `exceptRow` has `name` (letter case ignored).

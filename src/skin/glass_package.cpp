@@ -19,6 +19,12 @@ void WriteStreamFile(const XmlElement& element, const std::string& childName, co
   file.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
 }
 
+// A name that becomes part of a file name in the unpack folder: no folder separator of either
+// system, and not a name of a folder itself.
+bool StaysInFolder(const std::string& name) {
+  return name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+}
+
 }  // namespace
 
 int TCustomGlassPackage::FormCount() const { return static_cast<int>(SelectCount(kFormPath)); }
@@ -41,17 +47,25 @@ std::unique_ptr<TCustomGlassForm> TCustomGlassPackage::FormByName(const std::str
   return Wrap(SelectNode("GSKINFORM[@FFORMNAME=$name]", 0, {{"name", name}}));
 }
 
-void TCustomGlassPackage::ExtractImages(const std::string& folder) {
+Status TCustomGlassPackage::ExtractImages(const std::string& folder) {
   UnpackFolder = folder;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
+  std::string refused;
+  const auto safe = [&refused](const std::string& kind, const std::string& name) {
+    if (StaysInFolder(name)) return true;
+    refused += (refused.empty() ? "" : ", ") + kind + " \"" + name + "\"";
+    return false;
+  };
   for (int i = 0; i < FormCount(); ++i) {
     auto form = FormByIndex(i);
+    if (!safe("form", form->FFormName)) continue;
     const std::string prefix = folder + form->FFormName;
     WriteStreamFile(form->Node(), kPicMainBg, prefix + kPicMainBg);
     auto buttons = form->ButtonList();
     for (int j = 0; j < buttons->Count(); ++j) {
       auto button = buttons->ButtonAt(j);
+      if (!safe("button", button->FButtonName)) continue;
       for (const char* state : {kPicNormal, kPicHover, kPicPressed, kPicDisabled}) {
         WriteStreamFile(button->Node(), state, prefix + button->FButtonName + state);
       }
@@ -59,9 +73,13 @@ void TCustomGlassPackage::ExtractImages(const std::string& folder) {
     auto images = form->ImageList();
     for (int k = 0; k < images->Count(); ++k) {
       TCustomImgItem& image = images->ImageAt(k);
+      if (!safe("image", image.IMGNAME)) continue;
       WriteStreamFile(image.Node(), "IMGNODE", prefix + image.IMGNAME);
     }
   }
+  if (refused.empty()) return Status::Ok();
+  return Status::Error("The skin has names that would lead out of its folder and were not unpacked: " + refused +
+                       ".");
 }
 
 }  // namespace vela

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/result.h"
 #include "skin/glass_form.h"
 #include "skin/glass_root.h"
 
@@ -22,8 +23,9 @@ class TCustomGlassPackage : public TCustomGlassRoot {
 
   // Writes the background, button and named images of every form into `folder` (created with
   // its parents; ends with "/") as files named form name + button or image name + stream name.
-  // Files that cannot be written are skipped.
-  void ExtractImages(const std::string& folder);
+  // Files that cannot be written are skipped. A form, button or image name that would lead out
+  // of `folder` ("/", "\\", "..") is not unpacked; the error names every one.
+  Status ExtractImages(const std::string& folder);
 
   std::string UnpackFolder;
 

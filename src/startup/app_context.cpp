@@ -50,7 +50,7 @@ void AppContext::EnsureInstallationId() {
 
 void AppContext::UnpackSkinImages() {
   UnpackFolder = Folders.portable ? TempFolder() + LocSetting.AppGuid() + "/" : Folders.cache + "skin/";
-  SkinPackage.ExtractImages(UnpackFolder);
+  if (const Status unpacked = SkinPackage.ExtractImages(UnpackFolder); !unpacked) SkinProblem = unpacked.message();
 }
 
 }  // namespace vela

@@ -27,6 +27,8 @@ class AppContext {
   std::string LocSettingFile;
   // Portable: temporary folder + APPGUID + "/"; installed: the user's cache folder + "skin/".
   std::string UnpackFolder;
+  // Why parts of the skin were not unpacked; empty when all of it was.
+  std::string SkinProblem;
 
   // Created in this order.
   TCustomGlassPackage SkinPackage;

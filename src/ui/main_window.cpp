@@ -296,12 +296,18 @@ void Tfrm00_Main::dropEvent(QDropEvent* event) {
 }
 
 void Tfrm00_Main::ImportFiles(const std::vector<std::string>& files) {
+  std::string leftOut;
   for (const std::string& file : files) {
-    (void)ImportSourceFile(context_.Folders.engine, file, context_.FileList, swfCtl_.get());  // unknown files are skipped
+    if (const Status imported = ImportSourceFile(context_.Folders.engine, file, context_.FileList, swfCtl_.get());
+        !imported) {
+      leftOut += "\n" + file + ": " + imported.message();
+    }
     content_->Sources().RefreshList();
     // The list grows visibly while a long selection is read.
     LetEventsRun();
   }
+  // One message for the whole selection, after it was read.
+  if (!leftOut.empty()) dialogs_.ShowInformation("These files were not added:\n" + leftOut);
 }
 
 void Tfrm00_Main::ClearFiles() {

@@ -299,6 +299,27 @@ TEST(MoveFile, SourceGoesOnlyAfterACompleteCopy) {
   EXPECT_EQ(Content(dir.File("growing.mp4")), RandomBytes(300000, 8) + "more");
 }
 
+// A drive that takes the bytes but keeps others (of the same size): the move keeps its source.
+TEST(MoveFile, CopyThatReadsBackDifferentKeepsTheSource) {
+  test::TempDir dir;
+  const std::string bytes = RandomBytes(300000, 9);
+  WriteFile(dir.File("a.mp4"), bytes);
+  bool damaged = false;
+  const Status moved = MoveFileWithProgress(dir.File("a.mp4"), dir.File("b.mp4"), [&](int) {
+    if (damaged) return;
+    std::fstream part(dir.File("b.mp4.part"), std::ios::in | std::ios::out | std::ios::binary);
+    part.seekp(10);
+    part.put(static_cast<char>(bytes[10] ^ 0x55));
+    damaged = static_cast<bool>(part);
+  });
+  ASSERT_TRUE(damaged);
+  EXPECT_FALSE(moved);
+  EXPECT_NE(moved.message().find("differs"), std::string::npos) << moved.message();
+  EXPECT_EQ(Content(dir.File("a.mp4")), bytes);
+  EXPECT_FALSE(Exists(dir.File("b.mp4")));
+  EXPECT_FALSE(Exists(dir.File("b.mp4.part")));
+}
+
 TEST(DriveSpace, FiguresOfAStick) {
   EXPECT_FALSE(DriveSpace("/no/such/drive/"));
   EXPECT_FALSE(DriveSpace(""));

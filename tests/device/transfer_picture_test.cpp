@@ -43,7 +43,7 @@ TEST(TransferPicture, SkinButtonsShowThroughTheMiddleColumn) {
   test::TempDir dir;
   TCustomGlassPackage package;
   ASSERT_TRUE(package.LoadFromFile(std::string(VELA_APP_DIR) + "/skin/default.gskin"));
-  package.ExtractImages(dir.Folder() + "unpack/");
+  ASSERT_TRUE(package.ExtractImages(dir.Folder() + "unpack/"));
 
   // The stick is mounted where a desktop mounts one and the videos sit in a home folder, when
   // this process may mount (its mounts are its own).

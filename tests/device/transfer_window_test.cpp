@@ -45,7 +45,7 @@ class TransferWindow : public ::testing::Test {
   void SetUp() override {
     test::Application();
     ASSERT_TRUE(package.LoadFromFile(test::AppFolder() + "skin/default.gskin"));
-    package.ExtractImages(dir.Folder() + "unpack/");
+    ASSERT_TRUE(package.ExtractImages(dir.Folder() + "unpack/"));
     appFolder = dir.Folder() + "app/";
     sourceFolder = dir.Folder() + "out/";
     fs::create_directories(appFolder);
@@ -262,47 +262,68 @@ TEST_F(TransferWindow, MovesVideosToTheStickWithTheirThumbnails) {
   EXPECT_EQ(Info().labProgressInfo->text(), "Move To PSP :clip1.mp4");
 }
 
-TEST_F(TransferWindow, VideosComeBackUnderTheirDeviceNames) {
+TEST_F(TransferWindow, VideosComeBackUnderTheirDeviceNamesWithoutReplacingLocalFiles) {
   const std::string videos = AddStick("stick");
   WriteFile(videos + "M4V00005.MP4", RandomBytes(150000, 8));
   WriteFile(videos + "M4V00005.THM", RandomBytes(900, 9));
   WriteFile(videos + "M4V00006.MP4", RandomBytes(120000, 10));
   WriteFile(videos + "M4V00006.THM", RandomBytes(800, 11));
   WriteFile(sourceFolder + "M4V00005.MP4", "an older copy");
+  WriteFile(sourceFolder + "M4V00006 (2).THM", "a thumbnail of another video");
   RememberFolder(sourceFolder);
   Open();
 
+  // A local file of the same name stays; the video takes the next free name.
   Select(Info().ctlListPSP, {"M4V00005.MP4"});
   Click("BtnCopyFromPSP");
-  EXPECT_EQ(Content(sourceFolder + "M4V00005.MP4"), RandomBytes(150000, 8));
-  EXPECT_EQ(Content(sourceFolder + "M4V00005.THM"), RandomBytes(900, 9));
-  EXPECT_EQ(Info().SourceNames(), std::vector<std::string>{"M4V00005.MP4"});  // listed once
+  EXPECT_EQ(Content(sourceFolder + "M4V00005.MP4"), "an older copy");
+  EXPECT_EQ(Content(sourceFolder + "M4V00005 (2).MP4"), RandomBytes(150000, 8));
+  EXPECT_EQ(Content(sourceFolder + "M4V00005 (2).THM"), RandomBytes(900, 9));
+  EXPECT_EQ(Info().SourceNames(), (std::vector<std::string>{"M4V00005 (2).MP4", "M4V00005.MP4"}));
   EXPECT_EQ(Info().DeviceNames(), (std::vector<std::string>{"M4V00005.MP4", "M4V00006.MP4"}));
   EXPECT_EQ(Info().labProgressInfo->text(), "Copy From PSP :M4V00005.MP4");
 
+  // A name whose thumbnail alone is taken is not free either.
   Select(Info().ctlListPSP, {"M4V00006.MP4"});
   Click("BtnMoveFromPSP");
   EXPECT_EQ(Content(sourceFolder + "M4V00006.MP4"), RandomBytes(120000, 10));
   EXPECT_EQ(Content(sourceFolder + "M4V00006.THM"), RandomBytes(800, 11));
-  EXPECT_EQ(Entries(videos), (std::vector<std::string>{"M4V00005.MP4", "M4V00005.THM"}));
-  EXPECT_EQ(Info().SourceNames(), (std::vector<std::string>{"M4V00005.MP4", "M4V00006.MP4"}));
-  EXPECT_EQ(Info().DeviceNames(), std::vector<std::string>{"M4V00005.MP4"});
-  EXPECT_EQ(Info().labProgressInfo->text(), "Copy From PSP :M4V00006.MP4");
-  EXPECT_EQ(dialogs.messages, (std::vector<std::string>{"Finished", "Finished"}));
-
   Select(Info().ctlListPSP, {"M4V00005.MP4"});
-  Click("BtnRemoveFromPSP");
+  Click("BtnMoveFromPSP");
+  EXPECT_EQ(Content(sourceFolder + "M4V00005 (3).MP4"), RandomBytes(150000, 8));
   EXPECT_TRUE(Entries(videos).empty());
+  EXPECT_EQ(Info().SourceNames(), (std::vector<std::string>{"M4V00005 (2).MP4", "M4V00005 (3).MP4", "M4V00005.MP4",
+                                                            "M4V00006.MP4"}));
   EXPECT_TRUE(Info().DeviceNames().empty());
-  EXPECT_TRUE(dialogs.questions.empty());
+  EXPECT_EQ(dialogs.messages, (std::vector<std::string>(3, "Finished")));
+}
+
+TEST_F(TransferWindow, RemovingAsksFirstAndNamesHowMany) {
+  const std::string videos = AddStick("stick");
+  for (const char* name : {"m4v00001", "m4v00002", "m4v00003"}) {
+    WriteFile(videos + name + ".mp4", "v");
+    WriteFile(videos + name + ".THM", "t");
+  }
+  Open();
+  Select(Info().ctlListPSP, {"m4v00001.mp4", "m4v00003.mp4"});
+  dialogs.yesAnswer = false;
+  Click("BtnRemoveFromPSP");
+  EXPECT_EQ(dialogs.questions,
+            std::vector<std::string>{"Delete 2 videos and the thumbnails that go with them from the PSP?"});
+  EXPECT_EQ(Entries(videos).size(), 6u) << "No deletes nothing";
+  EXPECT_TRUE(dialogs.messages.empty());
+
+  dialogs.yesAnswer = true;
+  Click("BtnRemoveFromPSP");
+  EXPECT_EQ(Entries(videos), (std::vector<std::string>{"m4v00002.THM", "m4v00002.mp4"}));
+  EXPECT_EQ(Info().DeviceNames(), std::vector<std::string>{"m4v00002.mp4"});
   EXPECT_EQ(Info().ctlPrgOp->value(), 100);
-  EXPECT_EQ(dialogs.messages.size(), 3u);
-  EXPECT_EQ(Entries(sourceFolder), (std::vector<std::string>{
-                                       "M4V00005.MP4",
-                                       "M4V00005.THM",
-                                       "M4V00006.MP4",
-                                       "M4V00006.THM",
-                                   }));
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>{"Finished"});
+
+  Select(Info().ctlListPSP, {"m4v00002.mp4"});
+  Click("BtnRemoveFromPSP");
+  EXPECT_EQ(dialogs.questions.back(), "Delete 1 video and the thumbnails that go with them from the PSP?");
+  EXPECT_TRUE(Entries(videos).empty());
 }
 
 // Linux file names are bytes; names that are no UTF-8 text still reach the right files.
@@ -413,6 +434,7 @@ TEST_F(TransferWindow, ReadOnlyStickRefusesEveryChangeAndLosesNothing) {
   Select(Info().ctlListPSP, {"M4V00001.MP4"});
   Click("BtnMoveFromPSP");  // copied, but the stick keeps its file
   Select(Info().ctlListPSP, {"M4V00001.MP4"});
+  dialogs.yesAnswer = true;
   Click("BtnRemoveFromPSP");
   ASSERT_EQ(dialogs.messages.size(), 3u);
   EXPECT_NE(dialogs.messages[1].find("Not moved:\nM4V00001.MP4: Copied, but cannot delete"), std::string::npos)

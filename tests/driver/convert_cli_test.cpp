@@ -2,6 +2,9 @@
 // media made by the ffmpeg program, outputs judged by ffprobe.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -137,15 +140,43 @@ TEST_F(ConvertProgram, ConvertsSeveralFilesAtOnceWithTheirLogLinesTogether) {
 TEST_F(ConvertProgram, SkipsWhatItCannotReadAndSaysSoInItsStatus) {
   ASSERT_TRUE(test::MakeMedia("-f lavfi -i sine=sample_rate=22050 -t 1.5 -c:a aac " + media.File("song.m4a")));
   test::WriteFile(media.File("notes.txt"), "not media");
-  const Outcome outcome = Run("--type 5 --out '" + out.path().string() + "' song.m4a notes.txt");
+  test::WriteFile(media.File("cut.swf"), std::string("CWS\x0A\x00\x10\x00\x00\x78\x9C", 10));
+  const Outcome outcome = Run("--type 5 --out '" + out.path().string() + "' song.m4a notes.txt cut.swf gone.mp4");
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_NE(outcome.errors.find("\"notes.txt\" is neither media"), std::string::npos) << outcome.errors;
+  // Each with the reason of the reader that refused it.
+  EXPECT_NE(outcome.errors.find("vela-convert: \"notes.txt\" skipped: Cannot open input"), std::string::npos)
+      << outcome.errors;
+  EXPECT_NE(outcome.errors.find("vela-convert: \"cut.swf\" skipped: The Flash movie cannot be read: "),
+            std::string::npos)
+      << outcome.errors;
+  EXPECT_NE(outcome.errors.find("vela-convert: \"gone.mp4\" skipped: The file does not exist.\n"),
+            std::string::npos)
+      << outcome.errors;
   const std::string output = out.File("song.mp4");
   EXPECT_EQ(test::CountStreams(output, "v"), 0);
   EXPECT_EQ(test::ProbeStream(output, "a:0").at("codec_name"), "aac");
   EXPECT_NE(std::find(outcome.lines.begin(), outcome.lines.end(),
                       "File \"" + media.File("song.m4a") + "\" Convert Finished."),
             outcome.lines.end());
+}
+
+// FFmpeg's complaints about a damaged source, from whichever of its threads, stay out of the
+// terminal; the program says in its own words what happened.
+TEST_F(ConvertProgram, DamagedSourceIsConvertedAndReportedInItsOwnWords) {
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=320x240:rate=25 -t 4 -c:v libx264 -g 25 " +
+                              media.File("damaged.avi")));
+  std::string bytes = test::ReadFile(media.File("damaged.avi"));
+  for (std::size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; i += 61) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  test::WriteFile(media.File("damaged.avi"), bytes);
+  const Outcome outcome = Run("--type 5 --out '" + out.path().string() + "' damaged.avi");
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_EQ(outcome.errors, "");
+  const auto finished = std::find(outcome.lines.begin(), outcome.lines.end(),
+                                  "File \"" + media.File("damaged.avi") + "\" Convert Finished.");
+  ASSERT_NE(finished, outcome.lines.end());
+  ASSERT_NE(finished + 1, outcome.lines.end());
+  EXPECT_EQ(finished[1].rfind("The source is damaged: ", 0), 0u) << finished[1];
+  for (const std::string& line : outcome.lines) EXPECT_EQ(line.find(" @ 0x"), std::string::npos) << line;
 }
 
 TEST_F(ConvertProgram, TrimsToTheGivenRange) {
@@ -212,6 +243,23 @@ TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
   EXPECT_EQ(version.status, 0);
   ASSERT_EQ(version.lines.size(), 1u);
   EXPECT_TRUE(std::regex_match(version.lines[0], std::regex(R"(vela-convert \d+\.\d+(\.\d+)*)"))) << version.lines[0];
+
+  // Listing only reads: no preset file is written, and a type that does not exist is an error.
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> before;
+  for (const auto& entry : fs::directory_iterator(app.File("Preset"))) {
+    before[entry.path().string()] = {test::ReadFile(entry.path().string()), entry.last_write_time()};
+  }
+  const Outcome missing = Run("--list-presets 42");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.errors.find("there is no output type 42"), std::string::npos) << missing.errors;
+  EXPECT_TRUE(missing.lines.empty());
+  (void)Run("--list-types");  // the outcome was checked above; here only what it leaves counts
+  (void)Run("--list-presets 3");
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> after;
+  for (const auto& entry : fs::directory_iterator(app.File("Preset"))) {
+    after[entry.path().string()] = {test::ReadFile(entry.path().string()), entry.last_write_time()};
+  }
+  EXPECT_TRUE(after == before) << "preset files were created or rewritten";
 
   struct Case {
     const char* arguments;

@@ -134,6 +134,52 @@ TEST_F(DriverRun, NarrowerSourceGetsBarsAtTheSides) {
   EXPECT_NEAR(down, 170, 8);
 }
 
+// A file whose range reaches past its end still finishes at 100 %.
+TEST_F(DriverRun, FinishedFileEndsAtAHundredPercent) {
+  RunFixture f(5, 0);
+  ASSERT_TRUE(f.Add(Clip(f.media, "short.avi", "160x120", 1)));
+  TFileItem& item = f.sources.Item(0);
+  item.FEndPoint = 3000000;
+  item.StoreFields();
+  ASSERT_TRUE(f.RunToEnd());
+  EXPECT_EQ(f.run->Results().converted, 1);
+  EXPECT_EQ(f.console->subInfo, "short.avi:100%");
+}
+
+// Bytes in the middle third of a file changed, as a bad disc or download leaves them.
+void Damage(const std::string& path) {
+  std::string bytes = test::ReadFile(path);
+  for (std::size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; i += 61) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  test::WriteFile(path, bytes);
+}
+
+// A damaged or cut source converts as far as it can be read, and the log says so after it.
+TEST_F(DriverRun, DamagedSourcesConvertWhatCanBeReadAndSaySo) {
+  RunFixture f(5, 0);
+  const std::string damaged = f.media.File("damaged.avi");
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=320x240:rate=25 -t 4 -c:v libx264 -g 25 " + damaged));
+  Damage(damaged);
+  const std::string cut = f.media.File("cut.mp4");
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=320x240:rate=25 -t 4 -c:v mpeg4 -movflags +faststart " + cut));
+  fs::resize_file(cut, fs::file_size(cut) / 2);
+  const std::string whole = Clip(f.media, "whole.avi", "160x120", 1);
+  for (const auto& path : {damaged, cut, whole}) ASSERT_TRUE(f.Add(path));
+  ASSERT_TRUE(f.RunToEnd());
+
+  EXPECT_EQ(f.run->Results().converted, 3);
+  for (const auto& [path, note] : {std::pair{damaged, "decode errors"}, std::pair{cut, "it ends early (at 1 s of 4 s)"}}) {
+    const auto after = LinesFrom(f.console->log, "File \"" + path + "\" Convert Finished.");
+    ASSERT_GE(after.size(), 2u) << path;
+    EXPECT_EQ(after[1].rfind("The source is damaged: ", 0), 0u) << after[1];
+    EXPECT_NE(after[1].find(note), std::string::npos) << after[1];
+    EXPECT_NE(after[1].find("; the video may be shorter than the source."), std::string::npos) << after[1];
+  }
+  EXPECT_GT(test::ToNumber(test::ProbeFormat(f.out.File("cut.mp4")).at("duration")), 1.0);
+  const auto clean = LinesFrom(f.console->log, "File \"" + whole + "\" Convert Finished.");
+  ASSERT_GE(clean.size(), 2u);
+  EXPECT_EQ(clean[1], " ");
+}
+
 TEST_F(DriverRun, StopDuringAFileAbortsTheRun) {
   RunFixture f(kPspType, kPspStandardRow);
   const std::string longClip = Clip(f.media, "long.avi", "640x480", 60);
@@ -206,16 +252,22 @@ TEST_F(DriverRun, SameNamesAndUnquotablePathsDoNotOverwrite) {
   const std::string again = Clip(f.media, "other/a.avi", "320x240", 1);
   const std::string quoted = f.media.File("say \"hi\".avi");
   fs::rename(Clip(f.media, "hi.avi", "320x240", 1), quoted);
-  for (const auto& path : {avi, again, quoted}) ASSERT_TRUE(f.Add(path));
+  const std::string inOutput = Clip(f.out, "b.mp4", "320x240", 1);  // converted into its own folder
+  for (const auto& path : {avi, again, quoted, inOutput}) ASSERT_TRUE(f.Add(path));
   ASSERT_TRUE(f.RunToEnd());
 
   EXPECT_TRUE(fs::exists(f.out.File("a.mp4")));
   EXPECT_TRUE(fs::exists(f.out.File("a (2).mp4")));
-  EXPECT_FALSE(LinesFrom(f.console->log, "    Target : " + f.out.File("a (2).mp4")).empty());
+  const auto second = LinesFrom(f.console->log, "    Target : " + f.out.File("a (2).mp4"));
+  ASSERT_GE(second.size(), 2u);
+  EXPECT_EQ(second[1], "    (renamed: another file of this conversion already has the name \"a.mp4\")");
+  const auto own = LinesFrom(f.console->log, "    Target : " + f.out.File("b (2).mp4"));
+  ASSERT_GE(own.size(), 2u);
+  EXPECT_EQ(own[1], "    (renamed: the source has the name \"b.mp4\")");
   const auto refused = LinesFrom(f.console->log, "File \"" + quoted + "\" Convert Failed.");
   ASSERT_GE(refused.size(), 2u);
   EXPECT_NE(refused[1].find("double quote"), std::string::npos);
-  EXPECT_EQ(f.run->Results().converted, 2);
+  EXPECT_EQ(f.run->Results().converted, 3);
   EXPECT_EQ(f.run->Results().refused, 1);
   EXPECT_EQ(LinesFrom(f.console->log, "All Finished").size(), 1u);
 
@@ -229,7 +281,7 @@ TEST_F(DriverRun, SameNamesAndUnquotablePathsDoNotOverwrite) {
   EXPECT_TRUE(fs::exists(f.out.File("a (4).mp4")));
   EXPECT_FALSE(
       LinesFrom(f.console->log, "    (renamed: \"a.mp4\" already exists in the output folder and is kept)").empty());
-  EXPECT_EQ(f.run->Results().converted, 2);
+  EXPECT_EQ(f.run->Results().converted, 3);
 }
 
 TEST_F(DriverRun, UnusableFolderOrPresetStopsTheStart) {
@@ -326,7 +378,6 @@ TEST_F(DriverRun, ImportFillsTheRecordFromTheMediaReport) {
   TFileList list;
   EXPECT_TRUE(ImportSourceFile(app.Folder(), two, list, nullptr));
   EXPECT_TRUE(ImportSourceFile(app.Folder(), silent, list, nullptr));
-  EXPECT_FALSE(ImportSourceFile(app.Folder(), media.File("notes.txt"), list, nullptr));
   EXPECT_TRUE(ImportSourceFile(app.Folder(), media.File("movie.swf"), list, nullptr));
   ASSERT_EQ(list.Count(), 3);
 
@@ -355,6 +406,45 @@ TEST_F(DriverRun, ImportFillsTheRecordFromTheMediaReport) {
   TSWFFile parsed;
   ASSERT_TRUE(parsed.LoadFromFile(media.File("movie.swf")));
   EXPECT_EQ(movie.FFileDuration, static_cast<std::int64_t>(parsed.FileLength) * 100) << "no player: the placeholder";
+}
+
+// Every file that is not added says why, in the words of the part that refused it.
+TEST_F(DriverRun, FilesThatCannotBeAddedSayWhy) {
+  test::TempDir media;
+  test::TempDir app;
+  test::TempDir noEngine;
+  fs::create_symlink(test::AppFolder() + "libVelaMMConvert.so", app.File("libVelaMMConvert.so"));
+  test::WriteFile(media.File("notes.txt"), "not media");
+  Bytes broken = samples::MovieBytes('F', 7);
+  broken.resize(broken.size() / 2);  // a tag runs past the end
+  test::WriteFile(media.File("broken.swf"), std::string(broken.begin(), broken.end()));
+  const std::string clip = media.File("clip.avi");
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=160x120:rate=10 -t 0.5 -c:v mpeg4 " + clip));
+  fs::create_directories(media.File("folder.mp4"));
+  const std::string longName = media.Folder() + std::string(250, 'n') + ".avi";
+  fs::create_symlink(clip, longName);
+
+  struct Case {
+    std::string app;
+    std::string path;
+    std::string reason;  // the start of the message
+  };
+  const Case cases[] = {
+      {app.Folder(), media.File("gone.mp4"), "The file does not exist."},
+      {app.Folder(), media.File("folder.mp4"), "This is a folder, not a file."},
+      {app.Folder(), media.File("broken.swf"), "The Flash movie cannot be read: "},
+      {app.Folder(), media.File("notes.txt"), ""},
+      {app.Folder(), longName, "The file name is longer than 255 characters"},
+      {noEngine.Folder(), clip, "Cannot load the conversion engine: "},
+  };
+  for (const Case& c : cases) {
+    TFileList list;
+    const Status imported = ImportSourceFile(c.app, c.path, list, nullptr);
+    EXPECT_FALSE(imported) << c.path;
+    EXPECT_EQ(imported.message().rfind(c.reason, 0), 0u) << c.path << ": " << imported.message();
+    EXPECT_FALSE(imported.message().empty()) << c.path;
+    EXPECT_EQ(list.Count(), 0);
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ RunFixture::RunFixture(int type, int row) : presets(app.Folder()) {
   run = std::make_unique<ConversionRun>(app.Folder(), sources, settings, *console);
 }
 
-bool RunFixture::Add(const std::string& path) { return ImportSourceFile(app.Folder(), path, sources, nullptr); }
+bool RunFixture::Add(const std::string& path) { return ImportSourceFile(app.Folder(), path, sources, nullptr).ok(); }
 
 bool RunFixture::RunToEnd(int seconds) {
   QEventLoop loop;

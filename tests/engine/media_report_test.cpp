@@ -37,6 +37,25 @@ TEST_F(MediaReport, DescribesAFilmThatTheParserReads) {
   EXPECT_GT(audio.AudioBitRate, 0);
 }
 
+// Matroska and WebM keep no bit rate per stream: the report estimates it from the packets.
+TEST_F(MediaReport, StreamsWithoutABitRateGetOneFromTheirPackets) {
+  for (const std::string name : {"film.mkv", "film.webm"}) {
+    const bool webm = name.ends_with(".webm");
+    const std::string film = Made(name, std::string("-f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i "
+                                                    "sine=sample_rate=48000 -t 3 -b:v 400k -b:a 96k ") +
+                                             (webm ? "-c:v libvpx -c:a libopus" : "-c:v mpeg4 -c:a aac"));
+    const auto report = ReadMediaReport(AppFolder(), film);
+    ASSERT_TRUE(report.ok()) << report.message();
+    TFileInfo info;
+    ASSERT_TRUE(info.Parse(report.value()).ok());
+    ASSERT_EQ(info.StreamCount(), 2) << report.value();
+    // The encoder keeps only roughly to its target on three seconds of test picture.
+    EXPECT_GT(info.Stream(0).VideoBitRate, 200000) << name << "\n" << report.value();
+    EXPECT_LT(info.Stream(0).VideoBitRate, 1000000) << name << "\n" << report.value();
+    EXPECT_NEAR(info.Stream(1).AudioBitRate, 96000, 40000) << name << "\n" << report.value();
+  }
+}
+
 // A song's cover picture is no video: the file is added, and converted, as sound.
 TEST_F(MediaReport, CoverPictureIsNotAVideoStream) {
   const std::string cover = Made("cover.jpg", "-f lavfi -i testsrc2=size=200x200 -frames:v 1");

@@ -115,29 +115,67 @@ TEST(ActionsTest, PushDecodesTypedValues) {
   EXPECT_EQ(push->Values[1].Integer, 1);
   EXPECT_EQ(Dumped(*push, "  "), "  Push(String: \"ab\")\r\n  Push(Int: 1)");
 
-  // Type 2 (null) ends the decoding; the record still reads.
-  auto null_first = ReadAction(B({0x96, 0x02, 0x00, 0x02, 0x07}));
-  ASSERT_NE(null_first, nullptr);
-  EXPECT_TRUE(dynamic_cast<TSWF_Action_Push*>(null_first.get())->Values.empty());
-  EXPECT_EQ(Dumped(*null_first, "  "), "");
+  // Null and undefined are values without data; a string is kept whole.
+  Bytes data = B({0x96, 157, 0x00, 0x02, 0x03, 0x00});
+  data.insert(data.end(), 150, 'x');
+  data.insert(data.end(), {0, 0x05, 0x01, 0x03});
+  auto values = ReadAction(data);
+  push = dynamic_cast<TSWF_Action_Push*>(values.get());
+  ASSERT_NE(push, nullptr);
+  ASSERT_EQ(push->Values.size(), 5u);
+  EXPECT_EQ(push->Values[2].String, std::string(150, 'x'));
+  EXPECT_EQ(Dumped(*push), "Push(Null)\r\nPush(Undefined)\r\nPush(String: \"" + std::string(150, 'x') +
+                               "\")\r\nPush(Boolean: 1)\r\nPush(Undefined)");
 
   // Doubles are two 32-bit words, high word first: 1.5 is 3FF80000 00000000.
   auto number = ReadAction(B({0x96, 0x09, 0x00, 0x06, 0x00, 0x00, 0xF8, 0x3F, 0, 0, 0, 0}));
   EXPECT_EQ(Dumped(*number), "Push(Double: 1.50)");
 }
 
-TEST(ActionsTest, PushKeepsAtMost100CharactersOfAString) {
-  Bytes data = B({0x96, 154, 0x00, 0x00});
-  data.insert(data.end(), 150, 'x');
-  data.push_back(0);
-  data.push_back(0x05);
-  data.push_back(0x01);
-  auto action = ReadAction(data);
-  auto* push = dynamic_cast<TSWF_Action_Push*>(action.get());
-  ASSERT_NE(push, nullptr);
-  ASSERT_EQ(push->Values.size(), 2u);
-  EXPECT_EQ(push->Values[0].String, std::string(100, 'x'));
-  EXPECT_EQ(Dumped(*push), "Push(String: \"" + std::string(100, 'x') + "\")\r\nPush(Boolean: 1)");
+// Action blocks as compilers write them, and damaged ones: written back, every block gives the
+// bytes it was read from.
+TEST(ActionsTest, ActionBlocksWriteBackToTheirOwnBytes) {
+  const std::string longText(300, 'w');
+  Bytes longPush = B({0x96, 0x2E, 0x01, 0x00});  // 302 bytes: type, text, end
+  longPush.insert(longPush.end(), longText.begin(), longText.end());
+  longPush.push_back(0);
+  const Bytes blocks[] = {
+      // var a = null; var b = undefined; trace(a == b);
+      B({0x88, 0x06, 0x00, 0x02, 0x00, 'a', 0, 'b', 0, 0x96, 0x03, 0x00, 0x08, 0x00, 0x02, 0x3C, 0x96, 0x03, 0x00,
+         0x08, 0x01, 0x03, 0x3C, 0x96, 0x04, 0x00, 0x08, 0x00, 0x08, 0x01, 0x1C, 0x4C, 0x49, 0x26, 0x00}),
+      // a text longer than a dump line, then getURL(text, "_blank")
+      [&] {
+        Bytes b = longPush;
+        b.insert(b.end(), {0x96, 0x08, 0x00, 0x00, '_', 'b', 'l', 'a', 'n', 'k', 0, 0x9A, 0x01, 0x00, 0x00, 0x00});
+        return b;
+      }(),
+      // a function with registers, calls with every push type, a jump back
+      B({0x8E, 0x0C, 0x00, 'f', 0, 0x01, 0x00, 0x02, 0x2A, 0x00, 0x01, 'x', 0, 0x06, 0x00, 0x96, 0x02, 0x00, 0x04,
+         0x01, 0x3E, 0x96, 0x19, 0x00, 0x01, 0x00, 0x00, 0xC0, 0x3F, 0x06, 0, 0, 0xF8, 0x3F, 0, 0, 0, 0, 0x07, 0xFF,
+         0xFF, 0xFF, 0xFF, 0x09, 0x10, 0x27, 0x05, 0x00, 0x03, 0x3D, 0x99, 0x02, 0x00, 0xF0, 0xFF, 0x00}),
+      // damaged: a push of an unknown type, an unterminated string, a goto with one byte, a
+      // GetURL without its target, arguments with bytes after them
+      B({0x96, 0x03, 0x00, 0x0B, 0x01, 0x02, 0x96, 0x02, 0x00, 0x00, 'z', 0x81, 0x01, 0x00, 0x05, 0x83, 0x02, 0x00,
+         'u', 0, 0x8D, 0x02, 0x00, 0x03, 0x04, 0x9F, 0x01, 0x00, 0x03, 0x00}),
+  };
+  for (const Bytes& body : blocks) {
+    auto [ok, tag] = ReadActionTag(body);
+    ASSERT_TRUE(ok);
+    ByteWriter out;
+    ASSERT_TRUE(tag->WriteBody(out));
+    EXPECT_EQ(out.Data(), body) << Dumped(*tag->Actions.front());
+  }
+}
+
+TEST(ActionsTest, ChangedArgumentsAreWrittenFromTheirFields) {
+  auto [ok, tag] = ReadActionTag(B({0x81, 0x01, 0x00, 0x05, 0x96, 0x02, 0x00, 0x0B, 0x01, 0x00}));
+  ASSERT_TRUE(ok);
+  dynamic_cast<TSWF_Action_GotoFrame&>(*tag->Actions[0]).Frame = 9;
+  auto& push = dynamic_cast<TSWF_Action_Push&>(*tag->Actions[1]);
+  push.Values.push_back(TSWF_PushValue{TSWF_PushValue::kNull, "", 0, 0});
+  ByteWriter out;
+  ASSERT_TRUE(tag->WriteBody(out));
+  EXPECT_EQ(out.Data(), B({0x81, 0x02, 0x00, 0x09, 0x00, 0x96, 0x01, 0x00, 0x02, 0x00}));
 }
 
 TEST(ActionsTest, ArgumentDumps) {

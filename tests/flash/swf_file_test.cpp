@@ -103,8 +103,9 @@ TEST_F(SwfFileTest, RefusesWhatIsNotAWholeMovie) {
       {"GWS", other_letter, "Not a Flash movie: unknown signature."},
       {"no frame header", B({'F', 'W', 'S', 6, 9, 0, 0, 0, 0}), "The frame header cannot be read."},
       {"odd byte after End", Movie(B({0x00, 0x00, 0x07})), "Tag header cannot be read."},
-      {"ShowFrame with a body", Movie(B({0x41, 0x00, 0x00})), "Invalid Tag Length."},
-      {"tag past the end", Movie(B({0x3F, 0x03, 0x10, 0, 0, 0, 1})), "Stream read error."},
+      {"ShowFrame with a body", Movie(B({0x41, 0x00, 0x00})), "TagCode: 1; TagName: ShowFrame; Length: 1: Invalid Tag Length."},
+      {"tag past the end", Movie(B({0x3F, 0x03, 0x10, 0, 0, 0, 1})),
+       "TagCode: 12; TagName: DoAction; Length: 16: Stream read error."},
   };
   for (const Case& c : cases) {
     TSWFFile movie;
@@ -180,7 +181,7 @@ TEST_F(SwfFileTest, InflatingStopsAtTheDeclaredLength) {
   movie.WriteU32(8 + 13 + 6 + 100);
   movie.Write(Deflate(std::span<const std::uint8_t>(body).subspan(8)));
   TSWFFile reader;
-  EXPECT_EQ(reader.LoadFromMemory(movie.Data()).message(), "Stream read error.");
+  EXPECT_EQ(reader.LoadFromMemory(movie.Data()).message(), "TagCode: 2; TagName: DefineShape; Length: 1048576: Stream read error.");
 
   // Damaged and over-large compressed movies.
   Bytes damaged = samples::MovieBytes('C', 6);

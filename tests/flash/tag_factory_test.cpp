@@ -50,7 +50,7 @@ TEST(TagFactoryTest, LongHeaderCarriesA32BitLength) {
   auto tag = ReadOne(data, &position);
   // The body says 3 bytes but the header 200: PlaceObject2 refuses it.
   ASSERT_FALSE(tag.ok());
-  EXPECT_EQ(tag.message(), "Tag: 26 PlaceObject2");
+  EXPECT_EQ(tag.message(), "TagCode: 26; TagName: PlaceObject2; Length: 200: its body cannot be read.");
   EXPECT_EQ(collector.messages, std::vector<std::string>{"Tag: 26 PlaceObject2"});
   EXPECT_EQ(position, 0u);
 
@@ -121,12 +121,15 @@ TEST(TagFactoryTest, RefusalsRestoreThePositionAndSayWhy) {
   const Case cases[] = {
       {"one byte of header", B({0x40}), "Tag header cannot be read."},
       {"long length cut short", B({0xBF, 0x00, 1, 0}), "Tag header cannot be read."},
-      {"body past the end", B({0x83, 0x00, 1, 2}), "Stream read error."},
-      {"huge declared length", B({0xBF, 0x00, 0xFF, 0xFF, 0xFF, 0x7F}), "Stream read error."},
-      {"ShowFrame with a body", B({0x41, 0x00, 0}), "Invalid Tag Length."},
-      {"SetBackgroundColor of 5", B({0x45, 0x02, 1, 2, 3, 4, 5}), "Invalid Tag Length."},
-      {"RemoveObject2 of 0", B({0x00, 0x07}), "Invalid tag size."},
-      {"RemoveObject of 3", B({0x43, 0x01, 1, 2, 3}), "Invalid tag size."},
+      // From the tag header on, the message names the tag as its dump does.
+      {"body past the end", B({0x83, 0x00, 1, 2}), "TagCode: 2; TagName: DefineShape; Length: 3: Stream read error."},
+      {"huge declared length", B({0xBF, 0x00, 0xFF, 0xFF, 0xFF, 0x7F}),
+       "TagCode: 2; TagName: DefineShape; Length: 2147483647: Stream read error."},
+      {"ShowFrame with a body", B({0x41, 0x00, 0}), "TagCode: 1; TagName: ShowFrame; Length: 1: Invalid Tag Length."},
+      {"SetBackgroundColor of 5", B({0x45, 0x02, 1, 2, 3, 4, 5}),
+       "TagCode: 9; TagName: SetBackgroundColor; Length: 5: Invalid Tag Length."},
+      {"RemoveObject2 of 0", B({0x00, 0x07}), "TagCode: 28; TagName: RemoveObject2; Length: 0: Invalid tag size."},
+      {"RemoveObject of 3", B({0x43, 0x01, 1, 2, 3}), "TagCode: 5; TagName: RemoveObject; Length: 3: Invalid tag size."},
   };
   MessageCollector collector;
   for (const Case& c : cases) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include <QImage>
 
@@ -90,6 +92,13 @@ TEST_F(FrameCapture, RangeIsCutToTheMovieAndNumberedFromOne) {
     ASSERT_EQ(picture.size(), QSize(200, 100)) << file;
     EXPECT_NEAR(BarAt(picture), (file - 1) * 2, 1) << "file " << file << " holds movie frame " << file - 1;
   }
+
+  // A count that is no multiple of ten still ends on every frame.
+  progress.clear();
+  const FrameCaptureResult odd = Capture(Movie(MovingBar(75, 25)), 25, 0, 10, 200, 200, 100);
+  ASSERT_EQ(odd.outcome, FrameCaptureOutcome::Captured) << odd.error;
+  EXPECT_EQ(progress.back(), "Finished Frames: 75 of 75");
+  EXPECT_EQ(console.subInfo, "Finished Frames: 75 of 75");
 }
 
 TEST_F(FrameCapture, StartAtTwoAndAHalfSecondsBeginsWithFrameThirty) {
@@ -208,7 +217,7 @@ class FlashRun : public ::testing::Test {
     f.run->SetFlashPlayer(&window);
   }
 
-  bool Add(const std::string& path) { return ImportSourceFile(f.app.Folder(), path, f.sources, &window); }
+  bool Add(const std::string& path) { return ImportSourceFile(f.app.Folder(), path, f.sources, &window).ok(); }
 
   test::RunFixture f{kPspType, kPspStandardRow};
   Tfrm09_SwfCtl window;
@@ -228,22 +237,50 @@ TEST_F(FlashRun, ImportMeasuresTheMovieWithThePlayer) {
   EXPECT_EQ(item.FVideoHeight, 400);
 }
 
-TEST_F(FlashRun, StopDuringCaptureEndsTheRun) {
+// A stop in each phase of a movie's step ends the run and leaves nothing of the run behind: no
+// frames, no expanded copy of the movie and no extracted sound in the temporary folder.
+TEST_F(FlashRun, StopInEachPhaseEndsTheRunAndLeavesNothingBehind) {
   const std::string path = f.media.File("long.swf");
   const Bytes bytes = MovingBar(600, 24);
   test::WriteFile(path, std::string(bytes.begin(), bytes.end()));
   ASSERT_TRUE(Add(path));
-  f.console->onProgress = [&](const std::string& line) {
-    if (line == "Finished Frames: 20 of 600") f.run->StopConversion();
+  struct Case {
+    const char* phase;
+    std::function<bool(const std::vector<std::string>& log, const std::string& line)> stopAt;
   };
-  ASSERT_TRUE(f.RunToEnd());
-  const auto& log = f.console->log;
-  EXPECT_EQ(log.back(), "Canceled by user.");
-  EXPECT_TRUE(test::LinesFrom(log, "Create Output Video File.").empty()) << "nothing is encoded";
-  EXPECT_TRUE(f.run->Aborted());
-  EXPECT_FALSE(fs::exists(f.out.File("long.mp4")));
-  for (const auto& entry : fs::directory_iterator(f.app.File("SwfImgTemp"))) {
-    ADD_FAILURE() << "left behind: " << entry.path();
+  const Case cases[] = {
+      {"sound", [](const auto& log, const auto&) { return !test::LinesFrom(log, "Extract Audio From Swf File").empty(); }},
+      {"capture", [](const auto&, const auto& line) { return line == "Finished Frames: 20 of 600"; }},
+  };
+  for (const Case& c : cases) {
+    test::TempDir temporary;
+    ASSERT_EQ(setenv("TMPDIR", temporary.path().c_str(), 1), 0);
+    f.console->log.clear();
+    bool stopped = false;
+    f.console->onProgress = [&](const std::string& line) {
+      if (!stopped && c.stopAt(f.console->log, line)) {
+        stopped = true;
+        // The sound this movie lacks, as the extraction leaves it for the encoder.
+        test::WriteFile(temporary.File("swftovideo.wav"), "sound");
+        f.run->StopConversion();
+      }
+    };
+    ASSERT_TRUE(f.RunToEnd()) << c.phase;
+    unsetenv("TMPDIR");
+    EXPECT_TRUE(stopped) << c.phase;
+    const auto& log = f.console->log;
+    EXPECT_EQ(log.back(), "Canceled by user.") << c.phase;
+    EXPECT_TRUE(test::LinesFrom(log, "Create Output Video File.").empty()) << c.phase << ": nothing is encoded";
+    EXPECT_TRUE(f.run->Aborted()) << c.phase;
+    EXPECT_FALSE(fs::exists(f.out.File("long.mp4"))) << c.phase;
+    if (fs::exists(f.app.File("SwfImgTemp"))) {
+      for (const auto& entry : fs::directory_iterator(f.app.File("SwfImgTemp"))) {
+        ADD_FAILURE() << c.phase << ": left behind: " << entry.path();
+      }
+    }
+    for (const auto& entry : fs::directory_iterator(temporary.path())) {
+      ADD_FAILURE() << c.phase << ": left in the temporary folder: " << entry.path();
+    }
   }
 }
 

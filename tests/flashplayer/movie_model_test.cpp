@@ -1,7 +1,9 @@
 // The renderer's movie model without a painter: gradient colour tables, shape layers, and the
-// display list as a movie plays and loops.
+// display list as a movie plays and loops, and the lossless bitmaps.
 #include <gtest/gtest.h>
 
+#include "flash/format/compression.h"
+#include "flash/movie/bitmap_decode.h"
 #include "flash/movie/display_list.h"
 #include "flash/movie/shape_geometry.h"
 #include "flash/movie/shape_styles.h"
@@ -140,6 +142,30 @@ TEST(DisplayList, SpritesPlacingThemselvesStop) {
   }
   EXPECT_GT(depth, 8);
   EXPECT_LT(depth, 100);
+}
+
+TEST(LosslessBitmaps, IndicesPastTheColourTableAreTransparentBlack) {
+  // Every index 0..255 once; a table of two entries. Damaged movies carry such indices.
+  Bytes rgbTable{255, 0, 0, 0, 0, 255};
+  Bytes rgbaTable{255, 0, 0, 255, 0, 0, 255, 255};
+  Bytes indices(256);
+  for (int i = 0; i < 256; ++i) indices[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+  TSWF_TAG_DefineBitsLossless plain;
+  TSWF_TAG_DefineBitsLossless2 alpha;
+  for (auto [tag, table] : {std::pair<TSWF_TAG_DefineBitsLossless*, Bytes>{&plain, rgbTable}, {&alpha, rgbaTable}}) {
+    tag->BitmapFormat = TSWF_TAG_DefineBitsLossless::kColormapped;
+    tag->BitmapWidth = 16;
+    tag->BitmapHeight = 16;
+    tag->BitmapColorTableSize = 1;
+    table.insert(table.end(), indices.begin(), indices.end());
+    tag->ZlibBitmapData = Deflate(table);
+    const std::optional<DecodedBitmap> bitmap = DecodeLossless(*tag);
+    ASSERT_TRUE(bitmap.has_value()) << tag->TagCode;
+    ASSERT_EQ(bitmap->pixels.size(), 256u);
+    EXPECT_EQ(bitmap->pixels[0], 0xFFFF0000u) << tag->TagCode;
+    EXPECT_EQ(bitmap->pixels[1], 0xFF0000FFu) << tag->TagCode;
+    for (std::size_t i = 2; i < 256; ++i) ASSERT_EQ(bitmap->pixels[i], 0u) << tag->TagCode << " index " << i;
+  }
 }
 
 }  // namespace

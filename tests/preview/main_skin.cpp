@@ -8,7 +8,7 @@ namespace vela::test {
 
 bool MainSkin::Load() {
   if (!unpack_.isValid() || !package_.LoadFromFile(AppFolder() + "skin/default.gskin")) return false;
-  package_.ExtractImages(unpack_.path().toStdString() + "/");
+  if (!package_.ExtractImages(unpack_.path().toStdString() + "/")) return false;
   return package_.FormByName("frmMain")->FFormName == "frmMain";
 }
 

@@ -132,7 +132,7 @@ TEST(SkinPackage, ExtractImagesWritesEveryImageAndTheLaterFormWinsASharedName) {
   test::WriteFile(folder + "unrelated", "keep");
   test::WriteFile(folder + "ABcgPicNor", "stale and longer than what replaces it");
 
-  package.ExtractImages(folder);
+  ASSERT_TRUE(package.ExtractImages(folder));
 
   EXPECT_EQ(package.UnpackFolder, folder);
   EXPECT_EQ(test::ReadFile(folder + "ABcgPicNor"), "normal of AB");
@@ -147,13 +147,48 @@ TEST(SkinPackage, ExtractImagesWritesEveryImageAndTheLaterFormWinsASharedName) {
   EXPECT_EQ(package.FormByName("AB")->UnpackFolder, folder);
 }
 
+// A skin whose names would lead out of the unpack folder is refused name by name; the rest
+// unpacks.
+TEST(SkinPackage, NamesThatLeaveTheUnpackFolderAreRefused) {
+  test::TempDir dir;
+  TCustomGlassPackage package;
+  AddTaggedForm(package, "good", "Btn");
+  AddTaggedForm(package, "../../up", "Btn");
+  AddTaggedForm(package, "form", "..\\Btn");
+  AddTaggedForm(package, "other", "/Btn");
+  TCustomGlassForm form;
+  form.FFormName = "pics";
+  AddForm(package, form);
+  AddImage(form, "../logo", BytesOf("escaped"));
+  AddImage(form, "..", BytesOf("escaped"));
+  Reload(package, dir);
+  const std::string folder = dir.Folder() + "a/b/unpack/";
+
+  const Status unpacked = package.ExtractImages(folder);
+
+  ASSERT_FALSE(unpacked);
+  for (const char* name : {"\"../../up\"", "\"..\\Btn\"", "\"/Btn\"", "\"../logo\"", "\"..\""}) {
+    EXPECT_NE(unpacked.message().find(name), std::string::npos) << name << " in " << unpacked.message();
+  }
+  EXPECT_EQ(test::ReadFile(folder + "goodBtngPicNor"), "normal of good");
+  EXPECT_EQ(test::ReadFile(folder + "otherLogo"), "logo of other");  // the form's safe names still unpack
+  std::vector<std::string> written;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    if (entry.is_regular_file()) written.push_back(fs::relative(entry.path(), dir.path()).string());
+  }
+  for (const std::string& path : written) {
+    EXPECT_TRUE(path == "default.gskin" || path.rfind("a/b/unpack/", 0) == 0) << "written outside: " << path;
+  }
+  EXPECT_TRUE(package.ExtractImages(dir.Folder() + "again/").message() == unpacked.message());
+}
+
 TEST(SkinPackage, MissingStreamsWriteNoFileAndAnEmptyPackageOnlyMakesTheFolder) {
   test::TempDir dir;
   TCustomGlassPackage package;
   ASSERT_TRUE(package.LoadFromXml(
       "<GSKINPACK><GSKINFORM FFORMNAME=\"f\"><BTNLIST><GSKINBUTTON FBUTTONNAME=\"b\"><GPICNOR>aGk=</GPICNOR>"
       "</GSKINBUTTON></BTNLIST></GSKINFORM></GSKINPACK>"));
-  package.ExtractImages(dir.Folder() + "one/");
+  ASSERT_TRUE(package.ExtractImages(dir.Folder() + "one/"));
   EXPECT_EQ(test::ReadFile(dir.Folder() + "one/fbgPicNor"), "hi");
   EXPECT_FALSE(fs::exists(dir.Folder() + "one/fbgPicFoc"));
   EXPECT_FALSE(fs::exists(dir.Folder() + "one/fgPicMainBg"));
@@ -161,7 +196,7 @@ TEST(SkinPackage, MissingStreamsWriteNoFileAndAnEmptyPackageOnlyMakesTheFolder) 
   TCustomGlassPackage empty;
   EXPECT_FALSE(empty.LoadFromFile(dir.File("missing.gskin")));
   EXPECT_EQ(empty.FormCount(), 0);
-  empty.ExtractImages(dir.Folder() + "two/deeper/");
+  ASSERT_TRUE(empty.ExtractImages(dir.Folder() + "two/deeper/"));
   EXPECT_TRUE(fs::is_directory(dir.Folder() + "two/deeper/"));
   EXPECT_TRUE(fs::is_empty(dir.Folder() + "two/deeper/"));
 }

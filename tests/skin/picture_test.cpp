@@ -50,7 +50,7 @@ TEST(SkinPicture, MainWindowShowsEveryButtonAtItsPlace) {
   TCustomGlassPackage package;
   ASSERT_TRUE(package.LoadFromFile(std::string(VELA_APP_DIR) + "/skin/default.gskin"));
   QTemporaryDir unpack;
-  package.ExtractImages(unpack.path().toStdString() + "/");
+  ASSERT_TRUE(package.ExtractImages(unpack.path().toStdString() + "/"));
 
   Tfrm89_TransBg window;
   window.LoadSkin(*package.FormByName("frmMain"));

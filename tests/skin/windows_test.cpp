@@ -67,7 +67,7 @@ class SkinWindow : public ::testing::Test {
   void SetUp() override {
     test::Application();
     test::AddTestForm(package);
-    package.ExtractImages(dir.Folder() + "unpack/");
+    ASSERT_TRUE(package.ExtractImages(dir.Folder() + "unpack/"));
   }
 
   // The creation protocol of a skinned window, then shown.
@@ -373,7 +373,7 @@ TEST_F(SkinWindow, FixedBackgroundTakesTheImageSizeAndNinePartTheInitialSize) {
   nine.FY2 = 15;
   AddForm(package, nine);
   nine.WriteStream("gPicMainBg", EncodePng(Numbered(30, 20)));
-  package.ExtractImages(dir.Folder() + "unpack/");
+  ASSERT_TRUE(package.ExtractImages(dir.Folder() + "unpack/"));
   window->LoadSkin(*package.FormByName("frmNine"));
   window->RepaintLayered();
   EXPECT_EQ(window->size(), QSize(60, 20));
@@ -396,7 +396,7 @@ TEST_F(SkinWindow, ShapeIsTheOpaquePartOfTheSkin) {
     background.setPixel(38, y, qRgba(40, 50, 60, 220));  // nearly opaque
   }
   round.WriteStream("gPicMainBg", EncodePng(background));
-  package.ExtractImages(dir.Folder() + "unpack/");
+  ASSERT_TRUE(package.ExtractImages(dir.Folder() + "unpack/"));
   Open("frmRound");
   window->RepaintLayered();
   const QRegion shape = window->mask();

@@ -502,6 +502,25 @@ TEST(MainWindow, PreviewFollowsPlayAndPauseAndStopsAtTheEnd) {
   EXPECT_FALSE(preview.isVisible());
 }
 
+TEST(MainWindow, FilesLeftOutOfAnAddAreListedWithTheirReasonsInOneMessage) {
+  MainWindowHarness h;
+  const std::string clip = h.MakeClip("clip.mp4", "320x240", 1);
+  const std::string notes = h.mediaFolder + "notes.txt";
+  test::WriteFile(notes, "not media");
+  const std::string broken = h.mediaFolder + "broken.swf";
+  test::WriteFile(broken, std::string("FWS\x0A\xFF\xFF\x00\x00", 8) + std::string(40, '\x7F'));
+  const std::string missing = h.mediaFolder + "gone.mp4";
+  h.Open();
+  h.AddFiles({notes, clip, broken, missing});
+  ASSERT_EQ(h.context->FileList.Count(), 1);
+  ASSERT_EQ(h.dialogs.messages.size(), 1u);
+  const std::string& message = h.dialogs.messages[0];
+  EXPECT_EQ(message.rfind("These files were not added:\n\n" + notes + ": ", 0), 0u) << message;
+  EXPECT_NE(message.find("\n" + broken + ": The Flash movie cannot be read: "), std::string::npos) << message;
+  EXPECT_NE(message.find("\n" + missing + ": The file does not exist."), std::string::npos) << message;
+  EXPECT_EQ(message.find(clip + ":"), std::string::npos) << message;
+}
+
 TEST(MainWindow, FlashMovieIsMeasuredPreviewedAndConverted) {
   MainWindowHarness h;
   const std::string movie = h.mediaFolder + "shapes.swf";

@@ -109,7 +109,10 @@ int Run(const QString& appFolder, const QString& outputFolder) {
     return EXIT_FAILURE;
   }
   QTemporaryDir unpack;
-  package.ExtractImages(unpack.path().toStdString() + "/");
+  if (Status unpacked = package.ExtractImages(unpack.path().toStdString() + "/"); !unpacked) {
+    std::fprintf(stderr, "vela-skinshot: %s\n", unpacked.message().c_str());
+    return EXIT_FAILURE;
+  }
   QDir().mkpath(outputFolder);
   const Shot shots[] = {
       {"skin-main-page1.png", "frmMain", MainPageOne},

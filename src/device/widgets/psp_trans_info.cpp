@@ -16,9 +16,9 @@
 #include "core/user_dialogs.h"
 #include "device/device_files.h"
 #include "device/drive_space.h"
-#include "device/file_copy.h"
 #include "device/psp_driver_op.h"
 #include "device/video_title.h"
+#include "device/transfer.h"
 #include "device/widgets/transfer_style.h"
 #include "skin/skin_color.h"
 #include "skin/skin_values.h"
@@ -347,7 +347,7 @@ void Tfrm19_PSPFileTransBGInfo::BeginTransfer() {
   if (Shown && SelectionChanged) SelectionChanged();
 }
 
-void Tfrm19_PSPFileTransBGInfo::EndTransfer(const char* notDone, const std::vector<Failure>& failures) {
+void Tfrm19_PSPFileTransBGInfo::EndTransfer(const char* notDone, const std::vector<TransferFailure>& failures) {
   busy_ = false;
   cmbPSPList->setEnabled(true);
   const bool stopped = stopRequested_;
@@ -356,7 +356,7 @@ void Tfrm19_PSPFileTransBGInfo::EndTransfer(const char* notDone, const std::vect
     std::string message = kFinishedMessage;
     if (!failures.empty()) {
       message += std::string("\n\n") + notDone + ":";
-      for (const Failure& failure : failures) message += "\n" + failure.name + ": " + failure.reason;
+      for (const TransferFailure& failure : failures) message += "\n" + failure.name + ": " + failure.reason;
     }
     dialogs_.ShowInformation(message);
   }
@@ -364,20 +364,14 @@ void Tfrm19_PSPFileTransBGInfo::EndTransfer(const char* notDone, const std::vect
   if (TransferEnded) TransferEnded();
 }
 
-void Tfrm19_PSPFileTransBGInfo::CarryCompanion(const std::string& video, const std::string& destination, bool move,
-                                               std::vector<Failure>& failures) {
-  const auto thumbnail = FindCompanion(video);
-  if (!thumbnail) return;
-  const std::string target = CompanionPath(destination);
-  const Status done =
-      move ? MoveFileWithProgress(*thumbnail, target, nullptr) : CopyFileWithProgress(*thumbnail, target, nullptr);
-  if (!done) failures.push_back({FileNameOf(*thumbnail), done.message()});
-}
-
-void Tfrm19_PSPFileTransBGInfo::CopyCompanionOfStrandedCopy(const std::string& video, const std::string& destination,
-                                                            std::vector<Failure>& failures) {
-  std::error_code error;
-  if (std::filesystem::is_regular_file(destination, error)) CarryCompanion(video, destination, false, failures);
+TransferHooks Tfrm19_PSPFileTransBGInfo::Hooks(const std::string& label,
+                                               std::function<void(const std::string&, const std::string&)> done) {
+  TransferHooks hooks;
+  hooks.started = [this, label](const std::string& name) { SetProgressText(label + name); };
+  hooks.progress = [this](int percent) { ShowProgress(percent); };
+  hooks.done = std::move(done);
+  hooks.stopRequested = [this] { return stopRequested_; };
+  return hooks;
 }
 
 void Tfrm19_PSPFileTransBGInfo::CopyToDevice() { SendToDevice(false); }
@@ -393,36 +387,16 @@ void Tfrm19_PSPFileTransBGInfo::SendToDevice(bool move) {
     return;
   }
   BeginTransfer();
-  std::vector<Failure> failures;
-  const auto progress = [this](int percent) { ShowProgress(percent); };
   // The lists change as files go: every change rebuilds the selections.
   const std::vector<std::string> selection = SourceSelection;
-  for (const std::string& name : selection) {
-    if (stopRequested_) break;
-    DeviceChanged();
-    if (deviceFolder_.empty()) {
-      failures.push_back({name, kNoDeviceMessage});
-      break;
-    }
-    const Result<std::string> destination = NextDeviceFileName(deviceFolder_, DeviceNames());
-    if (!destination) {
-      failures.push_back({name, destination.message()});
-      break;
-    }
-    SetProgressText((move ? "Move To PSP :" : "Copy To PSP :") + name);
-    const std::string source = JoinPath(sourceFolder_, name);
-    const Status done = move ? MoveFileWithProgress(source, destination.value(), progress)
-                             : CopyFileWithProgress(source, destination.value(), progress);
-    if (done) {
-      ++transferred_;
-      CarryCompanion(source, destination.value(), move, failures);
-      if (move) RemoveName(ctlListSrc, name);
-    } else {
-      failures.push_back({name, done.message()});
-      CopyCompanionOfStrandedCopy(source, destination.value(), failures);
-    }
-    DeviceChanged();
-  }
+  const auto failures = vela::SendToDevice(
+      sourceFolder_, selection, deviceFolder_, move,
+      Hooks(move ? "Move To PSP :" : "Copy To PSP :", [this, move](const std::string& name, const std::string&) {
+        ++transferred_;
+        if (move) RemoveName(ctlListSrc, name);
+        DeviceChanged();
+      }));
+  DeviceChanged();
   EndTransfer(move ? "Not moved" : "Not copied", failures);
 }
 
@@ -434,27 +408,14 @@ void Tfrm19_PSPFileTransBGInfo::FetchFromDevice(bool move) {
     return;
   }
   BeginTransfer();
-  std::vector<Failure> failures;
-  const auto progress = [this](int percent) { ShowProgress(percent); };
-  const std::string deviceFolder = deviceFolder_;
   const std::vector<std::string> selection = DeviceSelection;
-  for (const std::string& name : selection) {
-    if (stopRequested_) break;
-    SetProgressText("Copy From PSP :" + name);
-    const std::string source = JoinPath(deviceFolder, name);
-    const std::string destination = JoinPath(sourceFolder_, name);
-    const Status done = move ? MoveFileWithProgress(source, destination, progress)
-                             : CopyFileWithProgress(source, destination, progress);
-    if (!done) {
-      failures.push_back({name, done.message()});
-      CopyCompanionOfStrandedCopy(source, destination, failures);
-      continue;
-    }
-    ++transferred_;
-    if (!HasName(ctlListSrc, name)) AddName(ctlListSrc, name);
-    if (move) RemoveName(ctlListPSP, name);
-    CarryCompanion(source, destination, move, failures);
-  }
+  const auto failures = vela::FetchFromDevice(
+      deviceFolder_, selection, sourceFolder_, move,
+      Hooks("Copy From PSP :", [this, move](const std::string& name, const std::string& destination) {
+        ++transferred_;
+        if (!HasName(ctlListSrc, FileNameOf(destination))) AddName(ctlListSrc, FileNameOf(destination));
+        if (move) RemoveName(ctlListPSP, name);
+      }));
   SetSourceFolder(sourceFolder_);
   if (move) DeviceChanged();
   EndTransfer(move ? "Not moved" : "Not copied", failures);
@@ -463,21 +424,15 @@ void Tfrm19_PSPFileTransBGInfo::FetchFromDevice(bool move) {
 void Tfrm19_PSPFileTransBGInfo::RemoveFromDevice() {
   DeviceSelection = Names(ctlListPSP, true);
   if (DeviceSelection.empty() || busy_ || deviceFolder_.empty()) return;
+  const std::size_t count = DeviceSelection.size();
+  const std::string what = count == 1 ? "1 video" : std::to_string(count) + " videos";
+  if (!dialogs_.AskYesNo("Delete " + what + " and the thumbnails that go with them from the PSP?")) return;
   BeginTransfer();
-  std::vector<Failure> failures;
   const std::vector<std::string> selection = DeviceSelection;
-  for (const std::string& name : selection) {
-    const std::string video = JoinPath(deviceFolder_, name);
-    std::error_code error;
-    if (!std::filesystem::remove(video, error)) {
-      failures.push_back({name, error ? error.message() : "no such file"});
-      continue;
-    }
-    RemoveName(ctlListPSP, name);
-    if (const auto thumbnail = FindCompanion(video); thumbnail && !std::filesystem::remove(*thumbnail, error)) {
-      failures.push_back({FileNameOf(*thumbnail), error.message()});
-    }
-  }
+  const auto failures = vela::RemoveFromDevice(
+      deviceFolder_, selection, Hooks("", [this](const std::string& name, const std::string&) {
+        RemoveName(ctlListPSP, name);
+      }));
   ctlPrgOp->setValue(100);
   QCoreApplication::processEvents();
   DeviceChanged();

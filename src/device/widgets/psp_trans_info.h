@@ -10,6 +10,7 @@
 #include <QColor>
 
 #include "device/drive_roots.h"
+#include "device/transfer.h"
 #include "model/file_item.h"
 #include "model/local_settings.h"
 #include "skin/widgets/sub_root.h"
@@ -24,7 +25,6 @@ namespace vela {
 
 class UserDialogs;
 
-inline constexpr const char* kNoDeviceMessage = "Please attach your PSP to the computer.";
 inline constexpr const char* kNoFolderMessage = "Please choose the folder of your videos first.";
 inline constexpr const char* kFinishedMessage = "Finished";
 
@@ -106,12 +106,6 @@ class Tfrm19_PSPFileTransBGInfo : public Tfrm89_SubRoot {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // One video (and its thumbnail) that could not be transferred, with the reason.
-  struct Failure {
-    std::string name;
-    std::string reason;
-  };
-
   void BuildControls();
   void LayOut();
   void FillSourceSide();
@@ -121,15 +115,11 @@ class Tfrm19_PSPFileTransBGInfo : public Tfrm89_SubRoot {
   void FetchFromDevice(bool move);
   void BeginTransfer();
   // "Finished", followed by what could not be done under the heading `notDone`.
-  void EndTransfer(const char* notDone, const std::vector<Failure>& failures);
+  void EndTransfer(const char* notDone, const std::vector<TransferFailure>& failures);
   void ShowProgress(int percent);
   void SetProgressText(const std::string& text);
-  // Transfers the thumbnail of `video` to the thumbnail of `destination`, when it has one.
-  void CarryCompanion(const std::string& video, const std::string& destination, bool move,
-                      std::vector<Failure>& failures);
-  // A move whose copy arrived but whose source stayed: the copy gets its thumbnail too.
-  void CopyCompanionOfStrandedCopy(const std::string& video, const std::string& destination,
-                                   std::vector<Failure>& failures);
+  // Progress under `label` + the name, the stop request, and `done` after each video.
+  TransferHooks Hooks(const std::string& label, std::function<void(const std::string&, const std::string&)> done);
 
   std::string appPath_;
   UserDialogs& dialogs_;

@@ -13,6 +13,9 @@ namespace {
 // sequences) from piling up. The muxing thread empties the output promptly.
 constexpr std::size_t kInputPackets = 64;
 constexpr std::size_t kInputBytes = 16 << 20;
+// However the file is interleaved, the reader gets no further than this ahead of the slowest
+// chain: a stop then ends the output close to where it was asked for.
+constexpr AVRational kInputSpan{1, 2};
 constexpr std::size_t kOutputPackets = 16;
 constexpr std::size_t kOutputBytes = 8 << 20;
 
@@ -30,6 +33,14 @@ PacketPtr PacketQueue::Pop() {
   return packet;
 }
 
+std::int64_t PacketQueue::Span() const {
+  if (packets_.size() < 2) return 0;
+  const std::int64_t first = packets_.front()->dts;
+  const std::int64_t last = packets_.back()->dts;
+  if (first == AV_NOPTS_VALUE || last == AV_NOPTS_VALUE) return 0;
+  return last - first;
+}
+
 void PacketQueue::Clear() {
   packets_.clear();
   bytes_ = 0;
@@ -38,6 +49,9 @@ void PacketQueue::Clear() {
 ChainThread::ChainThread(StreamChain& chain, JobSignal& signal)
     : chain_(chain), signal_(signal), input_(kInputPackets, kInputBytes), output_(kOutputPackets, kOutputBytes) {
   chain_.sink = [this](AVPacket* packet) { return Emit(packet); };
+  if (chain_.inStream && chain_.inStream->time_base.num > 0) {
+    input_.LimitSpan(std::max<std::int64_t>(1, av_rescale_q(1, kInputSpan, chain_.inStream->time_base)));
+  }
 }
 
 ChainThread::~ChainThread() { Abort(); }

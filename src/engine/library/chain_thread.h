@@ -25,12 +25,16 @@ struct JobSignal {
   std::condition_variable changed;
 };
 
-// Packets waiting in one direction, bounded by count and by bytes (one packet is always let
-// in, however large).
+// Packets waiting in one direction, bounded by count, by bytes and optionally by the time
+// between the first and the last (one packet is always let in, however large).
 class PacketQueue {
  public:
-  explicit PacketQueue(std::size_t maxPackets, std::size_t maxBytes) : maxPackets_(maxPackets), maxBytes_(maxBytes) {}
-  bool HasRoom() const { return packets_.empty() || (packets_.size() < maxPackets_ && bytes_ < maxBytes_); }
+  PacketQueue(std::size_t maxPackets, std::size_t maxBytes) : maxPackets_(maxPackets), maxBytes_(maxBytes) {}
+  // In the packets' own time base.
+  void LimitSpan(std::int64_t maxSpan) { maxSpan_ = maxSpan; }
+  bool HasRoom() const {
+    return packets_.empty() || (packets_.size() < maxPackets_ && bytes_ < maxBytes_ && Span() < maxSpan_);
+  }
   bool Empty() const { return packets_.empty(); }
   const AVPacket* Front() const { return packets_.front().get(); }
   void Push(PacketPtr packet);
@@ -42,6 +46,9 @@ class PacketQueue {
   std::size_t bytes_ = 0;
   std::size_t maxPackets_;
   std::size_t maxBytes_;
+  std::int64_t maxSpan_ = INT64_MAX;
+
+  std::int64_t Span() const;
 };
 
 class ChainThread {

@@ -40,13 +40,15 @@ Status CheckText(const char* text, const char* what) {
   return Status::Ok();
 }
 
-int Finish(const Result<int>& result, char* errorText, std::int32_t errorTextSize) {
-  lastError = result ? std::string() : result.message();
+// On success `note` (a damaged source that was still converted) takes the error's place.
+int Finish(const Result<int>& result, char* errorText, std::int32_t errorTextSize, const std::string& note = {}) {
+  lastError = result ? note : result.message();
   CopyText(errorText, errorTextSize, lastError);
   return result ? result.value() : VELA_RESULT_FAILED;
 }
 
-Result<int> ConvertCommandLine(std::int32_t argc, char** argv, VelaProgressCallback callback, void* user) {
+Result<int> ConvertCommandLine(std::int32_t argc, char** argv, VelaProgressCallback callback, void* user,
+                               std::string& damage) {
   if (argc < 1 || argc > kMaxArguments || !argv) {
     return Result<int>::Error("The argument vector must hold 1 to 101 entries");
   }
@@ -60,7 +62,7 @@ Result<int> ConvertCommandLine(std::int32_t argc, char** argv, VelaProgressCallb
   }
   auto job = vela::engine::ParseCommandLine(arguments);
   if (!job) return job.status();
-  return vela::engine::Transcode(job.value(), callback, user);
+  return vela::engine::Transcode(job.value(), callback, user, &damage);
 }
 
 Result<int> ConvertAudio(const char* source, const char* target, VelaProgressCallback callback, void* user,
@@ -121,7 +123,9 @@ int ConvertFileEx(int32_t argc, char** argv, VelaProgressCallback callback, void
                   int32_t errorTextSize) {
   try {
     vela::engine::LogCapture capture;
-    return Finish(ConvertCommandLine(argc, argv, callback, user), errorText, errorTextSize);
+    std::string damage;
+    const Result<int> result = ConvertCommandLine(argc, argv, callback, user, damage);
+    return Finish(result, errorText, errorTextSize, damage);
   } catch (const std::exception& error) {
     return Finish(Result<int>::Error(std::string("Internal error: ") + error.what()), errorText, errorTextSize);
   } catch (...) {

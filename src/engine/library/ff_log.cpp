@@ -1,7 +1,9 @@
 #include "engine/library/ff_log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <mutex>
+#include <vector>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -15,8 +17,17 @@ namespace {
 
 thread_local LogCapture* activeCapture = nullptr;
 
+// The captures alive on any thread, newest last. FFmpeg logs from the threads it starts itself
+// (frame and slice threads of the codecs), which have no capture of their own: their messages go
+// to the newest capture, so that nothing reaches the terminal while the engine works.
+std::mutex capturesMutex;
+std::vector<LogCapture*> captures;
+
 void LogCallback(void* object, int level, const char* format, va_list arguments) {
-  if (!activeCapture) {
+  std::unique_lock lock(capturesMutex);
+  LogCapture* capture = activeCapture ? activeCapture : (captures.empty() ? nullptr : captures.back());
+  if (!capture) {
+    lock.unlock();
     av_log_default_callback(object, level, format, arguments);
     return;
   }
@@ -24,7 +35,7 @@ void LogCallback(void* object, int level, const char* format, va_list arguments)
   char line[1024];
   int printPrefix = 0;
   av_log_format_line2(object, level, format, arguments, line, sizeof line, &printPrefix);
-  activeCapture->Append(line);
+  capture->Append(line);
 }
 
 void InstallLogCallback() {
@@ -36,21 +47,31 @@ void InstallLogCallback() {
 
 LogCapture::LogCapture() : previous_(activeCapture) {
   InstallLogCallback();
+  const std::lock_guard lock(capturesMutex);
   activeCapture = this;
+  captures.push_back(this);
 }
 
-LogCapture::~LogCapture() { activeCapture = previous_; }
+LogCapture::~LogCapture() {
+  const std::lock_guard lock(capturesMutex);
+  activeCapture = previous_;
+  captures.erase(std::find(captures.begin(), captures.end(), this));
+}
 
 void LogCapture::Append(const char* text) {
   pending_ += text;
   if (!pending_.empty() && pending_.back() == '\n') {
     std::string line = TrimBlanksAndControls(pending_);
     pending_.clear();
-    if (!line.empty()) lastError_ = std::move(line);
+    if (!line.empty()) {
+      lastError_ = std::move(line);
+      ++errorLines_;
+    }
   }
 }
 
 std::string LogCapture::TakeLastError() {
+  const std::lock_guard lock(capturesMutex);
   std::string text = lastError_.empty() ? TrimBlanksAndControls(pending_) : lastError_;
   lastError_.clear();
   pending_.clear();
@@ -64,6 +85,11 @@ Status Failure(const std::string& what, int code) {
     if (!detail.empty() && detail != FfmpegErrorText(code)) message += " (" + detail + ")";
   }
   return Status::Error(message);
+}
+
+std::int64_t LoggedErrorCount() {
+  const std::lock_guard lock(capturesMutex);
+  return activeCapture ? activeCapture->ErrorLines() : 0;
 }
 
 void ForgetLoggedError() {

@@ -1,10 +1,15 @@
 #include "engine/library/media_report_writer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "engine/library/input_file.h"
 
 extern "C" {
+#include <libavutil/dict.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -18,12 +23,77 @@ std::string FrameRateText(double rate) {
   return value;
 }
 
+namespace {
+
+// Packets read to estimate a bit rate: enough for a steady figure, few enough to stay quick on
+// long films.
+constexpr std::int64_t kEstimateBytes = 32 << 20;
+constexpr double kEstimateSeconds = 60;
+
+struct PacketTally {
+  std::int64_t bytes = 0;
+  std::int64_t first = AV_NOPTS_VALUE;
+  std::int64_t end = AV_NOPTS_VALUE;
+};
+
+// The bit rate of every stream, in bit/s: the container's own figure, else the statistics tag
+// that Matroska muxers write ("BPS"), else the packets of the first minute, as players estimate
+// it. 0 where nothing tells.
+std::vector<std::int64_t> StreamBitRates(AVFormatContext* context) {
+  std::vector<std::int64_t> rates(context->nb_streams, 0);
+  bool missing = false;
+  for (unsigned i = 0; i < context->nb_streams; ++i) {
+    const AVStream* stream = context->streams[i];
+    rates[i] = stream->codecpar->bit_rate;
+    if (rates[i] > 0) continue;
+    const AVDictionaryEntry* tag = av_dict_get(stream->metadata, "BPS", nullptr, 0);
+    if (!tag) tag = av_dict_get(stream->metadata, "BPS-eng", nullptr, 0);
+    if (tag) rates[i] = std::strtoll(tag->value, nullptr, 10);
+    missing = missing || rates[i] <= 0;
+  }
+  if (!missing) return rates;
+
+  std::vector<PacketTally> tallies(context->nb_streams);
+  PacketPtr packet(av_packet_alloc());
+  std::int64_t total = 0;
+  while (packet && total < kEstimateBytes && av_read_frame(context, packet.get()) >= 0) {
+    const auto index = static_cast<std::size_t>(packet->stream_index);
+    if (index < tallies.size()) {
+      PacketTally& tally = tallies[index];
+      const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+      tally.bytes += packet->size;
+      total += packet->size;
+      if (at != AV_NOPTS_VALUE) {
+        if (tally.first == AV_NOPTS_VALUE || at < tally.first) tally.first = at;
+        const std::int64_t end = at + std::max<std::int64_t>(packet->duration, 0);
+        if (tally.end == AV_NOPTS_VALUE || end > tally.end) tally.end = end;
+        const double seconds = static_cast<double>(end - tally.first) * av_q2d(context->streams[index]->time_base);
+        if (seconds > kEstimateSeconds) {
+          av_packet_unref(packet.get());
+          break;
+        }
+      }
+    }
+    av_packet_unref(packet.get());
+  }
+  for (unsigned i = 0; i < context->nb_streams; ++i) {
+    const PacketTally& tally = tallies[i];
+    if (rates[i] > 0 || tally.first == AV_NOPTS_VALUE || tally.end <= tally.first) continue;
+    const double seconds = static_cast<double>(tally.end - tally.first) * av_q2d(context->streams[i]->time_base);
+    if (seconds > 0) rates[i] = std::llround(static_cast<double>(tally.bytes) * 8 / seconds);
+  }
+  return rates;
+}
+
+}  // namespace
+
 Result<std::string> BuildMediaReport(const std::string& path) {
   InputOptions options;
   options.path = path;
   auto input = InputFile::Open(options, 0, std::nullopt);
   if (!input) return input.status();
-  const AVFormatContext* context = input.value()->Context();
+  AVFormatContext* context = input.value()->Context();
+  const std::vector<std::int64_t> bitRates = StreamBitRates(context);
 
   std::string sections;
   int count = 0;
@@ -38,10 +108,10 @@ Result<std::string> BuildMediaReport(const std::string& path) {
       const char* pixelFormat = av_get_pix_fmt_name(static_cast<AVPixelFormat>(codec->format));
       line = std::string("video:") + avcodec_get_name(codec->codec_id) + "|" + (pixelFormat ? pixelFormat : "") +
              "|" + std::to_string(codec->width) + "|" + std::to_string(codec->height) + "|" +
-             FrameRateText(fps) + "|" + std::to_string(codec->bit_rate);
+             FrameRateText(fps) + "|" + std::to_string(bitRates[i]);
     } else if (codec->codec_type == AVMEDIA_TYPE_AUDIO) {
       line = std::string("audio:") + avcodec_get_name(codec->codec_id) + "|" + std::to_string(codec->sample_rate) +
-             "|" + std::to_string(codec->ch_layout.nb_channels) + "|" + std::to_string(codec->bit_rate);
+             "|" + std::to_string(codec->ch_layout.nb_channels) + "|" + std::to_string(bitRates[i]);
     } else {
       continue;
     }

@@ -62,10 +62,12 @@ Status StreamChain::ReceiveFrames() {
     if (error == AVERROR(EAGAIN) || error == AVERROR_EOF) return Status::Ok();
     if (error == AVERROR_INVALIDDATA) {
       ForgetLoggedError();  // a damaged frame is skipped, as players do
+      ++decodeErrors;
       continue;
     }
     if (error < 0) return Failure("Cannot decode input " + SingleQuoted(inputPath), error);
     AVFrame* frame = frame_.get();
+    if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT)) ++decodeErrors;
     std::int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) pts = nextPts_ != AV_NOPTS_VALUE ? nextPts_ : origin;
     const std::int64_t duration =
@@ -87,6 +89,7 @@ Status StreamChain::Decode(const AVPacket* packet) {
   const int error = avcodec_send_packet(decoder.get(), packet);
   if (error == AVERROR_INVALIDDATA) {
     ForgetLoggedError();
+    ++decodeErrors;
     return Status::Ok();
   }
   if (error < 0 && error != AVERROR(EAGAIN)) return Failure("Cannot decode input " + SingleQuoted(inputPath), error);

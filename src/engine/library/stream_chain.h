@@ -43,6 +43,8 @@ struct StreamChain {
 
   // Published for the muxing side and for silence that follows this stream.
   std::atomic<std::int64_t> framesEncoded{0};
+  // Frames the decoder refused or concealed.
+  std::atomic<std::int64_t> decodeErrors{0};
   // Span of the frames sent to the encoder, encoder time base; the end is set before `finished`.
   std::atomic<std::int64_t> encodedStart{AV_NOPTS_VALUE};
   std::atomic<std::int64_t> encodedEnd{0};

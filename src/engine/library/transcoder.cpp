@@ -10,6 +10,7 @@
 #include "core/quoting.h"
 #include "core/same_file.h"
 #include "engine/library/chain_thread.h"
+#include "engine/ffmpeg_error_text.h"
 #include "engine/library/codec_choice.h"
 #include "engine/ffmpeg_owners.h"
 #include "engine/library/ff_log.h"
@@ -39,6 +40,8 @@ class Transcoder {
  public:
   Transcoder(const Job& job, ProgressReporter& progress) : job_(job), progress_(progress) {}
   Result<int> Run();
+  // What was wrong with the sources that were still converted; empty when nothing was.
+  std::string DamageNote() const;
 
  private:
   Status OpenInputs();
@@ -79,6 +82,10 @@ class Transcoder {
   // Declared last: the threads end before the chains they run are freed.
   JobSignal signal_;
   std::vector<std::unique_ptr<ChainThread>> threads_;
+  // Damage met on the way: frames the decoders refused or concealed, and an input that ended
+  // with a read error instead of its end.
+  std::int64_t decodeErrors_ = 0;
+  std::string endedEarly_;
 };
 
 Status Transcoder::OpenInputs() {
@@ -473,9 +480,26 @@ Result<bool> Transcoder::Loop() {
     }
     Status status = Status::Ok();
     if (error == AVERROR_EOF) {
+      // A cut file ends well before the length its header declares.
+      if (context->duration > 0 && endedEarly_.empty()) {
+        const std::int64_t start = context->start_time == AV_NOPTS_VALUE ? 0 : context->start_time;
+        std::int64_t declaredEnd = start + context->duration;
+        if (const auto limit = input->file->LimitUs()) {
+          const std::int64_t seek = (index < job_.inputs.size() ? job_.inputs[index].seekUs : 0) + job_.output.seekUs;
+          declaredEnd = std::min(declaredEnd, start + seek + *limit);
+        }
+        const std::int64_t slack = std::max<std::int64_t>(AV_TIME_BASE, context->duration / 20);
+        if (input->lastUs != AV_NOPTS_VALUE && input->lastUs + slack < declaredEnd) {
+          endedEarly_ = "at " + std::to_string((input->lastUs - start) / AV_TIME_BASE) + " s of " +
+                        std::to_string(context->duration / AV_TIME_BASE) + " s";
+        }
+      }
       EndInput(index);
     } else if (error < 0) {
-      return Failure("Cannot read input " + SingleQuoted(input->file->Path()), error);
+      // A damaged or cut file: what was read so far is converted, as players show it.
+      if (endedEarly_.empty()) endedEarly_ = FfmpegErrorText(error);
+      ForgetLoggedError();
+      EndInput(index);
     } else {
       StreamChain* pipeline = PipelineFor(index, packet_->stream_index);
       if (pipeline && !pipeline->finished) {
@@ -546,12 +570,16 @@ Result<int> Transcoder::Run() {
   if (Status status = CreatePipelines(choice.value()); !status) return status;
   if (Status status = OpenOutput(choice.value()); !status) return status;
 
+  const std::int64_t errorsBefore = LoggedErrorCount();
   if (Status status = StartChains(); !status) return status;
 
   auto loop = Loop();
   if (!loop) return loop.status();
   auto stopped = FinishChains(loop.value());
   if (!stopped) return stopped.status();
+  for (const auto& pipeline : pipelines_) decodeErrors_ += pipeline->decodeErrors.load();
+  // The decoders' own complaints (concealed macroblocks and the like) count as well.
+  decodeErrors_ = std::max(decodeErrors_, LoggedErrorCount() - errorsBefore);
   // Silence ends with its video, however the video ended.
   if (Status status = FeedSilentStreams(); !status) return status;
   if (!stopped.value() && !stats_.anyPacket) {
@@ -562,12 +590,22 @@ Result<int> Transcoder::Run() {
   return stopped.value() ? VELA_RESULT_STOPPED : VELA_RESULT_DONE;
 }
 
+std::string Transcoder::DamageNote() const {
+  if (decodeErrors_ == 0 && endedEarly_.empty()) return {};
+  std::string what;
+  if (decodeErrors_ > 0) what = std::to_string(decodeErrors_) + (decodeErrors_ == 1 ? " decode error" : " decode errors");
+  if (!endedEarly_.empty()) what += (what.empty() ? "" : ", ") + std::string("it ends early (") + endedEarly_ + ")";
+  return "The source is damaged: " + what + "; the video may be shorter than the source.";
+}
+
 }  // namespace
 
-Result<int> Transcode(const Job& job, VelaProgressCallback callback, void* user) {
+Result<int> Transcode(const Job& job, VelaProgressCallback callback, void* user, std::string* damage) {
   ProgressReporter progress(callback, user);
   Transcoder transcoder(job, progress);
-  return transcoder.Run();
+  Result<int> result = transcoder.Run();
+  if (damage) *damage = result ? transcoder.DamageNote() : std::string();
+  return result;
 }
 
 }  // namespace vela::engine

@@ -1,6 +1,8 @@
 #pragma once
 // One conversion: demux, decode, filter, encode, mux, with progress and stop requests.
 
+#include <string>
+
 #include "core/result.h"
 #include "engine/engine_api.h"
 #include "engine/library/job.h"
@@ -9,6 +11,7 @@ namespace vela::engine {
 
 // VELA_RESULT_DONE, or VELA_RESULT_STOPPED when the callback asked to stop (the output written
 // so far is finalised and kept). On failure nothing is left at the target that was not there.
-Result<int> Transcode(const Job& job, VelaProgressCallback callback, void* user);
+// `damage`, when given, receives a note on a source that was damaged but still converted.
+Result<int> Transcode(const Job& job, VelaProgressCallback callback, void* user, std::string* damage = nullptr);
 
 }  // namespace vela::engine

@@ -87,11 +87,27 @@ std::int32_t TSWF_ActionRecord::Read(ByteReader& stream, TBitOperator*) {
     Payload.clear();
   }
   DecodePayload();
+  KeepPayloadAsRead();
   return count;
+}
+
+void TSWF_ActionRecord::KeepPayloadAsRead() {
+  payloadKept_ = false;
+  payloadAsRead_.clear();
+  encodedAsRead_.clear();
+  Bytes read = Payload;
+  EncodePayload();
+  if (Payload != read) {
+    payloadKept_ = true;
+    encodedAsRead_ = std::move(Payload);
+    payloadAsRead_ = read;
+  }
+  Payload = std::move(read);
 }
 
 std::int32_t TSWF_ActionRecord::Write(ByteWriter& stream) {
   EncodePayload();
+  if (payloadKept_ && Payload == encodedAsRead_) Payload = payloadAsRead_;
   const std::size_t start = stream.Position();
   stream.WriteU8(ActionCode);
   if (ActionCode >= 0x80) {
@@ -233,9 +249,12 @@ void TSWF_Action_Push::DecodePayload() {
       case TSWF_PushValue::kString: {
         TSWF_STRING text;
         if (text.Read(in) < 0) return;
-        value.String = text.Value.substr(0, kMaxStringLength);
+        value.String = std::move(text.Value);
         break;
       }
+      case TSWF_PushValue::kNull:
+      case TSWF_PushValue::kUndefined:
+        break;
       case TSWF_PushValue::kFloat: {
         std::uint32_t bits = 0;
         if (!in.ReadU32(bits)) return;
@@ -300,6 +319,9 @@ void TSWF_Action_Push::EncodePayload() {
       case TSWF_PushValue::kConstant16:
         out.WriteU16(static_cast<std::uint16_t>(value.Integer));
         break;
+      case TSWF_PushValue::kNull:
+      case TSWF_PushValue::kUndefined:
+        break;
       default:
         out.WriteU8(static_cast<std::uint8_t>(value.Integer));
         break;
@@ -319,6 +341,12 @@ void TSWF_Action_Push::Dump(std::string_view prefix, std::string& result) const 
         break;
       case TSWF_PushValue::kFloat:
         text = Format("%s(Float: %s)", name, FormatFloat2(value.Number).c_str());
+        break;
+      case TSWF_PushValue::kNull:
+        text = Format("%s(Null)", name);
+        break;
+      case TSWF_PushValue::kUndefined:
+        text = Format("%s(Undefined)", name);
         break;
       case TSWF_PushValue::kRegister:
         text = Format("%s(RegNum: %d)", name, value.Integer);

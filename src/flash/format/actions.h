@@ -22,6 +22,8 @@ class TSWF_ActionRecord : public TSWF_TYPE {
 
   // A payload longer than what remains raises a stream read error.
   std::int32_t Read(ByteReader& stream, TBitOperator* bits = nullptr) override;
+  // Writes the fields; a record whose fields are as they were read writes the bytes it was read
+  // from, so that damaged or unusual arguments survive a round trip.
   std::int32_t Write(ByteWriter& stream) override;
   void Dump(std::string_view prefix, std::string& result) const override;
 
@@ -29,6 +31,14 @@ class TSWF_ActionRecord : public TSWF_TYPE {
   // Argument decoding of the classes that know their action's layout.
   virtual void DecodePayload() {}
   virtual void EncodePayload() {}
+
+ private:
+  void KeepPayloadAsRead();
+
+  // Set only when the fields do not write back to the payload that was read.
+  Bytes payloadAsRead_;
+  Bytes encodedAsRead_;
+  bool payloadKept_ = false;
 };
 
 using ActionList = std::vector<std::unique_ptr<TSWF_ActionRecord>>;
@@ -100,6 +110,8 @@ struct TSWF_PushValue {
   enum : std::uint8_t {
     kString = 0,
     kFloat = 1,
+    kNull = 2,
+    kUndefined = 3,
     kRegister = 4,
     kBoolean = 5,
     kDouble = 6,
@@ -108,14 +120,13 @@ struct TSWF_PushValue {
     kConstant16 = 9
   };
   std::uint8_t Type = kString;
-  std::string String;     // kString, at most 100 characters
+  std::string String;     // kString
   double Number = 0;      // kFloat, kDouble
   std::int32_t Integer = 0;  // kRegister, kBoolean, kInteger, kConstant8, kConstant16
 };
 
 class TSWF_Action_Push : public TSWF_ActionRecord {
  public:
-  static constexpr std::size_t kMaxStringLength = 100;
   std::vector<TSWF_PushValue> Values;
   void Dump(std::string_view prefix, std::string& result) const override;
 

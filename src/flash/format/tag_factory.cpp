@@ -70,6 +70,10 @@ TagResult TSWF_TAG_Factory::ReadTag(ByteReader& stream) const {
   std::uint32_t length = word & 63u;
   if (length == 63 && !stream.ReadU32(length)) return refuse("Tag header cannot be read.");
   const auto code = static_cast<std::uint16_t>(word >> 6);
+  // From here on a refusal names the tag, as its dump would.
+  auto refuseTag = [&](const std::string& message) {
+    return refuse(Format("TagCode: %d; TagName: %s; Length: %u: ", code, TagNameOf(code), length) + message);
+  };
 
   const TagClass tag_class = FindClass(code);
   std::unique_ptr<TSWF_TAG> tag;
@@ -80,25 +84,24 @@ TagResult TSWF_TAG_Factory::ReadTag(ByteReader& stream) const {
   }
   // Lengths above 2 GiB cannot be held in the tag and cannot fit in any accepted movie.
   if (length > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
-    return refuse(kStreamReadError);
+    return refuseTag(kStreamReadError);
   }
   Status created = tag->Create(static_cast<std::int32_t>(length), Version);
-  if (!created) return refuse(created.message());
+  if (!created) return refuseTag(created.message());
   if (tag_class == nullptr) tag->SetTagCode(code);
 
   // The body is checked against what remains before anything is made for it.
-  if (length > stream.Remaining()) return refuse(kStreamReadError);
+  if (length > stream.Remaining()) return refuseTag(kStreamReadError);
   ByteReader body = stream.Slice(length);
   bool accepted = false;
   try {
     accepted = tag->ReadBody(body);
   } catch (const SwfError& error) {
-    return refuse(error.what());
+    return refuseTag(error.what());
   }
   if (!accepted) {
-    const std::string message = Format("Tag: %d %s", tag->TagCode, tag->TagName.c_str());
-    ReportTagMessage(message);
-    return refuse(message);
+    ReportTagMessage(Format("Tag: %d %s", tag->TagCode, tag->TagName.c_str()));
+    return refuseTag("its body cannot be read.");
   }
   stream.Skip(length);
   return TagResult(std::move(tag));

@@ -82,31 +82,38 @@ std::optional<DecodedBitmap> FromPicture(const SwfPicture& picture) {
   return bitmap;
 }
 
-// DefineBitsLossless2: colour-mapped with an RGBA table, or 32-bit ARGB; both premultiplied.
-std::optional<DecodedBitmap> DecodeLosslessWithAlpha(const TSWF_TAG_DefineBitsLossless& tag) {
+// Colour-mapped bitmaps of both lossless tags: an RGB table (opaque) or a premultiplied RGBA
+// table. An index past the table gives a transparent black pixel.
+std::optional<DecodedBitmap> DecodeColormapped(const TSWF_TAG_DefineBitsLossless& tag, bool withAlpha) {
   const std::size_t width = tag.BitmapWidth;
   const std::size_t height = tag.BitmapHeight;
+  const std::size_t entries = static_cast<std::size_t>(tag.BitmapColorTableSize) + 1;
+  const std::size_t entrySize = withAlpha ? 4 : 3;
+  const std::size_t rowSize = (width + 3) / 4 * 4;
+  const auto data = InflateAtLeast(tag.ZlibBitmapData, entries * entrySize + rowSize * height);
+  if (!data) return std::nullopt;
+  std::vector<std::uint32_t> table(256, 0);
+  for (std::size_t i = 0; i < entries; ++i) {
+    const std::uint8_t* p = data->data() + i * entrySize;
+    table[i] = Premultiplied(withAlpha ? p[3] : 0xFF, p[0], p[1], p[2]);
+  }
   DecodedBitmap bitmap{static_cast<int>(width), static_cast<int>(height), {}};
   bitmap.pixels.reserve(width * height);
-  if (tag.BitmapFormat == TSWF_TAG_DefineBitsLossless::kColormapped) {
-    const std::size_t entries = static_cast<std::size_t>(tag.BitmapColorTableSize) + 1;
-    const std::size_t rowSize = (width + 3) / 4 * 4;
-    const auto data = InflateAtLeast(tag.ZlibBitmapData, entries * 4 + rowSize * height);
-    if (!data) return std::nullopt;
-    std::vector<std::uint32_t> table;
-    for (std::size_t i = 0; i < entries; ++i) {
-      const std::uint8_t* p = data->data() + i * 4;
-      table.push_back(Premultiplied(p[3], p[0], p[1], p[2]));
-    }
-    for (std::size_t row = 0; row < height; ++row) {
-      const std::uint8_t* indices = data->data() + entries * 4 + row * rowSize;
-      for (std::size_t column = 0; column < width; ++column) bitmap.pixels.push_back(table[indices[column]]);
-    }
-    return bitmap;
+  for (std::size_t row = 0; row < height; ++row) {
+    const std::uint8_t* indices = data->data() + entries * entrySize + row * rowSize;
+    for (std::size_t column = 0; column < width; ++column) bitmap.pixels.push_back(table[indices[column]]);
   }
-  if (tag.BitmapFormat != TSWF_TAG_DefineBitsLossless::kRgb24) return std::nullopt;
+  return bitmap;
+}
+
+// DefineBitsLossless2's 32-bit pixels: premultiplied ARGB.
+std::optional<DecodedBitmap> DecodeArgb(const TSWF_TAG_DefineBitsLossless& tag) {
+  const std::size_t width = tag.BitmapWidth;
+  const std::size_t height = tag.BitmapHeight;
   const auto data = InflateAtLeast(tag.ZlibBitmapData, width * height * 4);
   if (!data) return std::nullopt;
+  DecodedBitmap bitmap{static_cast<int>(width), static_cast<int>(height), {}};
+  bitmap.pixels.reserve(width * height);
   for (std::size_t i = 0; i < width * height; ++i) {
     const std::uint8_t* p = data->data() + i * 4;
     bitmap.pixels.push_back(Premultiplied(p[0], p[1], p[2], p[3]));
@@ -166,7 +173,9 @@ void ApplyAlphaPlane(DecodedBitmap& bitmap, std::span<const std::uint8_t> compre
 
 std::optional<DecodedBitmap> DecodeLossless(const TSWF_TAG_DefineBitsLossless& tag) {
   if (!SizeAccepted(tag.BitmapWidth, tag.BitmapHeight)) return std::nullopt;
-  if (tag.TagCode == TSWF_TAG_DefineBitsLossless2::kCode) return DecodeLosslessWithAlpha(tag);
+  const bool withAlpha = tag.TagCode == TSWF_TAG_DefineBitsLossless2::kCode;
+  if (tag.BitmapFormat == TSWF_TAG_DefineBitsLossless::kColormapped) return DecodeColormapped(tag, withAlpha);
+  if (withAlpha) return tag.BitmapFormat == TSWF_TAG_DefineBitsLossless::kRgb24 ? DecodeArgb(tag) : std::nullopt;
   const std::optional<SwfPicture> picture = tag.ToBitmap();
   if (!picture) return std::nullopt;
   return FromPicture(*picture);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace vela {
@@ -26,28 +27,25 @@ std::string Lower(std::string text) {
 // An installed font file of the family through fontconfig, when the family is installed; empty
 // when fontconfig would only substitute another family for it.
 std::string InstalledFont(const std::string& family, bool bold, bool italic) {
-  FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr) return {};
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
+  using PatternPtr = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+  PatternPtr pattern(FcPatternCreate(), &FcPatternDestroy);
+  if (!pattern) return {};
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(pattern.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  std::string path;
-  if (match != nullptr) {
-    FcChar8* file = nullptr;
-    FcChar8* found = nullptr;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch &&
-        Lower(reinterpret_cast<const char*>(found)) == Lower(family) &&
-        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-      path = reinterpret_cast<const char*>(file);
-    }
-    FcPatternDestroy(match);
+  PatternPtr match(FcFontMatch(nullptr, pattern.get(), &result), &FcPatternDestroy);
+  if (!match) return {};
+  FcChar8* file = nullptr;
+  FcChar8* found = nullptr;
+  if (FcPatternGetString(match.get(), FC_FAMILY, 0, &found) == FcResultMatch &&
+      Lower(reinterpret_cast<const char*>(found)) == Lower(family) &&
+      FcPatternGetString(match.get(), FC_FILE, 0, &file) == FcResultMatch) {
+    return reinterpret_cast<const char*>(file);
   }
-  return path;
+  return {};
 }
 
 struct Outline {
