@@ -374,5 +374,38 @@ TEST(TextFieldRender, ScriptsReachFieldsByNameAndThroughTheirVariable) {
   }
 }
 
+TEST(TextFieldRender, FieldMadeByAScriptShowsItsTextInsideItsBox) {
+  // _root.createTextField("t", 1, 20, 20, 200, 40); t.text = <text>
+  using test::ActionWriter;
+  const auto dark = [](const std::string& text, QRect area) {
+    ActionWriter code;
+    code.Push({40.0, 200.0, 20.0, 20.0, 1.0, std::string("t"), 6.0, std::string("_root")})
+        .Op(0x1C)
+        .Push({std::string("createTextField")})
+        .Op(0x52)
+        .Op(0x17)
+        .Push({std::string("t")})
+        .Op(0x1C)
+        .Push({std::string("text"), text})
+        .Op(0x4F);
+    MovieWriter writer(4800, 2400, 12, 8);
+    writer.Background(kWhite);
+    writer.Tag(12, code.Code());
+    writer.ShowFrame();
+    TSwfPlayer player;
+    EXPECT_TRUE(player.LoadMovieFromMemory(writer.Build()).ok());
+    const QImage image = player.Render({240, 120}).convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) count += area.contains(x, y) && qGray(image.pixel(x, y)) < 128;
+    }
+    return count;
+  };
+  const QRect box(20, 20, 200, 40);
+  EXPECT_GT(dark("Hello", box), 40);
+  EXPECT_EQ(dark("Hello", QRect(0, 0, 240, 120)), dark("Hello", box)) << "nothing outside the box";
+  EXPECT_EQ(dark("", QRect(0, 0, 240, 120)), 0);
+}
+
 }  // namespace
 }  // namespace vela

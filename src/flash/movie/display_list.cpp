@@ -385,12 +385,28 @@ DisplayObject* SwfStage::PlaceEmpty(DisplayObject& parent, int depth, const std:
   return placed;
 }
 
+DisplayObject* SwfStage::PlaceTextField(DisplayObject& parent, int depth, const std::string& name,
+                                        std::shared_ptr<const EditTextDefinition> definition, const SwfMatrix& at) {
+  if (!parent.IsSprite() || parent.removed || liveObjects_ >= kMaxObjects) return nullptr;
+  auto object = std::make_shared<DisplayObject>();
+  object->depth = depth + kScriptDepthOffset;
+  object->name = name;
+  object->matrix = at;
+  object->textField = std::make_unique<TextField>(*definition);
+  object->fieldDefinition = std::move(definition);
+  ++liveObjects_;
+  DisplayObject* placed = object.get();
+  Attach(parent, std::move(object));
+  return placed;
+}
+
 DisplayObject* SwfStage::Duplicate(DisplayObject& original, int depth, const std::string& name) {
   DisplayObject* parent = original.parent;
   if (parent == nullptr || original.removed) return nullptr;
   std::shared_ptr<DisplayObject> object;
   if (original.characterId == 0) {
-    return PlaceEmpty(*parent, depth, name);
+    // Fields made by scripts are not copied.
+    return original.textField ? nullptr : PlaceEmpty(*parent, depth, name);
   }
   object = Instantiate(*parent, original.characterId, depth + kScriptDepthOffset);
   if (!object) return nullptr;

@@ -43,8 +43,9 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   std::uint8_t blendMode = kBlendNormal;
   std::optional<SwfRgba> opaqueBackground;  // a rectangle of this colour behind what it shows
   std::vector<Filter> filters;
-  std::unique_ptr<DisplayContainer> children;  // sprites and buttons
-  std::unique_ptr<TextField> textField;        // text fields
+  std::unique_ptr<DisplayContainer> children;                 // sprites and buttons
+  std::unique_ptr<TextField> textField;                       // text fields
+  std::shared_ptr<const EditTextDefinition> fieldDefinition;  // of a field made by a script
 
   // What scripts see and change.
   int depth = 0;
@@ -140,6 +141,9 @@ class SwfStage {
   DisplayObject* PlaceCharacter(DisplayObject& parent, std::uint16_t characterId, int depth, const std::string& name);
   DisplayObject* PlaceEmpty(DisplayObject& parent, int depth, const std::string& name);
   DisplayObject* Duplicate(DisplayObject& original, int depth, const std::string& name);
+  // A text field of `definition` at `at` in its parent.
+  DisplayObject* PlaceTextField(DisplayObject& parent, int depth, const std::string& name,
+                                std::shared_ptr<const EditTextDefinition> definition, const SwfMatrix& at);
   void Remove(DisplayObject& object);
   // Moves an object to another depth of its parent, swapping with what is
   // there.

@@ -70,6 +70,10 @@ class Walker {
       Container(*object.children, world, colour, inLayer);
       return;
     }
+    if (object.textField) {
+      sink_.DrawTextField(*object.textField, world, colour);
+      return;
+    }
     if (object.character == nullptr) return;
     if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
       sink_.DrawShape(*shape->geometry, world, colour);
@@ -83,8 +87,6 @@ class Walker {
       });
     } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
       sink_.DrawBitmap(object.characterId, world, colour);
-    } else if (object.textField) {
-      sink_.DrawTextField(*object.textField, world, colour);
     } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
       sink_.DrawVideo(object.characterId, *video, object.ratio, world, colour);
     }
@@ -124,6 +126,10 @@ class Walker {
           bounds.Add({inner->xMax, inner->yMax});
         }
       }
+    } else if (object.textField) {
+      // Fields that size themselves to their text may grow past their box.
+      if (object.textField->Definition().autoSize) return std::nullopt;
+      add(object.textField->Definition().bounds, world);
     } else if (object.character == nullptr) {
       return bounds;
     } else if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
@@ -137,10 +143,6 @@ class Walker {
                    [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba) { add(glyph.bounds, at); });
     } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
       return std::nullopt;
-    } else if (const auto* edit = std::get_if<EditTextCharacter>(object.character)) {
-      // Fields that size themselves to their text may grow past their box.
-      if (edit->field.autoSize) return std::nullopt;
-      add(edit->field.bounds, world);
     } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
       SwfBounds frame;
       frame.Add({0, 0});

@@ -1,5 +1,7 @@
-// MovieClip's methods: timeline control, clips made and removed by scripts, depths, bounds.
+// MovieClip's methods: timeline control, clips and text fields made and removed by scripts,
+// depths, bounds.
 
+#include <algorithm>
 #include <cmath>
 
 #include "flash/script/vm.h"
@@ -111,6 +113,28 @@ void InstallClipMethods(Vm& vm) {
     if (clip == nullptr || !ValidDepth(depth)) return Value();
     DisplayObject* made = vm.Stage().PlaceEmpty(*clip, static_cast<int>(depth), vm.ToString(Arg(args, 0)));
     return made ? Value(static_cast<Object*>(vm.ClipOf(*made))) : Value();
+  });
+  method("createTextField", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = ClipOfValue(self);
+    const double depth = vm.ToNumber(Arg(args, 1));
+    if (clip == nullptr || !ValidDepth(depth)) return Value();
+    double box[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      box[i] = vm.ToNumber(Arg(args, i + 2));
+      if (!std::isfinite(box[i])) return Value();
+      box[i] = std::clamp(box[i], -1e6, 1e6) * 20;
+    }
+    // A new field: no border, black 12-point text in the serif device font.
+    auto definition = std::make_shared<EditTextDefinition>();
+    definition->bounds.Add({0, 0});
+    definition->bounds.Add({std::max(0.0, box[2]), std::max(0.0, box[3])});
+    definition->fontClass = "Times New Roman";
+    DisplayObject* made = vm.Stage().PlaceTextField(*clip, static_cast<int>(depth), vm.ToString(Arg(args, 0)),
+                                                    std::move(definition), SwfMatrix::Translation(box[0], box[1]));
+    if (made == nullptr) return Value();
+    ClipObject* object = vm.ClipOf(*made);
+    // Players before version 8 give nothing back.
+    return vm.Version() >= 8 ? Value(static_cast<Object*>(object)) : Value();
   });
   method("getDepth", [](Vm&, Value self, std::vector<Value>&) {
     DisplayObject* clip = ClipOfValue(self);

@@ -109,9 +109,9 @@ ClipObject* Vm::ClipOf(DisplayObject& clip) {
 
 void Vm::Collect(const std::vector<Object*>& extraRoots) {
   std::vector<Object*> roots = extraRoots;
-  roots.insert(roots.end(), {global_, objectPrototype_, functionPrototype_, arrayPrototype_, clipPrototype_,
-                             stringPrototype_, numberPrototype_, booleanPrototype_, datePrototype_,
-                             textFieldPrototype_});
+  roots.insert(roots.end(),
+               {global_, objectPrototype_, functionPrototype_, arrayPrototype_, clipPrototype_, stringPrototype_,
+                numberPrototype_, booleanPrototype_, datePrototype_, textFieldPrototype_});
   std::vector<DisplayObject*> clips;
   auto addClip = [&](DisplayObject& clip) {
     if (clip.scriptObject) roots.push_back(clip.scriptObject);
@@ -710,6 +710,8 @@ std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject&
         bounds.Add({inner->xMax, inner->yMax});
       }
     }
+  } else if (object.textField) {
+    add(object.textField->Definition().bounds);
   } else if (object.character != nullptr) {
     if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
       add(shape->geometry->bounds);
