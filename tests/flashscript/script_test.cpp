@@ -354,3 +354,52 @@ TEST(Frames, FrameNIsThePictureAfterNPlusOneTicks) {
 
 }  // namespace
 }  // namespace vela
+
+namespace vela {
+namespace {
+
+// object.method(args) with its result left on the stack; `object` is a variable's name.
+ActionWriter& CallOn(ActionWriter& w, const std::string& object, const std::string& method,
+                     std::vector<test::PushItem> args = {}) {
+  std::reverse(args.begin(), args.end());
+  args.push_back(static_cast<double>(args.size()));
+  return w.Push(args).Push({object}).Op(0x1C).Push({method}).Op(0x52);
+}
+// trace(object.member)
+ActionWriter& TraceMember(ActionWriter& w, const std::string& object, const std::string& member) {
+  return w.Push({object}).Op(0x1C).Push({member}).Op(0x4E).Op(0x26);
+}
+
+TEST(PlayerObjects, ColorSetsAndReadsTheClipsColourTransform) {
+  MovieWriter movie = WithSprite();
+  ActionWriter w;
+  // c = new Color("s"); c.setRGB(0x336699); trace(c.getRGB()); t = c.getTransform();
+  // trace(t.ra); trace(t.rb); trace(t.aa)
+  w.Push({std::string("c"), std::string("s"), 1.0, std::string("Color")}).Op(0x40).Op(0x1D);
+  CallOn(w, "c", "setRGB", {double(0x336699)}).Op(0x17);
+  CallOn(w, "c", "getRGB").Op(0x26);
+  w.Push({std::string("t")});
+  CallOn(w, "c", "getTransform").Op(0x1D);
+  for (const char* member : {"ra", "rb", "aa"}) TraceMember(w, "t", member);
+  // A Color made for the clip object itself: setTransform({ra: 50, ab: -10}) changes only those.
+  w.Push({std::string("d"), std::string("s")}).Op(0x1C).Push({1.0, std::string("Color")}).Op(0x40).Op(0x1D);
+  w.Push({std::string("ra"), 50.0, std::string("ab"), -10.0, 2.0}).Op(0x43).Push({1.0, std::string("d")}).Op(0x1C);
+  w.Push({std::string("setTransform")}).Op(0x52).Op(0x17);
+  // A Color of a clip that does not exist does nothing.
+  w.Push({std::string("e"), std::string("nowhere"), 1.0, std::string("Color")}).Op(0x40).Op(0x1D);
+  CallOn(w, "e", "setRGB", {255.0}).Op(0x17);
+  CallOn(w, "e", "getRGB").Op(0x26).Op(0x07);
+  movie.Tag(kDoAction, w.Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  EXPECT_EQ(played.traces, Strings({"s0", "3368601", "0", "51", "100", "undefined"}));
+  const ColorTransform& cx = played.Child("s")->colourTransform;
+  EXPECT_DOUBLE_EQ(cx.mult[0], 0.5);
+  EXPECT_DOUBLE_EQ(cx.mult[1], 0);
+  EXPECT_DOUBLE_EQ(cx.add[2], 0x99);
+  EXPECT_DOUBLE_EQ(cx.mult[3], 1);
+  EXPECT_DOUBLE_EQ(cx.add[3], -10);
+}
+
+}  // namespace
+}  // namespace vela

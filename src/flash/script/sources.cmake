@@ -1,6 +1,7 @@
 # Sources of the ActionScript runtime, shared by its library and the fuzz build.
 set(VELA_FLASH_SCRIPT_SOURCES
   clip_methods.cpp
+  color_object.cpp
   globals.cpp
   interpreter.cpp
   movie_scripts.cpp

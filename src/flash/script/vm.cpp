@@ -36,6 +36,7 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   script::InstallClipMethods(*this);
   script::InstallSound(*this);
   script::InstallTextField(*this);
+  script::InstallColor(*this);
 }
 
 Vm::~Vm() {

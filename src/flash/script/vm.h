@@ -197,5 +197,6 @@ void InstallGlobals(Vm& vm);
 void InstallClipMethods(Vm& vm);
 void InstallSound(Vm& vm);
 void InstallTextField(Vm& vm);
+void InstallColor(Vm& vm);
 
 }  // namespace vela::script

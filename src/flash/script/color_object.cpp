@@ -1,0 +1,104 @@
+// Color: reads and sets the colour transform of the clip it was made for. The clip is looked up
+// on every call, so a Color outlives a clip that is removed and does nothing afterwards.
+
+#include <cmath>
+
+#include "flash/script/vm.h"
+
+namespace vela::script {
+
+namespace {
+
+class ColorObject : public Object {
+ public:
+  Value target;
+};
+
+Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
+
+DisplayObject* TargetOf(Vm& vm, const Value& self) {
+  auto* color = self.IsObject() ? dynamic_cast<ColorObject*>(self.object) : nullptr;
+  if (color == nullptr) return nullptr;
+  const Value& target = color->target;
+  if (target.IsObject() && target.object->kind == ObjectKind::Clip) {
+    DisplayObject* clip = static_cast<ClipObject*>(target.object)->clip.get();
+    return clip->removed ? nullptr : clip;
+  }
+  if (target.IsUndefined()) return nullptr;
+  // A path names the clip from the main timeline.
+  return vm.ResolveTarget(&vm.Stage().RootClip(), vm.ToString(target));
+}
+
+int Channel(double value) { return static_cast<int>(std::fmod(std::trunc(value), 256.0) + 256) % 256; }
+
+}  // namespace
+
+void InstallColor(Vm& vm) {
+  Object* proto = vm.MakeObject();
+  FunctionObject* constructor = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
+  constructor->construct = [proto](Vm& vm, Value, std::vector<Value>& args) {
+    ColorObject* made = vm.MakeOf<ColorObject>(proto);
+    made->target = Arg(args, 0);
+    return Value(static_cast<Object*>(made));
+  };
+  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
+  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
+  vm.Global()->Define(vm.Key("Color"), "Color", Value(constructor), kDontEnum);
+
+  auto method = [&](const std::string& name, NativeFunction function) {
+    proto->Define(vm.Key(name), name, Value(vm.MakeNative(std::move(function))), kDontEnum);
+  };
+  // setRGB paints the clip in one colour and keeps its alpha.
+  method("setRGB", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = TargetOf(vm, self);
+    if (clip == nullptr) return Value();
+    const double number = vm.ToNumber(Arg(args, 0));
+    const auto rgb = static_cast<std::uint32_t>(std::isfinite(number) ? static_cast<std::int64_t>(number) : 0);
+    ColorTransform& cx = clip->colourTransform;
+    for (int i = 0; i < 3; ++i) {
+      cx.mult[i] = 0;
+      cx.add[i] = (rgb >> (16 - 8 * i)) & 0xFF;
+    }
+    return Value();
+  });
+  method("getRGB", [](Vm& vm, Value self, std::vector<Value>&) {
+    DisplayObject* clip = TargetOf(vm, self);
+    if (clip == nullptr) return Value();
+    const ColorTransform& cx = clip->colourTransform;
+    return Value((Channel(cx.add[0]) << 16) | (Channel(cx.add[1]) << 8) | Channel(cx.add[2]));
+  });
+  // The transform as scripts see it: multipliers in percent, offsets from -255 to 255.
+  static const char* const kMult[] = {"ra", "ga", "ba", "aa"};
+  static const char* const kAdd[] = {"rb", "gb", "bb", "ab"};
+  method("setTransform", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = TargetOf(vm, self);
+    const Value given = Arg(args, 0);
+    if (clip == nullptr || !given.IsObject()) return Value();
+    ColorTransform& cx = clip->colourTransform;
+    // Only the members the object has change.
+    for (int i = 0; i < 4; ++i) {
+      if (vm.HasProperty(given.object, kMult[i])) {
+        const double percent = vm.ToNumber(vm.GetMember(given.object, kMult[i]));
+        cx.mult[i] = std::isfinite(percent) ? std::clamp(percent, -32768.0, 32767.0) / 100 : 0;
+      }
+      if (vm.HasProperty(given.object, kAdd[i])) {
+        const double offset = vm.ToNumber(vm.GetMember(given.object, kAdd[i]));
+        cx.add[i] = std::isfinite(offset) ? std::clamp(std::trunc(offset), -32768.0, 32767.0) : 0;
+      }
+    }
+    return Value();
+  });
+  method("getTransform", [](Vm& vm, Value self, std::vector<Value>&) {
+    DisplayObject* clip = TargetOf(vm, self);
+    if (clip == nullptr) return Value();
+    Object* result = vm.MakeObject();
+    const ColorTransform& cx = clip->colourTransform;
+    for (int i = 0; i < 4; ++i) {
+      vm.SetMember(result, kMult[i], Value(cx.mult[i] * 100));
+      vm.SetMember(result, kAdd[i], Value(cx.add[i]));
+    }
+    return Value(result);
+  });
+}
+
+}  // namespace vela::script
