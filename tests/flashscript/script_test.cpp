@@ -401,5 +401,32 @@ TEST(PlayerObjects, ColorSetsAndReadsTheClipsColourTransform) {
   EXPECT_DOUBLE_EQ(cx.add[3], -10);
 }
 
+TEST(PlayerObjects, StageKeyAndSystemReportAFixedWorld) {
+  ActionWriter w;
+  TraceMember(w, "Stage", "width");
+  TraceMember(w, "Stage", "height");
+  // Stage.width = 5 is ignored; Stage.scaleMode = "noScale" is kept.
+  w.Push({std::string("Stage")}).Op(0x1C).Push({std::string("width"), 5.0}).Op(0x4F);
+  w.Push({std::string("Stage")}).Op(0x1C).Push({std::string("scaleMode"), std::string("noScale")}).Op(0x4F);
+  TraceMember(w, "Stage", "width");
+  TraceMember(w, "Stage", "scaleMode");
+  TraceMember(w, "Stage", "align");
+  // Key.isDown(Key.LEFT); Key.getCode()
+  w.Push({std::string("Key")}).Op(0x1C).Push({std::string("LEFT")}).Op(0x4E).Push({1.0, std::string("Key")}).Op(0x1C);
+  w.Push({std::string("isDown")}).Op(0x52).Op(0x26);
+  CallOn(w, "Key", "getCode").Op(0x26);
+  TraceMember(w, "Key", "LEFT");
+  // System.capabilities.os, before and after a script writes it.
+  w.Push({std::string("caps"), std::string("System")}).Op(0x1C).Push({std::string("capabilities")}).Op(0x4E).Op(0x1D);
+  TraceMember(w, "caps", "os");
+  w.Push({std::string("caps")}).Op(0x1C).Push({std::string("os"), std::string("Windows")}).Op(0x4F);
+  TraceMember(w, "caps", "os");
+  TraceMember(w, "caps", "version");
+  w.Op(0x07);
+  Played played(FramesMovie({w}));
+  EXPECT_EQ(played.traces,
+            Strings({"200", "150", "200", "noScale", "", "false", "0", "37", "Linux", "Linux", "LNX 8,0,24,0"}));
+}
+
 }  // namespace
 }  // namespace vela

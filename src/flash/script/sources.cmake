@@ -6,6 +6,7 @@ set(VELA_FLASH_SCRIPT_SOURCES
   interpreter.cpp
   movie_scripts.cpp
   object.cpp
+  player_objects.cpp
   sound_object.cpp
   text_fields.cpp
   value.cpp

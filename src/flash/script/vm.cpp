@@ -37,6 +37,7 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   script::InstallSound(*this);
   script::InstallTextField(*this);
   script::InstallColor(*this);
+  script::InstallPlayerObjects(*this);
 }
 
 Vm::~Vm() {

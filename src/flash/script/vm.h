@@ -198,5 +198,6 @@ void InstallClipMethods(Vm& vm);
 void InstallSound(Vm& vm);
 void InstallTextField(Vm& vm);
 void InstallColor(Vm& vm);
+void InstallPlayerObjects(Vm& vm);
 
 }  // namespace vela::script
