@@ -428,5 +428,40 @@ TEST(PlayerObjects, StageKeyAndSystemReportAFixedWorld) {
             Strings({"200", "150", "200", "noScale", "", "false", "0", "37", "Linux", "Linux", "LNX 8,0,24,0"}));
 }
 
+TEST(Clips, HitTestByBoundsAndByShape) {
+  // Sprite 3: two 10-pixel squares 40 pixels apart, placed as "s" at x = 100 px, as "u" where
+  // it overlaps s, and as "v" clear of it.
+  MovieWriter movie(8000, 3000, 10, 8);
+  movie.Tag(32, test::RectangleShape(1, 0, 0, 200, 200, test::kRed));
+  movie.Tag(32, test::RectangleShape(4, 1000, 0, 1200, 200, test::kRed));
+  movie.Tag(kDefineSprite,
+            MovieWriter::SpriteBody(3, 1,
+                                    {{kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1))},
+                                     {kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(2).Character(4))},
+                                     {1, Bytes()}}));
+  movie.Tag(kPlaceObject2, test::NamedPlace(1, 3, "s", 2000, 0));
+  movie.Tag(kPlaceObject2, test::NamedPlace(2, 3, "u", 3100, 100));
+  movie.Tag(kPlaceObject2, test::NamedPlace(3, 3, "v", 4000, 0));
+  ActionWriter w;
+  // Points in stage pixels: on the first square, in the gap, on the second square, left of both.
+  for (const double x : {105.0, 130.0, 155.0, 90.0}) {
+    CallOn(w, "s", "hitTest", {x, 5.0}).Op(0x26);
+    CallOn(w, "s", "hitTest", {x, 5.0, true}).Op(0x26);
+  }
+  w.Push({std::string("u")})
+      .Op(0x1C)
+      .Push({1.0, std::string("s")})
+      .Op(0x1C)
+      .Push({std::string("hitTest")})
+      .Op(0x52)
+      .Op(0x26);
+  CallOn(w, "s", "hitTest", {std::string("v")}).Op(0x26).Op(0x07);
+  movie.Tag(kDoAction, w.Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  EXPECT_EQ(played.traces,
+            Strings({"true", "true", "true", "false", "true", "true", "false", "false", "true", "false"}));
+}
+
 }  // namespace
 }  // namespace vela

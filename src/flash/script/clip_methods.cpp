@@ -34,6 +34,27 @@ SwfMatrix WorldMatrix(const DisplayObject& clip) {
   return matrix;
 }
 
+// Whether a stage point (twips) falls on something the object shows: each shape, text field
+// and morph is tested by its own bounds, so the gaps between a clip's parts do not count.
+bool PointOnParts(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at, SwfPoint point) {
+  if (object.children) {
+    for (const auto& [depth, child] : object.children->objects) {
+      // Masks hide; they are not part of what is shown.
+      if (child->clipDepth == 0 && PointOnParts(stage, *child, at * child->matrix, point)) return true;
+    }
+    return false;
+  }
+  const double determinant = at.a * at.d - at.b * at.c;
+  if (determinant == 0) return false;
+  const auto bounds = LocalBounds(stage, object, SwfMatrix());
+  if (!bounds || bounds->empty) return false;
+  const double x = point.x - at.tx;
+  const double y = point.y - at.ty;
+  const double lx = (at.d * x - at.c * y) / determinant;
+  const double ly = (-at.b * x + at.a * y) / determinant;
+  return lx >= bounds->xMin && lx <= bounds->xMax && ly >= bounds->yMin && ly <= bounds->yMax;
+}
+
 }  // namespace
 
 void InstallClipMethods(Vm& vm) {
@@ -169,6 +190,31 @@ void InstallClipMethods(Vm& vm) {
       return Value();
     });
   }
+  // hitTest(x, y[, shapeFlag]) with a stage point in pixels, or hitTest(target) for two clips'
+  // stage bounds overlapping.
+  method("hitTest", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = ClipOfValue(self);
+    if (clip == nullptr || args.empty()) return Value(false);
+    const SwfMatrix world = WorldMatrix(*clip);
+    if (args.size() >= 2) {
+      const double x = vm.ToNumber(args[0]) * 20;
+      const double y = vm.ToNumber(args[1]) * 20;
+      if (!std::isfinite(x) || !std::isfinite(y)) return Value(false);
+      if (args.size() >= 3 && vm.ToBoolean(args[2])) return Value(PointOnParts(vm.Stage(), *clip, world, {x, y}));
+      const auto bounds = LocalBounds(vm.Stage(), *clip, world);
+      if (!bounds || bounds->empty) return Value(false);
+      return Value(x >= bounds->xMin && x <= bounds->xMax && y >= bounds->yMin && y <= bounds->yMax);
+    }
+    DisplayObject* other = ClipOfValue(args[0]);
+    if (other == nullptr && args[0].IsString())
+      other = vm.ResolveTarget(clip->parent ? clip->parent : clip, args[0].string);
+    if (other == nullptr || other->removed) return Value(false);
+    const auto mine = LocalBounds(vm.Stage(), *clip, world);
+    const auto theirs = LocalBounds(vm.Stage(), *other, WorldMatrix(*other));
+    if (!mine || !theirs || mine->empty || theirs->empty) return Value(false);
+    return Value(mine->xMin <= theirs->xMax && theirs->xMin <= mine->xMax && mine->yMin <= theirs->yMax &&
+                 theirs->yMin <= mine->yMax);
+  });
   method("localToGlobal", [](Vm& vm, Value self, std::vector<Value>& args) {
     DisplayObject* clip = ClipOfValue(self);
     const Value point = Arg(args, 0);

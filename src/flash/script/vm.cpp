@@ -694,8 +694,6 @@ int Vm::ClipPropertyIndex(const std::string& name) {
   return -1;
 }
 
-namespace {
-
 std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at) {
   SwfBounds bounds;
   auto add = [&](const SwfBounds& local) {
@@ -725,6 +723,8 @@ std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject&
   }
   return bounds;
 }
+
+namespace {
 
 double Scale(double x, double y) { return std::sqrt(x * x + y * y) * 100; }
 

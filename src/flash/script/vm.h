@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -190,6 +191,9 @@ class Vm {
 
   friend class Globals;
 };
+
+// What a display object covers, in the space `at` maps it to; empty when it shows nothing.
+std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at);
 
 // The globals, built-in objects, MovieClip methods, Sound and TextField (globals.cpp,
 // clip_methods.cpp, sound_object.cpp, text_fields.cpp).
