@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -636,7 +639,9 @@ void BitmapImages::Clear() {
   bytes_ = 0;
 }
 
-void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCache& cache, bool antialiased) {
+namespace {
+
+void PaintHere(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCache& cache, bool antialiased) {
   const SwfMovie& movie = stage.Movie();
   target.fill(ToQt(movie.Background()));
   const SwfMatrix stageMatrix = StageMatrix(movie, target.width(), target.height(), mode);
@@ -652,6 +657,31 @@ void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCach
   painter.setClipRect(area);
   PainterSink sink(painter, area, movie, cache, antialiased);
   RenderDisplayList(stage, stageMatrix, sink);
+}
+
+}  // namespace
+
+void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCache& cache, bool antialiased) {
+  // Qt splits large fills into pieces for the threads of its global pool, unless the painting
+  // thread is one of them. With a few cores, shared with the JPEG writers, waking those threads
+  // for every fill costs far more than it saves (the vector benchmark draws three times slower).
+  // So the picture is painted on one of the pool's threads, the caller waiting; the pixels are
+  // the same either way. When no pool thread is free, or this is one, it is painted here.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  if (pool == nullptr || pool->contains(QThread::currentThread())) {
+    PaintHere(stage, target, mode, cache, antialiased);
+    return;
+  }
+  QSemaphore painted;
+  const bool started = pool->tryStart([&] {
+    PaintHere(stage, target, mode, cache, antialiased);
+    painted.release();
+  });
+  if (!started) {
+    PaintHere(stage, target, mode, cache, antialiased);
+    return;
+  }
+  painted.acquire();
 }
 
 }  // namespace vela
