@@ -30,10 +30,7 @@ vela() {
     "${clips[@]}" > /dev/null
 }
 
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", b - a }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$(dirname "$0")/../timing.sh"
 
 : > "$work/ffmpeg.times"; : > "$work/jobs2.times"; : > "$work/jobs1.times"
 for ((i = 0; i < rounds; i++)); do

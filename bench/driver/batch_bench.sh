@@ -17,9 +17,7 @@ for i in $(seq 1 10); do
   files+=("$f")
 done
 
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", b - a }'; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$(dirname "$0")/../timing.sh"
 
 : > "$work/vela.times"; : > "$work/ffmpeg.times"
 for ((r = 0; r < rounds; r++)); do

@@ -77,7 +77,7 @@ ConversionRun::~ConversionRun() {
   commandWorker_.reset();
   if (converting) {
     RemoveFile(workingTarget_);
-    if (step_ == FileStep::FlashEncode || step_ == FileStep::FlashSound) EndFlashFile();
+    if (step_ == FileStep::FlashEncode) EndFlashFile();
   }
 }
 
@@ -469,14 +469,13 @@ void ConversionRun::StopConversion() {
       if (audioWorker_) audioWorker_->Cancel();
       if (commandWorker_) commandWorker_->Cancel();
       break;
-    case FileStep::FlashSound:
     case FileStep::FlashEncode:
-      if (audioWorker_) audioWorker_->Cancel();
       if (commandWorker_) commandWorker_->Cancel();
       console_.AppendLog("Canceled by user.");
       break;
+    case FileStep::FlashSound:
     case FileStep::FlashCapture:
-      break;  // the capture stops after the frame in hand
+      break;  // the step stops at its next check and ends the run itself
   }
   console_.RefreshButtons();
 }
@@ -545,20 +544,11 @@ void ConversionRun::MonitorAudio() {
   ShowProgress(*audioWorker_, false);
   if (!audioWorker_->Finished.load(std::memory_order_acquire)) return;
 
-  const bool flashSound = step_ == FileStep::FlashSound;
-  const bool cancelled = audioWorker_->CancelRequested.load(std::memory_order_relaxed);
-  // The movie's sound ends silently: its file goes on with the capture.
-  if (cancelled || !flashSound) ReportWorkerEnd(*audioWorker_, false);
+  ReportWorkerEnd(*audioWorker_, false);
   audioWorker_.reset();
   timerRefreshAudio_.stop();
-  if (flashSound && cancelled) return EndFlashFile();
-  if (!flashSound) DeleteTemporaryCopy();
-  if (state_ != RunState::Converting) return;
-  if (flashSound) {
-    QTimer::singleShot(0, &context_, [this] { CaptureFlashFrames(); });
-  } else {
-    ScheduleFileStep(currentIndex_ + 1);
-  }
+  DeleteTemporaryCopy();
+  if (state_ == RunState::Converting) ScheduleFileStep(currentIndex_ + 1);
 }
 
 void ConversionRun::MonitorCommand() {

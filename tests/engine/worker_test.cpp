@@ -27,7 +27,8 @@ TEST_F(Workers, CancelStopsAtTheFirstReportAndKeepsAPlayableFile) {
   EXPECT_TRUE(worker.CancelRequested.load());
   ASSERT_EQ(CountStreams(target, "v"), 1);
   ASSERT_EQ(CountStreams(target, "a"), 1);
-  EXPECT_LT(ToNumber(ProbeFormat(target)["duration"]), 1.0) << "stopped long before the 4 s end";
+  // The chains may have taken up to two seconds more than the first packets written.
+  EXPECT_LT(ToNumber(ProbeFormat(target)["duration"]), 2.5) << "stopped well before the 4 s end";
   EXPECT_TRUE(DecodesCleanly(target));
   EXPECT_GE(worker.Frame.load(), 1);
 }

@@ -270,6 +270,7 @@ TEST_F(FlashRun, StopInEachPhaseEndsTheRunAndLeavesNothingBehind) {
     EXPECT_TRUE(stopped) << c.phase;
     const auto& log = f.console->log;
     EXPECT_EQ(log.back(), "Canceled by user.") << c.phase;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Canceled by user."), 1) << c.phase << ": said once";
     EXPECT_TRUE(test::LinesFrom(log, "Create Output Video File.").empty()) << c.phase << ": nothing is encoded";
     EXPECT_TRUE(f.run->Aborted()) << c.phase;
     EXPECT_FALSE(fs::exists(f.out.File("long.mp4"))) << c.phase;

@@ -37,6 +37,9 @@ TEST(GradientRamp, StopsTakeEffectAsPlayersBuildTheirTable) {
       // A stop at the ratio of the one before: that one holds at the ratio, the next from after.
       {"same ratio", StopsAt({{0, kRed}, {128, kGreen}, {128, kBlue}, {255, kRed}}),
        {{128, kGreen}, {129, {3, 0, 252, 255}}, {254, {252, 0, 3, 255}}}},
+      // More at one ratio: each but the last shows one entry wide, the last goes on from the ratio.
+      {"three at one ratio", StopsAt({{0, kRed}, {100, kGreen}, {100, kBlue}, {100, test::kWhite}, {255, test::kBlack}}),
+       {{99, {3, 252, 0, 255}}, {100, kGreen}, {101, kBlue}, {102, {252, 252, 252, 255}}}},
       {"the same ratio at the end: the first stands",
        StopsAt({{0, kRed}, {255, kGreen}, {255, kBlue}}), {{255, kGreen}}},
       // A stop written before one of a lower ratio: the pair that reaches a ratio first decides.

@@ -122,6 +122,17 @@ TEST(TextLayout, WrapsMarginsIndentLeadingAndAlignment) {
   EXPECT_DOUBLE_EQ(lay("ab", {1000, false, 0, 0, 0, 0}, TextAlign::Right).lines[0].glyphs[0].x, 800);
   EXPECT_DOUBLE_EQ(lay("ab", {1000, false, 0, 0, 0, 0}, TextAlign::Center).lines[0].glyphs[0].x, 400);
   EXPECT_DOUBLE_EQ(lay("ab", {1000, false, 0, 100, 0, 0}, TextAlign::Right).lines[0].glyphs[0].x, 700);
+
+  // Justified: a wrapped line's spaces share its spare room, so its last word ends at the right
+  // edge; the paragraph's last line and a line without spaces keep their natural spacing.
+  const TextLayout justified = lay("a bb cc dddd e f gg\rh i", {1000, true, 0, 0, 0, 0}, TextAlign::Justify);
+  ASSERT_EQ(LineTexts(justified), (std::vector<std::string>{"a bb cc", "dddd e f", "gg", "h i"}));
+  const auto& first = justified.lines[0].glyphs;  // 700 twips of 1000: 150 more for each space
+  EXPECT_DOUBLE_EQ(first[2].x, 350);
+  EXPECT_DOUBLE_EQ(first.back().x + 100, 1000);
+  EXPECT_DOUBLE_EQ(justified.lines[1].glyphs.back().x + 100, 1000);
+  EXPECT_DOUBLE_EQ(justified.lines[3].glyphs.back().x, 200) << "a paragraph's last line is not stretched";
+  EXPECT_DOUBLE_EQ(lay("abcdefghijkl", {500, true, 0, 0, 0, 0}, TextAlign::Justify).lines[0].glyphs[4].x, 400);
 }
 
 TEST(TextField, PasswordMasksAndScriptsSetTextAndHtml) {

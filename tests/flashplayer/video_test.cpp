@@ -1,11 +1,14 @@
 // Embedded video: a movie made by the ffmpeg program (its swf output holds DefineVideoStream and
-// VideoFrame tags) shows the colours of its frames, frame by frame, forward and back.
+// VideoFrame tags) shows the colours of its frames, frame by frame, forward and back; H.264, which
+// that program does not put in a movie, comes from its FLV output in a movie of our own.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include "flash/format/byte_stream.h"
 #include "flash/player/swf_player.h"
 #include "media_tools.h"
+#include "movie_writer.h"
 #include "temp_dir.h"
 
 namespace vela {
@@ -45,6 +48,73 @@ TEST(EmbeddedVideo, FramesOfAnFfmpegMovieShowTheirColours) {
   EXPECT_TRUE(Near(halves.pixel(54, 24), 255, 255, 0));
   // Back to a frame before: decoded again from the start (one key frame only).
   EXPECT_TRUE(Near(at(3).pixel(32, 24), 255, 0, 0));
+}
+
+// The AVC packets (packet type, composition time, data) of the video tags of an FLV file.
+std::vector<Bytes> FlvVideoPackets(const std::string& flv) {
+  std::vector<Bytes> packets;
+  const auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(flv[at]); };
+  std::size_t at = 9 + 4;  // header, first previous-tag size
+  while (at + 11 <= flv.size()) {
+    const std::size_t size = (std::size_t{byte(at + 1)} << 16) | (std::size_t{byte(at + 2)} << 8) | byte(at + 3);
+    if (at + 11 + size > flv.size()) break;
+    // Video tags: a byte of frame type and codec, then what a VideoFrame tag carries.
+    if (byte(at) == 9 && size > 1) packets.emplace_back(flv.begin() + at + 12, flv.begin() + at + 11 + size);
+    at += 11 + size + 4;
+  }
+  return packets;
+}
+
+TEST(EmbeddedVideo, H264FramesShowTheirColours) {
+  test::TempDir folder;
+  const std::string flv = folder.File("video.flv");
+  // Four red frames, then four blue ones, one key frame.
+  ASSERT_TRUE(
+      test::MakeMedia("-filter_complex \"color=red:s=64x48:r=10:d=0.4[a];color=blue:s=64x48:r=10:d=0.4[b];"
+                      "[a][b]concat=n=2:v=1:a=0\" -c:v libx264 -bf 0 -g 100 -pix_fmt yuv420p -f flv \"" +
+                      flv + "\""));
+  const std::vector<Bytes> packets = FlvVideoPackets(test::ReadFile(flv));
+  ASSERT_GE(packets.size(), 9u) << "the configuration and eight pictures";
+
+  test::MovieWriter movie(64 * 20, 48 * 20, 10);
+  ByteWriter stream;
+  stream.WriteU16(1);  // character id
+  stream.WriteU16(static_cast<std::uint16_t>(packets.size()));
+  stream.WriteU16(64);
+  stream.WriteU16(48);
+  stream.WriteU8(0);  // no deblocking or smoothing
+  stream.WriteU8(7);  // H.264
+  movie.Tag(60, stream.Data());
+  for (std::size_t i = 0; i < packets.size(); ++i) {
+    ByteWriter frame;
+    frame.WriteU16(1);
+    frame.WriteU16(static_cast<std::uint16_t>(i));
+    frame.Write(packets[i]);
+    movie.Tag(61, frame.Data());
+    // The configuration comes with the first picture; the picture number is the placement's ratio.
+    if (i == 0) continue;
+    test::PlaceSpec place(1);
+    if (i == 1) {
+      place.Character(1);
+    } else {
+      place.Move();
+    }
+    movie.Place(place.Ratio(static_cast<std::uint16_t>(i)));
+    movie.ShowFrame();
+  }
+  const std::string path = folder.File("h264.swf");
+  ASSERT_TRUE(movie.Save(path));
+
+  TSwfPlayer player;
+  ASSERT_TRUE(player.LoadMovie(path).ok());
+  ASSERT_GE(player.TotalFrames(), 8);
+  auto at = [&](int frame) {
+    player.GotoFrame(frame);
+    return player.Render(QSize(64, 48)).pixel(32, 24);
+  };
+  EXPECT_TRUE(Near(at(0), 255, 0, 0));
+  EXPECT_TRUE(Near(at(6), 0, 0, 255));
+  EXPECT_TRUE(Near(at(2), 255, 0, 0)) << "back to an earlier picture";
 }
 
 }  // namespace

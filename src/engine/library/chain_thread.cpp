@@ -13,9 +13,9 @@ namespace {
 // sequences) from piling up. The muxing thread empties the output promptly.
 constexpr std::size_t kInputPackets = 64;
 constexpr std::size_t kInputBytes = 16 << 20;
-// However the file is interleaved, the reader gets no further than this ahead of the slowest
-// chain: a stop then ends the output close to where it was asked for.
-constexpr AVRational kInputSpan{1, 2};
+// Whatever the frame rate, the reader gets no further than this ahead of the slowest chain: a
+// stop then ends the output within this of where it was asked for.
+constexpr AVRational kInputSpan{2, 1};
 constexpr std::size_t kOutputPackets = 16;
 constexpr std::size_t kOutputBytes = 8 << 20;
 

@@ -260,6 +260,17 @@ std::array<SwfRgba, 256> GradientRamp(const Gradient& gradient) {
     const double t = width > 0 ? (at - from.position) / width : 0;
     ramp[static_cast<std::size_t>(index)] = Mix(from.colour, to.colour, std::clamp(t, 0.0, 1.0), gradient.linearRgb);
   }
+  // Stops that share a ratio: all but the last show as bands one entry wide from that ratio on,
+  // as in the player; the last one is where the ramp goes on from.
+  for (std::size_t first = 0; first < stops.size();) {
+    std::size_t last = first;
+    while (last + 1 < stops.size() && stops[last + 1].position == stops[first].position) ++last;
+    const long entry = std::lround(stops[first].position * 255);
+    for (std::size_t i = first; i < last && entry + static_cast<long>(i - first) <= 255; ++i) {
+      ramp[static_cast<std::size_t>(entry) + (i - first)] = stops[i].colour;
+    }
+    first = last + 1;
+  }
   return ramp;
 }
 

@@ -34,10 +34,13 @@ class LineSetter {
       const double room = box_.width - left - box_.rightMargin;
       std::size_t end = text.size();
       if (box_.wordWrap) end = WrapPoint(text, start, room);
-      Line(text, start, end, left, room, first && paragraphFormat.bullet);
       // Spaces at a wrap go with the line they end.
-      start = end;
-      while (start < text.size() && text[start].code == U' ') ++start;
+      std::size_t next = end;
+      while (next < text.size() && text[next].code == U' ') ++next;
+      // A justified paragraph's last line keeps its natural spacing.
+      const bool justify = paragraphFormat.align == TextAlign::Justify && next < text.size();
+      Line(text, start, end, left, room, first && paragraphFormat.bullet, justify);
+      start = next;
       first = false;
     } while (start < text.size());
   }
@@ -75,7 +78,7 @@ class LineSetter {
   }
 
   void Line(const std::vector<Character>& text, std::size_t from, std::size_t to, double left, double room,
-            bool withBullet) {
+            bool withBullet, bool justify) {
     LaidLine line;
     // A line's height comes from its largest font; an empty line takes the paragraph's format.
     const TextFace* emptyFace = faces_.Face(*format_);
@@ -103,6 +106,17 @@ class LineSetter {
       default:
         break;
     }
+    // Justified: the room left over is shared by the spaces between the words.
+    double spaceExtra = 0;
+    if (justify && room > line.width) {
+      const auto spaces = std::count_if(text.begin() + static_cast<std::ptrdiff_t>(from),
+                                        text.begin() + static_cast<std::ptrdiff_t>(shown),
+                                        [](const Character& c) { return c.code == U' '; });
+      if (spaces > 0) {
+        spaceExtra = (room - line.width) / static_cast<double>(spaces);
+        line.width = room;
+      }
+    }
     line.left = x;
     if (withBullet) {
       const TextFace* face = faces_.Face(*format_);
@@ -113,7 +127,8 @@ class LineSetter {
       line.glyphs.push_back({c.face, c.code, x, c.format->size, c.format->colour});
       const double advance =
           c.face->Advance(c.code, c.format->size) +
-          (i + 1 < to && text[i + 1].face == c.face ? c.face->Kerning(c.code, text[i + 1].code, c.format->size) : 0);
+          (i + 1 < to && text[i + 1].face == c.face ? c.face->Kerning(c.code, text[i + 1].code, c.format->size) : 0) +
+          (c.code == U' ' && i < shown ? spaceExtra : 0);
       if (c.format->underline && i < shown) {
         auto& underlines = line.underlines;
         if (!underlines.empty() && underlines.back().x1 == x && underlines.back().colour == c.format->colour) {

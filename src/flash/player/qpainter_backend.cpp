@@ -55,11 +55,17 @@ constexpr std::size_t kMaxKeptPictureBytes = 16u << 20;
 
 QGradientStops Stops(const Gradient& gradient, const ColorTransform& colour) {
   const std::array<SwfRgba, 256> ramp = gradient.ramp ? *gradient.ramp : GradientRamp(gradient);
+  // Each entry of the ramp covers its 256th of the gradient evenly, with no blending into its
+  // neighbours, as the player samples it.
   QGradientStops stops;
-  stops.reserve(static_cast<int>(ramp.size()));
+  stops.reserve(static_cast<int>(ramp.size()) * 2);
   const bool plain = colour.IsIdentity();
-  for (std::size_t i = 0; i < ramp.size(); ++i)
-    stops.append({i / 255.0, ToQt(plain ? ramp[i] : colour.Apply(ramp[i]))});
+  constexpr double kEntry = 1.0 / 256;
+  for (std::size_t i = 0; i < ramp.size(); ++i) {
+    const QColor entry = ToQt(plain ? ramp[i] : colour.Apply(ramp[i]));
+    stops.append({static_cast<double>(i) * kEntry, entry});
+    stops.append({(static_cast<double>(i) + 1) * kEntry - kEntry / 64, entry});
+  }
   return stops;
 }
 
