@@ -27,11 +27,8 @@ encode() {
     -c:v mpeg4 -b:v 768k -s 640x480 -r 25 -c:a aac -ac 2 -ar 44100 -b:a 128k -f mp4 "$work/ffmpeg.mp4"
 }
 
-now() { date +%s.%N; }
-elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", b - a }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+. "$(dirname "$0")/../timing.sh"
 sum() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.4f\n", a + b }'; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 : > "$work/whole.times"; : > "$work/capture.times"; : > "$work/encode.times"; : > "$work/sum.times"
 for ((i = 0; i < rounds; i++)); do
