@@ -49,7 +49,7 @@ namespace {
 constexpr double kGradientHalfSize = 16384;  // twips from the centre to the edge of a gradient
 constexpr int kMaxMaskLayers = 32;           // deeper masks and groups are drawn straight through
 constexpr double kTwipsPerBitmapPixel = 20;
-constexpr std::size_t kGradientBrushBytes = 256 * sizeof(QGradientStop) + 128;
+constexpr std::size_t kBrushBytes = 128;  // a brush and its gradient without their stops, roughly
 // Stretched or recoloured pictures of bitmap fills larger than this are made for each picture.
 constexpr std::size_t kMaxKeptPictureBytes = 16u << 20;
 
@@ -513,7 +513,8 @@ class PainterSink final : public RenderSink {
       memo.colour = colour;
       memo.anyColour = false;
       memo.imageKey = 0;
-      memo.bytes = kGradientBrushBytes;
+      memo.bytes =
+          kBrushBytes + static_cast<std::size_t>(memo.brush.gradient()->stops().size()) * sizeof(QGradientStop);
       memo.made = true;
     }
     return memo.brush;
