@@ -672,22 +672,19 @@ void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCach
   // Qt splits large fills into pieces for the threads of its global pool, unless the painting
   // thread is one of them. With a few cores, shared with the JPEG writers, waking those threads
   // for every fill costs far more than it saves (the vector benchmark draws three times slower).
-  // So the picture is painted on one of the pool's threads, the caller waiting; the pixels are
-  // the same either way. When no pool thread is free, or this is one, it is painted here.
+  // So the picture is painted on one of the pool's threads, the caller waiting. Always there:
+  // Qt's gradient spans may round a pixel one step apart on another thread's stack, and a
+  // capture must give the same pictures however its frames are painted.
   QThreadPool* pool = QThreadPool::globalInstance();
   if (pool == nullptr || pool->contains(QThread::currentThread())) {
     PaintHere(stage, target, mode, cache, antialiased);
     return;
   }
   QSemaphore painted;
-  const bool started = pool->tryStart([&] {
+  pool->start([&] {
     PaintHere(stage, target, mode, cache, antialiased);
     painted.release();
   });
-  if (!started) {
-    PaintHere(stage, target, mode, cache, antialiased);
-    return;
-  }
   painted.acquire();
 }
 
