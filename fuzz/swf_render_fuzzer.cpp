@@ -1,5 +1,6 @@
-// Fuzz target: a movie through the whole player: loading, the display list over its frames (and
-// round its loop), and painting each picture with the QPainter backend, at both scale modes.
+// Fuzz target: a movie through the whole player: loading, its scripts and the display list over
+// its frames (and round its loop), and painting each picture with the QPainter backend, at both
+// scale modes. Scripts run under tight limits so that one input stays fast.
 
 #include <QImage>
 
@@ -18,6 +19,12 @@ constexpr int kFramesPlayed = 12;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vela::TSwfPlayer player;
+  vela::script::ScriptLimits limits;
+  limits.actionsPerTick = 20000;
+  limits.stringBytes = 1 << 20;
+  limits.arrayItems = 1 << 16;
+  limits.objects = 1 << 16;
+  player.SetScriptLimits(limits);
   if (!player.LoadMovieFromMemory(std::span<const std::uint8_t>(data, size))) return 0;
   QImage picture(48, 36, QImage::Format_RGB32);
   const int frames = std::min(player.TotalFrames(), kFramesPlayed);

@@ -1,7 +1,7 @@
 // vela-swf-seeds FOLDER: writes the fuzzers' seed movies, made by our own
 // writers: a movie with one tag of every registered class in each compression,
-// the movies that use every feature the renderer draws, and one small movie per
-// kind of record.
+// the movies that use every feature the renderer draws, movies whose scripts
+// steer their timelines, and one small movie per kind of record.
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "feature_movies.h"
 #include "record_movies.h"
 #include "sample_movies.h"
+#include "script_movies.h"
 
 int main(int argc, char **argv) {
   if (argc != 2) {
@@ -30,6 +31,8 @@ int main(int argc, char **argv) {
   for (auto &movie : vela::test::FeatureMovies())
     movies.push_back(std::move(movie));
   movies.emplace_back("animation", vela::test::VectorAnimation(6, 64, 48));
+  for (auto &movie : vela::test::ScriptedMovies())
+    movies.push_back(std::move(movie));
   for (auto &movie : vela::fuzz::RecordMovies())
     movies.push_back(std::move(movie));
   for (const auto &[name, bytes] : movies) {

@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
 
   const double vector = Movie(vela::test::VectorAnimation(frames, kWidth, kHeight), frames, work);
   const double text = Movie(TextMovie(), frames, work, [](vela::SwfStage& stage, int frame) {
-    stage.Root().objects.at(1).textField->SetHtmlText(TextOfFrame(frame));
+    stage.Root().objects.at(1)->textField->SetHtmlText(TextOfFrame(frame));
   });
   vela::Bytes video;
   {

@@ -106,7 +106,7 @@ TEST(DisplayList, LoopingKeepsWhatStaysPlacedPlayingOn) {
   ASSERT_TRUE(loaded.LoadFromMemory(movie.Build()));
   SwfStage stage(loaded);
 
-  auto spriteFrame = [&] { return stage.Root().objects.at(1).children->frame; };
+  auto spriteFrame = [&] { return stage.Root().objects.at(1)->children->frame; };
   EXPECT_EQ(spriteFrame(), 0);
   stage.NextFrame();
   EXPECT_EQ(stage.CurrentFrame(), 1);
@@ -139,8 +139,8 @@ TEST(DisplayList, SpritesPlacingThemselvesStop) {
   stage.NextFrame();
   const DisplayContainer* level = &stage.Root();
   int depth = 0;
-  while (!level->objects.empty() && level->objects.begin()->second.children) {
-    level = level->objects.begin()->second.children.get();
+  while (!level->objects.empty() && level->objects.begin()->second->children) {
+    level = level->objects.begin()->second->children.get();
     ++depth;
   }
   EXPECT_GT(depth, 8);

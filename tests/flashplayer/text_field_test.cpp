@@ -7,6 +7,7 @@
 #include "flash/movie/display_list.h"
 #include "flash/movie/text_layout.h"
 #include "flash/player/qpainter_backend.h"
+#include "action_writer.h"
 #include "flash/player/swf_player.h"
 #include "movie_writer.h"
 
@@ -311,7 +312,7 @@ TEST(TextFieldRender, TextSetByScriptShowsInTheNextPicture) {
   PaintStage(stage, image, ScaleMode::NoScale, cache);
   EXPECT_EQ(CountExactly(image.convertToFormat(QImage::Format_RGB32), kBlack, image.rect()), 200);
 
-  TextField* field = stage.Root().objects.at(1).textField.get();
+  TextField* field = stage.Root().objects.at(1)->textField.get();
   ASSERT_NE(field, nullptr);
   EXPECT_EQ(field->VariableName(), "score");
   field->SetText("BBB");
@@ -325,6 +326,96 @@ TEST(TextFieldRender, TextSetByScriptShowsInTheNextPicture) {
   const QImage scrolled = image.convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(CountExactly(scrolled, kBlack, QRect(2, 12, 20, 10)), 200);
   EXPECT_EQ(CountExactly(scrolled, kBlack, scrolled.rect()), 200);
+}
+
+TEST(TextFieldRender, ScriptsReachFieldsByNameAndThroughTheirVariable) {
+  // A field "f" bound to "score", first showing "A", and a frame script; each glyph of the block
+  // font is 200 black pixels, so the count says how many letters the player shows.
+  using test::ActionWriter;
+  const auto set = [](const char* variable, const char* text) {
+    return ActionWriter().Push({std::string(variable), std::string(text)}).Op(0x1D);
+  };
+  const auto setMember = [](ActionWriter code, const char* member, const char* text) {
+    return code.Push({std::string("f")}).Op(0x1C).Push({std::string(member), std::string(text)}).Op(0x4F);
+  };
+  // score = score + "B": the variable was given the field's text when the field was placed.
+  const auto appendB = [](ActionWriter code) {
+    return code.Push({std::string("score"), std::string("score")})
+        .Op(0x1C)
+        .Push({std::string("B")})
+        .Op(0x47)
+        .Op(0x1D);
+  };
+  struct Case {
+    const char* name;
+    ActionWriter script;
+    int letters;
+  };
+  const std::vector<Case> cases = {
+      {"no script", ActionWriter(), 1},
+      {"the variable set", set("score", "BBB"), 3},
+      {"the variable starts as the field's text", appendB(ActionWriter()), 2},
+      {"text set by name", setMember(ActionWriter(), "text", "BB"), 2},
+      {"text set by name writes the variable", appendB(setMember(ActionWriter(), "text", "BB")), 3},
+      {"bound to another variable", set("other", "ABAB").Push({std::string("f")}).Op(0x1C).Push(
+                                        {std::string("variable"), std::string("other")}).Op(0x4F),
+       4},
+  };
+  for (const Case& c : cases) {
+    EditTextSpec spec;
+    spec.right = 4000;
+    spec.bottom = 1000;
+    spec.fontId = 1;
+    spec.fontHeight = 400;
+    spec.useOutlines = true;
+    spec.colour = kBlack;
+    spec.variable = "score";
+    spec.text = "A";
+    MovieWriter writer(4800, 2400, 12, 8);
+    writer.Background(kWhite);
+    writer.Tag(48, BlockFont(1));
+    writer.Tag(37, test::EditTextBody(2, spec));
+    writer.Tag(26, test::NamedPlace(1, 2, "f"));
+    writer.Tag(12, c.script.Code());
+    writer.ShowFrame();
+    TSwfPlayer player;
+    ASSERT_TRUE(player.LoadMovieFromMemory(writer.Build()).ok());
+    const QImage image = player.Render({240, 120}).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(CountExactly(image, kBlack, image.rect()), 200 * c.letters) << c.name;
+  }
+}
+
+TEST(TextFieldRender, FieldMadeByAScriptShowsItsTextInsideItsBox) {
+  // _root.createTextField("t", 1, 20, 20, 200, 40); t.text = <text>
+  using test::ActionWriter;
+  const auto dark = [](const std::string& text, QRect area) {
+    ActionWriter code;
+    code.Push({40.0, 200.0, 20.0, 20.0, 1.0, std::string("t"), 6.0, std::string("_root")})
+        .Op(0x1C)
+        .Push({std::string("createTextField")})
+        .Op(0x52)
+        .Op(0x17)
+        .Push({std::string("t")})
+        .Op(0x1C)
+        .Push({std::string("text"), text})
+        .Op(0x4F);
+    MovieWriter writer(4800, 2400, 12, 8);
+    writer.Background(kWhite);
+    writer.Tag(12, code.Code());
+    writer.ShowFrame();
+    TSwfPlayer player;
+    EXPECT_TRUE(player.LoadMovieFromMemory(writer.Build()).ok());
+    const QImage image = player.Render({240, 120}).convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) count += area.contains(x, y) && qGray(image.pixel(x, y)) < 128;
+    }
+    return count;
+  };
+  const QRect box(20, 20, 200, 40);
+  EXPECT_GT(dark("Hello", box), 40);
+  EXPECT_EQ(dark("Hello", QRect(0, 0, 240, 120)), dark("Hello", box)) << "nothing outside the box";
+  EXPECT_EQ(dark("", QRect(0, 0, 240, 120)), 0);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // of sprites and the codecs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "action_writer.h"
 #include "flash/sound/movie_sound_track.h"
 #include "media_tools.h"
 #include "movie_writer.h"
@@ -14,6 +16,7 @@
 namespace vela {
 namespace {
 
+using test::ActionWriter;
 using test::MovieWriter;
 using test::PlaceSpec;
 using test::SoundInfoSpec;
@@ -237,6 +240,72 @@ TEST_F(SoundTrackTest, NellymoserAndSpeexSounds) {
     EXPECT_EQ(Pattern(track), "..xx..") << label;
     EXPECT_NEAR(test::ToneHz(track, kJudgeRate, 1.1, 1.9), 500, 8) << label;
   }
+}
+
+// Sound objects of the movie's scripts, on a 1-second tone exported as "beep": the script of
+// frame 5 (0.5 s) attaches and starts it, the script of frame 15 (1.5 s) may change it.
+TEST_F(SoundTrackTest, ScriptsStartAndStopSoundsAtTheirTick) {
+  // s.<method>(args...), the result dropped; arguments are numbers, or one string.
+  const auto call = [](ActionWriter& code, const std::string& method, const std::vector<double>& numbers,
+                       const char* text = nullptr) {
+    if (text) {
+      code.Push({std::string(text), 1.0});
+    } else {
+      for (auto at = numbers.rbegin(); at != numbers.rend(); ++at) code.Push({*at});
+      code.Push({static_cast<double>(numbers.size())});
+    }
+    code.Push({std::string("s")}).Op(0x1C).Push({method}).Op(0x52).Op(0x17);
+  };
+  struct Case {
+    const char* name;
+    std::vector<double> startArgs;
+    const char* later;  // method called at 1.5 s, with no argument unless "stop beep"
+    const char* heard;
+    const char* attach = "beep";
+  };
+  const std::vector<Case> cases = {
+      {"start", {}, nullptr, ".xx..."},
+      {"start half a second in", {0.5}, nullptr, ".x...."},
+      {"start twice over", {0.0, 2.0}, nullptr, ".xxxx."},
+      {"volume 0 at 1.5 s", {0.0, 2.0}, "setVolume", ".xx..."},
+      {"every sound stopped at 1.5 s", {0.0, 2.0}, "stop", ".xx..."},
+      {"beep stopped at 1.5 s", {0.0, 2.0}, "stop beep", ".xx..."},
+      {"an unknown name attaches nothing", {}, nullptr, "......", "boop"},
+  };
+  for (const Case& c : cases) {
+    SoundMovie movie(10, 30);
+    movie.Define(PcmSound(1, Tone(440, 1)));
+    // ExportAssets: one sound, id 1.
+    Bytes exports = {1, 0, 1, 0};
+    for (const char ch : std::string("beep")) exports.push_back(static_cast<std::uint8_t>(ch));
+    exports.push_back(0);
+    movie.At(0, 56, exports);
+    ActionWriter start;
+    start.Push({std::string("s"), 0.0, std::string("Sound")}).Op(0x40).Op(0x1D);
+    call(start, "attachSound", {}, c.attach);
+    call(start, "start", c.startArgs);
+    movie.At(5, 12, start.Code());
+    if (c.later) {
+      ActionWriter later;
+      if (std::string(c.later) == "setVolume") {
+        call(later, "setVolume", {0.0});
+      } else if (std::string(c.later) == "stop") {
+        call(later, "stop", {});
+      } else {
+        call(later, "stop", {}, "beep");
+      }
+      movie.At(15, 12, later.Code());
+    }
+    EXPECT_EQ(Pattern(Track(movie.Build(), 10, 0, 29)), c.heard) << c.name;
+  }
+
+  // The track follows the timeline as the scripts steer it: a stop() in the first frame keeps
+  // the sound of frame 5 from ever starting.
+  SoundMovie stopped(10, 30);
+  stopped.Define(PcmSound(1, Tone(440, 1)));
+  stopped.At(0, 12, ActionWriter().Op(0x07).Code());
+  stopped.At(5, 15, test::StartSoundBody(1));
+  EXPECT_EQ(Pattern(Track(stopped.Build(), 10, 0, 29)), "......");
 }
 
 TEST_F(SoundTrackTest, MonoTrackAndMoviesWithoutSound) {

@@ -46,11 +46,9 @@ std::uint32_t ReadLittleEndian32(const std::uint8_t* p) {
 // The uncompressed body of a compressed movie, no longer than its header declares.
 Result<Bytes> ExpandBody(char kind, std::span<const std::uint8_t> data) {
   const std::uint32_t declared_length = ReadLittleEndian32(data.data() + 4);
-  const std::size_t declared_body =
-      declared_length > kHeaderSize ? declared_length - kHeaderSize : 0;
+  const std::size_t declared_body = declared_length > kHeaderSize ? declared_length - kHeaderSize : 0;
   if (declared_body > kMaxMovieBodyBytes) {
-    return Result<Bytes>::Error("Movie too large: it declares " + std::to_string(declared_length) +
-                                " bytes.");
+    return Result<Bytes>::Error("Movie too large: it declares " + std::to_string(declared_length) + " bytes.");
   }
   const std::span<const std::uint8_t> rest = data.subspan(kHeaderSize);
   if (kind == 'Z') {
@@ -125,12 +123,13 @@ Status TSWFFile::Load(std::span<const std::uint8_t> data) {
 
   if (kind == 'F') {
     if (data.size() - kHeaderSize > kMaxMovieBodyBytes) return Status::Error("Movie too large.");
-    ByteReader body(data.subspan(kHeaderSize));
-    return ReadTags(body);
+    Data.assign(data.begin() + kHeaderSize, data.end());
+  } else {
+    Result<Bytes> expanded = ExpandBody(kind, data);
+    if (!expanded.ok()) return expanded.status();
+    Data = std::move(expanded).value();
   }
-  Result<Bytes> expanded = ExpandBody(kind, data);
-  if (!expanded.ok()) return expanded.status();
-  ByteReader body(expanded.value());
+  ByteReader body(Data);
   return ReadTags(body);
 }
 

@@ -20,7 +20,7 @@ inline constexpr std::size_t kMaxMovieBodyBytes = 256u << 20;
 
 class TFrameInfo {
  public:
-  TSWF_RECT FrameSize;      // twips
+  TSWF_RECT FrameSize;         // twips
   std::int16_t FrameRate = 0;  // 8.8 fixed point frames per second
   std::uint16_t FrameCount = 0;
 
@@ -36,9 +36,15 @@ class TSWFFile {
   std::uint8_t Version = 7;
   std::uint32_t FileLength = 0;
   std::vector<std::unique_ptr<TSWF_TAG>> Tags;
+  // The uncompressed body (frame header and tags) as read: the player runs the bytes as written,
+  // not as the tag classes write them back.
+  Bytes Data;
 
   // Destroys the tags; the header fields stay.
-  void Clear() { Tags.clear(); }
+  void Clear() {
+    Tags.clear();
+    Data.clear();
+  }
 
   // Accepts "FWS", "CWS" (zlib) and "ZWS" (LZMA). On refusal the message says why; tags read
   // before a failing tag stay in `Tags`.

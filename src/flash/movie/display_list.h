@@ -1,14 +1,20 @@
 #pragma once
-// The display list of a movie as it plays: the objects on the stage by depth, sprites with their
-// own timelines that loop independently, and buttons in their up state.
+// The display list of a movie as it plays: the objects on the stage by depth,
+// sprites with their own timelines, and buttons in their up state.
 //
-// Frame n of the movie is what it shows after playing from its first frame for n frames, so a
-// sprite placed at frame 3 shows its own frame n - 3 (modulo its length) at frame n.
+// The stage moves on in ticks, as a Flash player does: every sprite, the newest
+// first and the movie's root last, gets its load or enterFrame event and, while
+// it plays, goes to its next frame (the first after the last). A sprite placed
+// on a timeline shows its first frame at once. Then the scripts queued by these
+// steps run (StageScripts). Frame n of the movie is the picture after n + 1
+// ticks from the start.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "flash/movie/swf_movie.h"
@@ -16,9 +22,17 @@
 
 namespace vela {
 
+namespace script {
+class Object;
+}
+
 struct DisplayContainer;
 
-struct DisplayObject {
+// Depths of the format start at 1; scripts see them shifted down by this much,
+// and the depths scripts make their own objects at are from 0 up.
+inline constexpr int kScriptDepthOffset = 16384;
+
+struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   std::uint16_t characterId = 0;
   const Character* character = nullptr;
   SwfMatrix matrix;
@@ -29,15 +43,55 @@ struct DisplayObject {
   std::uint8_t blendMode = kBlendNormal;
   std::optional<SwfRgba> opaqueBackground;  // a rectangle of this colour behind what it shows
   std::vector<Filter> filters;
-  std::unique_ptr<DisplayContainer> children;  // sprites and buttons
-  std::unique_ptr<TextField> textField;        // text fields
+  std::unique_ptr<DisplayContainer> children;                 // sprites and buttons
+  std::unique_ptr<TextField> textField;                       // text fields
+  std::shared_ptr<const EditTextDefinition> fieldDefinition;  // of a field made by a script
+
+  // What scripts see and change.
+  int depth = 0;
+  std::string name;
+  DisplayObject* parent = nullptr;  // none for the root and for removed objects
+  int placeFrame = -1;              // the parent's frame that placed it; -1 when a script made it
+  bool scriptMoved = false;         // a script set its place: the timeline leaves it there
+  bool removed = false;
+  bool loaded = false;  // its load event has been sent
+  std::shared_ptr<const ClipEventScripts> clipEvents;
+  script::Object* scriptObject = nullptr;  // owned by the script runtime
+
+  bool IsSprite() const;
 };
 
 struct DisplayContainer {
   const Timeline* timeline = nullptr;  // none for buttons
   std::uint16_t characterId = 0;       // the sprite or button shown; 0 for the root
   int frame = 0;
-  std::map<std::uint16_t, DisplayObject> objects;  // by depth, drawn from the lowest
+  bool playing = true;
+  std::map<int, std::shared_ptr<DisplayObject>> objects;  // by depth, drawn from the lowest
+};
+
+inline bool DisplayObject::IsSprite() const { return children && children->timeline != nullptr; }
+
+// What the scripts of a movie hear from its stage; the stage plays without
+// them.
+class StageScripts {
+ public:
+  virtual ~StageScripts() = default;
+  // The stage starts over: everything scripts knew is gone.
+  virtual void Restarting() = 0;
+  // A sprite (or the root) is new on the stage, before its first frame.
+  virtual void Created(DisplayObject& clip) = 0;
+  // A clip event (clip_events) of a sprite: its clip scripts and its handler
+  // method are queued.
+  virtual void Event(DisplayObject& clip, std::uint32_t event) = 0;
+  // A sprite has reached a frame by playing or by a goto: its init actions run
+  // now, its frame scripts are queued.
+  virtual void FrameReached(DisplayObject& clip, const FrameScripts& scripts) = 0;
+  // A sprite leaves the stage.
+  virtual void Removing(DisplayObject& clip) = 0;
+  // A text field is new on the stage (its variable binds to it).
+  virtual void FieldPlaced(DisplayObject& field) = 0;
+  // The end of a tick's frame steps: the queued scripts run.
+  virtual void RunQueued() = 0;
 };
 
 // Follows the timelines as they play (the sound mixer starts and stops sounds with them): told
@@ -51,39 +105,74 @@ class StageListener {
 
 class SwfStage {
  public:
-  explicit SwfStage(const SwfMovie& movie);
+  // Without scripts the first tick is played at once; with them, the owner calls Restart once
+  // it is ready for the stage's calls.
+  explicit SwfStage(const SwfMovie& movie, StageScripts* scripts = nullptr);
 
   // Told from the next frame on; none by default.
   void SetListener(StageListener* listener) { listener_ = listener; }
 
   int FrameCount() const { return movie_.Root().FrameCount(); }
-  int CurrentFrame() const { return root_.frame; }
-  const DisplayContainer& Root() const { return root_; }
+  // The root's frame.
+  int CurrentFrame() const { return root_->children->frame; }
+  // Ticks played since the start, the first one counted as 0.
+  int Tick() const { return tick_; }
+  const DisplayContainer& Root() const { return *root_->children; }
+  DisplayObject& RootClip() { return *root_; }
   // For the script runtime, which changes what objects show (the text of text fields).
-  DisplayContainer& Root() { return root_; }
+  DisplayContainer& Root() { return *root_->children; }
   const SwfMovie& Movie() const { return movie_; }
 
-  // Back to the first frame with a fresh display list.
+  // Back to the first tick with a fresh display list.
   void Restart();
-  // Frame `frame` (clamped to the movie) as played from the start; going forward plays on from
-  // the current frame.
+  // The picture after `frame` + 1 ticks (clamped to the movie's frame count);
+  // going forward plays on from the current tick.
   void GotoFrame(int frame);
-  // The next frame as a playing movie shows it: after the last frame it loops to the first,
-  // where objects still placed there keep their own playing state.
+  // One more tick.
   void NextFrame();
 
+  // Timeline control of one sprite, as scripts use it. Frames count from 0.
+  void GotoClipFrame(DisplayObject& clip, int frame);
+  // A frame label's frame; none when the sprite has no such label.
+  std::optional<int> LabelFrame(const DisplayObject& clip, const std::string& label, bool ignoreCase) const;
+
+  // Objects made by scripts. Each returns the new object, or none when it
+  // cannot be made.
+  DisplayObject* PlaceCharacter(DisplayObject& parent, std::uint16_t characterId, int depth, const std::string& name);
+  DisplayObject* PlaceEmpty(DisplayObject& parent, int depth, const std::string& name);
+  DisplayObject* Duplicate(DisplayObject& original, int depth, const std::string& name);
+  // A text field of `definition` at `at` in its parent.
+  DisplayObject* PlaceTextField(DisplayObject& parent, int depth, const std::string& name,
+                                std::shared_ptr<const EditTextDefinition> definition, const SwfMatrix& at);
+  void Remove(DisplayObject& object);
+  // Moves an object to another depth of its parent, swapping with what is
+  // there.
+  void SwapDepth(DisplayObject& object, int depth);
+
+  // Calls `visit` for every object on the stage below `container`.
+  static void ForEach(DisplayObject& clip, const std::function<void(DisplayObject&)>& visit);
+
  private:
-  void Advance(DisplayContainer& container, int nesting);
-  void RunFrame(DisplayContainer& container, int nesting, std::map<std::uint16_t, DisplayObject>* reusable);
-  void Apply(DisplayContainer& container, const PlaceCommand& command, int nesting,
-             std::map<std::uint16_t, DisplayObject>* reusable);
-  bool Instantiate(DisplayObject& object, std::uint16_t id, int nesting);
-  void Forget(const DisplayObject& object);
+  void Reset();
+  void StepClip(DisplayObject& clip);
+  void Advance(DisplayObject& clip);
+  void EnterFrame(DisplayObject& clip, bool runScripts);
+  void RunCommands(DisplayObject& clip, int frame);
+  void Apply(DisplayObject& clip, const PlaceCommand& command, int frame);
+  std::shared_ptr<DisplayObject> Instantiate(DisplayObject& parent, std::uint16_t id, int depth);
+  void Attach(DisplayObject& parent, std::shared_ptr<DisplayObject> object);
+  void RemoveAt(DisplayContainer& container, int depth);
+  void Detach(DisplayObject& object);
+  int Nesting(const DisplayObject& object) const;
   void NotifyLeft(const DisplayObject& object);
 
   const SwfMovie& movie_;
-  DisplayContainer root_;
+  StageScripts* scripts_;
+  std::shared_ptr<DisplayObject> root_;
+  std::vector<std::weak_ptr<DisplayObject>> execution_;  // sprites in the order they were made
   std::size_t liveObjects_ = 0;
+  int instances_ = 0;
+  int tick_ = 0;
   StageListener* listener_ = nullptr;
 };
 

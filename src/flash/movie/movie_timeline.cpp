@@ -7,6 +7,7 @@ namespace vela {
 
 namespace {
 
+constexpr std::uint8_t kHasClipActions = 0x80;
 constexpr std::uint8_t kHasClipDepth = 0x40;
 constexpr std::uint8_t kHasName = 0x20;
 constexpr std::uint8_t kHasRatio = 0x10;
@@ -29,6 +30,43 @@ void SkipString(FieldReader& in) {
   }
 }
 
+std::string ReadString(FieldReader& in) {
+  std::string text;
+  for (std::uint8_t c = in.U8(); c != 0; c = in.U8()) text.push_back(static_cast<char>(c));
+  return text;
+}
+
+std::uint32_t EventFlags(FieldReader& in) {
+  if (in.SwfVersion() <= 5) return in.U16();
+  return in.U32();
+}
+
+// The scripts a sprite runs on its events; what cannot be read ends the list.
+std::shared_ptr<const ClipEventScripts> ReadClipEvents(FieldReader& in) {
+  auto scripts = std::make_shared<ClipEventScripts>();
+  try {
+    in.U16();
+    EventFlags(in);
+    for (std::uint32_t events = EventFlags(in); events != 0; events = EventFlags(in)) {
+      std::uint32_t size = in.U32();
+      if (events & clip_events::kKeyPress) {
+        in.U8();
+        size = size > 0 ? size - 1 : 0;
+      }
+      in.Count(size, 1);
+      ByteReader& bytes = in.Bytes();
+      ClipEventScript script;
+      script.events = events;
+      script.actions.assign(bytes.Current(), bytes.Current() + size);
+      bytes.Skip(size);
+      scripts->push_back(std::move(script));
+    }
+  } catch (const SwfError&) {
+  }
+  if (scripts->empty()) return nullptr;
+  return scripts;
+}
+
 // PlaceObject2, 3 and 4.
 void ReadPlaceObject2(FieldReader& in, bool extended, PlaceCommand& command, bool& read) {
   const std::uint8_t flags = in.U8();
@@ -42,15 +80,17 @@ void ReadPlaceObject2(FieldReader& in, bool extended, PlaceCommand& command, boo
   if (flags & kHasMatrix) command.matrix = in.Matrix();
   if (flags & kHasColourTransform) command.colourTransform = in.Cxform(true);
   if (flags & kHasRatio) command.ratio = in.U16();
-  if (flags & kHasName) SkipString(in);
+  if (flags & kHasName) command.name = ReadString(in);
   if (flags & kHasClipDepth) command.clipDepth = in.U16();
-  if (!extended) return;
-  if (more & kHasFilterList) command.filters = ReadFilters(in);
-  if (more & kHasBlendMode) command.blendMode = in.U8();
-  // Some writers end the tag where this byte belongs.
-  if ((more & kHasCacheAsBitmap) && !in.Bytes().AtEnd()) in.U8();
-  if (more & kHasVisible) command.visible = in.U8() != 0;
-  if (more & kHasOpaqueBackground) command.opaqueBackground = in.Rgba();
+  if (extended) {
+    if (more & kHasFilterList) command.filters = ReadFilters(in);
+    if (more & kHasBlendMode) command.blendMode = in.U8();
+    // Some writers end the tag where this byte belongs.
+    if ((more & kHasCacheAsBitmap) && !in.Bytes().AtEnd()) in.U8();
+    if (more & kHasVisible) command.visible = in.U8() != 0;
+    if (more & kHasOpaqueBackground) command.opaqueBackground = in.Rgba();
+  }
+  if (flags & kHasClipActions) command.clipEvents = ReadClipEvents(in);
 }
 
 // A command, or none when the tag is not a display list command or too damaged to say where.
@@ -116,19 +156,52 @@ std::vector<RawTag> SplitTags(std::span<const std::uint8_t> data) {
 }
 
 bool TimelineBuilder::Add(const RawTag& tag) {
-  if (tag.code == tag_codes::kEnd) return false;
-  if (tag.code == tag_codes::kShowFrame) {
-    timeline_.frames.push_back(std::move(frame_));
-    frame_.clear();
-    return true;
+  switch (tag.code) {
+    case tag_codes::kEnd:
+      return false;
+    case tag_codes::kShowFrame:
+      timeline_.frames.push_back(std::move(frame_));
+      timeline_.scripts.push_back(std::move(scripts_));
+      frame_.clear();
+      scripts_ = FrameScripts();
+      return true;
+    case tag_codes::kDoAction:
+      scripts_.actions.emplace_back(tag.body.begin(), tag.body.end());
+      anyScripts_ = true;
+      return true;
+    case tag_codes::kDoInitAction:
+      if (tag.body.size() >= 2) {
+        InitActions init;
+        init.spriteId = static_cast<std::uint16_t>(tag.body[0] | (tag.body[1] << 8));
+        init.actions.assign(tag.body.begin() + 2, tag.body.end());
+        scripts_.initActions.push_back(std::move(init));
+        anyScripts_ = true;
+      }
+      return true;
+    case tag_codes::kFrameLabel: {
+      std::string label;
+      for (std::uint8_t c : tag.body) {
+        if (c == 0) break;
+        label.push_back(static_cast<char>(c));
+      }
+      timeline_.labels.emplace_back(std::move(label), static_cast<int>(timeline_.frames.size()));
+      return true;
+    }
+    default:
+      break;
   }
   if (std::optional<PlaceCommand> command = ReadCommand(tag, swfVersion_)) frame_.push_back(std::move(*command));
   return true;
 }
 
 Timeline TimelineBuilder::Finish() {
-  if (timeline_.frames.empty()) timeline_.frames.push_back(std::move(frame_));
+  if (timeline_.frames.empty()) {
+    timeline_.frames.push_back(std::move(frame_));
+    timeline_.scripts.push_back(std::move(scripts_));
+  }
+  if (!anyScripts_) timeline_.scripts.clear();
   frame_.clear();
+  scripts_ = FrameScripts();
   return std::move(timeline_);
 }
 

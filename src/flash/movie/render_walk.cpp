@@ -16,8 +16,9 @@ class Walker {
 
   void Container(const DisplayContainer& container, const SwfMatrix& matrix, const ColorTransform& colour,
                  bool inLayer) {
-    std::vector<std::uint16_t> openMasks;  // clip depths of the masks in force
-    for (const auto& [depth, object] : container.objects) {
+    std::vector<int> openMasks;  // clip depths of the masks in force
+    for (const auto& [depth, held] : container.objects) {
+      const DisplayObject& object = *held;
       while (!openMasks.empty() && depth > openMasks.back()) {
         sink_.EndMasked();
         openMasks.pop_back();
@@ -70,6 +71,11 @@ class Walker {
       Container(*object.children, world, colour, inLayer);
       return;
     }
+    if (object.textField) {
+      sink_.DrawTextField(*object.textField, world, colour);
+      return;
+    }
+    if (object.character == nullptr) return;
     if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
       sink_.DrawShape(*shape->geometry, ShapeKey{object.characterId, 0}, world, colour);
     } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
@@ -82,8 +88,6 @@ class Walker {
       });
     } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
       sink_.DrawBitmap(object.characterId, world, colour);
-    } else if (object.textField) {
-      sink_.DrawTextField(*object.textField, world, colour);
     } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
       sink_.DrawVideo(object.characterId, *video, object.ratio, world, colour);
     }
@@ -113,7 +117,8 @@ class Walker {
       }
     };
     if (object.children) {
-      for (const auto& [depth, child] : object.children->objects) {
+      for (const auto& [depth, held] : object.children->objects) {
+        const DisplayObject& child = *held;
         if (child.clipDepth > 0 || !child.visible) continue;
         const std::optional<SwfBounds> inner = Bounds(child, world * child.matrix);
         if (!inner) return std::nullopt;
@@ -122,6 +127,12 @@ class Walker {
           bounds.Add({inner->xMax, inner->yMax});
         }
       }
+    } else if (object.textField) {
+      // Fields that size themselves to their text may grow past their box.
+      if (object.textField->Definition().autoSize) return std::nullopt;
+      add(object.textField->Definition().bounds, world);
+    } else if (object.character == nullptr) {
+      return bounds;
     } else if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
       add(shape->geometry->bounds, world);
     } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
@@ -133,10 +144,6 @@ class Walker {
                    [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba) { add(glyph.bounds, at); });
     } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
       return std::nullopt;
-    } else if (const auto* edit = std::get_if<EditTextCharacter>(object.character)) {
-      // Fields that size themselves to their text may grow past their box.
-      if (edit->field.autoSize) return std::nullopt;
-      add(edit->field.bounds, world);
     } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
       SwfBounds frame;
       frame.Add({0, 0});
@@ -172,7 +179,7 @@ class Walker {
                       axis(p.y, content->yMin, content->yMax, grid.yMin, grid.yMax, own.d)};
     };
     for (const auto& entry : object.children->objects) {
-      const DisplayObject& child = entry.second;
+      const DisplayObject& child = *entry.second;
       if (child.clipDepth > 0 || !child.visible) continue;
       const ColorTransform childColour = child.colourTransform.Then(colour);
       const auto* shape = std::get_if<ShapeCharacter>(child.character);
@@ -216,12 +223,14 @@ class Walker {
   // A mask is the union of the fills of everything it holds, whatever their colours.
   void CollectMask(const DisplayObject& object, const SwfMatrix& world, std::vector<MaskPiece>& mask) {
     if (object.children) {
-      for (const auto& [depth, child] : object.children->objects) {
+      for (const auto& [depth, held] : object.children->objects) {
+        const DisplayObject& child = *held;
         const SwfMatrix childWorld = world * child.matrix;
         if (child.clipDepth == 0 && child.visible && childWorld.IsUsable()) CollectMask(child, childWorld, mask);
       }
       return;
     }
+    if (object.character == nullptr) return;
     if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
       mask.push_back({shape->geometry, shape->geometry.get(), world, ShapeKey{object.characterId, 0}});
     } else if (std::holds_alternative<MorphCharacter>(*object.character)) {

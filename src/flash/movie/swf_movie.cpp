@@ -102,9 +102,18 @@ Status SwfMovie::Load(TSWFFile& file, const Status& loaded) {
   height_ = std::max(0.0, static_cast<double>(frame.YMax) - frame.YMin);
   truncated_ = !loaded;
   rootBuilder_ = std::make_unique<TimelineBuilder>(version_);
-  for (const auto& tag : file.Tags) {
-    const Bytes body = BodyOf(*tag);
-    AddTag(tag->TagCode, body);
+  // Bodies as the file holds them, up to the End tag: scripts must keep the bytes their jumps
+  // count, and a tag the format library refuses does not end what the player shows.
+  const std::size_t frameHeader = file.Data.empty() ? 0 : (5 + 4 * (file.Data[0] >> 3) + 7) / 8 + 4;
+  if (frameHeader > 0 && frameHeader <= file.Data.size()) {
+    for (const RawTag& tag : SplitTags(std::span<const std::uint8_t>(file.Data).subspan(frameHeader))) {
+      AddTag(tag.code, tag.body);
+    }
+  } else {
+    for (const auto& tag : file.Tags) {
+      const Bytes body = BodyOf(*tag);
+      AddTag(tag->TagCode, body);
+    }
   }
   root_ = rootBuilder_->Finish();
   rootBuilder_.reset();
@@ -173,8 +182,27 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
       case kPlaceObject4:
       case kRemoveObject:
       case kRemoveObject2:
+      case kDoAction:
+      case kDoInitAction:
+      case kFrameLabel:
         rootBuilder_->Add({code, body});
         break;
+      case kFileAttributes:
+        if (!body.empty() && (body[0] & 0x08)) actionScript3_ = true;
+        break;
+      case kDoAbc:
+      case kDoAbc2:
+        actionScript3_ = true;
+        break;
+      case kExportAssets: {
+        for (std::size_t count = in.U16(); count > 0; --count) {
+          const std::uint16_t id = in.U16();
+          std::string name;
+          for (std::uint8_t c = in.U8(); c != 0; c = in.U8()) name.push_back(static_cast<char>(c));
+          exports_.emplace(std::move(name), id);
+        }
+        break;
+      }
       case kSetBackgroundColor:
         if (!backgroundSet_) background_ = in.Rgb();
         backgroundSet_ = true;
@@ -330,6 +358,11 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
 const Character* SwfMovie::Find(std::uint16_t id) const {
   const auto found = characters_.find(id);
   return found == characters_.end() ? nullptr : &found->second;
+}
+
+std::uint16_t SwfMovie::Exported(const std::string& name) const {
+  const auto found = exports_.find(name);
+  return found == exports_.end() ? 0 : found->second;
 }
 
 GeometryHandle SwfMovie::MorphGeometry(std::uint16_t id, std::uint16_t ratio) const {

@@ -132,6 +132,10 @@ class SwfMovie {
 
   const Timeline& Root() const { return root_; }
   const Character* Find(std::uint16_t id) const;
+  // The character a linkage name exports; 0 when none does.
+  std::uint16_t Exported(const std::string& name) const;
+  // Movies for ActionScript 3 carry scripts our player does not run.
+  bool ActionScript3() const { return actionScript3_; }
 
   // The shape of a morph character at `ratio` (0 = start, 65535 = end); none for other ids.
   GeometryHandle MorphGeometry(std::uint16_t id, std::uint16_t ratio) const;
@@ -160,6 +164,8 @@ class SwfMovie {
   SwfRgba background_{255, 255, 255, 255};
   bool backgroundSet_ = false;
   bool truncated_ = false;
+  bool actionScript3_ = false;
+  std::map<std::string, std::uint16_t> exports_;
   Bytes jpegTables_;
   std::unordered_map<std::uint16_t, Character> characters_;
   std::vector<std::pair<std::uint16_t, std::vector<ColorTransform>>> buttonTransforms_;

@@ -5,7 +5,10 @@
 namespace vela {
 
 TextField::TextField(const EditTextDefinition& definition)
-    : definition_(&definition), border_(definition.border), background_(definition.border) {
+    : definition_(&definition),
+      variable_(definition.variableName),
+      border_(definition.border),
+      background_(definition.border) {
   // The definition's text is UTF-8 already: older movies' bytes were widened when read.
   if (definition.html) {
     SetHtmlText(definition.initialText);

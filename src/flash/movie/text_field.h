@@ -17,8 +17,9 @@ class TextField {
   explicit TextField(const EditTextDefinition& definition);
 
   const EditTextDefinition& Definition() const { return *definition_; }
-  // UTF-8; empty when the field is bound to no variable.
-  const std::string& VariableName() const { return definition_->variableName; }
+  // UTF-8; empty when the field is bound to no variable. Scripts may bind it to another.
+  const std::string& VariableName() const { return variable_; }
+  void SetVariableName(const std::string& name) { variable_ = name; }
 
   // UTF-8 text. Setting plain text on an HTML field shows it as it is; reading the text of an
   // HTML field gives its characters without the markup.
@@ -52,6 +53,7 @@ class TextField {
 
  private:
   const EditTextDefinition* definition_;
+  std::string variable_;
   std::u32string source_;
   bool html_ = false;
   int scroll_ = 1;

@@ -32,6 +32,9 @@ class FlashPlayer {
     return CaptureFrame(folder, movieFrame, fileIndex);
   }
   virtual Status FinishFrames() { return Status::Ok(); }
+  // What the movie's scripts noted since the last call (a limit reached, a link not opened),
+  // each kind once, for the conversion log.
+  virtual std::vector<std::string> TakeScriptNotes() { return {}; }
 };
 
 // folder + "swf" + the number fileIndex + 1 with six digits (more when needed) + ".jpg".

@@ -21,6 +21,8 @@ bool Tfrm09_SwfCtl::CreateFlashControl() {
   try {
     FlashCtl = std::make_unique<TSwfPlayer>();
     FlashCtl->SetSize({width_, height_});
+    scriptNotes_.clear();
+    FlashCtl->SetOnScriptNote([this](const std::string& note) { scriptNotes_.push_back(note); });
     FlashReady = true;
   } catch (const std::bad_alloc&) {
     FlashCtl.reset();

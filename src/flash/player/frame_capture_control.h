@@ -33,6 +33,7 @@ class Tfrm09_SwfCtl final : public FlashPlayer {
   std::vector<std::string> LeftOutContent() const override;
   Status QueueFrame(const std::string& folder, int movieFrame, int fileIndex) override;
   Status FinishFrames() override;
+  std::vector<std::string> TakeScriptNotes() override { return std::move(scriptNotes_); }
 
   // The player and whether its last creation succeeded; the capture canvas.
   std::unique_ptr<TSwfPlayer> FlashCtl;
@@ -44,6 +45,7 @@ class Tfrm09_SwfCtl final : public FlashPlayer {
   // The player's picture of the frame, in ctlImg.
   Status Render(int movieFrame);
 
+  std::vector<std::string> scriptNotes_;
   int width_ = kDesignWidth;
   int height_ = kDesignHeight;
   std::unique_ptr<JpegWriterPool> writers_;  // made by the first queued frame

@@ -35,7 +35,12 @@ Status TSwfPlayer::LoadMovieFromMemory(std::span<const std::uint8_t> data) {
 Status TSwfPlayer::Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const std::string& path) {
   if (!loaded) return loaded;
   movie_ = std::move(movie);
-  stage_ = std::make_unique<SwfStage>(*movie_);
+  script::ScriptHost host;
+  host.note = [this](const std::string& note) {
+    if (onScriptNote_) onScriptNote_(note);
+  };
+  scripts_ = std::make_unique<script::MovieScripts>(*movie_, std::move(host), scriptLimits_);
+  stage_ = &scripts_->Stage();
   path_ = path;
   FrameChanged();
   return Status::Ok();
@@ -43,7 +48,8 @@ Status TSwfPlayer::Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const s
 
 void TSwfPlayer::UnloadMovie() {
   timer_.stop();
-  stage_.reset();
+  stage_ = nullptr;
+  scripts_.reset();
   movie_.reset();
   cache_.Clear();
   path_.clear();
@@ -71,9 +77,9 @@ QColor TSwfPlayer::BackgroundColor() const {
 
 void TSwfPlayer::GotoFrame(int frame) {
   if (!stage_) return;
-  const int before = stage_->CurrentFrame();
+  const int before = stage_->Tick();
   stage_->GotoFrame(frame);
-  if (stage_->CurrentFrame() != before) FrameChanged();
+  if (stage_->Tick() != before) FrameChanged();
 }
 
 int TSwfPlayer::CurrentFrame() const { return stage_ ? stage_->CurrentFrame() : 0; }

@@ -22,7 +22,10 @@
 //   SetOnFrameChanged(f) called with the new frame whenever the shown frame changes
 //   LeftOutContent()     what of the movie could not be drawn, for the conversion log
 //
-// Scripts are not run. Used from the thread that owns it (the user-interface thread).
+// The movie's scripts run as it plays; frame n is the picture after n + 1 ticks from the start.
+//   SetOnScriptNote(f)   called once per kind of note about the scripts (a limit reached, a
+//                        link not opened), for the conversion log
+// Used from the thread that owns it (the user-interface thread).
 
 #include <QImage>
 #include <QSize>
@@ -36,6 +39,7 @@
 #include "core/result.h"
 #include "flash/movie/display_list.h"
 #include "flash/player/qpainter_backend.h"
+#include "flash/script/movie_scripts.h"
 
 namespace vela {
 
@@ -85,6 +89,9 @@ class TSwfPlayer {
   void RenderInto(QImage& target) const;
 
   void SetOnFrameChanged(std::function<void(int)> callback) { onFrameChanged_ = std::move(callback); }
+  void SetOnScriptNote(std::function<void(const std::string&)> callback) { onScriptNote_ = std::move(callback); }
+  // Limits for the scripts of movies loaded from now on.
+  void SetScriptLimits(const script::ScriptLimits& limits) { scriptLimits_ = limits; }
 
   // Content of the movie that cannot be drawn, one line per kind: what the movie holds that no
   // part of the player draws, and what the pictures so far met and could not draw.
@@ -95,7 +102,8 @@ class TSwfPlayer {
   void FrameChanged();
 
   std::unique_ptr<SwfMovie> movie_;
-  std::unique_ptr<SwfStage> stage_;
+  std::unique_ptr<script::MovieScripts> scripts_;
+  SwfStage* stage_ = nullptr;
   std::string path_;
   int scaleMode_ = kShowAll;
   bool highQuality_ = true;
@@ -103,6 +111,8 @@ class TSwfPlayer {
   QTimer timer_;
   mutable PaintCache cache_;
   std::function<void(int)> onFrameChanged_;
+  std::function<void(const std::string&)> onScriptNote_;
+  script::ScriptLimits scriptLimits_;
 };
 
 }  // namespace vela

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "flash/movie/display_list.h"
+#include "flash/script/movie_scripts.h"
 #include "flash/sound/movie_sounds.h"
 #include "flash/sound/pcm16.h"
 #include "flash/sound/sound_follower.h"
@@ -43,19 +44,19 @@ int MovieSoundSource::FrameCount() const { return movie_->Root().FrameCount(); }
 std::unique_ptr<SoundMixer> MovieSoundSource::Follow(std::int64_t first, std::int64_t last, double frameRate,
                                                      int sampleRate, const std::function<bool(int percent)>& goOn) {
   auto mixer = std::make_unique<SoundMixer>(*sounds_, sampleRate, frameRate, first);
-  SwfStage stage(*movie_);
   SoundFollower follower(*movie_, *sounds_, *mixer);
-  stage.SetListener(&follower);
-  for (std::int64_t tick = 0; tick <= last; ++tick) {
+  // The movie plays with its scripts, as its pictures do: they steer the timelines and start
+  // sounds of their own.
+  script::ScriptHost host;
+  host.sounds = &follower;
+  follower.SetTick(0);
+  script::MovieScripts scripts(*movie_, std::move(host), {}, &follower);
+  for (std::int64_t tick = 1; tick <= last; ++tick) {
     follower.SetTick(tick);
-    if (tick == 0) {
-      stage.Restart();
-    } else {
-      stage.NextFrame();
-    }
+    scripts.Stage().NextFrame();
     if (tick % kTicksPerCheck == 0 && goOn && !goOn(static_cast<int>(tick * 100 / (last + 1)))) return nullptr;
   }
-  stage.SetListener(nullptr);
+  scripts.Stage().SetListener(nullptr);
   return mixer;
 }
 

@@ -149,6 +149,11 @@ std::optional<std::uint16_t> MovieSounds::IdOfName(const std::string& name) cons
   return found->second;
 }
 
-bool MovieSounds::Silent() const { return root_.Silent() && sprites_.empty(); }
+bool MovieSounds::Silent() const {
+  // A sound exported by name may be started by a script.
+  const bool named = std::any_of(names_.begin(), names_.end(),
+                                 [this](const auto& entry) { return definitions_.contains(entry.second); });
+  return root_.Silent() && sprites_.empty() && !named;
+}
 
 }  // namespace vela

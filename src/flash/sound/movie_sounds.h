@@ -33,7 +33,7 @@ class MovieSounds {
   const SoundDefinition* Definition(std::uint16_t id) const;
   // The sound exported or bound to a class under `name` (attachSound, StartSound2).
   std::optional<std::uint16_t> IdOfName(const std::string& name) const;
-  // No timeline starts or streams any sound.
+  // No timeline starts or streams any sound, and no defined sound is exported for scripts.
   bool Silent() const;
 
  private:

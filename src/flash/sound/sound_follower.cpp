@@ -1,5 +1,7 @@
 #include "flash/sound/sound_follower.h"
 
+#include <algorithm>
+
 #include "flash/sound/movie_sounds.h"
 #include "flash/sound/sound_mixer.h"
 
@@ -23,5 +25,26 @@ void SoundFollower::FrameEntered(const DisplayContainer& container) {
 }
 
 void SoundFollower::Left(const DisplayContainer& container) { mixer_.StreamEnded(tick_, &container); }
+
+std::optional<std::uint16_t> SoundFollower::IdOfName(const std::string& name) const {
+  const auto id = sounds_.IdOfName(name);
+  if (!id || sounds_.Definition(*id) == nullptr) return std::nullopt;
+  return id;
+}
+
+void SoundFollower::Start(std::uint16_t id, double offsetSeconds, int loops) {
+  SoundInfo info;
+  // In and out points count samples at 44.1 kHz.
+  const double in = std::min(offsetSeconds * 44100.0, 4294967295.0);
+  if (in > 0) info.inPoint = static_cast<std::uint32_t>(in);
+  info.loops = static_cast<std::uint16_t>(std::clamp(loops, 1, 65535));
+  mixer_.StartSound(tick_, id, info);
+}
+
+void SoundFollower::Stop(std::uint16_t id) { mixer_.StopSound(tick_, id); }
+
+void SoundFollower::StopAll() { mixer_.StopAllSounds(tick_); }
+
+void SoundFollower::SetVolume(double percent) { mixer_.SetVolumeFrom(tick_, percent / 100.0); }
 
 }  // namespace vela

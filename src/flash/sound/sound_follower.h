@@ -9,13 +9,14 @@
 #include <cstdint>
 
 #include "flash/movie/display_list.h"
+#include "flash/script/script_sounds.h"
 
 namespace vela {
 
 class MovieSounds;
 class SoundMixer;
 
-class SoundFollower : public StageListener {
+class SoundFollower : public StageListener, public script::ScriptSounds {
  public:
   SoundFollower(const SwfMovie& movie, const MovieSounds& sounds, SoundMixer& mixer)
       : movie_(movie), sounds_(sounds), mixer_(mixer) {}
@@ -24,6 +25,12 @@ class SoundFollower : public StageListener {
 
   void FrameEntered(const DisplayContainer& container) override;
   void Left(const DisplayContainer& container) override;
+
+  std::optional<std::uint16_t> IdOfName(const std::string& name) const override;
+  void Start(std::uint16_t id, double offsetSeconds, int loops) override;
+  void Stop(std::uint16_t id) override;
+  void StopAll() override;
+  void SetVolume(double percent) override;
 
  private:
   const SwfMovie& movie_;

@@ -89,6 +89,14 @@ void SoundMixer::StopAllSounds(std::int64_t tick) {
   for (auto& [instance, state] : playing_) state.voice = -1;
 }
 
+void SoundMixer::SetVolumeFrom(std::int64_t tick, double volume) {
+  const std::int64_t at = FrameOfTick(tick);
+  const float level = static_cast<float>(std::clamp(volume, 0.0, 1.0));
+  // Ticks only move on, but a later step at the same frame replaces the earlier one.
+  while (!volumeSteps_.empty() && volumeSteps_.back().first >= at) volumeSteps_.pop_back();
+  volumeSteps_.emplace_back(at, level);
+}
+
 const SoundMixer::DecodedStream* SoundMixer::Stream(const TimelineSounds& timeline) {
   if (const auto found = streams_.find(&timeline); found != streams_.end()) return found->second.get();
   std::unique_ptr<DecodedStream> decoded;
@@ -181,11 +189,18 @@ void SoundMixer::MixVoice(const Voice& voice, std::int64_t from, std::span<float
   const float* samples = voice.pcm->samples.data();
   const auto& envelope = voice.envelope;
   std::size_t segment = 0;  // the envelope point at or after the position
+  // The volume step in force: the last one at or before the frame.
+  std::size_t step = static_cast<std::size_t>(
+      std::upper_bound(volumeSteps_.begin(), volumeSteps_.end(), first,
+                       [](std::int64_t frame, const auto& change) { return frame < change.first; }) -
+      volumeSteps_.begin());
   for (std::int64_t frame = first; frame < last; ++frame) {
     const std::int64_t played = frame - voice.start;
     const std::int64_t source = voice.from + played % length;
-    float left = volume_;
-    float right = volume_;
+    while (step < volumeSteps_.size() && volumeSteps_[step].first <= frame) ++step;
+    const float level = step == 0 ? 1.0f : volumeSteps_[step - 1].second;
+    float left = volume_ * level;
+    float right = volume_ * level;
     if (!envelope.empty()) {
       while (segment < envelope.size() && envelope[segment].position44 <= played) ++segment;
       if (segment == 0) {

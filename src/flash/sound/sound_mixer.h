@@ -35,6 +35,9 @@ class SoundMixer {
   void StopAllSounds(std::int64_t tick);
   // The global volume, 1 for full; applies to the whole mix.
   void SetVolume(double volume) { volume_ = static_cast<float>(volume); }
+  // The volume of every sound from `tick` on, playing or started later (a script's
+  // Sound.setVolume), 1 for full; the global volume applies on top of it.
+  void SetVolumeFrom(std::int64_t tick, double volume);
 
   // `instance`, a playing copy of `timeline`, entered `frame` at `tick`: its stream sound starts
   // with the frame's block, goes on while the frames follow each other, and stops on a jump.
@@ -83,6 +86,7 @@ class SoundMixer {
   double frameRate_;
   std::int64_t firstTick_;
   float volume_ = 1;
+  std::vector<std::pair<std::int64_t, float>> volumeSteps_;  // output frame, volume from there on
   std::vector<Voice> voices_;
   std::map<std::uint16_t, std::shared_ptr<const PcmSound>> decoded_;
   std::map<const TimelineSounds*, std::unique_ptr<DecodedStream>> streams_;

@@ -1,0 +1,198 @@
+// MovieClip's methods: timeline control, clips and text fields made and removed by scripts,
+// depths, bounds.
+
+#include <algorithm>
+#include <cmath>
+
+#include "flash/script/vm.h"
+
+namespace vela::script {
+
+namespace {
+
+Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
+
+DisplayObject* ClipOfValue(const Value& self) {
+  if (!self.IsObject() || self.object->kind != ObjectKind::Clip) return nullptr;
+  DisplayObject* clip = static_cast<ClipObject*>(self.object)->clip.get();
+  return clip->removed ? nullptr : clip;
+}
+
+void Goto(Vm& vm, const Value& self, const Value& frame, bool play) {
+  DisplayObject* clip = ClipOfValue(self);
+  int number = 0;
+  if (!vm.ResolveFrame(clip, frame, number)) return;
+  clip->children->playing = play;
+  vm.Stage().GotoClipFrame(*clip, number);
+}
+
+bool ValidDepth(double depth) { return std::isfinite(depth) && depth >= -16384 && depth <= 2130690045; }
+
+SwfMatrix WorldMatrix(const DisplayObject& clip) {
+  SwfMatrix matrix = clip.matrix;
+  for (const DisplayObject* at = clip.parent; at != nullptr; at = at->parent) matrix = at->matrix * matrix;
+  return matrix;
+}
+
+}  // namespace
+
+void InstallClipMethods(Vm& vm) {
+  Object* proto = vm.ClipPrototype();
+  auto method = [&](const std::string& name, NativeFunction function) {
+    proto->Define(vm.Key(name), name, Value(vm.MakeNative(std::move(function))), kDontEnum);
+  };
+  FunctionObject* constructor = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
+  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
+  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
+  vm.Global()->Define(vm.Key("MovieClip"), "MovieClip", Value(constructor), kDontEnum);
+
+  method("play", [](Vm&, Value self, std::vector<Value>&) {
+    if (DisplayObject* clip = ClipOfValue(self); clip && clip->IsSprite()) clip->children->playing = true;
+    return Value();
+  });
+  method("stop", [](Vm&, Value self, std::vector<Value>&) {
+    if (DisplayObject* clip = ClipOfValue(self); clip && clip->IsSprite()) clip->children->playing = false;
+    return Value();
+  });
+  method("gotoAndPlay", [](Vm& vm, Value self, std::vector<Value>& args) {
+    Goto(vm, self, Arg(args, 0), true);
+    return Value();
+  });
+  method("gotoAndStop", [](Vm& vm, Value self, std::vector<Value>& args) {
+    Goto(vm, self, Arg(args, 0), false);
+    return Value();
+  });
+  method("nextFrame", [](Vm& vm, Value self, std::vector<Value>&) {
+    if (DisplayObject* clip = ClipOfValue(self); clip && clip->IsSprite()) {
+      Goto(vm, self, Value(clip->children->frame + 2), false);
+    }
+    return Value();
+  });
+  method("prevFrame", [](Vm& vm, Value self, std::vector<Value>&) {
+    if (DisplayObject* clip = ClipOfValue(self); clip && clip->IsSprite()) {
+      Goto(vm, self, Value(clip->children->frame), false);
+    }
+    return Value();
+  });
+  method("duplicateMovieClip", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = ClipOfValue(self);
+    const double depth = vm.ToNumber(Arg(args, 1));
+    if (clip == nullptr || !ValidDepth(depth)) return Value();
+    DisplayObject* made = vm.Stage().Duplicate(*clip, static_cast<int>(depth), vm.ToString(Arg(args, 0)));
+    if (made == nullptr) return Value();
+    const Value init = Arg(args, 2);
+    ClipObject* object = vm.ClipOf(*made);
+    if (init.IsObject()) {
+      init.object->ForEachOwn([&](Property& property) { vm.SetMember(object, property.name, property.value); });
+    }
+    return Value(static_cast<Object*>(object));
+  });
+  method("removeMovieClip", [](Vm& vm, Value self, std::vector<Value>&) {
+    DisplayObject* clip = ClipOfValue(self);
+    if (clip && clip->depth >= kScriptDepthOffset) vm.Stage().Remove(*clip);
+    return Value();
+  });
+  method("attachMovie", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = ClipOfValue(self);
+    const double depth = vm.ToNumber(Arg(args, 2));
+    if (clip == nullptr || !ValidDepth(depth)) return Value();
+    const std::uint16_t id = vm.Stage().Movie().Exported(vm.ToString(Arg(args, 0)));
+    if (id == 0) return Value();
+    DisplayObject* made = vm.Stage().PlaceCharacter(*clip, id, static_cast<int>(depth), vm.ToString(Arg(args, 1)));
+    if (made == nullptr) return Value();
+    ClipObject* object = vm.ClipOf(*made);
+    const Value init = Arg(args, 3);
+    if (init.IsObject()) {
+      init.object->ForEachOwn([&](Property& property) { vm.SetMember(object, property.name, property.value); });
+    }
+    return Value(static_cast<Object*>(object));
+  });
+  method("createEmptyMovieClip", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = ClipOfValue(self);
+    const double depth = vm.ToNumber(Arg(args, 1));
+    if (clip == nullptr || !ValidDepth(depth)) return Value();
+    DisplayObject* made = vm.Stage().PlaceEmpty(*clip, static_cast<int>(depth), vm.ToString(Arg(args, 0)));
+    return made ? Value(static_cast<Object*>(vm.ClipOf(*made))) : Value();
+  });
+  method("createTextField", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = ClipOfValue(self);
+    const double depth = vm.ToNumber(Arg(args, 1));
+    if (clip == nullptr || !ValidDepth(depth)) return Value();
+    double box[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      box[i] = vm.ToNumber(Arg(args, i + 2));
+      if (!std::isfinite(box[i])) return Value();
+      box[i] = std::clamp(box[i], -1e6, 1e6) * 20;
+    }
+    // A new field: no border, black 12-point text in the serif device font.
+    auto definition = std::make_shared<EditTextDefinition>();
+    definition->bounds.Add({0, 0});
+    definition->bounds.Add({std::max(0.0, box[2]), std::max(0.0, box[3])});
+    definition->fontClass = "Times New Roman";
+    DisplayObject* made = vm.Stage().PlaceTextField(*clip, static_cast<int>(depth), vm.ToString(Arg(args, 0)),
+                                                    std::move(definition), SwfMatrix::Translation(box[0], box[1]));
+    if (made == nullptr) return Value();
+    ClipObject* object = vm.ClipOf(*made);
+    // Players before version 8 give nothing back.
+    return vm.Version() >= 8 ? Value(static_cast<Object*>(object)) : Value();
+  });
+  method("getDepth", [](Vm&, Value self, std::vector<Value>&) {
+    DisplayObject* clip = ClipOfValue(self);
+    return clip ? Value(clip->depth - kScriptDepthOffset) : Value();
+  });
+  method("getNextHighestDepth", [](Vm&, Value self, std::vector<Value>&) {
+    DisplayObject* clip = ClipOfValue(self);
+    if (clip == nullptr || !clip->children) return Value();
+    int highest = -1;
+    for (const auto& [depth, child] : clip->children->objects) highest = std::max(highest, depth - kScriptDepthOffset);
+    return Value(highest + 1);
+  });
+  method("swapDepths", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = ClipOfValue(self);
+    if (clip == nullptr) return Value();
+    const Value other = Arg(args, 0);
+    if (DisplayObject* with = ClipOfValue(other)) {
+      if (with->parent == clip->parent) vm.Stage().SwapDepth(*clip, with->depth - kScriptDepthOffset);
+    } else {
+      const double depth = vm.ToNumber(other);
+      if (ValidDepth(depth)) vm.Stage().SwapDepth(*clip, static_cast<int>(depth));
+    }
+    return Value();
+  });
+  method("getBytesLoaded", [](Vm&, Value, std::vector<Value>&) { return Value(1000); });
+  method("getBytesTotal", [](Vm&, Value, std::vector<Value>&) { return Value(1000); });
+  for (const char* name : {"startDrag", "stopDrag", "setMask", "loadMovie", "loadVariables", "unloadMovie", "getURL"}) {
+    method(name, [name = std::string(name)](Vm& vm, Value, std::vector<Value>&) {
+      if (name.rfind("load", 0) == 0 || name == "getURL") {
+        vm.Note("The movie asked to open a web address or load a file; nothing was opened.");
+      }
+      return Value();
+    });
+  }
+  method("localToGlobal", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = ClipOfValue(self);
+    const Value point = Arg(args, 0);
+    if (clip == nullptr || !point.IsObject()) return Value();
+    const SwfMatrix world = WorldMatrix(*clip);
+    const SwfPoint mapped = world.Map(
+        {vm.ToNumber(vm.GetMember(point.object, "x")) * 20, vm.ToNumber(vm.GetMember(point.object, "y")) * 20});
+    vm.SetMember(point.object, "x", Value(mapped.x / 20));
+    vm.SetMember(point.object, "y", Value(mapped.y / 20));
+    return Value();
+  });
+  method("globalToLocal", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = ClipOfValue(self);
+    const Value point = Arg(args, 0);
+    if (clip == nullptr || !point.IsObject()) return Value();
+    const SwfMatrix m = WorldMatrix(*clip);
+    const double determinant = m.a * m.d - m.b * m.c;
+    if (determinant == 0) return Value();
+    const double x = vm.ToNumber(vm.GetMember(point.object, "x")) * 20 - m.tx;
+    const double y = vm.ToNumber(vm.GetMember(point.object, "y")) * 20 - m.ty;
+    vm.SetMember(point.object, "x", Value((m.d * x - m.c * y) / determinant / 20));
+    vm.SetMember(point.object, "y", Value((-m.b * x + m.a * y) / determinant / 20));
+    return Value();
+  });
+}
+
+}  // namespace vela::script

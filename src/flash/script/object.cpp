@@ -1,0 +1,94 @@
+#include "flash/script/object.h"
+
+#include <algorithm>
+
+#include "flash/movie/display_list.h"
+
+namespace vela::script {
+
+Property* Object::Own(const std::string& key) {
+  const auto found = index_.find(key);
+  return found == index_.end() ? nullptr : &properties_[found->second];
+}
+
+Property& Object::Define(const std::string& key, const std::string& name, Value value, std::uint8_t flags) {
+  if (Property* existing = Own(key)) {
+    existing->value = std::move(value);
+    existing->getter = existing->setter = nullptr;
+    existing->flags = flags;
+    return *existing;
+  }
+  // Deleted slots are reused once they make up half the list.
+  if (properties_.size() > 16 && properties_.size() > 2 * index_.size()) {
+    std::erase_if(properties_, [](const Property& property) { return property.deleted; });
+    index_.clear();
+    for (std::size_t i = 0; i < properties_.size(); ++i) {
+      index_.emplace(properties_[i].key, i);
+    }
+  }
+  index_.emplace(key, properties_.size());
+  Property property;
+  property.key = key;
+  property.name = name;
+  property.value = std::move(value);
+  property.flags = flags;
+  properties_.push_back(std::move(property));
+  return properties_.back();
+}
+
+bool Object::Remove(const std::string& key) {
+  const auto found = index_.find(key);
+  if (found == index_.end()) return false;
+  Property& property = properties_[found->second];
+  if (property.flags & kDontDelete) return false;
+  property.deleted = true;
+  property.value = Value();
+  property.getter = property.setter = nullptr;
+  index_.erase(found);
+  return true;
+}
+
+void TraceValue(const Value& value, std::vector<Object*>& reachable) {
+  if (value.kind == Value::Kind::Object && value.object != nullptr) reachable.push_back(value.object);
+}
+
+void Object::Trace(std::vector<Object*>& reachable) {
+  if (proto) reachable.push_back(proto);
+  for (const Property& property : properties_) {
+    if (property.deleted) continue;
+    TraceValue(property.value, reachable);
+    if (property.getter) reachable.push_back(property.getter);
+    if (property.setter) reachable.push_back(property.setter);
+  }
+}
+
+void FunctionObject::Trace(std::vector<Object*>& reachable) {
+  Object::Trace(reachable);
+  if (script) {
+    for (Object* scope : script->scope) reachable.push_back(scope);
+  }
+}
+
+void ArrayObject::Trace(std::vector<Object*>& reachable) {
+  Object::Trace(reachable);
+  for (const Value& item : items) TraceValue(item, reachable);
+}
+
+ClipObject::~ClipObject() {
+  if (clip && clip->scriptObject == this) clip->scriptObject = nullptr;
+}
+
+void Heap::Collect(const std::vector<Object*>& roots) {
+  for (auto& object : objects_) object->marked = false;
+  std::vector<Object*> pending(roots.begin(), roots.end());
+  while (!pending.empty()) {
+    Object* object = pending.back();
+    pending.pop_back();
+    if (object == nullptr || object->marked) continue;
+    object->marked = true;
+    object->Trace(pending);
+  }
+  std::erase_if(objects_, [](const std::unique_ptr<Object>& object) { return !object->marked; });
+}
+
+}  // namespace vela::script

@@ -1,0 +1,23 @@
+#pragma once
+// What the scripts' Sound objects play through: the movie's sound track, at the tick the stage
+// is at. Without one (pictures only), Sound objects keep their state and play nothing.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vela::script {
+
+class ScriptSounds {
+ public:
+  virtual ~ScriptSounds() = default;
+  // The sound exported under `name` (attachSound); none when the movie has no such sound.
+  virtual std::optional<std::uint16_t> IdOfName(const std::string& name) const = 0;
+  virtual void Start(std::uint16_t id, double offsetSeconds, int loops) = 0;
+  virtual void Stop(std::uint16_t id) = 0;
+  virtual void StopAll() = 0;
+  // 0 to 100 for every sound from now on, playing or not.
+  virtual void SetVolume(double percent) = 0;
+};
+
+}  // namespace vela::script

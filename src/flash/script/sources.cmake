@@ -1,0 +1,12 @@
+# Sources of the ActionScript runtime, shared by its library and the fuzz build.
+set(VELA_FLASH_SCRIPT_SOURCES
+  clip_methods.cpp
+  globals.cpp
+  interpreter.cpp
+  movie_scripts.cpp
+  object.cpp
+  sound_object.cpp
+  text_fields.cpp
+  value.cpp
+  vm.cpp)
+list(TRANSFORM VELA_FLASH_SCRIPT_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -1,0 +1,130 @@
+// TextField: the text fields of the stage as scripts see them (text, htmlText, variable), and
+// fields bound to a variable, which show its value after every tick's scripts.
+
+#include "flash/script/vm.h"
+
+namespace vela::script {
+
+namespace {
+
+// The text a field holds as its variable sees it: HTML fields give their markup.
+std::string FieldText(const TextField& field) { return field.Definition().html ? field.HtmlText() : field.Text(); }
+
+void Show(TextField& field, const std::string& text) {
+  if (field.Definition().html) {
+    if (!field.HoldsHtml() || field.HtmlText() != text) field.SetHtmlText(text);
+  } else if (field.HoldsHtml() || field.Text() != text) {
+    field.SetText(text);
+  }
+}
+
+}  // namespace
+
+void InstallTextField(Vm& vm) {
+  Object* proto = vm.TextFieldPrototype();
+  FunctionObject* constructor = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
+  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
+  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
+  vm.Global()->Define(vm.Key("TextField"), "TextField", Value(constructor), kDontEnum);
+}
+
+bool Vm::BoundVariable(DisplayObject& field, Object*& owner, std::string& name) {
+  const std::string& path = field.textField->VariableName();
+  if (path.empty() || field.parent == nullptr || field.removed) return false;
+  DisplayObject& timeline = *field.parent;
+  owner = nullptr;
+  if (const std::size_t colon = path.rfind(':'); colon != std::string::npos) {
+    // "/clip:name" and "clip:name"
+    if (DisplayObject* clip = ResolveTarget(&timeline, path.substr(0, colon))) owner = ClipOf(*clip);
+    name = path.substr(colon + 1);
+  } else if (const std::size_t dot = path.rfind('.'); dot != std::string::npos && dot > 0) {
+    // "_root.clip.name": each part a member of the one before, from the field's timeline.
+    Value at(static_cast<Object*>(ClipOf(timeline)));
+    std::size_t start = 0;
+    while (start < dot && at.IsObject()) {
+      const std::size_t next = std::min(path.find('.', start), dot);
+      at = Get(at, path.substr(start, next - start));
+      start = next + 1;
+    }
+    if (at.IsObject()) owner = at.object;
+    name = path.substr(dot + 1);
+  } else {
+    owner = ClipOf(timeline);
+    name = path;
+  }
+  return owner != nullptr && !name.empty();
+}
+
+void Vm::FieldPlaced(DisplayObject& field) {
+  if (!field.textField) return;
+  try {
+    Object* owner = nullptr;
+    std::string name;
+    if (!BoundVariable(field, owner, name)) return;
+    // An unset variable takes the field's text; a set one is shown.
+    const Value value = GetMember(owner, name);
+    if (value.IsUndefined()) {
+      SetMember(owner, name, Value(FieldText(*field.textField)));
+    } else {
+      Show(*field.textField, ToString(value));
+    }
+  } catch (const ScriptAbort& abort) {
+    Note("A script was stopped: " + abort.reason + "; the movie goes on.");
+  } catch (const ScriptThrow&) {
+  }
+  depth_ = 0;
+}
+
+void Vm::ShowBoundVariables() {
+  SwfStage::ForEach(stage_.RootClip(), [this](DisplayObject& object) {
+    if (!object.textField || object.textField->VariableName().empty()) return;
+    try {
+      Object* owner = nullptr;
+      std::string name;
+      if (!BoundVariable(object, owner, name)) return;
+      const Value value = GetMember(owner, name);
+      if (!value.IsUndefined()) Show(*object.textField, ToString(value));
+    } catch (const ScriptAbort& abort) {
+      Note("A script was stopped: " + abort.reason + "; the movie goes on.");
+    } catch (const ScriptThrow&) {
+    }
+    depth_ = 0;
+  });
+}
+
+bool Vm::FieldMember(DisplayObject& field, const std::string& key, Value& value) {
+  const TextField& text = *field.textField;
+  if (key == Key("text")) {
+    value = Value(text.Text());
+  } else if (key == Key("htmlText")) {
+    value = Value(text.HtmlText());
+  } else if (key == Key("variable")) {
+    value = text.VariableName().empty() ? Value(static_cast<Object*>(nullptr)) : Value(text.VariableName());
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool Vm::SetFieldMember(DisplayObject& field, const std::string& key, const Value& value) {
+  TextField& text = *field.textField;
+  if (key == Key("variable")) {
+    text.SetVariableName(value.IsNullish() ? std::string() : ToString(value));
+    FieldPlaced(field);
+    return true;
+  }
+  if (key != Key("text") && key != Key("htmlText")) return false;
+  const std::string content = Checked(ToString(value));
+  if (key == Key("text")) {
+    text.SetText(content);
+  } else {
+    text.SetHtmlText(content);
+  }
+  // A bound field writes what it now shows back to its variable.
+  Object* owner = nullptr;
+  std::string name;
+  if (BoundVariable(field, owner, name)) SetMember(owner, name, Value(FieldText(text)));
+  return true;
+}
+
+}  // namespace vela::script

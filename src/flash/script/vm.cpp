@@ -1,0 +1,864 @@
+#include "flash/script/vm.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "flash/script/frame.h"
+
+namespace vela::script {
+
+namespace {
+
+constexpr double kTwips = 20;
+
+}  // namespace
+
+Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
+    : stage_(stage), host_(std::move(host)), limits_(limits), version_(stage.Movie().Version()) {
+  objectPrototype_ = heap_.Make<Object>();
+  functionPrototype_ = heap_.Make<Object>();
+  functionPrototype_->proto = objectPrototype_;
+  global_ = heap_.Make<Object>();
+  global_->proto = objectPrototype_;
+  auto prototype = [&] {
+    Object* made = heap_.Make<Object>();
+    made->proto = objectPrototype_;
+    return made;
+  };
+  arrayPrototype_ = prototype();
+  clipPrototype_ = prototype();
+  stringPrototype_ = prototype();
+  numberPrototype_ = prototype();
+  booleanPrototype_ = prototype();
+  datePrototype_ = prototype();
+  textFieldPrototype_ = prototype();
+  script::InstallGlobals(*this);
+  script::InstallClipMethods(*this);
+  script::InstallSound(*this);
+  script::InstallTextField(*this);
+}
+
+Vm::~Vm() {
+  // Clips outlive the machine; they must not point at its objects.
+  std::vector<DisplayObject*> clips;
+  heap_.Clear();
+}
+
+void Vm::Note(const std::string& text) {
+  if (std::find(noted_.begin(), noted_.end(), text) != noted_.end()) return;
+  noted_.push_back(text);
+  if (host_.note) host_.note(text);
+}
+
+std::string Vm::Key(const std::string& name) const {
+  if (version_ >= 7) return name;
+  std::string key = name;
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+std::string Vm::Checked(std::string text) {
+  if (text.size() > limits_.stringBytes) throw ScriptAbort{"a script built a string larger than the limit"};
+  return text;
+}
+
+void Vm::CheckArray(std::size_t items) {
+  if (items > limits_.arrayItems) throw ScriptAbort{"a script built an array larger than the limit"};
+}
+
+double Vm::Random() {
+  // xorshift64*: the same numbers on every run of a movie.
+  seed_ ^= seed_ >> 12;
+  seed_ ^= seed_ << 25;
+  seed_ ^= seed_ >> 27;
+  return static_cast<double>((seed_ * 2685821657736338717ull) >> 11) / 9007199254740992.0;
+}
+
+Object* Vm::MakeObject() {
+  if (heap_.Count() > limits_.objects) throw ScriptAbort{"a script made more objects than the limit"};
+  Object* object = heap_.Make<Object>();
+  object->proto = objectPrototype_;
+  return object;
+}
+
+ArrayObject* Vm::MakeArray(std::vector<Value> items) {
+  CheckArray(items.size());
+  if (heap_.Count() > limits_.objects) throw ScriptAbort{"a script made more objects than the limit"};
+  ArrayObject* array = heap_.Make<ArrayObject>();
+  array->proto = arrayPrototype_;
+  array->items = std::move(items);
+  return array;
+}
+
+FunctionObject* Vm::MakeNative(NativeFunction function, int length) {
+  FunctionObject* made = heap_.Make<FunctionObject>();
+  made->proto = functionPrototype_;
+  made->native = std::move(function);
+  (void)length;
+  return made;
+}
+
+ClipObject* Vm::ClipOf(DisplayObject& clip) {
+  if (clip.scriptObject != nullptr) return static_cast<ClipObject*>(clip.scriptObject);
+  ClipObject* object = heap_.Make<ClipObject>();
+  object->proto = clip.textField ? textFieldPrototype_ : clipPrototype_;
+  object->clip = clip.shared_from_this();
+  clip.scriptObject = object;
+  return object;
+}
+
+void Vm::Collect(const std::vector<Object*>& extraRoots) {
+  std::vector<Object*> roots = extraRoots;
+  roots.insert(roots.end(),
+               {global_, objectPrototype_, functionPrototype_, arrayPrototype_, clipPrototype_, stringPrototype_,
+                numberPrototype_, booleanPrototype_, datePrototype_, textFieldPrototype_});
+  std::vector<DisplayObject*> clips;
+  auto addClip = [&](DisplayObject& clip) {
+    if (clip.scriptObject) roots.push_back(clip.scriptObject);
+    clips.push_back(&clip);
+  };
+  addClip(stage_.RootClip());
+  SwfStage::ForEach(stage_.RootClip(), addClip);
+  for (const Interval& interval : intervals_) {
+    TraceValue(interval.function, roots);
+    TraceValue(interval.self, roots);
+    for (const Value& arg : interval.args) TraceValue(arg, roots);
+  }
+  for (Frame* frame : frames_) frame->Trace(roots);
+  // Removed clips keep their objects while scripts still reach them; the others forget theirs.
+  heap_.Collect(roots);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Conversions
+
+double Vm::ToNumber(const Value& value) {
+  switch (value.kind) {
+    case Value::Kind::Undefined:
+    case Value::Kind::Null:
+      return version_ < 7 ? 0 : std::nan("");
+    case Value::Kind::Boolean:
+      return value.boolean ? 1 : 0;
+    case Value::Kind::Number:
+      return value.number;
+    case Value::Kind::String:
+      return StringNumber(value.string, version_);
+    case Value::Kind::Object: {
+      if (value.object->kind == ObjectKind::Clip) return std::nan("");
+      const Value primitive = ToPrimitive(value, false);
+      if (primitive.IsObject()) return std::nan("");
+      if (primitive.IsUndefined()) return std::nan("");
+      return ToNumber(primitive);
+    }
+  }
+  return std::nan("");
+}
+
+std::string Vm::ToString(const Value& value) {
+  switch (value.kind) {
+    case Value::Kind::Undefined:
+      return version_ >= 7 ? "undefined" : "";
+    case Value::Kind::Null:
+      return "null";
+    case Value::Kind::Boolean:
+      return value.boolean ? "true" : "false";
+    case Value::Kind::Number:
+      return NumberText(value.number);
+    case Value::Kind::String:
+      return value.string;
+    case Value::Kind::Object: {
+      if (value.object->kind == ObjectKind::Clip) {
+        const auto& clip = static_cast<ClipObject*>(value.object)->clip;
+        return clip->removed ? std::string() : TargetPath(*clip);
+      }
+      const Value primitive = ToPrimitive(value, true);
+      if (primitive.IsObject())
+        return primitive.object->kind == ObjectKind::Function ? "[type Function]" : "[object Object]";
+      return ToString(primitive);
+    }
+  }
+  return {};
+}
+
+bool Vm::ToBoolean(const Value& value) const {
+  switch (value.kind) {
+    case Value::Kind::Boolean:
+      return value.boolean;
+    case Value::Kind::Number:
+      return !std::isnan(value.number) && value.number != 0;
+    case Value::Kind::String:
+      if (version_ >= 7) return !value.string.empty();
+      {
+        const double number = StringNumber(value.string, version_);
+        return !std::isnan(number) && number != 0;
+      }
+    case Value::Kind::Object:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Value Vm::ToPrimitive(const Value& value, bool preferString) {
+  if (!value.IsObject()) return value;
+  Object* object = value.object;
+  if (object->kind == ObjectKind::Primitive && !static_cast<PrimitiveObject*>(object)->isDate) {
+    // Wrapped values convert through their methods, which movies may replace.
+  }
+  const char* first = preferString ? "toString" : "valueOf";
+  const char* second = preferString ? "valueOf" : "toString";
+  for (const char* name : {first, second}) {
+    const Value method = GetMember(object, name);
+    if (method.IsObject() && method.object->kind == ObjectKind::Function) {
+      Value result = Call(method, value, {});
+      if (!result.IsObject()) return result;
+      if (!preferString) return result;  // valueOf giving an object stays an object
+    }
+    if (!preferString) break;
+  }
+  if (preferString) return value;
+  return Value();
+}
+
+Object* Vm::ToObject(const Value& value) {
+  switch (value.kind) {
+    case Value::Kind::Object:
+      return value.object;
+    case Value::Kind::String:
+    case Value::Kind::Number:
+    case Value::Kind::Boolean: {
+      PrimitiveObject* wrapper = heap_.Make<PrimitiveObject>();
+      wrapper->primitive = value;
+      wrapper->proto = value.kind == Value::Kind::String   ? stringPrototype_
+                       : value.kind == Value::Kind::Number ? numberPrototype_
+                                                           : booleanPrototype_;
+      return wrapper;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+std::string Vm::TypeOf(const Value& value) const {
+  switch (value.kind) {
+    case Value::Kind::Undefined:
+      return "undefined";
+    case Value::Kind::Null:
+      return "null";
+    case Value::Kind::Boolean:
+      return "boolean";
+    case Value::Kind::Number:
+      return "number";
+    case Value::Kind::String:
+      return "string";
+    case Value::Kind::Object:
+      if (value.object->kind == ObjectKind::Function) return "function";
+      if (value.object->kind == ObjectKind::Clip) {
+        return static_cast<ClipObject*>(value.object)->clip->textField ? "object" : "movieclip";
+      }
+      return "object";
+  }
+  return "undefined";
+}
+
+bool Vm::StrictEquals(const Value& a, const Value& b) const {
+  if (a.kind != b.kind) return false;
+  switch (a.kind) {
+    case Value::Kind::Undefined:
+    case Value::Kind::Null:
+      return true;
+    case Value::Kind::Boolean:
+      return a.boolean == b.boolean;
+    case Value::Kind::Number:
+      return a.number == b.number;
+    case Value::Kind::String:
+      return a.string == b.string;
+    case Value::Kind::Object:
+      if (a.object->kind == ObjectKind::Clip && b.object->kind == ObjectKind::Clip) {
+        return static_cast<ClipObject*>(a.object)->clip == static_cast<ClipObject*>(b.object)->clip;
+      }
+      return a.object == b.object;
+  }
+  return false;
+}
+
+bool Vm::LooseEquals(const Value& a, const Value& b) {
+  if (a.kind == b.kind) {
+    if (a.kind == Value::Kind::Number) return a.number == b.number || (std::isnan(a.number) && std::isnan(b.number));
+    return StrictEquals(a, b);
+  }
+  if (a.IsNullish() && b.IsNullish()) return true;
+  if (a.IsNullish() || b.IsNullish()) return false;
+  if (a.kind == Value::Kind::Boolean) return LooseEquals(Value(a.boolean ? 1.0 : 0.0), b);
+  if (b.kind == Value::Kind::Boolean) return LooseEquals(a, Value(b.boolean ? 1.0 : 0.0));
+  if (a.IsNumber() && b.IsString()) return a.number == ToNumber(b);
+  if (a.IsString() && b.IsNumber()) return ToNumber(a) == b.number;
+  if (a.IsObject() && !b.IsObject()) {
+    const Value primitive = ToPrimitive(a, false);
+    return !primitive.IsObject() && !primitive.IsUndefined() && LooseEquals(primitive, b);
+  }
+  if (b.IsObject() && !a.IsObject()) {
+    const Value primitive = ToPrimitive(b, false);
+    return !primitive.IsObject() && !primitive.IsUndefined() && LooseEquals(a, primitive);
+  }
+  return false;
+}
+
+Value Vm::Less(const Value& a, const Value& b) {
+  const Value x = ToPrimitive(a, false);
+  const Value y = ToPrimitive(b, false);
+  if (x.IsString() && y.IsString()) return Value(x.string < y.string);
+  const double m = ToNumber(x);
+  const double n = ToNumber(y);
+  if (std::isnan(m) || std::isnan(n)) return Value();
+  return Value(m < n);
+}
+
+Value Vm::Add(const Value& a, const Value& b) {
+  const Value x = a.IsObject() && a.object->kind != ObjectKind::Clip ? ToPrimitive(a, false) : a;
+  const Value y = b.IsObject() && b.object->kind != ObjectKind::Clip ? ToPrimitive(b, false) : b;
+  if (x.IsString() || y.IsString() || (x.IsObject() && x.object->kind == ObjectKind::Clip) ||
+      (y.IsObject() && y.object->kind == ObjectKind::Clip)) {
+    return Value(Checked(ToString(x) + ToString(y)));
+  }
+  return Value(ToNumber(x) + ToNumber(y));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Members
+
+Value Vm::Get(const Value& target, const std::string& name) {
+  if (target.IsObject()) return GetMember(target.object, name);
+  if (target.IsString()) {
+    if (name == "length") return Value(static_cast<double>(target.string.size()));
+    return GetMember(stringPrototype_, name);
+  }
+  if (target.IsNumber()) return GetMember(numberPrototype_, name);
+  if (target.kind == Value::Kind::Boolean) return GetMember(booleanPrototype_, name);
+  return Value();
+}
+
+namespace {
+
+bool ArrayIndex(const std::string& name, std::size_t& index) {
+  if (name.empty() || name.size() > 9) return false;
+  std::size_t value = 0;
+  for (const char c : name) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (name.size() > 1 && name[0] == '0') return false;
+  index = value;
+  return true;
+}
+
+}  // namespace
+
+Value Vm::GetMember(Object* object, const std::string& name) {
+  if (object == nullptr) return Value();
+  if (object->kind == ObjectKind::Array) {
+    auto* array = static_cast<ArrayObject*>(object);
+    std::size_t index = 0;
+    if (name == "length") return Value(static_cast<double>(array->items.size()));
+    if (ArrayIndex(name, index)) return index < array->items.size() ? array->items[index] : Value();
+  } else if (object->kind == ObjectKind::Clip) {
+    DisplayObject& clip = *static_cast<ClipObject*>(object)->clip;
+    if (!name.empty() && name[0] == '_') {
+      const int index = ClipPropertyIndex(name);
+      if (index >= 0) return ClipProperty(clip, index);
+      const std::string key = Key(name);
+      if (key == Key("_parent")) return clip.parent ? Value(ClipOf(*clip.parent)) : Value();
+      if (key == Key("_root") || key == Key("_level0")) return Value(ClipOf(stage_.RootClip()));
+      if (key == Key("_global")) return Value(global_);
+    }
+    if (Value field; clip.textField && FieldMember(clip, Key(name), field)) return field;
+  } else if (object->kind == ObjectKind::Primitive && name == "length") {
+    const Value& primitive = static_cast<PrimitiveObject*>(object)->primitive;
+    if (primitive.IsString()) return Value(static_cast<double>(primitive.string.size()));
+  }
+  const std::string key = Key(name);
+  if (key == Key("__proto__")) return Value(object->proto);
+  int hops = 0;
+  for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
+    if (Property* property = at->Own(key)) {
+      if (property->getter) return Call(Value(property->getter), Value(object), {});
+      return property->value;
+    }
+    if (at == object && object->kind == ObjectKind::Clip) {
+      DisplayObject& clip = *static_cast<ClipObject*>(object)->clip;
+      if (clip.children) {
+        for (auto& [depth, child] : clip.children->objects) {
+          if (Key(child->name) == key && (child->IsSprite() || child->textField)) return Value(ClipOf(*child));
+        }
+      }
+    }
+  }
+  return Value();
+}
+
+Object* Vm::Holder(Object* object, const std::string& name) {
+  const std::string key = Key(name);
+  int hops = 0;
+  for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
+    if (at->Own(key)) return at;
+  }
+  return nullptr;
+}
+
+bool Vm::HasProperty(Object* object, const std::string& name) {
+  const std::string key = Key(name);
+  int hops = 0;
+  for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
+    if (at->Own(key)) return true;
+  }
+  if (object && object->kind == ObjectKind::Clip) {
+    DisplayObject& clip = *static_cast<ClipObject*>(object)->clip;
+    if (ClipPropertyIndex(name) >= 0) return true;
+    if (clip.children) {
+      for (auto& [depth, child] : clip.children->objects) {
+        if (Key(child->name) == key) return true;
+      }
+    }
+  }
+  return false;
+}
+
+void Vm::SetMember(Object* object, const std::string& name, Value value) {
+  if (object == nullptr) return;
+  if (value.IsString()) Checked(value.string);
+  if (object->kind == ObjectKind::Array) {
+    auto* array = static_cast<ArrayObject*>(object);
+    std::size_t index = 0;
+    if (name == "length") {
+      const double length = ToNumber(value);
+      if (length >= 0 && std::isfinite(length)) {
+        if (length > static_cast<double>(limits_.arrayItems)) CheckArray(limits_.arrayItems + 1);
+        array->items.resize(static_cast<std::size_t>(length));
+      }
+      return;
+    }
+    if (ArrayIndex(name, index)) {
+      CheckArray(index + 1);
+      if (index >= array->items.size()) array->items.resize(index + 1);
+      array->items[index] = std::move(value);
+      return;
+    }
+  } else if (object->kind == ObjectKind::Clip && static_cast<ClipObject*>(object)->clip->textField &&
+             SetFieldMember(*static_cast<ClipObject*>(object)->clip, Key(name), value)) {
+    return;
+  } else if (object->kind == ObjectKind::Clip && !name.empty() && name[0] == '_') {
+    const int index = ClipPropertyIndex(name);
+    if (index >= 0) {
+      SetClipProperty(*static_cast<ClipObject*>(object)->clip, index, value);
+      return;
+    }
+  }
+  const std::string key = Key(name);
+  if (key == Key("__proto__")) {
+    object->proto = value.IsObject() ? value.object : nullptr;
+    return;
+  }
+  // A setter anywhere up the chain takes the value.
+  int hops = 0;
+  for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
+    if (Property* property = at->Own(key)) {
+      if (property->setter) {
+        Call(Value(property->setter), Value(object), {value});
+        return;
+      }
+      if (property->getter) return;  // read-only accessor
+      if (at == object) {
+        if (!(property->flags & kReadOnly)) property->value = std::move(value);
+        return;
+      }
+      break;
+    }
+  }
+  object->Define(key, name, std::move(value));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calls
+
+Value Vm::Call(const Value& function, const Value& self, std::vector<Value> args) {
+  if (!function.IsObject() || function.object->kind != ObjectKind::Function) return Value();
+  auto& callee = *static_cast<FunctionObject*>(function.object);
+  if (depth_ >= limits_.callDepth) throw ScriptAbort{"a script went deeper than 256 calls"};
+  ++depth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{depth_};
+  if (callee.script) return CallScript(callee, self, args);
+  home_ = nullptr;
+  if (callee.native) return callee.native(*this, self, args);
+  return Value();
+}
+
+Value Vm::CallMethodNamed(const Value& self, const std::string& name, std::vector<Value> args) {
+  const Value method = Get(self, name);
+  return Call(method, self, std::move(args));
+}
+
+Value Vm::Construct(const Value& constructor, std::vector<Value> args) {
+  if (!constructor.IsObject() || constructor.object->kind != ObjectKind::Function) return Value();
+  auto& function = *static_cast<FunctionObject*>(constructor.object);
+  if (function.construct) {
+    if (depth_ >= limits_.callDepth) throw ScriptAbort{"a script went deeper than 256 calls"};
+    ++depth_;
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};
+    return function.construct(*this, Value(), args);
+  }
+  Object* made = MakeObject();
+  const Value prototype = GetMember(constructor.object, "prototype");
+  made->proto = prototype.IsObject() ? prototype.object : objectPrototype_;
+  made->Define(Key("__constructor__"), "__constructor__", constructor, kDontEnum);
+  if (version_ < 7) made->Define(Key("constructor"), "constructor", constructor, kDontEnum);
+  const Value result = Call(constructor, Value(made), std::move(args));
+  if (function.native && result.IsObject()) return result;
+  return Value(made);
+}
+
+bool Vm::InstanceOf(const Value& value, Object* constructor) {
+  if (!value.IsObject() || constructor == nullptr) return false;
+  const Value prototype = GetMember(constructor, "prototype");
+  if (!prototype.IsObject()) return false;
+  int hops = 0;
+  for (Object* at = value.object->proto; at != nullptr && hops < 256; at = at->proto, ++hops) {
+    if (at == prototype.object) return true;
+    // Interfaces an AS2 class implements.
+    if (Property* interfaces = at->Own(Key("__implements__"));
+        interfaces && interfaces->value.IsObject() && interfaces->value.object->kind == ObjectKind::Array) {
+      for (const Value& item : static_cast<ArrayObject*>(interfaces->value.object)->items) {
+        if (item.IsObject() && item.object == constructor) return true;
+      }
+    }
+  }
+  return false;
+}
+
+void Vm::RunMethod(DisplayObject& clip, const std::string& name) {
+  if (clip.removed || clip.scriptObject == nullptr) return;
+  Object* object = clip.scriptObject;
+  const Value method = GetMember(object, name);
+  if (!method.IsObject() || method.object->kind != ObjectKind::Function) return;
+  RunCallback(method, Value(object), {});
+}
+
+void Vm::RunCallback(Value function, Value self, std::vector<Value> args) {
+  try {
+    Call(function, self, std::move(args));
+  } catch (const ScriptAbort& abort) {
+    Note("A script was stopped: " + abort.reason + "; the movie goes on.");
+  } catch (const ScriptThrow&) {
+  }
+  depth_ = 0;
+}
+
+void Vm::RunTop(std::span<const std::uint8_t> code, DisplayObject& clip) {
+  if (clip.removed && !code.empty()) {
+    // Unload scripts still run for a clip on its way out.
+  }
+  Frame frame;
+  frame.code = code;
+  ClipObject* self = ClipOf(clip);
+  frame.scope = {global_, self};
+  frame.locals = self;
+  frame.self = Value(self);
+  frame.base = clip.shared_from_this();
+  frame.target = frame.base;
+  frame.registers.resize(4);
+  try {
+    Run(frame);
+  } catch (const ScriptAbort& abort) {
+    Note("A script was stopped: " + abort.reason + "; the movie goes on.");
+  } catch (const ScriptThrow&) {
+  }
+  depth_ = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clips
+
+std::string Vm::TargetPath(const DisplayObject& clip) const {
+  if (clip.parent == nullptr) return "_level0";
+  std::string path = clip.name;
+  for (const DisplayObject* at = clip.parent; at != nullptr && at->parent != nullptr; at = at->parent) {
+    path = at->name + "." + path;
+  }
+  return "_level0." + path;
+}
+
+DisplayObject* Vm::ResolveTarget(DisplayObject* base, const std::string& path) {
+  DisplayObject* at = base;
+  if (at == nullptr) return nullptr;
+  std::size_t i = 0;
+  if (path.empty()) return at;
+  if (path[0] == '/') {
+    at = &stage_.RootClip();
+    i = 1;
+  }
+  while (i < path.size()) {
+    std::size_t end = path.find_first_of("/.", i);
+    if (end == std::string::npos) end = path.size();
+    std::string part = path.substr(i, end - i);
+    // ".." in slash paths is the parent.
+    if (part.empty() && end < path.size() && path[end] == '.' && end + 1 < path.size() && path[end + 1] == '.') {
+      at = at->parent;
+      if (at == nullptr) return nullptr;
+      i = end + 2;
+      if (i < path.size() && path[i] == '/') ++i;
+      continue;
+    }
+    i = end + 1;
+    if (part.empty()) continue;
+    const std::string key = Key(part);
+    if (key == Key("_root") || key == "_level0") {
+      at = &stage_.RootClip();
+    } else if (key == Key("_parent")) {
+      at = at->parent;
+    } else if (key == "this") {
+    } else if (key.rfind("_level", 0) == 0) {
+      return nullptr;
+    } else {
+      DisplayObject* found = nullptr;
+      if (at->children) {
+        for (auto& [depth, child] : at->children->objects) {
+          if (Key(child->name) == key) {
+            found = child.get();
+            break;
+          }
+        }
+      }
+      if (found == nullptr && at->scriptObject) {
+        // A variable of the timeline that holds a clip.
+        Property* property = at->scriptObject->Own(key);
+        if (property && property->value.IsObject() && property->value.object->kind == ObjectKind::Clip) {
+          found = static_cast<ClipObject*>(property->value.object)->clip.get();
+        }
+      }
+      at = found;
+    }
+    if (at == nullptr || at->removed) return nullptr;
+  }
+  return at;
+}
+
+bool Vm::ResolveFrame(DisplayObject*& clip, const Value& frame, int& result) {
+  if (clip == nullptr) return false;
+  std::optional<int> number;
+  if (frame.IsString()) {
+    std::string text = frame.string;
+    const std::size_t colon = text.rfind(':');
+    if (colon != std::string::npos) {
+      clip = ResolveTarget(clip, text.substr(0, colon));
+      text = text.substr(colon + 1);
+      if (clip == nullptr) return false;
+    }
+    const double parsed = StringNumber(text, 7);
+    if (!std::isnan(parsed)) {
+      number = ToInt32(parsed) - 1;
+    } else {
+      number = stage_.LabelFrame(*clip, text, true);
+    }
+  } else {
+    // Numbers wrap as 32-bit integers; frames before the first are no frame.
+    const double parsed = ToNumber(frame);
+    if (std::isfinite(parsed)) number = ToInt32(parsed) - 1;
+  }
+  if (!number || *number < 0 || !clip->IsSprite()) return false;
+  result = *number;
+  return true;
+}
+
+int Vm::ClipPropertyIndex(const std::string& name) {
+  static const char* const kNames[] = {
+      "_x",          "_y",     "_xscale",      "_yscale",    "_currentframe", "_totalframes",  "_alpha",
+      "_visible",    "_width", "_height",      "_rotation",  "_target",       "_framesloaded", "_name",
+      "_droptarget", "_url",   "_highquality", "_focusrect", "_soundbuftime", "_quality",      "_xmouse",
+      "_ymouse"};
+  for (int i = 0; i < 22; ++i) {
+    const char* candidate = kNames[i];
+    if (name.size() != std::char_traits<char>::length(candidate)) continue;
+    bool same = true;
+    for (std::size_t j = 0; j < name.size() && same; ++j) {
+      same = std::tolower(static_cast<unsigned char>(name[j])) == candidate[j];
+    }
+    if (same) return i;
+  }
+  return -1;
+}
+
+namespace {
+
+std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at) {
+  SwfBounds bounds;
+  auto add = [&](const SwfBounds& local) {
+    if (local.empty) return;
+    for (const SwfPoint corner : {SwfPoint{local.xMin, local.yMin}, SwfPoint{local.xMax, local.yMin},
+                                  SwfPoint{local.xMin, local.yMax}, SwfPoint{local.xMax, local.yMax}}) {
+      bounds.Add(at.Map(corner));
+    }
+  };
+  if (object.children) {
+    for (const auto& [depth, child] : object.children->objects) {
+      if (const auto inner = LocalBounds(stage, *child, at * child->matrix); inner && !inner->empty) {
+        bounds.Add({inner->xMin, inner->yMin});
+        bounds.Add({inner->xMax, inner->yMax});
+      }
+    }
+  } else if (object.textField) {
+    add(object.textField->Definition().bounds);
+  } else if (object.character != nullptr) {
+    if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
+      add(shape->geometry->bounds);
+    } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
+      if (const GeometryHandle geometry = stage.Movie().MorphGeometry(object.characterId, object.ratio)) {
+        add(geometry->bounds);
+      }
+    }
+  }
+  return bounds;
+}
+
+double Scale(double x, double y) { return std::sqrt(x * x + y * y) * 100; }
+
+void SetTransform(DisplayObject& clip, double xscale, double yscale, double rotationDegrees) {
+  const double angle = rotationDegrees * M_PI / 180;
+  const double sx = xscale / 100;
+  const double sy = yscale / 100;
+  clip.matrix.a = sx * std::cos(angle);
+  clip.matrix.b = sx * std::sin(angle);
+  clip.matrix.c = -sy * std::sin(angle);
+  clip.matrix.d = sy * std::cos(angle);
+}
+
+double Rotation(const SwfMatrix& m) { return std::atan2(m.b, m.a) * 180 / M_PI; }
+
+double YScale(const SwfMatrix& m) {
+  const double scale = Scale(m.c, m.d);
+  return (m.a * m.d - m.b * m.c) < 0 ? -scale : scale;
+}
+
+}  // namespace
+
+Value Vm::ClipProperty(DisplayObject& clip, int index) {
+  const SwfMatrix& m = clip.matrix;
+  const bool sprite = clip.IsSprite();
+  switch (index) {
+    case 0:
+      return Value(m.tx / kTwips);
+    case 1:
+      return Value(m.ty / kTwips);
+    case 2:
+      return Value(Scale(m.a, m.b));
+    case 3:
+      return Value(YScale(m));
+    case 4:
+      return Value(sprite ? clip.children->frame + 1 : 1);
+    case 5:
+    case 12:
+      return Value(sprite ? clip.children->timeline->FrameCount() : 1);
+    case 6:
+      return Value(clip.colourTransform.mult[3] * 100);
+    case 7:
+      return Value(clip.visible);
+    case 8:
+    case 9: {
+      const auto bounds = LocalBounds(stage_, clip, m);
+      if (!bounds || bounds->empty) return Value(0);
+      return Value((index == 8 ? bounds->xMax - bounds->xMin : bounds->yMax - bounds->yMin) / kTwips);
+    }
+    case 10:
+      return Value(Rotation(m));
+    case 11: {
+      if (clip.parent == nullptr) return Value("/");
+      std::string path;
+      for (const DisplayObject* at = &clip; at != nullptr && at->parent != nullptr; at = at->parent) {
+        path = "/" + at->name + path;
+      }
+      return Value(path);
+    }
+    case 13:
+      return Value(clip.name);
+    case 14:
+      return Value("");
+    case 15:
+      return Value("");
+    case 16:
+      return Value(1);
+    case 17:
+      return Value(true);
+    case 18:
+      return Value(5);
+    case 19:
+      return Value("HIGH");
+    default:
+      return Value(0);
+  }
+}
+
+void Vm::SetClipProperty(DisplayObject& clip, int index, const Value& value) {
+  const double number = ToNumber(value);
+  SwfMatrix& m = clip.matrix;
+  auto finite = [&] { return std::isfinite(number); };
+  switch (index) {
+    case 0:
+      if (finite()) m.tx = std::round(number * kTwips);
+      clip.scriptMoved = true;
+      break;
+    case 1:
+      if (finite()) m.ty = std::round(number * kTwips);
+      clip.scriptMoved = true;
+      break;
+    case 2:
+      if (finite()) SetTransform(clip, number, YScale(m), Rotation(m));
+      clip.scriptMoved = true;
+      break;
+    case 3:
+      if (finite()) SetTransform(clip, Scale(m.a, m.b), number, Rotation(m));
+      clip.scriptMoved = true;
+      break;
+    case 6:
+      if (finite()) clip.colourTransform.mult[3] = number / 100;
+      clip.scriptMoved = true;
+      break;
+    case 7:
+      clip.visible = ToBoolean(value);
+      clip.scriptMoved = true;
+      break;
+    case 8:
+    case 9: {
+      const auto bounds = LocalBounds(stage_, clip, SwfMatrix());
+      if (!finite() || !bounds || bounds->empty) break;
+      const double size = (index == 8 ? bounds->xMax - bounds->xMin : bounds->yMax - bounds->yMin) / kTwips;
+      if (size <= 0) break;
+      if (index == 8) {
+        SetTransform(clip, number / size * 100, YScale(m), Rotation(m));
+      } else {
+        SetTransform(clip, Scale(m.a, m.b), number / size * 100, Rotation(m));
+      }
+      clip.scriptMoved = true;
+      break;
+    }
+    case 10:
+      if (finite()) {
+        double degrees = std::fmod(number, 360);
+        if (degrees > 180) degrees -= 360;
+        if (degrees < -180) degrees += 360;
+        SetTransform(clip, Scale(m.a, m.b), YScale(m), degrees);
+      }
+      clip.scriptMoved = true;
+      break;
+    case 13:
+      clip.name = ToString(value);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vela::script

@@ -1,0 +1,201 @@
+#pragma once
+// The ActionScript 1/2 machine: runs action records against the stage of one movie, with the
+// player's conversions, scope chains, functions and built-in objects. Everything a script may
+// do is bounded (ScriptLimits); a script past a limit is stopped and the movie goes on.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "flash/movie/display_list.h"
+#include "flash/script/object.h"
+#include "flash/script/script_sounds.h"
+
+namespace vela::script {
+
+struct ScriptLimits {
+  std::uint64_t actionsPerTick = 2'000'000;
+  int callDepth = 256;
+  std::size_t stringBytes = 8u << 20;
+  std::size_t arrayItems = 1u << 20;
+  std::size_t objects = 2'000'000;
+};
+
+// What the machine hands out of the movie.
+struct ScriptHost {
+  std::function<void(const std::string&)> trace;
+  // A note for the conversion log; each kind is given once per movie.
+  std::function<void(const std::string&)> note;
+  // The movie's sound track for Sound objects; without one they play nothing.
+  ScriptSounds* sounds = nullptr;
+};
+
+// A script stopped by a limit.
+struct ScriptAbort {
+  std::string reason;
+};
+// A value thrown by a script and not caught by it.
+struct ScriptThrow {
+  Value value;
+};
+
+class Vm {
+ public:
+  Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits = {});
+  ~Vm();
+
+  int Version() const { return version_; }
+  const ScriptLimits& Limits() const { return limits_; }
+  void SetClockMilliseconds(double milliseconds) { clock_ = milliseconds; }
+  double ClockMilliseconds() const { return clock_; }
+  void StartTick() { actions_ = 0; }
+
+  // Runs a frame script or clip event script with `clip` as its timeline; what stops it is
+  // noted and kept inside.
+  void RunTop(std::span<const std::uint8_t> code, DisplayObject& clip);
+  // Calls a method of a clip's object, when it has one (onEnterFrame, onLoad, ...).
+  void RunMethod(DisplayObject& clip, const std::string& name);
+  // Runs a callback of setInterval.
+  void RunCallback(Value function, Value self, std::vector<Value> args);
+  // The clip's script object, made on first use.
+  ClipObject* ClipOf(DisplayObject& clip);
+  void Collect(const std::vector<Object*>& extraRoots);
+  std::size_t HeapCount() const { return heap_.Count(); }
+  void Note(const std::string& text);
+
+  // Conversions and operations, as the player does them for the movie's version.
+  std::string Key(const std::string& name) const;
+  double ToNumber(const Value& value);
+  std::string ToString(const Value& value);
+  bool ToBoolean(const Value& value) const;
+  Value ToPrimitive(const Value& value, bool preferString);
+  Object* ToObject(const Value& value);
+  std::string TypeOf(const Value& value) const;
+  bool LooseEquals(const Value& a, const Value& b);
+  bool StrictEquals(const Value& a, const Value& b) const;
+  Value Less(const Value& a, const Value& b);
+  Value Add(const Value& a, const Value& b);
+
+  Value Get(const Value& target, const std::string& name);
+  Value GetMember(Object* object, const std::string& name);
+  void SetMember(Object* object, const std::string& name, Value value);
+  bool HasProperty(Object* object, const std::string& name);
+  Value Call(const Value& function, const Value& self, std::vector<Value> args);
+  Value Construct(const Value& constructor, std::vector<Value> args);
+  Value CallMethodNamed(const Value& self, const std::string& name, std::vector<Value> args);
+  bool InstanceOf(const Value& value, Object* constructor);
+
+  // Built-ins for the globals.
+  Object* MakeObject();
+  ArrayObject* MakeArray(std::vector<Value> items = {});
+  FunctionObject* MakeNative(NativeFunction function, int length = 0);
+  // An object of a built-in kind of its own (Sound), counted against the object limit.
+  template <typename T>
+  T* MakeOf(Object* prototype) {
+    if (heap_.Count() > limits_.objects) throw ScriptAbort{"a script made more objects than the limit"};
+    T* made = heap_.Make<T>();
+    made->proto = prototype;
+    return made;
+  }
+  std::string Checked(std::string text);
+  void CheckArray(std::size_t items);
+  Object* Global() const { return global_; }
+  Object* ObjectPrototype() const { return objectPrototype_; }
+  Object* FunctionPrototype() const { return functionPrototype_; }
+  Object* ArrayPrototype() const { return arrayPrototype_; }
+  Object* ClipPrototype() const { return clipPrototype_; }
+  Object* StringPrototype() const { return stringPrototype_; }
+  Object* NumberPrototype() const { return numberPrototype_; }
+  Object* BooleanPrototype() const { return booleanPrototype_; }
+  Object* DatePrototype() const { return datePrototype_; }
+  Object* TextFieldPrototype() const { return textFieldPrototype_; }
+  SwfStage& Stage() { return stage_; }
+  ScriptHost& Host() { return host_; }
+  double Random();
+  // The clip a target path names from `base` ("/a/b", "_root.a", "../a", "_level0"); none
+  // when it names nothing.
+  DisplayObject* ResolveTarget(DisplayObject* base, const std::string& path);
+  std::string TargetPath(const DisplayObject& clip) const;
+  // A frame as scripts name it: a number from 1, a label, or "path:frame" from `clip`. Gives the
+  // clip it belongs to and the frame from 0; false when it names none.
+  bool ResolveFrame(DisplayObject*& clip, const Value& frame, int& number);
+  // A clip's display properties by the index GetProperty uses.
+  Value ClipProperty(DisplayObject& clip, int index);
+  void SetClipProperty(DisplayObject& clip, int index, const Value& value);
+  // Index of a display property name (_x, _alpha...); -1 for others.
+  static int ClipPropertyIndex(const std::string& name);
+
+  // Text fields (text_fields.cpp). A field placed on the stage: its variable, when unset, takes
+  // the field's text, else the field shows it.
+  void FieldPlaced(DisplayObject& field);
+  // Every field bound to a variable shows its value; after each tick's scripts.
+  void ShowBoundVariables();
+  // A text field's own members (text, htmlText, variable) by key; false for any other.
+  bool FieldMember(DisplayObject& field, const std::string& key, Value& value);
+  bool SetFieldMember(DisplayObject& field, const std::string& key, const Value& value);
+
+  // Intervals made by setInterval, run by the runtime as the clock passes them.
+  struct Interval {
+    int id = 0;
+    Value function;
+    Value self;
+    std::vector<Value> args;
+    double period = 0;
+    double next = 0;
+  };
+  std::vector<Interval>& Intervals() { return intervals_; }
+  int NextIntervalId() { return ++intervalIds_; }
+
+ private:
+  struct Frame;
+  friend struct Interpreter;
+  void InstallGlobals();
+  void InstallClipMethods();
+  Value Run(Frame& frame);
+  Value CallScript(FunctionObject& function, const Value& self, std::vector<Value>& args);
+  Value ArgumentsOf(Frame& frame);
+  // The object on `object`'s prototype chain that holds `name`; none when none does.
+  Object* Holder(Object* object, const std::string& name);
+  Object* home_ = nullptr;  // where the method about to be called was found
+  Value SuperOf(Frame& frame);
+  // The object and member name a field's variable names; false when it names none.
+  bool BoundVariable(DisplayObject& field, Object*& owner, std::string& name);
+
+  SwfStage& stage_;
+  ScriptHost host_;
+  ScriptLimits limits_;
+  int version_;
+  Heap heap_;
+  Object* global_ = nullptr;
+  Object* objectPrototype_ = nullptr;
+  Object* functionPrototype_ = nullptr;
+  Object* arrayPrototype_ = nullptr;
+  Object* clipPrototype_ = nullptr;
+  Object* stringPrototype_ = nullptr;
+  Object* numberPrototype_ = nullptr;
+  Object* booleanPrototype_ = nullptr;
+  Object* datePrototype_ = nullptr;
+  Object* textFieldPrototype_ = nullptr;
+  std::vector<Frame*> frames_;  // running activations, for the collector
+  std::vector<Interval> intervals_;
+  int intervalIds_ = 0;
+  std::uint64_t actions_ = 0;
+  int depth_ = 0;
+  double clock_ = 0;
+  std::uint64_t seed_ = 0x2545F4914F6CDD1Dull;
+  std::vector<std::string> noted_;
+
+  friend class Globals;
+};
+
+// The globals, built-in objects, MovieClip methods, Sound and TextField (globals.cpp,
+// clip_methods.cpp, sound_object.cpp, text_fields.cpp).
+void InstallGlobals(Vm& vm);
+void InstallClipMethods(Vm& vm);
+void InstallSound(Vm& vm);
+void InstallTextField(Vm& vm);
+
+}  // namespace vela::script

@@ -1,0 +1,132 @@
+#include "script_movies.h"
+
+#include "action_writer.h"
+#include "movie_writer.h"
+
+namespace vela::test {
+
+namespace {
+
+constexpr std::uint16_t kDoAction = 12;
+constexpr std::uint16_t kPlaceObject2 = 26;
+constexpr std::uint16_t kDefineSprite = 39;
+
+// Sprite 2: a red square of three frames.
+void AddSquareSprite(MovieWriter& movie) {
+  movie.Tag(32, RectangleShape(1, -100, -100, 100, 100, kRed));
+  std::vector<std::pair<std::uint16_t, Bytes>> tags;
+  tags.emplace_back(kPlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(1)));
+  for (int i = 0; i < 3; ++i) tags.emplace_back(1, Bytes());
+  movie.Tag(kDefineSprite, MovieWriter::SpriteBody(2, 3, tags));
+}
+
+// function () { this._x = (this._x + 3) % 800; this._rotation = this._rotation + 5; }
+ActionWriter MoveHandler() {
+  ActionWriter body;
+  body.Push({std::string("this")})
+      .Op(0x1C)
+      .Push({std::string("_x"), std::string("this")})
+      .Op(0x1C)
+      .Push({std::string("_x")})
+      .Op(0x4E)
+      .Push({3.0})
+      .Op(0x47)
+      .Push({800.0})
+      .Op(0x3F)
+      .Op(0x4F)
+      .Push({std::string("this")})
+      .Op(0x1C)
+      .Push({std::string("_rotation"), std::string("this")})
+      .Op(0x1C)
+      .Push({std::string("_rotation")})
+      .Op(0x4E)
+      .Push({5.0})
+      .Op(0x47)
+      .Op(0x4F);
+  return body;
+}
+
+}  // namespace
+
+Bytes EnterFrameSprites(int sprites) {
+  MovieWriter movie(16000, 12000, 24, 8);
+  AddSquareSprite(movie);
+  for (int i = 0; i < sprites; ++i) {
+    movie.Tag(kPlaceObject2, NamedPlace(static_cast<std::uint16_t>(i + 1), 2, std::string("s").append(std::to_string(i)),
+                                        (i * 397) % 16000, (i * 211) % 12000));
+  }
+  // var f = function ...; for (i = 0; i < sprites; i++) this["s" + i].onEnterFrame = f; stop();
+  ActionWriter frame;
+  frame.DefineFunction("", {}, MoveHandler())
+      .StoreRegister(1)
+      .Op(0x17)
+      .Push({0.0})
+      .StoreRegister(2)
+      .Op(0x17)
+      .Label("loop")
+      .Push({Register{2}, static_cast<double>(sprites)})
+      .Op(0x48)
+      .Op(0x12)
+      .If("done")
+      .Push({std::string("this")})
+      .Op(0x1C)
+      .Push({std::string("s"), Register{2}})
+      .Op(0x47)
+      .Op(0x4E)
+      .Push({std::string("onEnterFrame"), Register{1}})
+      .Op(0x4F)
+      .Push({Register{2}})
+      .Op(0x50)
+      .StoreRegister(2)
+      .Op(0x17)
+      .Jump("loop")
+      .Label("done")
+      .Op(0x07);
+  movie.Tag(kDoAction, frame.Code());
+  movie.ShowFrame();
+  return movie.Build();
+}
+
+std::vector<std::pair<std::string, Bytes>> ScriptedMovies() {
+  std::vector<std::pair<std::string, Bytes>> movies;
+  movies.emplace_back("enterframe", EnterFrameSprites(6));
+
+  // Frame 1 duplicates the square and jumps to the label; frame 3 counts and loops back.
+  MovieWriter timeline(4000, 3000, 12, 6);
+  AddSquareSprite(timeline);
+  timeline.Tag(kPlaceObject2, NamedPlace(1, 2, "a", 1000, 1000));
+  timeline.Tag(kDoAction, ActionWriter()
+                              .Push({std::string("a"), std::string("b"), 16390.0})
+                              .Op(0x24)
+                              .Push({std::string("b"), 0.0, 2000.0})
+                              .Op(0x23)
+                              .GotoLabel("count")
+                              .Op(0x06)
+                              .Code());
+  timeline.ShowFrame();
+  timeline.ShowFrame();
+  timeline.Tag(43, LabelBody("count"));
+  timeline.Tag(kDoAction, ActionWriter()
+                              .Push({std::string("n"), std::string("n")})
+                              .Op(0x1C)
+                              .Op(0x50)
+                              .Op(0x1D)
+                              .SetTarget("/a")
+                              .GotoFrame(2)
+                              .SetTarget("")
+                              .Push({std::string("n")})
+                              .Op(0x1C)
+                              .Push({5.0})
+                              .Op(0x48)
+                              .If("more")
+                              .Push({std::string("b")})
+                              .Op(0x25)
+                              .Op(0x07)
+                              .Label("more")
+                              .Code());
+  timeline.ShowFrame();
+  movies.emplace_back("timeline-script", timeline.Build());
+  return movies;
+}
+
+}  // namespace vela::test

@@ -1,0 +1,356 @@
+// Movies with scripts, written by our own writer, played by the runtime: timeline control,
+// clips, handlers, limits and what a movie may not reach.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "action_writer.h"
+#include "flash/script/movie_scripts.h"
+#include "movie_writer.h"
+
+namespace vela {
+namespace {
+
+using script::MovieScripts;
+using script::ScriptLimits;
+using test::ActionWriter;
+using test::MovieWriter;
+using test::Null;
+using test::Register;
+
+constexpr std::uint16_t kDoAction = 12;
+constexpr std::uint16_t kPlaceObject2 = 26;
+constexpr std::uint16_t kDefineSprite = 39;
+constexpr std::uint16_t kFrameLabel = 43;
+
+std::vector<std::string> Strings(std::initializer_list<const char*> items) { return {items.begin(), items.end()}; }
+
+// A movie played with its scripts; what it traces and notes is kept.
+class Played {
+ public:
+  explicit Played(const Bytes& data, ScriptLimits limits = {}) {
+    EXPECT_TRUE(movie_.LoadFromMemory(data));
+    script::ScriptHost host;
+    host.trace = [this](const std::string& line) { traces.push_back(line); };
+    host.note = [this](const std::string& note) { notes.push_back(note); };
+    scripts_ = std::make_unique<MovieScripts>(movie_, host, limits);
+  }
+  // Ticks in all, counting the first one.
+  void PlayTo(int ticks) {
+    while (Stage().Tick() + 1 < ticks) Stage().NextFrame();
+  }
+  SwfStage& Stage() { return scripts_->Stage(); }
+  DisplayObject* Child(const std::string& name) {
+    for (auto& [depth, object] : Stage().RootClip().children->objects) {
+      if (object->name == name) return object.get();
+    }
+    return nullptr;
+  }
+  bool Noted(const std::string& part) const {
+    return std::any_of(notes.begin(), notes.end(), [&](const std::string& n) { return n.find(part) != n.npos; });
+  }
+
+  std::vector<std::string> traces;
+  std::vector<std::string> notes;
+
+ private:
+  SwfMovie movie_;
+  std::unique_ptr<MovieScripts> scripts_;
+};
+
+// A movie whose frames run the given scripts.
+Bytes FramesMovie(const std::vector<ActionWriter>& frames, std::uint8_t version = 8, double rate = 10) {
+  MovieWriter movie(4000, 3000, rate, version);
+  for (const ActionWriter& frame : frames) {
+    movie.Tag(kDoAction, frame.Code());
+    movie.ShowFrame();
+  }
+  return movie.Build();
+}
+
+// Sprite 2 of three frames that trace "s0", "s1", "s2", placed as "s" at depth 1 before the root
+// frames run their scripts.
+MovieWriter WithSprite(std::uint8_t version = 8) {
+  MovieWriter movie(4000, 3000, 10, version);
+  movie.Tag(32, test::RectangleShape(1, 0, 0, 200, 200, test::kRed));
+  std::vector<std::pair<std::uint16_t, Bytes>> tags;
+  for (int i = 0; i < 3; ++i) {
+    tags.emplace_back(kDoAction, ActionWriter().Trace(std::string("s").append(std::to_string(i))).Code());
+    if (i == 0) tags.emplace_back(kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1)));
+    tags.emplace_back(1, Bytes());
+  }
+  movie.Tag(kDefineSprite, MovieWriter::SpriteBody(2, 3, tags));
+  movie.Tag(kPlaceObject2, test::NamedPlace(1, 2, "s"));
+  return movie;
+}
+
+TEST(Timeline, StopHoldsTheFrameAndGotoPlaysOnFromTheTarget) {
+  Played stopped(
+      FramesMovie({ActionWriter().Trace("0"), ActionWriter().Trace("1").Op(0x07), ActionWriter().Trace("2")}));
+  stopped.PlayTo(6);
+  EXPECT_EQ(stopped.traces, Strings({"0", "1"}));
+  EXPECT_EQ(stopped.Stage().CurrentFrame(), 1);
+
+  // gotoAndPlay(3) in the first frame: the third frame's script runs in the same tick.
+  Played jumping(FramesMovie({ActionWriter().Trace("0").GotoFrame(2).Op(0x06), ActionWriter().Trace("1"),
+                              ActionWriter().Trace("2"), ActionWriter().Trace("3")}));
+  jumping.PlayTo(4);
+  EXPECT_EQ(jumping.traces, Strings({"0", "2", "3", "0", "2", "3"}));
+}
+
+TEST(Timeline, CounterInAVariableStopsTheMovie) {
+  // n = n + 1 (undefined counts as 0 before version 7); the second frame stops once n is 3.
+  const ActionWriter count = ActionWriter()
+                                 .Push({std::string("n"), std::string("n")})
+                                 .Op(0x1C)
+                                 .Op(0x50)
+                                 .Op(0x1D)
+                                 .Push({std::string("n")})
+                                 .Op(0x1C)
+                                 .Op(0x26);
+  const ActionWriter check =
+      ActionWriter().Push({std::string("n")}).Op(0x1C).Push({3.0}).Op(0x48).If("go").Op(0x07).Label("go");
+  Played played(FramesMovie({count, check}, 6));
+  played.PlayTo(12);
+  EXPECT_EQ(played.traces, Strings({"1", "2", "3"}));
+  EXPECT_EQ(played.Stage().CurrentFrame(), 1);
+
+  // Going back to the start plays the movie afresh, variables included.
+  played.Stage().GotoFrame(0);
+  EXPECT_EQ(played.traces.back(), "1");
+  EXPECT_EQ(played.Stage().Tick(), 0);
+}
+
+TEST(Timeline, TellTargetReachesTheSpriteInEveryPathSyntax) {
+  for (const char* path : {"s", "/s", "_root.s", "_level0.s"}) {
+    MovieWriter movie = WithSprite(6);
+    movie.Tag(kDoAction, ActionWriter().SetTarget(path).GotoFrame(2).SetTarget("").Code());
+    movie.ShowFrame();
+    movie.ShowFrame();
+    Played played(movie.Build());
+    played.PlayTo(3);
+    DisplayObject* sprite = played.Child("s");
+    ASSERT_NE(sprite, nullptr) << path;
+    EXPECT_EQ(sprite->children->frame, 2) << path;
+    EXPECT_FALSE(sprite->children->playing) << path;
+    EXPECT_EQ(played.traces, Strings({"s0", "s2"})) << path;
+  }
+}
+
+TEST(Timeline, FrameLabelsAreGoneTo) {
+  MovieWriter movie(4000, 3000, 10, 8);
+  movie.Tag(kDoAction, ActionWriter().GotoLabel("END").Op(0x07).Code());
+  movie.ShowFrame();
+  movie.Tag(kDoAction, ActionWriter().Trace("1").Code());
+  movie.ShowFrame();
+  movie.Tag(kFrameLabel, test::LabelBody("end"));
+  movie.Tag(kDoAction, ActionWriter().Trace("2").Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  played.PlayTo(3);
+  EXPECT_EQ(played.traces, Strings({"2"}));
+  EXPECT_EQ(played.Stage().CurrentFrame(), 2);
+}
+
+TEST(Clips, SetPropertyMovesTheSpriteAndTheTimelineLeavesIt) {
+  MovieWriter movie = WithSprite();
+  // setProperty("s", _x, 100); trace(getProperty("s", _x)); trace(s._xscale)
+  movie.Tag(kDoAction, ActionWriter()
+                           .Push({std::string("s"), 0.0, 100.0})
+                           .Op(0x23)
+                           .Push({std::string("s"), 0.0})
+                           .Op(0x22)
+                           .Op(0x26)
+                           .Push({std::string("s")})
+                           .Op(0x1C)
+                           .Push({std::string("_xscale")})
+                           .Op(0x4E)
+                           .Op(0x26)
+                           .Op(0x07)
+                           .Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  played.PlayTo(3);
+  EXPECT_EQ(played.traces, Strings({"s0", "100", "100", "s1", "s2"}));
+  EXPECT_DOUBLE_EQ(played.Child("s")->matrix.tx, 2000);
+}
+
+TEST(Clips, DuplicatedClipsComeAndGo) {
+  MovieWriter movie = WithSprite();
+  // duplicateMovieClip("s", "t", 5); trace(t._name)
+  movie.Tag(kDoAction, ActionWriter()
+                           .Push({std::string("s"), std::string("t"), 16384.0 + 5})
+                           .Op(0x24)
+                           .Push({std::string("t._name")})
+                           .Op(0x1C)
+                           .Op(0x26)
+                           .Code());
+  movie.ShowFrame();
+  // removeMovieClip("t")
+  movie.Tag(kDoAction, ActionWriter().Push({std::string("t")}).Op(0x25).Op(0x07).Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  EXPECT_NE(played.Child("t"), nullptr);
+  EXPECT_EQ(played.Child("t")->depth, kScriptDepthOffset + 5);
+  EXPECT_EQ(played.traces, Strings({"s0", "t", "s0"})) << "the copy's first frame runs after the script that made it";
+  played.PlayTo(2);
+  EXPECT_EQ(played.Child("t"), nullptr);
+  EXPECT_NE(played.Child("s"), nullptr);
+}
+
+TEST(Clips, OnEnterFrameRunsEveryTick) {
+  MovieWriter movie = WithSprite();
+  // s.onEnterFrame = function () { this._x = this._x + 10; }; stop();
+  const ActionWriter body = ActionWriter()
+                                .Push({std::string("this")})
+                                .Op(0x1C)
+                                .Push({std::string("_x"), std::string("this")})
+                                .Op(0x1C)
+                                .Push({std::string("_x")})
+                                .Op(0x4E)
+                                .Push({10.0})
+                                .Op(0x47)
+                                .Op(0x4F);
+  movie.Tag(kDoAction, ActionWriter()
+                           .DefineFunction("", {}, body)
+                           .StoreRegister(1)
+                           .Op(0x17)
+                           .Push({std::string("s")})
+                           .Op(0x1C)
+                           .Push({std::string("onEnterFrame"), Register{1}})
+                           .Op(0x4F)
+                           .Op(0x07)
+                           .Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  played.PlayTo(5);
+  EXPECT_DOUBLE_EQ(played.Child("s")->matrix.tx, 4 * 10 * 20) << "four enterFrame events after the first tick";
+}
+
+TEST(Scripts, ForInVisitsEveryProperty) {
+  // for (k in {a: 1, b: 2, c: 3}) trace(k);
+  Played played(FramesMovie({ActionWriter()
+                                 .Push({std::string("a"), 1.0, std::string("b"), 2.0, std::string("c"), 3.0, 3.0})
+                                 .Op(0x43)
+                                 .Op(0x55)
+                                 .Label("loop")
+                                 .StoreRegister(0)
+                                 .Push({Null{}})
+                                 .Op(0x49)
+                                 .If("done")
+                                 .Push({Register{0}})
+                                 .Op(0x26)
+                                 .Jump("loop")
+                                 .Label("done")
+                                 .Op(0x07)}));
+  EXPECT_EQ(played.traces, Strings({"a", "b", "c"}));
+}
+
+TEST(Scripts, NumbersPrintAsThePlayerPrintsThem) {
+  // trace(a / b) for pairs whose quotients need every formatting rule.
+  ActionWriter frame;
+  const std::vector<std::pair<double, double>> pairs = {{1, 3}, {1e21, 1}, {-1, 0}, {0, 0}, {1, 1e6}, {5, 2}};
+  for (const auto& [a, b] : pairs) frame.Push({a, b}).Op(0x0D).Op(0x26);
+  frame.Push({test::Undefined{}}).Op(0x26).Push({std::string("x"), test::Undefined{}}).Op(0x47).Op(0x26).Op(0x07);
+  Played v7(FramesMovie({frame}, 7));
+  EXPECT_EQ(v7.traces,
+            Strings({"0.333333333333333", "1e+21", "-Infinity", "NaN", "1e-6", "2.5", "undefined", "xundefined"}));
+  Played v6(FramesMovie({frame}, 6));
+  EXPECT_EQ(v6.traces.back(), "x") << "undefined is empty as a string before version 7";
+}
+
+TEST(Scripts, ClockAndRandomNumbersRepeatOnEveryRun) {
+  const ActionWriter frame =
+      ActionWriter().Push({0.0, std::string("getTimer")}).Op(0x3D).Op(0x26).Push({1000.0}).Op(0x30).Op(0x26);
+  Played first(FramesMovie({frame, frame, frame}, 8, 10));
+  first.PlayTo(3);
+  Played second(FramesMovie({frame, frame, frame}, 8, 10));
+  second.PlayTo(3);
+  ASSERT_EQ(first.traces.size(), 6u);
+  EXPECT_EQ(first.traces[0], "0");
+  EXPECT_EQ(first.traces[2], "100");
+  EXPECT_EQ(first.traces[4], "200");
+  EXPECT_EQ(first.traces, second.traces);
+}
+
+struct LimitCase {
+  const char* name;
+  ActionWriter script;
+  const char* note;
+};
+
+TEST(Limits, AStoppedScriptNeverStopsTheMovie) {
+  ActionWriter recursion;
+  recursion.DefineFunction("r", {}, ActionWriter().Push({0.0, std::string("r")}).Op(0x3D).Op(0x3E))
+      .Push({0.0, std::string("r")})
+      .Op(0x3D);
+  const std::vector<LimitCase> cases = {
+      {"endless loop", ActionWriter().Label("l").Jump("l"), "actions in one frame"},
+      {"endless recursion", recursion, "256 calls"},
+      // s = "x"; while (true) s = s + s;
+      {"huge string",
+       ActionWriter()
+           .Push({std::string("s"), std::string("x")})
+           .Op(0x1D)
+           .Label("l")
+           .Push({std::string("s"), std::string("s")})
+           .Op(0x1C)
+           .Push({std::string("s")})
+           .Op(0x1C)
+           .Op(0x47)
+           .Op(0x1D)
+           .Jump("l"),
+       "string"},
+  };
+  ScriptLimits limits;
+  limits.actionsPerTick = 200000;
+  limits.stringBytes = 1 << 20;
+  for (const LimitCase& limit : cases) {
+    Played played(FramesMovie({ActionWriter(limit.script).Trace("not reached"), ActionWriter().Trace("1"),
+                               ActionWriter().Trace("2")}),
+                  limits);
+    played.PlayTo(3);
+    EXPECT_EQ(played.traces, Strings({"1", "2"})) << limit.name;
+    EXPECT_EQ(played.Stage().CurrentFrame(), 2) << limit.name;
+    ASSERT_EQ(played.notes.size(), 1u) << limit.name;
+    EXPECT_TRUE(played.Noted(limit.note)) << limit.name << ": " << played.notes[0];
+    played.PlayTo(6);
+    EXPECT_EQ(played.notes.size(), 1u) << limit.name << ": the log says it once";
+  }
+}
+
+TEST(Safety, LinksAndLoadsOpenNothing) {
+  // getURL("file:///etc/passwd"); loadVariables("/etc/passwd", this); loadMovie("http://example.com/a.swf", _root)
+  Played played(FramesMovie({ActionWriter()
+                                 .GetUrl("file:///etc/passwd", "")
+                                 .Push({std::string("/etc/passwd"), std::string("")})
+                                 .Record(0x9A, {0xC0})
+                                 .Push({std::string("http://example.com/a.swf"), std::string("_root")})
+                                 .Record(0x9A, {0x40})
+                                 .Push({std::string("/etc/passwd"), std::string("0"), 0.0, std::string("_level0")})
+                                 .Push({2.0, std::string("loadVariablesNum")})
+                                 .Op(0x3D)
+                                 .Trace("after"),
+                             ActionWriter().Trace("1")}));
+  played.PlayTo(2);
+  EXPECT_EQ(played.traces, Strings({"after", "1"}));
+  EXPECT_TRUE(played.Noted("nothing was opened"));
+  std::size_t properties = 0;
+  played.Stage().RootClip().scriptObject->ForEachOwn([&](script::Property&) { ++properties; });
+  EXPECT_EQ(properties, 0u) << "no variables were loaded into the timeline";
+}
+
+TEST(Frames, FrameNIsThePictureAfterNPlusOneTicks) {
+  Played played(FramesMovie({ActionWriter().Trace("0"), ActionWriter().Trace("1").Op(0x07), ActionWriter()}));
+  played.Stage().GotoFrame(2);
+  EXPECT_EQ(played.Stage().Tick(), 2);
+  EXPECT_EQ(played.Stage().CurrentFrame(), 1) << "the movie stopped at its second frame";
+  EXPECT_EQ(played.traces, Strings({"0", "1"}));
+}
+
+}  // namespace
+}  // namespace vela
