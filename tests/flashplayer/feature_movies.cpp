@@ -334,7 +334,8 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
   return movies;
 }
 
-Bytes VectorAnimation(int frames, int widthPixels, int heightPixels) {
+Bytes VectorAnimation(int frames, int widthPixels, int heightPixels,
+                      const std::function<void(MovieWriter&, int frame)>& eachFrame) {
   const int width = widthPixels * 20;
   const int height = heightPixels * 20;
   MovieWriter movie(width, height, 25, 10);
@@ -381,6 +382,7 @@ Bytes VectorAnimation(int frames, int widthPixels, int heightPixels) {
       }
       movie.Place(place.At(at).Colour(colour));
     }
+    if (eachFrame) eachFrame(movie, frame);
     movie.ShowFrame();
   }
   return movie.Build('C');

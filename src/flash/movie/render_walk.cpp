@@ -59,7 +59,8 @@ class Walker {
   void DrawContent(const DisplayObject& object, const SwfMatrix& world, const ColorTransform& colour, bool inLayer) {
     if (object.opaqueBackground) {
       if (const std::optional<SwfBounds> area = Bounds(object, SwfMatrix()); area && !area->empty) {
-        sink_.DrawShape(Rectangle(*area, colour.Apply(*object.opaqueBackground)), world, ColorTransform());
+        sink_.DrawShape(Rectangle(*area, colour.Apply(*object.opaqueBackground)), std::nullopt, world,
+                        ColorTransform());
       }
     }
     if (object.children) {
@@ -76,10 +77,10 @@ class Walker {
     }
     if (object.character == nullptr) return;
     if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
-      sink_.DrawShape(*shape->geometry, world, colour);
+      sink_.DrawShape(*shape->geometry, ShapeKey{object.characterId, 0}, world, colour);
     } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
       if (const GeometryHandle geometry = movie_.MorphGeometry(object.characterId, object.ratio)) {
-        sink_.DrawShape(*geometry, world, colour);
+        sink_.DrawShape(*geometry, ShapeKey{object.characterId, object.ratio}, world, colour);
       }
     } else if (const auto* text = std::get_if<TextCharacter>(object.character)) {
       ForEachGlyph(text->text, world, [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba runColour) {
@@ -199,7 +200,7 @@ class Walker {
         for (FillPath& fill : layer.fills) map(fill.path);
         for (StrokePath& stroke : layer.strokes) map(stroke.path);
       }
-      if (placed.IsUsable()) sink_.DrawShape(sliced, placed, childColour);
+      if (placed.IsUsable()) sink_.DrawShape(sliced, std::nullopt, placed, childColour);
     }
     return true;
   }
@@ -231,14 +232,14 @@ class Walker {
     }
     if (object.character == nullptr) return;
     if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
-      mask.push_back({shape->geometry, shape->geometry.get(), world});
+      mask.push_back({shape->geometry, shape->geometry.get(), world, ShapeKey{object.characterId, 0}});
     } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
       if (GeometryHandle geometry = movie_.MorphGeometry(object.characterId, object.ratio)) {
-        mask.push_back({geometry, geometry.get(), world});
+        mask.push_back({geometry, geometry.get(), world, ShapeKey{object.characterId, object.ratio}});
       }
     } else if (const auto* text = std::get_if<TextCharacter>(object.character)) {
       ForEachGlyph(text->text, world, [&](const ShapeGeometry& glyph, const SwfMatrix& at, SwfRgba) {
-        mask.push_back({nullptr, &glyph, at});
+        mask.push_back({nullptr, &glyph, at, std::nullopt});
       });
     }
   }

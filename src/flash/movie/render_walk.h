@@ -11,17 +11,28 @@
 
 namespace vela {
 
+// Which character's geometry a shape is: the same key always gives the same geometry within one
+// movie, so a painter may keep what it builds from it. Ratio 0 for shapes that do not morph.
+struct ShapeKey {
+  std::uint16_t characterId = 0;
+  std::uint16_t ratio = 0;
+  bool operator==(const ShapeKey&) const = default;
+};
+
 struct MaskPiece {
   GeometryHandle keep;  // holds morph shapes drawn for this picture
   const ShapeGeometry* geometry = nullptr;
-  SwfMatrix matrix;  // to the picture
+  SwfMatrix matrix;             // to the picture
+  std::optional<ShapeKey> key;  // none for glyphs
 };
 
 class RenderSink {
  public:
   virtual ~RenderSink() = default;
-  // Matrices map twips of the character to pixels of the picture.
-  virtual void DrawShape(const ShapeGeometry& shape, const SwfMatrix& matrix, const ColorTransform& colour) = 0;
+  // Matrices map twips of the character to pixels of the picture. Shapes made for one picture
+  // only (sliced by a scaling grid, a background rectangle) come without a key.
+  virtual void DrawShape(const ShapeGeometry& shape, const std::optional<ShapeKey>& key, const SwfMatrix& matrix,
+                         const ColorTransform& colour) = 0;
   virtual void DrawGlyph(const ShapeGeometry& glyph, const SwfMatrix& matrix, SwfRgba colour) = 0;
   // A bitmap character placed on its own; its pixels are 20 twips wide.
   virtual void DrawBitmap(std::uint16_t bitmapId, const SwfMatrix& matrix, const ColorTransform& colour) = 0;

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -46,6 +49,9 @@ namespace {
 constexpr double kGradientHalfSize = 16384;  // twips from the centre to the edge of a gradient
 constexpr int kMaxMaskLayers = 32;           // deeper masks and groups are drawn straight through
 constexpr double kTwipsPerBitmapPixel = 20;
+constexpr std::size_t kBrushBytes = 128;  // a brush and its gradient without their stops, roughly
+// Stretched or recoloured pictures of bitmap fills larger than this are made for each picture.
+constexpr std::size_t kMaxKeptPictureBytes = 16u << 20;
 
 QGradientStops Stops(const Gradient& gradient, const ColorTransform& colour) {
   const std::array<SwfRgba, 256> ramp = gradient.ramp ? *gradient.ramp : GradientRamp(gradient);
@@ -102,8 +108,9 @@ class PainterSink final : public RenderSink {
   PainterSink(QPainter& base, const QRect& area, const SwfMovie& movie, PaintCache& cache, bool antialiased)
       : base_(base), area_(area), movie_(movie), bitmaps_(cache.bitmaps), cache_(cache), antialiased_(antialiased) {}
 
-  void DrawShape(const ShapeGeometry& shape, const SwfMatrix& matrix, const ColorTransform& colour) override {
-    Paint(Top(), shape, matrix, &colour);
+  void DrawShape(const ShapeGeometry& shape, const std::optional<ShapeKey>& key, const SwfMatrix& matrix,
+                 const ColorTransform& colour) override {
+    Paint(Top(), shape, key, matrix, &colour);
   }
 
   void DrawGlyph(const ShapeGeometry& glyph, const SwfMatrix& matrix, SwfRgba colour) override {
@@ -220,7 +227,7 @@ class PainterSink final : public RenderSink {
       QPainter maskPainter(&coverage);
       maskPainter.setRenderHint(QPainter::Antialiasing, antialiased_);
       const Target target{&maskPainter, layer.origin, QRect(layer.origin, coverage.size())};
-      for (const MaskPiece& piece : layer.mask) Paint(target, *piece.geometry, piece.matrix, nullptr);
+      for (const MaskPiece& piece : layer.mask) Paint(target, *piece.geometry, piece.key, piece.matrix, nullptr);
     }
     {
       QPainter combine(layer.image.get());
@@ -316,37 +323,48 @@ class PainterSink final : public RenderSink {
   }
 
   // A shape with its styles, or, without a colour transform, in opaque white for a mask.
-  void Paint(const Target& target, const ShapeGeometry& shape, const SwfMatrix& matrix, const ColorTransform* colour) {
+  void Paint(const Target& target, const ShapeGeometry& shape, const std::optional<ShapeKey>& key,
+             const SwfMatrix& matrix, const ColorTransform* colour) {
     if (!Place(target, matrix)) return;
+    // Shapes without a key are made for this picture alone: nothing of them is kept.
+    std::shared_ptr<PreparedShape> kept;
+    PreparedShape once;
+    if (key) {
+      kept = cache_.shapes.Find(*key, shape);
+    } else {
+      once = PrepareShape(shape);
+    }
+    PreparedShape& prepared = kept ? *kept : once;
     QPainter& painter = *target.painter;
     const QTransform transform = painter.transform();
     const double pixelsPerTwip = std::sqrt(std::fabs(matrix.a * matrix.d - matrix.b * matrix.c));
-    const Qt::FillRule rule = shape.nonZeroWinding ? Qt::WindingFill : Qt::OddEvenFill;
-    for (const ShapeLayer& layer : shape.layers) {
+    for (std::size_t l = 0; l < shape.layers.size(); ++l) {
+      const ShapeLayer& layer = shape.layers[l];
+      PreparedLayer& paths = prepared.layers[l];
       if (colour != nullptr && antialiased_ && layer.fills.size() > 1) {
-        PaintFillsTogether(target, shape, layer, matrix, *colour, rule);
+        PaintFillsTogether(target, shape, layer, paths, matrix, *colour);
         painter.setTransform(transform);
       } else {
-        for (const FillPath& fill : layer.fills) {
-          const QPainterPath path = ToPath(fill.path, rule, false);
+        for (std::size_t f = 0; f < layer.fills.size(); ++f) {
           if (colour == nullptr) {
-            painter.fillPath(path, Qt::white);
+            painter.fillPath(paths.fills[f], Qt::white);
           } else {
-            Fill(painter, path, layer.styles.fills[fill.style], *colour);
+            Fill(painter, paths.fills[f], layer.styles.fills[layer.fills[f].style], paths.fillBrushes[f], *colour);
           }
         }
       }
-      for (const StrokePath& stroke : layer.strokes) {
+      for (std::size_t s = 0; s < layer.strokes.size(); ++s) {
+        const StrokePath& stroke = layer.strokes[s];
         const LineStyle& line = layer.styles.lines[stroke.style];
         const bool closed = stroke.closed && !line.noClose;
-        QPen pen = Pen(line, colour, pixelsPerTwip);
+        QPen pen = Pen(line, colour, pixelsPerTwip, paths.lineBrushes[s]);
         if (closed || line.startCap == line.endCap || pen.isCosmetic()) {
-          painter.strokePath(ToPath(stroke.path, rule, closed), pen);
+          painter.strokePath(paths.strokes[s], pen);
           continue;
         }
         // Qt has one cap for both ends: the line is drawn without caps and each end gets its own.
         pen.setCapStyle(Qt::FlatCap);
-        painter.strokePath(ToPath(stroke.path, rule, false), pen);
+        painter.strokePath(paths.strokes[s], pen);
         const auto& points = stroke.path.points;
         if (points.size() < 2) continue;
         PaintCap(painter, points.front(), points[1], line.startCap, line.width, pen.brush());
@@ -361,7 +379,7 @@ class PainterSink final : public RenderSink {
   // falls short of the coverage of all the fills as one path (which has no seams), the layer's
   // pixel is raised by the difference: where fills meet, their colours mix and nothing else does.
   void PaintFillsTogether(const Target& target, const ShapeGeometry& shape, const ShapeLayer& layer,
-                          const SwfMatrix& matrix, const ColorTransform& colour, Qt::FillRule rule) {
+                          PreparedLayer& paths, const SwfMatrix& matrix, const ColorTransform& colour) {
     const SwfBounds& b = shape.bounds;
     const QRect box = ToQt(matrix)
                           .mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin))
@@ -383,18 +401,14 @@ class PainterSink final : public RenderSink {
       QPainter painter(&together);
       painter.setRenderHint(QPainter::Antialiasing);
       painter.setTransform(toBox);
-      QPainterPath all;
-      all.setFillRule(rule);
-      for (const FillPath& fill : layer.fills) {
-        const QPainterPath path = ToPath(fill.path, rule, false);
-        Fill(painter, path, layer.styles.fills[fill.style], colour);
-        reaching.fillPath(path, Qt::white);
-        all.addPath(path);
+      for (std::size_t f = 0; f < layer.fills.size(); ++f) {
+        Fill(painter, paths.fills[f], layer.styles.fills[layer.fills[f].style], paths.fillBrushes[f], colour);
+        reaching.fillPath(paths.fills[f], Qt::white);
       }
       QPainter covered(&coverage);
       covered.setRenderHint(QPainter::Antialiasing);
       covered.setTransform(toBox);
-      covered.fillPath(all, Qt::white);
+      covered.fillPath(paths.all, Qt::white);
     }
     for (int y = 0; y < box.height(); ++y) {
       auto* pixel = reinterpret_cast<QRgb*>(together.scanLine(y));
@@ -412,7 +426,8 @@ class PainterSink final : public RenderSink {
     target.painter->drawImage(box.topLeft() - target.origin, together);
   }
 
-  void Fill(QPainter& painter, const QPainterPath& path, const FillStyle& fill, const ColorTransform& colour) {
+  void Fill(QPainter& painter, const QPainterPath& path, const FillStyle& fill, BrushMemo& memo,
+            const ColorTransform& colour) {
     switch (fill.kind) {
       case FillKind::Solid:
         painter.fillPath(path, ToQt(colour.Apply(fill.colour)));
@@ -420,10 +435,10 @@ class PainterSink final : public RenderSink {
       case FillKind::LinearGradient:
       case FillKind::RadialGradient:
       case FillKind::FocalGradient:
-        painter.fillPath(path, GradientBrush(fill, colour));
+        painter.fillPath(path, KeptGradientBrush(fill, colour, memo));
         return;
       case FillKind::Bitmap:
-        FillWithBitmap(painter, path, fill, colour);
+        FillWithBitmap(painter, path, fill, memo, colour);
         return;
     }
   }
@@ -491,15 +506,50 @@ class PainterSink final : public RenderSink {
     return extended;
   }
 
-  void FillWithBitmap(QPainter& painter, const QPainterPath& path, const FillStyle& fill,
+  // The brush of a gradient under `colour`, made again only when the colour transform changes.
+  static const QBrush& KeptGradientBrush(const FillStyle& fill, const ColorTransform& colour, BrushMemo& memo) {
+    if (!memo.Fits(colour)) {
+      memo.brush = GradientBrush(fill, colour);
+      memo.colour = colour;
+      memo.anyColour = false;
+      memo.imageKey = 0;
+      memo.bytes =
+          kBrushBytes + static_cast<std::size_t>(memo.brush.gradient()->stops().size()) * sizeof(QGradientStop);
+      memo.made = true;
+    }
+    return memo.brush;
+  }
+
+  void FillWithBitmap(QPainter& painter, const QPainterPath& path, const FillStyle& fill, BrushMemo& memo,
                       const ColorTransform& colour) {
     const QImage image = bitmaps_.Find(movie_, fill.bitmapId);
     if (image.isNull()) return;
     const bool alphaOnly = colour.IsAlphaOnly();
-    QPoint origin;
-    const QImage shown = fill.repeating ? image : ClampedBitmap(image, path, fill.bitmapMatrix, origin);
-    QBrush brush(alphaOnly ? shown : Transformed(shown, colour));
-    brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()) * ToQt(fill.bitmapMatrix));
+    // The stretched and recoloured picture depends on the path and the bitmap's matrix, both in
+    // the shape's twips, and on the colour transform unless only its alpha differs.
+    if (!memo.Fits(colour, image.cacheKey()) || memo.anyColour != alphaOnly) {
+      QPoint origin;
+      const QImage shown = fill.repeating ? image : ClampedBitmap(image, path, fill.bitmapMatrix, origin);
+      QBrush brush(alphaOnly ? shown : Transformed(shown, colour));
+      brush.setTransform(QTransform::fromTranslate(origin.x(), origin.y()) * ToQt(fill.bitmapMatrix));
+      const auto bytes = static_cast<std::size_t>(brush.textureImage().sizeInBytes());
+      if (bytes > kMaxKeptPictureBytes) {
+        memo = BrushMemo();
+        PaintBitmapBrush(painter, path, brush, fill, alphaOnly, colour);
+        return;
+      }
+      memo.brush = std::move(brush);
+      memo.colour = colour;
+      memo.anyColour = alphaOnly;
+      memo.imageKey = image.cacheKey();
+      memo.bytes = bytes;
+      memo.made = true;
+    }
+    PaintBitmapBrush(painter, path, memo.brush, fill, alphaOnly, colour);
+  }
+
+  static void PaintBitmapBrush(QPainter& painter, const QPainterPath& path, const QBrush& brush, const FillStyle& fill,
+                               bool alphaOnly, const ColorTransform& colour) {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, fill.smoothed);
     if (alphaOnly) painter.setOpacity(std::clamp(colour.mult[3], 0.0, 1.0));
@@ -507,7 +557,7 @@ class PainterSink final : public RenderSink {
     painter.restore();
   }
 
-  QPen Pen(const LineStyle& line, const ColorTransform* colour, double pixelsPerTwip) {
+  QPen Pen(const LineStyle& line, const ColorTransform* colour, double pixelsPerTwip, BrushMemo& memo) {
     QPen pen;
     if (colour == nullptr) {
       pen.setColor(Qt::white);
@@ -521,7 +571,7 @@ class PainterSink final : public RenderSink {
         pen.setBrush(brush);
       }
     } else {
-      pen.setBrush(GradientBrush(line.fill, *colour));
+      pen.setBrush(KeptGradientBrush(line.fill, *colour, memo));
     }
     // Lines are at least one pixel wide, however far they are scaled down.
     if (line.width * pixelsPerTwip < 1) {
@@ -596,7 +646,9 @@ void BitmapImages::Clear() {
   bytes_ = 0;
 }
 
-void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCache& cache, bool antialiased) {
+namespace {
+
+void PaintHere(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCache& cache, bool antialiased) {
   const SwfMovie& movie = stage.Movie();
   target.fill(ToQt(movie.Background()));
   const SwfMatrix stageMatrix = StageMatrix(movie, target.width(), target.height(), mode);
@@ -612,6 +664,28 @@ void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCach
   painter.setClipRect(area);
   PainterSink sink(painter, area, movie, cache, antialiased);
   RenderDisplayList(stage, stageMatrix, sink);
+}
+
+}  // namespace
+
+void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCache& cache, bool antialiased) {
+  // Qt splits large fills into pieces for the threads of its global pool, unless the painting
+  // thread is one of them. With a few cores, shared with the JPEG writers, waking those threads
+  // for every fill costs far more than it saves (the vector benchmark draws three times slower).
+  // So the picture is painted on one of the pool's threads, the caller waiting. Always there:
+  // Qt's gradient spans may round a pixel one step apart on another thread's stack, and a
+  // capture must give the same pictures however its frames are painted.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  if (pool == nullptr || pool->contains(QThread::currentThread())) {
+    PaintHere(stage, target, mode, cache, antialiased);
+    return;
+  }
+  QSemaphore painted;
+  pool->start([&] {
+    PaintHere(stage, target, mode, cache, antialiased);
+    painted.release();
+  });
+  painted.acquire();
 }
 
 }  // namespace vela

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "flash/movie/render_walk.h"
+#include "flash/player/shape_paint_cache.h"
 #include "flash/player/text_painter.h"
 #include "flash/player/video_pictures.h"
 
@@ -35,12 +36,14 @@ class BitmapImages {
 // What the painter keeps of a movie from one picture to the next.
 struct PaintCache {
   BitmapImages bitmaps;
+  ShapePaintCache shapes;
   TextPainter texts;
   VideoPictures videos;
 
   // Before another movie is drawn.
   void Clear() {
     bitmaps.Clear();
+    shapes.Clear();
     texts.Clear();
     videos.Clear();
   }

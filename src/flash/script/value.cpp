@@ -70,17 +70,17 @@ std::string NumberText(double number) {
   std::string text = number < 0 ? "-" : "";
   if (exponent >= 15 || exponent < -5) {
     text += digits.substr(0, 1);
-    if (digits.size() > 1) text += "." + digits.substr(1);
+    if (digits.size() > 1) text.append(".").append(digits, 1);
     text += exponent < 0 ? "e-" : "e+";
     text += std::to_string(std::abs(exponent));
   } else if (exponent < 0) {
-    text += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    text.append("0.").append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
   } else {
     const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
     if (digits.size() <= whole) {
-      text += digits + std::string(whole - digits.size(), '0');
+      text.append(digits).append(whole - digits.size(), '0');
     } else {
-      text += digits.substr(0, whole) + "." + digits.substr(whole);
+      text.append(digits, 0, whole).append(".").append(digits, whole);
     }
   }
   return text;
