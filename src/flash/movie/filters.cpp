@@ -179,6 +179,13 @@ std::pair<int, int> Offset(const Filter& filter, double scale) {
           static_cast<int>(std::lround(std::sin(filter.angle) * distance))};
 }
 
+// The ramp's entry at `position` (0..1); positions a negative strength or a damaged blur makes
+// are held to the ends.
+SwfRgba RampAt(const std::array<SwfRgba, 256>& ramp, float position) {
+  if (!(position > 0)) return ramp.front();
+  return ramp[static_cast<std::size_t>(std::lround(std::min(position, 1.0f) * 255))];
+}
+
 // Drop shadows, glows and gradient glows: the blurred alpha of the pixels (or of their outside,
 // for inner ones), moved by the distance, in the filter's colour or its gradient's.
 void ShadowPixels(Pixels& p, const Filter& filter, double scale) {
@@ -200,7 +207,7 @@ void ShadowPixels(Pixels& p, const Filter& filter, double scale) {
   for (int y = 0; y < p.Height(); ++y) {
     for (int x = 0; x < p.Width(); ++x) {
       const float cover = std::min(1.0f, shadow[p.Index(x, y)] / 255.0f * static_cast<float>(filter.strength));
-      const Rgba effect = gradient ? Premultiplied(ramp[static_cast<std::size_t>(std::lround(cover * 255))], 1.0f)
+      const Rgba effect = gradient ? Premultiplied(RampAt(ramp, cover), 1.0f)
                                    : Premultiplied(filter.colour, cover);
       p.At(x, y) = Compose(Unpack(p.At(x, y)), effect, inner, outer, filter);
     }
@@ -225,7 +232,7 @@ void BevelPixels(Pixels& p, const Filter& filter, double scale) {
       const float difference = std::clamp((lit - dark) * static_cast<float>(filter.strength), -1.0f, 1.0f);
       Rgba effect;
       if (gradient) {
-        effect = Premultiplied(ramp[static_cast<std::size_t>(std::lround(127.5f + difference * 127.5f))], 1.0f);
+        effect = Premultiplied(RampAt(ramp, 0.5f + difference * 0.5f), 1.0f);
       } else {
         effect = Sum(Premultiplied(filter.highlight, std::max(0.0f, difference)),
                      Premultiplied(filter.colour, std::max(0.0f, -difference)));
