@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
   const auto context = vela::AppContext::Start(vela::AppFolders::For(vela::ProgramFolder()));
   // Every window is drawn from the skin; without its main form there is nothing to show.
   if (context->SkinPackage.FormByName(vela::kMainFormName)->FFormName != vela::kMainFormName) {
-    const std::string message = "The skin \"" + context->SkinFile +
-                                "\" is missing or has no main window; reinstall the program.";
+    const std::string message =
+        "The skin \"" + context->SkinFile + "\" is missing or has no main window; reinstall the program.";
     std::fprintf(stderr, "%s\n", message.c_str());
     QMessageBox::critical(nullptr, "Vela Converter", QString::fromStdString(message));
     return 1;

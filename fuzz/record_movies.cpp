@@ -27,24 +27,24 @@ using Tags = std::vector<std::pair<std::uint16_t, Bytes>>;
 // that every field of the record is present once.
 struct Body {
   ByteWriter out;
-  Body &U8(std::uint8_t v) {
+  Body& U8(std::uint8_t v) {
     out.WriteU8(v);
     return *this;
   }
-  Body &U16(std::uint16_t v) {
+  Body& U16(std::uint16_t v) {
     out.WriteU16(v);
     return *this;
   }
-  Body &U32(std::uint32_t v) {
+  Body& U32(std::uint32_t v) {
     out.WriteU32(v);
     return *this;
   }
-  Body &Str(const std::string &s) {
+  Body& Str(const std::string& s) {
     out.Write(s.data(), s.size());
     out.WriteU8(0);
     return *this;
   }
-  Body &Raw(const Bytes &b) {
+  Body& Raw(const Bytes& b) {
     out.Write(b);
     return *this;
   }
@@ -52,10 +52,9 @@ struct Body {
 };
 
 // A movie of 40 x 30 pixels: the tags, then one frame shown.
-Bytes Movie(const Tags &tags, std::uint8_t version = 10) {
+Bytes Movie(const Tags& tags, std::uint8_t version = 10) {
   MovieWriter movie(800, 600, 12, version);
-  for (const auto &[code, body] : tags)
-    movie.Tag(code, body);
+  for (const auto& [code, body] : tags) movie.Tag(code, body);
   movie.ShowFrame();
   return movie.Build('F');
 }
@@ -64,23 +63,17 @@ Bytes Movie(const Tags &tags, std::uint8_t version = 10) {
 // frame is drawn.
 Tags Drawn(Tags tags) {
   ShapeWriter shape;
-  shape.Styles(-1, shape.BitmapFill(1, SwfMatrix::Scale(20, 20), true, false),
-               -1);
+  shape.Styles(-1, shape.BitmapFill(1, SwfMatrix::Scale(20, 20), true, false), -1);
   shape.Rectangle(0, 0, 600, 400);
   tags.emplace_back(32, shape.Body(2));
   tags.emplace_back(26, MovieWriter::PlaceBody(PlaceSpec(1).Character(2)));
   return tags;
 }
 
-Bytes Lossless(std::uint8_t format, int width, int height,
-               std::uint8_t tableSize, const Bytes &pixels) {
+Bytes Lossless(std::uint8_t format, int width, int height, std::uint8_t tableSize, const Bytes& pixels) {
   Body body;
-  body.U16(1)
-      .U8(format)
-      .U16(static_cast<std::uint16_t>(width))
-      .U16(static_cast<std::uint16_t>(height));
-  if (format == 3)
-    body.U8(tableSize);
+  body.U16(1).U8(format).U16(static_cast<std::uint16_t>(width)).U16(static_cast<std::uint16_t>(height));
+  if (format == 3) body.U8(tableSize);
   return body.Raw(Deflate(pixels)).Take();
 }
 
@@ -88,21 +81,18 @@ Bytes JpegOf(int size) { return test::JpegPicture(size, size, kRed, kBlue); }
 
 // The table segments (quantisation and Huffman) of a JPEG as a JPEGTables body,
 // and the rest as the abbreviated image of DefineBits.
-std::pair<Bytes, Bytes> SplitJpeg(const Bytes &jpeg) {
+std::pair<Bytes, Bytes> SplitJpeg(const Bytes& jpeg) {
   Bytes tables{0xFF, 0xD8};
   Bytes image{0xFF, 0xD8};
   std::size_t pos = 2;
   while (pos + 4 <= jpeg.size() && jpeg[pos] == 0xFF && jpeg[pos + 1] != 0xDA) {
-    const std::size_t length =
-        (static_cast<std::size_t>(jpeg[pos + 2]) << 8) | jpeg[pos + 3];
-    Bytes &to =
-        (jpeg[pos + 1] == 0xDB || jpeg[pos + 1] == 0xC4) ? tables : image;
+    const std::size_t length = (static_cast<std::size_t>(jpeg[pos + 2]) << 8) | jpeg[pos + 3];
+    Bytes& to = (jpeg[pos + 1] == 0xDB || jpeg[pos + 1] == 0xC4) ? tables : image;
     to.insert(to.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(pos),
               jpeg.begin() + static_cast<std::ptrdiff_t>(pos + 2 + length));
     pos += 2 + length;
   }
-  image.insert(image.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(pos),
-               jpeg.end());
+  image.insert(image.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(pos), jpeg.end());
   tables.insert(tables.end(), {0xFF, 0xD9});
   return {tables, image};
 }
@@ -119,99 +109,62 @@ Bytes Png() {
 
 // A GIF of one pixel, written by hand (Qt writes no GIF).
 Bytes Gif() {
-  return {'G', 'I', 'F', '8', '9',  'a',  1, 0, 1, 0,    0x80, 0, 0,    255, 0,
-          0,   0,   0,   255, 0x21, 0xF9, 4, 1, 0, 0,    0,    0, 0x2C, 0,   0,
-          0,   0,   1,   0,   1,    0,    0, 2, 2, 0x44, 0x01, 0, 0x3B};
+  return {'G', 'I', 'F', '8', '9', 'a',  1, 0, 1, 0, 0x80, 0, 0, 255, 0, 0, 0, 0,    255,  0x21, 0xF9, 4,
+          1,   0,   0,   0,   0,   0x2C, 0, 0, 0, 0, 1,    0, 1, 0,   0, 2, 2, 0x44, 0x01, 0,    0x3B};
 }
 
 std::vector<std::pair<std::string, Bytes>> Bitmaps() {
   std::vector<std::pair<std::string, Bytes>> movies;
   const Bytes rgbTable{255, 0, 0, 0, 255, 0, 0, 0, 255};
   Bytes mapped = rgbTable;
-  mapped.insert(mapped.end(),
-                {0, 1, 2, 0, 2, 1, 0, 0}); // rows of 3 indices padded to 4
-  movies.emplace_back("lossless-mapped",
-                      Movie(Drawn({{20, Lossless(3, 3, 2, 2, mapped)}})));
+  mapped.insert(mapped.end(), {0, 1, 2, 0, 2, 1, 0, 0});  // rows of 3 indices padded to 4
+  movies.emplace_back("lossless-mapped", Movie(Drawn({{20, Lossless(3, 3, 2, 2, mapped)}})));
   movies.emplace_back(
       "lossless-15",
       Movie(Drawn({{20, Lossless(4, 3, 2, 0,
-                                 Bytes{0x7C, 0, 0x03, 0xE0, 0, 0x1F, 0, 0, 0x7F,
-                                       0xFF, 0, 0, 0x42, 0x10, 0, 0})}})));
+                                 Bytes{0x7C, 0, 0x03, 0xE0, 0, 0x1F, 0, 0, 0x7F, 0xFF, 0, 0, 0x42, 0x10, 0, 0})}})));
   Bytes xrgb;
-  for (int i = 0; i < 6; ++i)
-    xrgb.insert(xrgb.end(), {0xFF, static_cast<std::uint8_t>(i * 40), 90, 200});
-  movies.emplace_back("lossless-24",
-                      Movie(Drawn({{20, Lossless(5, 3, 2, 0, xrgb)}})));
+  for (int i = 0; i < 6; ++i) xrgb.insert(xrgb.end(), {0xFF, static_cast<std::uint8_t>(i * 40), 90, 200});
+  movies.emplace_back("lossless-24", Movie(Drawn({{20, Lossless(5, 3, 2, 0, xrgb)}})));
   Bytes rgbaMapped{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 0, 0};
   rgbaMapped.insert(rgbaMapped.end(), {0, 1, 2, 0, 2, 1, 0, 0});
-  movies.emplace_back("lossless2-mapped",
-                      Movie(Drawn({{36, Lossless(3, 3, 2, 2, rgbaMapped)}})));
+  movies.emplace_back("lossless2-mapped", Movie(Drawn({{36, Lossless(3, 3, 2, 2, rgbaMapped)}})));
   Bytes argb;
-  for (int i = 0; i < 6; ++i)
-    argb.insert(argb.end(), {static_cast<std::uint8_t>(i * 50), 40, 30, 20});
-  movies.emplace_back("lossless2-argb",
-                      Movie(Drawn({{36, Lossless(5, 3, 2, 0, argb)}})));
+  for (int i = 0; i < 6; ++i) argb.insert(argb.end(), {static_cast<std::uint8_t>(i * 50), 40, 30, 20});
+  movies.emplace_back("lossless2-argb", Movie(Drawn({{36, Lossless(5, 3, 2, 0, argb)}})));
 
   const Bytes jpeg = JpegOf(8);
   const auto [tables, image] = SplitJpeg(jpeg);
-  movies.emplace_back(
-      "jpeg-tables",
-      Movie(Drawn({{8, tables}, {6, Body().U16(1).Raw(image).Take()}})));
-  movies.emplace_back(
-      "jpeg-no-tables",
-      Movie(Drawn({{8, {}}, {6, Body().U16(1).Raw(jpeg).Take()}})));
-  movies.emplace_back("jpeg2",
-                      Movie(Drawn({{21, Body().U16(1).Raw(jpeg).Take()}})));
-  movies.emplace_back(
-      "jpeg2-stray-markers",
-      Movie(Drawn(
-          {{21,
-            Body().U16(1).Raw({0xFF, 0xD9, 0xFF, 0xD8}).Raw(jpeg).Take()}})));
-  movies.emplace_back("jpeg2-png",
-                      Movie(Drawn({{21, Body().U16(1).Raw(Png()).Take()}})));
-  movies.emplace_back("jpeg2-gif",
-                      Movie(Drawn({{21, Body().U16(1).Raw(Gif()).Take()}})));
+  movies.emplace_back("jpeg-tables", Movie(Drawn({{8, tables}, {6, Body().U16(1).Raw(image).Take()}})));
+  movies.emplace_back("jpeg-no-tables", Movie(Drawn({{8, {}}, {6, Body().U16(1).Raw(jpeg).Take()}})));
+  movies.emplace_back("jpeg2", Movie(Drawn({{21, Body().U16(1).Raw(jpeg).Take()}})));
+  movies.emplace_back("jpeg2-stray-markers",
+                      Movie(Drawn({{21, Body().U16(1).Raw({0xFF, 0xD9, 0xFF, 0xD8}).Raw(jpeg).Take()}})));
+  movies.emplace_back("jpeg2-png", Movie(Drawn({{21, Body().U16(1).Raw(Png()).Take()}})));
+  movies.emplace_back("jpeg2-gif", Movie(Drawn({{21, Body().U16(1).Raw(Gif()).Take()}})));
   const Bytes alpha = Deflate(Bytes(64, 0x80));
   movies.emplace_back(
       "jpeg3",
-      Movie(Drawn({{35, Body()
-                            .U16(1)
-                            .U32(static_cast<std::uint32_t>(jpeg.size()))
-                            .Raw(jpeg)
-                            .Raw(alpha)
-                            .Take()}})));
+      Movie(Drawn({{35, Body().U16(1).U32(static_cast<std::uint32_t>(jpeg.size())).Raw(jpeg).Raw(alpha).Take()}})));
   movies.emplace_back(
-      "jpeg3-png",
-      Movie(Drawn({{35, Body()
-                            .U16(1)
-                            .U32(static_cast<std::uint32_t>(Png().size()))
-                            .Raw(Png())
-                            .Take()}})));
+      "jpeg3-png", Movie(Drawn({{35, Body().U16(1).U32(static_cast<std::uint32_t>(Png().size())).Raw(Png()).Take()}})));
   movies.emplace_back(
       "jpeg4",
-      Movie(Drawn({{90, Body()
-                            .U16(1)
-                            .U32(static_cast<std::uint32_t>(jpeg.size()))
-                            .U16(0x0100)
-                            .Raw(jpeg)
-                            .Raw(alpha)
-                            .Take()}})));
+      Movie(Drawn(
+          {{90, Body().U16(1).U32(static_cast<std::uint32_t>(jpeg.size())).U16(0x0100).Raw(jpeg).Raw(alpha).Take()}})));
   return movies;
 }
 
 // Every shape version with a solid fill, a gradient, a line and a curve.
 std::vector<std::pair<std::string, Bytes>> Shapes() {
   std::vector<std::pair<std::string, Bytes>> movies;
-  const std::pair<int, std::uint16_t> versions[] = {
-      {1, 2}, {2, 22}, {3, 32}, {4, 83}};
-  for (const auto &[version, code] : versions) {
+  const std::pair<int, std::uint16_t> versions[] = {{1, 2}, {2, 22}, {3, 32}, {4, 83}};
+  for (const auto& [version, code] : versions) {
     ShapeWriter shape(version);
     const int solid = shape.SolidFill(kRed);
-    const int gradient = shape.GradientFill(
-        version == 4 ? 0x13 : 0x12, SwfMatrix::Scale(0.02, 0.02),
-        {{0, kGreen}, {255, kBlue}}, version == 4 ? 1 : 0, false, 0.5);
-    const int line =
-        version == 4 ? shape.Line2(40, kBlue, 2, 2, 2) : shape.Line(40, kBlue);
+    const int gradient = shape.GradientFill(version == 4 ? 0x13 : 0x12, SwfMatrix::Scale(0.02, 0.02),
+                                            {{0, kGreen}, {255, kBlue}}, version == 4 ? 1 : 0, false, 0.5);
+    const int line = version == 4 ? shape.Line2(40, kBlue, 2, 2, 2) : shape.Line(40, kBlue);
     shape.Styles(0, solid, line);
     shape.Rectangle(0, 0, 300, 300);
     shape.Styles(gradient, 0, 0);
@@ -244,8 +197,7 @@ std::vector<std::pair<std::string, Bytes>> Morphs() {
   morph2.insert(morph2.end(), {0, 0, 0});
   morph2.insert(morph2.end(), morph.begin() + 4, morph.end());
   std::vector<std::pair<std::string, Bytes>> movies;
-  for (const auto &[name, code, body] :
-       {std::tuple{"morph", 46, morph}, std::tuple{"morph2", 84, morph2}}) {
+  for (const auto& [name, code, body] : {std::tuple{"morph", 46, morph}, std::tuple{"morph2", 84, morph2}}) {
     MovieWriter movie(800, 600, 12);
     movie.Tag(static_cast<std::uint16_t>(code), body);
     movie.Place(PlaceSpec(1).Character(1).Ratio(0));
@@ -270,16 +222,9 @@ ShapeWriter Glyph() {
 // DefineText (RGB) or DefineText2 (RGBA) of one run of two glyphs.
 Bytes Text(std::uint16_t code) {
   Body body;
-  body.U16(3)
-      .U8(0)
-      .Raw(test::MatrixBytes(SwfMatrix()))
-      .U8(8)
-      .U8(16)
-      .U8(0x8F)
-      .U16(1);
+  body.U16(3).U8(0).Raw(test::MatrixBytes(SwfMatrix())).U8(8).U8(16).U8(0x8F).U16(1);
   body.U8(0).U8(0).U8(0);
-  if (code == 33)
-    body.U8(255);
+  if (code == 33) body.U8(255);
   body.U16(20).U16(400).U16(300).U8(2).U8(0).U16(500).U8(1).U16(500);
   return body.U8(0).Take();
 }
@@ -289,104 +234,54 @@ std::vector<std::pair<std::string, Bytes>> FontsAndTexts() {
   const Bytes record = glyph.ShapeRecord(1, 0);
   // DefineFont: the offset table, then the glyphs.
   Body font;
-  font.U16(1)
-      .U16(4)
-      .U16(static_cast<std::uint16_t>(4 + record.size()))
-      .Raw(record)
-      .Raw(record);
+  font.U16(1).U16(4).U16(static_cast<std::uint16_t>(4 + record.size())).Raw(record).Raw(record);
   const Bytes font2 = test::FontBody(1, {glyph, glyph});
   // The same layout with the layout flag: ascent, descent, leading, advances,
   // bounds, kerning.
   Bytes font2Layout = font2;
   font2Layout[2] |= 0x80;
-  font2Layout.insert(font2Layout.end(),
-                     {0x00, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00,
-                      0x04, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00,
-                      0x01, 0x00, 'A',  'B',  0x10, 0x00});
+  font2Layout.insert(font2Layout.end(), {0x00, 0x04, 0x00, 0x01, 0x00, 0x00, 0x00, 0x04, 0x00, 0x04,
+                                         0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 'A',  'B',  0x10, 0x00});
   Bytes font3 = font2;
-  font3[2] |= 0x04; // wide codes
-  const Bytes fontInfo = Body()
-                             .U16(1)
-                             .U8(4)
-                             .Raw({'S', 'a', 'n', 's'})
-                             .U8(0x04)
-                             .Raw({'A', 'B'})
-                             .Take();
-  const Bytes fontInfo2 = Body()
-                              .U16(1)
-                              .U8(4)
-                              .Raw({'S', 'a', 'n', 's'})
-                              .U8(0x05)
-                              .U8(1)
-                              .U16('A')
-                              .U16('B')
-                              .Take();
+  font3[2] |= 0x04;  // wide codes
+  const Bytes fontInfo = Body().U16(1).U8(4).Raw({'S', 'a', 'n', 's'}).U8(0x04).Raw({'A', 'B'}).Take();
+  const Bytes fontInfo2 = Body().U16(1).U8(4).Raw({'S', 'a', 'n', 's'}).U8(0x05).U8(1).U16('A').U16('B').Take();
   // DefineEditText with every optional part.
   Body edit;
-  edit.U16(4)
-      .Raw({0x50, 0x00, 0x10, 0x00, 0x0C, 0x80})
-      .U16(0xBFBD)
-      .U16(1)
-      .U16(240)
-      .Raw({0, 0, 0, 255})
-      .U16(30);
+  edit.U16(4).Raw({0x50, 0x00, 0x10, 0x00, 0x0C, 0x80}).U16(0xBFBD).U16(1).U16(240).Raw({0, 0, 0, 255}).U16(30);
   edit.U8(1).U16(0).U16(0).U16(20).U16(0).Str("field").Str("AB");
   std::vector<std::pair<std::string, Bytes>> movies;
   const auto placeText = [](std::uint16_t id) {
-    return std::pair<std::uint16_t, Bytes>{
-        26, MovieWriter::PlaceBody(PlaceSpec(id).Character(id))};
+    return std::pair<std::uint16_t, Bytes>{26, MovieWriter::PlaceBody(PlaceSpec(id).Character(id))};
   };
-  movies.emplace_back(
-      "font-text",
-      Movie({{10, font.Take()}, {13, fontInfo}, {11, Text(11)}, placeText(3)}));
-  movies.emplace_back(
-      "font2-text2",
-      Movie(
-          {{48, font2Layout}, {62, fontInfo2}, {33, Text(33)}, placeText(3)}));
-  movies.emplace_back(
-      "font3-edittext",
-      Movie({{75, font3},
-             {73, Body()
-                      .U16(1)
-                      .U8(0)
-                      .U8(2)
-                      .U16(0)
-                      .U16(0)
-                      .U8(3)
-                      .U8(2)
-                      .U16(0)
-                      .U16(0)
-                      .U8(3)
-                      .Take()},
-             {88, Body().U16(1).Str("Sans").Str("(c)").Take()},
-             {74, Body().U16(3).U8(0x48).U32(0).U32(0).U8(0).Take()},
-             {37, edit.Take()},
-             {33, Text(33)},
-             placeText(3),
-             placeText(4)}));
+  movies.emplace_back("font-text", Movie({{10, font.Take()}, {13, fontInfo}, {11, Text(11)}, placeText(3)}));
+  movies.emplace_back("font2-text2", Movie({{48, font2Layout}, {62, fontInfo2}, {33, Text(33)}, placeText(3)}));
+  movies.emplace_back("font3-edittext",
+                      Movie({{75, font3},
+                             {73, Body().U16(1).U8(0).U8(2).U16(0).U16(0).U8(3).U8(2).U16(0).U16(0).U8(3).Take()},
+                             {88, Body().U16(1).Str("Sans").Str("(c)").Take()},
+                             {74, Body().U16(3).U8(0x48).U32(0).U32(0).U8(0).Take()},
+                             {37, edit.Take()},
+                             {33, Text(33)},
+                             placeText(3),
+                             placeText(4)}));
   return movies;
 }
 
-Bytes ButtonRecord(std::uint8_t states, std::uint16_t character,
-                   bool withCxform) {
+Bytes ButtonRecord(std::uint8_t states, std::uint16_t character, bool withCxform) {
   Body record;
-  record.U8(states).U16(character).U16(1).Raw(
-      test::MatrixBytes(SwfMatrix::Translation(20, 20)));
-  if (withCxform)
-    record.Raw(test::CxformBytes(ColorTransform()));
+  record.U8(states).U16(character).U16(1).Raw(test::MatrixBytes(SwfMatrix::Translation(20, 20)));
+  if (withCxform) record.Raw(test::CxformBytes(ColorTransform()));
   return record.Take();
 }
 
 std::vector<std::pair<std::string, Bytes>> Buttons() {
   const Bytes shape = test::RectangleShape(1, 0, 0, 300, 300, kRed);
   Body button;
-  button.U16(2)
-      .Raw(ButtonRecord(0x0F, 1, false))
-      .U8(0)
-      .Raw({0x06, 0x07, 0x00}); // Play, Stop
+  button.U16(2).Raw(ButtonRecord(0x0F, 1, false)).U8(0).Raw({0x06, 0x07, 0x00});  // Play, Stop
   Body button2;
   button2.U16(3).U8(1).U16(0);
-  Bytes filtered = ButtonRecord(0x31, 1, true); // filters and a blend mode
+  Bytes filtered = ButtonRecord(0x31, 1, true);  // filters and a blend mode
   filtered.insert(filtered.end(), {1, 0, 0, 4, 0, 0, 0, 4, 0, 0x10, 3});
   const Bytes plain = ButtonRecord(0x0E, 1, true);
   Bytes records = filtered;
@@ -397,39 +292,17 @@ std::vector<std::pair<std::string, Bytes>> Buttons() {
   patched[3] = static_cast<std::uint8_t>(actionOffset);
   patched[4] = static_cast<std::uint8_t>(actionOffset >> 8);
   patched.insert(patched.end(), records.begin(), records.end());
-  patched.insert(patched.end(), {0x07, 0x00, 0x08, 0x00, 0x06,
-                                 0x00}); // over-up: Play; next: none
-  patched.insert(patched.end(),
-                 {0x00, 0x00, 0x00, 0x01, 0x07, 0x00}); // key press: Stop
-  const Bytes cxform =
-      Body().U16(2).Raw(test::CxformBytes(ColorTransform())).Take();
-  const Bytes sound = Body()
-                          .U16(2)
-                          .U16(9)
-                          .U8(0)
-                          .U16(0)
-                          .U16(0)
-                          .U16(0)
-                          .U16(0)
-                          .U16(0)
-                          .U16(0)
-                          .Take();
-  return {{"button",
-           Movie({{2, shape},
-                  {7, button.Take()},
-                  {23, cxform},
-                  {14, Body()
-                           .U16(9)
-                           .U8(0x0E)
-                           .U32(4)
-                           .Raw({0, 0, 0, 0, 0, 0, 0, 0})
-                           .Take()},
-                  {17, sound},
-                  {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(2))}})},
-          {"button2",
-           Movie({{2, shape},
-                  {34, patched},
-                  {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(3))}})}};
+  patched.insert(patched.end(), {0x07, 0x00, 0x08, 0x00, 0x06, 0x00});  // over-up: Play; next: none
+  patched.insert(patched.end(), {0x00, 0x00, 0x00, 0x01, 0x07, 0x00});  // key press: Stop
+  const Bytes cxform = Body().U16(2).Raw(test::CxformBytes(ColorTransform())).Take();
+  const Bytes sound = Body().U16(2).U16(9).U8(0).U16(0).U16(0).U16(0).U16(0).U16(0).U16(0).Take();
+  return {{"button", Movie({{2, shape},
+                            {7, button.Take()},
+                            {23, cxform},
+                            {14, Body().U16(9).U8(0x0E).U32(4).Raw({0, 0, 0, 0, 0, 0, 0, 0}).Take()},
+                            {17, sound},
+                            {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(2))}})},
+          {"button2", Movie({{2, shape}, {34, patched}, {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(3))}})}};
 }
 
 // An MPEG-1 layer III frame: 32 kbit/s, 32 kHz, mono, 144 bytes.
@@ -441,36 +314,23 @@ Bytes Mp3Frame() {
 
 std::vector<std::pair<std::string, Bytes>> Sounds() {
   Bytes pcm;
-  for (int i = 0; i < 64; ++i)
-    pcm.push_back(static_cast<std::uint8_t>(i * 4));
+  for (int i = 0; i < 64; ++i) pcm.push_back(static_cast<std::uint8_t>(i * 4));
   const Bytes mp3 = Mp3Frame();
   // SOUNDINFO with in and out points, loops and an envelope.
-  const Bytes info = Body()
-                         .U8(0x0F)
-                         .U32(10)
-                         .U32(40)
-                         .U16(2)
-                         .U8(2)
-                         .U32(0)
-                         .U16(0)
-                         .U16(32768)
-                         .U32(40)
-                         .U16(32768)
-                         .U16(0)
-                         .Take();
-  const auto define = [](std::uint16_t id, std::uint8_t flags,
-                         std::uint32_t samples, const Bytes &data) {
+  const Bytes info =
+      Body().U8(0x0F).U32(10).U32(40).U16(2).U8(2).U32(0).U16(0).U16(32768).U32(40).U16(32768).U16(0).Take();
+  const auto define = [](std::uint16_t id, std::uint8_t flags, std::uint32_t samples, const Bytes& data) {
     return Body().U16(id).U8(flags).U32(samples).Raw(data).Take();
   };
   Bytes mp3Data = Body().U16(0).Raw(mp3).Take();
   Bytes adpcm{0x40, 0, 0, 0};
   adpcm.resize(40, 0x11);
-  Tags tags{{14, define(1, 0x02, 64, pcm)},      // raw, 5.5 kHz, 8-bit, mono
-            {14, define(2, 0x3F, 16, pcm)},      // little-endian PCM, 44 kHz,
-                                                 // 16-bit, stereo
-            {14, define(3, 0x2E, 576, mp3Data)}, // MP3
-            {14, define(4, 0x16, 64, adpcm)},    // ADPCM
-            {14, define(5, 0x62, 64, pcm)},      // Nellymoser
+  Tags tags{{14, define(1, 0x02, 64, pcm)},       // raw, 5.5 kHz, 8-bit, mono
+            {14, define(2, 0x3F, 16, pcm)},       // little-endian PCM, 44 kHz,
+                                                  // 16-bit, stereo
+            {14, define(3, 0x2E, 576, mp3Data)},  // MP3
+            {14, define(4, 0x16, 64, adpcm)},     // ADPCM
+            {14, define(5, 0x62, 64, pcm)},       // Nellymoser
             {15, Body().U16(1).U8(0).Take()},
             {15, Body().U16(3).Raw(info).Take()},
             {89, Body().Str("Sound").U8(0x20).Take()}};
@@ -484,14 +344,9 @@ std::vector<std::pair<std::string, Bytes>> Sounds() {
 std::vector<std::pair<std::string, Bytes>> Videos() {
   std::vector<std::pair<std::string, Bytes>> movies;
   for (const std::uint8_t codec : {2, 3, 4, 5, 6, 7}) {
-    Tags tags{
-        {60, Body().U16(1).U16(2).U16(16).U16(16).U8(0x03).U8(codec).Take()},
-        {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1).Ratio(0))},
-        {61, Body()
-                 .U16(1)
-                 .U16(0)
-                 .Raw({0x00, 0x00, 0x84, 0x00, 0x08, 0x00, 0x40, 0x10})
-                 .Take()}};
+    Tags tags{{60, Body().U16(1).U16(2).U16(16).U16(16).U8(0x03).U8(codec).Take()},
+              {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1).Ratio(0))},
+              {61, Body().U16(1).U16(0).Raw({0x00, 0x00, 0x84, 0x00, 0x08, 0x00, 0x40, 0x10}).Take()}};
     movies.emplace_back("video-codec" + std::to_string(codec), Movie(tags));
   }
   return movies;
@@ -500,17 +355,14 @@ std::vector<std::pair<std::string, Bytes>> Videos() {
 // Every action once, each with a payload of the right shape, ending with End.
 Bytes EveryActionBytes() {
   Body a;
-  for (int code :
-       {0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F,
-        0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x17, 0x18, 0x1C, 0x1D, 0x20, 0x21,
-        0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x30,
-        0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E,
-        0x3F, 0x40, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A,
-        0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x60,
-        0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69}) {
+  for (int code : {0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14,
+                   0x15, 0x17, 0x18, 0x1C, 0x1D, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x2A, 0x2B,
+                   0x2C, 0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41,
+                   0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x50, 0x51, 0x52,
+                   0x53, 0x54, 0x55, 0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67, 0x68, 0x69}) {
     a.U8(static_cast<std::uint8_t>(code));
   }
-  const auto withPayload = [&a](std::uint8_t code, const Bytes &payload) {
+  const auto withPayload = [&a](std::uint8_t code, const Bytes& payload) {
     a.U8(code).U16(static_cast<std::uint16_t>(payload.size())).Raw(payload);
   };
   withPayload(0x81, Body().U16(3).Take());
@@ -522,18 +374,8 @@ Bytes EveryActionBytes() {
   withPayload(0x8B, Body().Str("/clip").Take());
   withPayload(0x8C, Body().Str("intro").Take());
   withPayload(0x8D, {1});
-  withPayload(0x8E, Body()
-                        .Str("f")
-                        .U16(2)
-                        .U8(4)
-                        .U16(0xFF01)
-                        .U8(1)
-                        .Str("x")
-                        .U8(0)
-                        .Str("y")
-                        .U16(2)
-                        .Take());
-  a.Raw({0x17, 0x3E}); // the function's body
+  withPayload(0x8E, Body().Str("f").U16(2).U8(4).U16(0xFF01).U8(1).Str("x").U8(0).Str("y").U16(2).Take());
+  a.Raw({0x17, 0x3E});  // the function's body
   withPayload(0x8F, Body().U8(0x07).U16(1).U16(1).U16(1).U8(2).Take());
   a.Raw({0x17, 0x17, 0x17});
   withPayload(0x8F, Body().U8(0x00).U16(0).U16(1).U16(0).Str("e").Take());
@@ -577,74 +419,59 @@ std::vector<std::pair<std::string, Bytes>> Actions() {
   // key press code.
   Body place;
   place.U8(0x82).U16(1).U16(1).U16(0).U32(0x00020001);
-  place.U32(0x00000001)
-      .U32(static_cast<std::uint32_t>(actions.size()))
-      .Raw(actions);
-  place.U32(0x00020000)
-      .U32(static_cast<std::uint32_t>(actions.size() + 1))
-      .U8(13)
-      .Raw(actions);
+  place.U32(0x00000001).U32(static_cast<std::uint32_t>(actions.size())).Raw(actions);
+  place.U32(0x00020000).U32(static_cast<std::uint32_t>(actions.size() + 1)).U8(13).Raw(actions);
   place.U32(0);
   Tags tags{{32, test::RectangleShape(1, 0, 0, 100, 100, kGreen)},
             {12, actions},
             {59, Body().U16(1).Raw(actions).Take()},
             {26, place.Take()}};
-  Tags sprite{{12, actions},
-              {1, {}},
-              {43, Body().Str("two").Take()},
-              {12, Body().U8(0x07).U8(0).Take()},
-              {1, {}}};
+  Tags sprite{{12, actions}, {1, {}}, {43, Body().Str("two").Take()}, {12, Body().U8(0x07).U8(0).Take()}, {1, {}}};
   tags.emplace_back(39, MovieWriter::SpriteBody(5, 2, sprite));
   tags.emplace_back(26, MovieWriter::PlaceBody(PlaceSpec(2).Character(5)));
   return {{"actions", Movie(tags)}, {"actions-v5", Movie({{12, actions}}, 5)}};
 }
 
 std::vector<std::pair<std::string, Bytes>> Control() {
-  const Tags tags{
-      {69, Body().U32(0x19).Take()},
-      {77, Body().Str("<rdf/>").Take()},
-      {65, Body().U16(256).U16(15).Take()},
-      {24, {}},
-      {58, Body().Str("pw").Take()},
-      {64, Body().U16(0).Str("pw").Take()},
-      {9, {0x10, 0x20, 0x30}},
-      {86, Body().U8(1).U8(0).Str("Scene 1").U8(1).U8(0).Str("start").Take()},
-      {32, test::RectangleShape(1, 0, 0, 200, 200, kBlue)},
-      {78, Body().U16(1).Raw({0x50, 0x00, 0x10, 0x00, 0x0C, 0x80}).Take()},
-      {56, Body().U16(1).U16(1).Str("box").Take()},
-      {57, Body().Str("lib.swf").U16(1).U16(7).Str("other").Take()},
-      {76, Body().U16(1).U16(1).Str("Box").Take()},
-      {82, Body().U32(1).Str("abc").Raw({0x10, 0x00, 0x2E, 0x00}).Take()},
-      {87, Body().U16(8).U32(0).Raw({1, 2, 3}).Take()},
-      {43, Body().Str("first").U8(1).Take()},
-      {70, MovieWriter::PlaceBody(PlaceSpec(1)
-                                      .Character(1)
-                                      .Blend(kBlendScreen)
-                                      .Background(kRed)
-                                      .Colour(ColorTransform())
-                                      .At(SwfMatrix::Translation(40, 40))
-                                      .Clip(3))},
-      {66, Body().U16(1).U16(2).Take()},
-      {4, Body()
-              .U16(1)
-              .U16(2)
-              .Raw(test::MatrixBytes(SwfMatrix::Scale(2, 2)))
-              .Take()},
-      {5, Body().U16(1).U16(2).Take()},
-      {28, Body().U16(1).Take()}};
+  const Tags tags{{69, Body().U32(0x19).Take()},
+                  {77, Body().Str("<rdf/>").Take()},
+                  {65, Body().U16(256).U16(15).Take()},
+                  {24, {}},
+                  {58, Body().Str("pw").Take()},
+                  {64, Body().U16(0).Str("pw").Take()},
+                  {9, {0x10, 0x20, 0x30}},
+                  {86, Body().U8(1).U8(0).Str("Scene 1").U8(1).U8(0).Str("start").Take()},
+                  {32, test::RectangleShape(1, 0, 0, 200, 200, kBlue)},
+                  {78, Body().U16(1).Raw({0x50, 0x00, 0x10, 0x00, 0x0C, 0x80}).Take()},
+                  {56, Body().U16(1).U16(1).Str("box").Take()},
+                  {57, Body().Str("lib.swf").U16(1).U16(7).Str("other").Take()},
+                  {76, Body().U16(1).U16(1).Str("Box").Take()},
+                  {82, Body().U32(1).Str("abc").Raw({0x10, 0x00, 0x2E, 0x00}).Take()},
+                  {87, Body().U16(8).U32(0).Raw({1, 2, 3}).Take()},
+                  {43, Body().Str("first").U8(1).Take()},
+                  {70, MovieWriter::PlaceBody(PlaceSpec(1)
+                                                  .Character(1)
+                                                  .Blend(kBlendScreen)
+                                                  .Background(kRed)
+                                                  .Colour(ColorTransform())
+                                                  .At(SwfMatrix::Translation(40, 40))
+                                                  .Clip(3))},
+                  {66, Body().U16(1).U16(2).Take()},
+                  {4, Body().U16(1).U16(2).Raw(test::MatrixBytes(SwfMatrix::Scale(2, 2))).Take()},
+                  {5, Body().U16(1).U16(2).Take()},
+                  {28, Body().U16(1).Take()}};
   return {{"control", Movie(tags)}};
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::pair<std::string, Bytes>> RecordMovies() {
   std::vector<std::pair<std::string, Bytes>> movies;
-  for (auto part : {Bitmaps(), Shapes(), Morphs(), FontsAndTexts(), Buttons(),
-                    Sounds(), Videos(), Actions(), Control()}) {
-    for (auto &movie : part)
-      movies.push_back(std::move(movie));
+  for (auto part :
+       {Bitmaps(), Shapes(), Morphs(), FontsAndTexts(), Buttons(), Sounds(), Videos(), Actions(), Control()}) {
+    for (auto& movie : part) movies.push_back(std::move(movie));
   }
   return movies;
 }
 
-} // namespace vela::fuzz
+}  // namespace vela::fuzz

@@ -13,7 +13,7 @@
 #include "sample_movies.h"
 #include "script_movies.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: vela-swf-seeds FOLDER\n");
     return 2;
@@ -23,28 +23,22 @@ int main(int argc, char **argv) {
   std::vector<std::pair<std::string, vela::Bytes>> movies;
   for (char kind : {'F', 'C', 'Z'}) {
     for (int version : {4, 6, 10}) {
-      movies.emplace_back(
-          std::string(1, kind) + "WS-v" + std::to_string(version),
-          vela::samples::MovieBytes(kind, static_cast<std::uint8_t>(version)));
+      movies.emplace_back(std::string(1, kind) + "WS-v" + std::to_string(version),
+                          vela::samples::MovieBytes(kind, static_cast<std::uint8_t>(version)));
     }
   }
-  for (auto &movie : vela::test::FeatureMovies())
-    movies.push_back(std::move(movie));
+  for (auto& movie : vela::test::FeatureMovies()) movies.push_back(std::move(movie));
   movies.emplace_back("animation", vela::test::VectorAnimation(6, 64, 48));
-  for (auto &movie : vela::test::ScriptedMovies())
-    movies.push_back(std::move(movie));
-  for (auto &movie : vela::fuzz::RecordMovies())
-    movies.push_back(std::move(movie));
-  for (const auto &[name, bytes] : movies) {
+  for (auto& movie : vela::test::ScriptedMovies()) movies.push_back(std::move(movie));
+  for (auto& movie : vela::fuzz::RecordMovies()) movies.push_back(std::move(movie));
+  for (const auto& [name, bytes] : movies) {
     if (bytes.empty()) {
       std::fprintf(stderr, "vela-swf-seeds: cannot write %s\n", name.c_str());
       return 1;
     }
     std::ofstream(folder / (name + ".swf"), std::ios::binary)
-        .write(reinterpret_cast<const char *>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
-  std::printf("vela-swf-seeds: %zu movies in %s\n", movies.size(),
-              folder.string().c_str());
+  std::printf("vela-swf-seeds: %zu movies in %s\n", movies.size(), folder.string().c_str());
   return 0;
 }

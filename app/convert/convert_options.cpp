@@ -27,7 +27,8 @@ Result<int> PositiveNumber(const std::string& option, const std::string& text) {
 
 Result<double> Seconds(const std::string& option, const std::string& text) {
   const auto seconds = ParseDouble(text);
-  if (!seconds || *seconds < 0) return Result<double>::Error(option + " needs a number of seconds, not \"" + text + "\"");
+  if (!seconds || *seconds < 0)
+    return Result<double>::Error(option + " needs a number of seconds, not \"" + text + "\"");
   return *seconds;
 }
 
@@ -49,8 +50,7 @@ Result<ConvertOptions> ParseConvertOptions(const std::vector<std::string>& argum
       options.json = true;
     } else if (argument == "--list-types") {
       options.action = ConvertOptions::Action::ListTypes;
-    } else if (argument == "--list-presets" || argument == "--type" || argument == "--preset" ||
-               argument == "--jobs") {
+    } else if (argument == "--list-presets" || argument == "--type" || argument == "--preset" || argument == "--jobs") {
       const auto text = value();
       if (!text) return text.status();
       const auto number = PositiveNumber(argument, text.value());

@@ -5,8 +5,8 @@
 namespace vela {
 
 LaneConsole::LaneConsole(LaneTerminal& terminal, int lane, std::vector<int> fileNumbers,
-                         std::vector<std::string> fileNames, int total, const OutputTypePresets& presets,
-                         int presetRow, std::string outputFolder)
+                         std::vector<std::string> fileNames, int total, const OutputTypePresets& presets, int presetRow,
+                         std::string outputFolder)
     : TerminalConsole(stdout, presets, presetRow, std::move(outputFolder)),
       terminal_(terminal),
       lane_(lane),

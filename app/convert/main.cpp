@@ -36,7 +36,9 @@ const char* KindName(const std::optional<OutputKind>& kind) {
   return IsVideoKind(*kind) ? "video" : "sound only";
 }
 
-void PrintJson(const QJsonDocument& document) { std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout); }
+void PrintJson(const QJsonDocument& document) {
+  std::fputs(document.toJson(QJsonDocument::Indented).constData(), stdout);
+}
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -154,7 +156,8 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   for (const std::string& file : options.files) {
     std::error_code error;
     const std::string path = std::filesystem::absolute(file, error).lexically_normal().string();
-    if (const Status imported = ImportSourceFile(context.Folders.engine, path, context.FileList, &captureWindow); !imported) {
+    if (const Status imported = ImportSourceFile(context.Folders.engine, path, context.FileList, &captureWindow);
+        !imported) {
       std::fprintf(stderr, "vela-convert: \"%s\" skipped: %s\n", file.c_str(), imported.message().c_str());
       everyFileImported = false;
       continue;

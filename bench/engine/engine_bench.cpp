@@ -17,9 +17,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 int Convert(const vela::EngineLibrary& library, const std::string& commandLine) {
   auto* convert = library.Find<decltype(::ConvertFileEx)>("ConvertFileEx");

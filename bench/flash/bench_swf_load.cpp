@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double mb = bytes * rounds / 1e6;
-  std::printf("vela: %zu movies (%.2f MB), %d loaded, %zu tags; %d rounds in %.3f s: %.2f MB/s\n",
-              movies.size(), bytes / 1e6, loaded, tags, rounds, seconds, mb / seconds);
+  std::printf("vela: %zu movies (%.2f MB), %d loaded, %zu tags; %d rounds in %.3f s: %.2f MB/s\n", movies.size(),
+              bytes / 1e6, loaded, tags, rounds, seconds, mb / seconds);
   return 0;
 }

@@ -39,9 +39,9 @@ Bytes Movie(int minutes) {
       const vela::test::Mp3Sound mp3 = vela::test::Mp3Tone("sine=frequency=" + std::to_string(hz), 22050, 0.8);
       Bytes data = mp3.data;
       data.insert(data.begin(), 2, 0);
-      movie.Define(vela::test::DefineSoundBody(static_cast<std::uint16_t>(id),
-                                               vela::test::SoundFormatByte(kMp3Codec, vela::test::kRate22k, true, false),
-                                               static_cast<std::uint32_t>(0.8 * 22050), data));
+      movie.Define(vela::test::DefineSoundBody(
+          static_cast<std::uint16_t>(id), vela::test::SoundFormatByte(kMp3Codec, vela::test::kRate22k, true, false),
+          static_cast<std::uint32_t>(0.8 * 22050), data));
     }
   }
   for (int frame = 0, n = 0; frame < frames; frame += 6, ++n) {
@@ -51,10 +51,10 @@ Bytes Movie(int minutes) {
     movie.At(frame, 15, vela::test::StartSoundBody(static_cast<std::uint16_t>(1 + n % 10), info));
   }
   // The stream: each frame gets the MP3 frames (576 samples) that begin before its end.
-  const vela::test::Mp3Sound stream =
-      vela::test::Mp3Tone("sine=frequency=330", 22050, minutes * 60.0);
-  movie.At(0, 45, vela::test::StreamHeadBody(vela::test::SoundFormatByte(kMp3Codec, vela::test::kRate22k, true, false),
-                                             static_cast<std::uint16_t>(22050 / kRate)));
+  const vela::test::Mp3Sound stream = vela::test::Mp3Tone("sine=frequency=330", 22050, minutes * 60.0);
+  movie.At(0, 45,
+           vela::test::StreamHeadBody(vela::test::SoundFormatByte(kMp3Codec, vela::test::kRate22k, true, false),
+                                      static_cast<std::uint16_t>(22050 / kRate)));
   std::size_t next = 0;
   std::size_t offset = 0;
   for (int frame = 0; frame < frames && next < stream.frameSizes.size(); ++frame) {

@@ -2,8 +2,8 @@
 // Where the program finds what it ships and keeps what a user writes.
 //
 // A program folder that holds the engine library and can be written keeps everything together
-// (the portable layout, as the build makes it). An installed program (bin/ beside share/vela/ and lib/vela/) reads what it
-// ships from there and keeps each user's files in the XDG folders.
+// (the portable layout, as the build makes it). An installed program (bin/ beside share/vela/ and lib/vela/) reads what
+// it ships from there and keeps each user's files in the XDG folders.
 
 #include <string>
 

@@ -76,7 +76,8 @@ Result<std::string> NextDeviceFileName(const std::string& deviceFolder, const st
     const std::string candidate = DeviceName(number);
     if (!taken.count(candidate)) return JoinPath(deviceFolder, candidate);
   }
-  return Result<std::string>::Error("The PSP has no free video name left: m4v00001.mp4 to m4v99999.mp4 are all in use.");
+  return Result<std::string>::Error(
+      "The PSP has no free video name left: m4v00001.mp4 to m4v99999.mp4 are all in use.");
 }
 
 std::string CompanionPath(const std::string& videoPath) {

@@ -9,9 +9,9 @@ namespace vela {
 namespace {
 
 constexpr std::array<std::string_view, 20> kPseudoFileSystems = {
-    "proc",      "sysfs",    "cgroup",      "cgroup2",    "devpts",   "securityfs", "debugfs",
-    "tracefs",   "pstore",   "bpf",         "mqueue",     "hugetlbfs", "configfs",  "fusectl",
-    "binfmt_misc", "efivarfs", "autofs",    "nsfs",       "rpc_pipefs", "selinuxfs"};
+    "proc",        "sysfs",    "cgroup", "cgroup2", "devpts",     "securityfs", "debugfs",
+    "tracefs",     "pstore",   "bpf",    "mqueue",  "hugetlbfs",  "configfs",   "fusectl",
+    "binfmt_misc", "efivarfs", "autofs", "nsfs",    "rpc_pipefs", "selinuxfs"};
 
 // The table writes space, tab, newline and backslash in names as three octal digits.
 std::string Unescape(std::string_view field) {

@@ -13,8 +13,8 @@ std::optional<TDriveSpace> DriveSpace(const std::string& rootPath) {
   space.TotalBytes = static_cast<std::uint64_t>(figures.f_blocks) * figures.f_frsize;
   space.FreeBytes = static_cast<std::uint64_t>(figures.f_bavail) * figures.f_frsize;
   if (space.TotalBytes == 0) return std::nullopt;
-  space.UsedPercent = static_cast<int>(
-      std::trunc(static_cast<double>(space.TotalBytes - space.FreeBytes) * 100.0 / static_cast<double>(space.TotalBytes)));
+  space.UsedPercent = static_cast<int>(std::trunc(static_cast<double>(space.TotalBytes - space.FreeBytes) * 100.0 /
+                                                  static_cast<double>(space.TotalBytes)));
   return space;
 }
 

@@ -100,7 +100,8 @@ Status CopyContent(int from, const std::string& source, const std::string& to, c
   if (!out.Close()) return Failure("Cannot write", destination, errno);
   struct stat result {};
   if (::stat(to.c_str(), &result) != 0) return Failure("Cannot check", destination, errno);
-  if (result.st_size != size) return Status::Error("The copy \"" + destination + "\" came out shorter than its source.");
+  if (result.st_size != size)
+    return Status::Error("The copy \"" + destination + "\" came out shorter than its source.");
   return Status::Ok();
 }
 
@@ -134,8 +135,7 @@ Status CompareWithCopy(int from, const std::string& source, const std::string& t
 
 // The copy through a ".part" file; with `compare`, the copy must read back equal before it
 // takes the destination's name.
-Status CopyFile(const std::string& source, const std::string& destination, const CopyProgress& progress,
-                bool compare) {
+Status CopyFile(const std::string& source, const std::string& destination, const CopyProgress& progress, bool compare) {
   FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.valid()) return Failure("Cannot open", source, errno);
   struct stat from {};

@@ -23,7 +23,8 @@ using CopyProgress = std::function<void(int percent)>;
 Status CopyFileWithProgress(const std::string& source, const std::string& destination, const CopyProgress& progress);
 
 // Copies, then deletes `source` only when the complete copy, read back from the drive, equals the
-// source byte for byte and the source did not change meanwhile. When the source cannot be deleted the copy stays and the result is an error.
+// source byte for byte and the source did not change meanwhile. When the source cannot be deleted the copy stays and
+// the result is an error.
 Status MoveFileWithProgress(const std::string& source, const std::string& destination, const CopyProgress& progress);
 
 }  // namespace vela

@@ -10,9 +10,8 @@
 namespace vela {
 
 // Video and sound: input, range, the settings' video and audio groups, format, target.
-std::string VideoCommandLine(const std::string& source, std::int64_t startMicroseconds,
-                             std::int64_t rangeMicroseconds, const TProfileOout& settings,
-                             const std::string& fileFormat, const std::string& target);
+std::string VideoCommandLine(const std::string& source, std::int64_t startMicroseconds, std::int64_t rangeMicroseconds,
+                             const TProfileOout& settings, const std::string& fileFormat, const std::string& target);
 
 // Sound only: as the video command line without the video group.
 std::string AudioOnlyCommandLine(const std::string& source, std::int64_t startMicroseconds,

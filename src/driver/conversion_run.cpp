@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kMonitorIntervalMs = 500;
 
-
 bool IsFlashMovie(const std::string& path) { return EqualsIgnoringCase(ExtensionOf(path), ".swf"); }
 
 // What the letterbox does to the picture; empty when it fills the frame.
@@ -49,8 +48,7 @@ bool RemoveFile(const std::string& path) {
 
 }  // namespace
 
-ConversionRun::ConversionRun(std::string appPath, TFileList& sources, TLocSetting& localSettings,
-                             RunConsole& console)
+ConversionRun::ConversionRun(std::string appPath, TFileList& sources, TLocSetting& localSettings, RunConsole& console)
     : ConversionRun(AppFolders::Portable(appPath), sources, localSettings, console) {}
 
 ConversionRun::ConversionRun(const AppFolders& folders, TFileList& sources, TLocSetting& localSettings,
@@ -453,7 +451,8 @@ void ConversionRun::WriteFlashSoundTrack(const std::string& soundFile, double fr
     std::filesystem::remove(soundFile, error);
     return;
   }
-  for (const std::string& problem : track->problems) console_.AppendLog("A sound of the movie stays silent: " + problem);
+  for (const std::string& problem : track->problems)
+    console_.AppendLog("A sound of the movie stays silent: " + problem);
 }
 
 void ConversionRun::StopConversion() {

@@ -62,8 +62,8 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
     ++result.framesWritten;
     hooks.console.SetFileProgress(last == first ? 100 : static_cast<int>((frame - first) * 100 / (last - first)));
     if ((frame + 1) % 10 == 0 || frame == last) {  // the last line counts every frame
-      const std::string text = "Finished Frames: " + std::to_string(frame - first + 1) + " of " +
-                               std::to_string(last - first + 1);
+      const std::string text =
+          "Finished Frames: " + std::to_string(frame - first + 1) + " of " + std::to_string(last - first + 1);
       hooks.console.SetSubInfo(text);
       hooks.console.ReplaceLastLog(text);
     }

@@ -94,7 +94,8 @@ Status ImportMedia(const std::string& appFolder, const std::string& path, TFileL
     if (stream.Kind == 0) {
       const auto rate = ParseDouble(stream.FrameRate);
       // An engine that reports no usable rate describes no usable video.
-      if (!rate) return Status::Error("The engine reports no usable frame rate for its video (\"" + stream.FrameRate + "\").");
+      if (!rate)
+        return Status::Error("The engine reports no usable frame rate for its video (\"" + stream.FrameRate + "\").");
       item.FVideoFormat = stream.Codec;
       item.FVideoWidth = stream.Width;
       item.FVideoHeight = stream.Height;

@@ -12,8 +12,7 @@ extern "C" {
 
 // Called on the converting thread at least every half second of work. Returns 1 to stop the
 // job (the output written so far is finalised and kept), 0 to go on.
-typedef int (*VelaProgressCallback)(int32_t frame, int64_t size, double time, double bitrate,
-                                    void* user);
+typedef int (*VelaProgressCallback)(int32_t frame, int64_t size, double time, double bitrate, void* user);
 
 // Result values of the conversion exports.
 enum {
@@ -31,14 +30,14 @@ VELA_ENGINE_EXPORT int GetFileInfo(char* report, int32_t reportSize, const char*
 // success it holds a note when the source was damaged but converted as far as it could be read,
 // else it is empty.
 VELA_ENGINE_EXPORT int ConvertFileEx(int32_t argc, char** argv, VelaProgressCallback callback, void* user,
-                  char* errorText, int32_t errorTextSize);
+                                     char* errorText, int32_t errorTextSize);
 
 // Converts the audio of `source` into `target`: bitRate in bit/s, sampleRate in Hz, channels a
 // count (0 keeps the source's values), start and duration in microseconds (a duration of 0 or
 // less converts to the end), codec an encoder name. Texts at most 255 characters each.
 VELA_ENGINE_EXPORT int ConvertAudioFile(const char* source, const char* target, VelaProgressCallback callback,
-                     void* user, int32_t bitRate, int32_t sampleRate, int32_t channels,
-                     int64_t start, int64_t duration, const char* codec);
+                                        void* user, int32_t bitRate, int32_t sampleRate, int32_t channels,
+                                        int64_t start, int64_t duration, const char* codec);
 
 // Readable reason of the last failed export called on this thread (the audio export has no
 // error buffer of its own). Writes at most `size` bytes including the terminating zero.

@@ -18,8 +18,7 @@ Result<EngineLibrary> EngineLibrary::Open(const std::string& appFolder) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* reason = dlerror();
-    return Result<EngineLibrary>::Error("Cannot load the conversion engine: " +
-                                        std::string(reason ? reason : path));
+    return Result<EngineLibrary>::Error("Cannot load the conversion engine: " + std::string(reason ? reason : path));
   }
   return EngineLibrary(handle);
 }

@@ -154,8 +154,7 @@ Status OutputTypePresets::SaveList() {
 Status OutputTypePresets::CheckNameFree(const std::string& name, int exceptRow) const {
   for (int row = 0; row < Count(); ++row) {
     if (row != exceptRow && EqualsIgnoringCase(Preset(row)->FProfileName, name)) {
-      return Status::Error("A preset named \"" + Preset(row)->FProfileName +
-                           "\" exists already. Choose another name.");
+      return Status::Error("A preset named \"" + Preset(row)->FProfileName + "\" exists already. Choose another name.");
     }
   }
   return Status::Ok();

@@ -22,8 +22,8 @@ class TProfileItem : public TNodeObj {
   std::int32_t FVideoQ = 0;   // kbit/s
   std::int32_t FChannel = 0;  // 1 mono, 2 stereo
   std::string FVideoFormat;
-  std::string FVideoFR;  // frames per second, as text
-  std::string FAudioFR;  // Hz, as text
+  std::string FVideoFR;    // frames per second, as text
+  std::string FAudioFR;    // Hz, as text
   std::string FVideoSize;  // width "x" height
   std::string FOutType;    // container name of a built-in preset; empty for the user's own
   std::string FAudioQ;     // kbit/s, as text

@@ -54,11 +54,13 @@ Result<std::unique_ptr<MediaDecoder>> MediaDecoder::Open(const std::string& path
   if (raw == nullptr) return Result<std::unique_ptr<MediaDecoder>>::Error("out of memory");
   raw->interrupt_callback = AVIOInterruptCB{&MediaDecoder::Interrupted, decoder.get()};
   int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);  // frees `raw` on failure
-  if (rc < 0) return Result<std::unique_ptr<MediaDecoder>>::Error("Cannot open \"" + path + "\": " + FfmpegErrorText(rc));
+  if (rc < 0)
+    return Result<std::unique_ptr<MediaDecoder>>::Error("Cannot open \"" + path + "\": " + FfmpegErrorText(rc));
   decoder->format_.reset(raw);
   AVFormatContext* format = raw;
   rc = avformat_find_stream_info(format, nullptr);
-  if (rc < 0) return Result<std::unique_ptr<MediaDecoder>>::Error("Cannot read \"" + path + "\": " + FfmpegErrorText(rc));
+  if (rc < 0)
+    return Result<std::unique_ptr<MediaDecoder>>::Error("Cannot read \"" + path + "\": " + FfmpegErrorText(rc));
 
   Status video = OpenStream(format, AVMEDIA_TYPE_VIDEO, decoder->video_);
   Status audio = OpenStream(format, AVMEDIA_TYPE_AUDIO, decoder->audio_);

@@ -54,7 +54,9 @@ void TCustomGlassForm::StoreFields() { StoreFieldTable(*this, kCustomGlassFormFi
 
 void TCustomGlassForm::LoadFields() { LoadFieldTable(*this, kCustomGlassFormFields); }
 
-std::unique_ptr<TCustomGlassButtonList> TCustomGlassForm::ButtonList() { return OpenList<TCustomGlassButtonList>(*this); }
+std::unique_ptr<TCustomGlassButtonList> TCustomGlassForm::ButtonList() {
+  return OpenList<TCustomGlassButtonList>(*this);
+}
 
 std::unique_ptr<TCustomImgList> TCustomGlassForm::ImageList() { return OpenList<TCustomImgList>(*this); }
 

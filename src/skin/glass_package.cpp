@@ -78,8 +78,7 @@ Status TCustomGlassPackage::ExtractImages(const std::string& folder) {
     }
   }
   if (refused.empty()) return Status::Ok();
-  return Status::Error("The skin has names that would lead out of its folder and were not unpacked: " + refused +
-                       ".");
+  return Status::Error("The skin has names that would lead out of its folder and were not unpacked: " + refused + ".");
 }
 
 }  // namespace vela

@@ -60,8 +60,7 @@ void AddImage(TCustomGlassForm& form, const std::string& name, const Bytes& byte
   form.ImageList()->AddChild(item);
 }
 
-void AddVariable(TCustomGlassForm& form, const std::string& name, const std::string& value,
-                 const std::string& memo) {
+void AddVariable(TCustomGlassForm& form, const std::string& name, const std::string& value, const std::string& memo) {
   TCustomVarItem item;
   item.VarName = name;
   item.VarMemo = memo;

@@ -7,9 +7,7 @@
 
 namespace vela {
 
-inline QColor SkinColor(std::int32_t bgr) {
-  return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
+inline QColor SkinColor(std::int32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
 
 inline std::int32_t SkinColorValue(const QColor& color) {
   return color.red() | (color.green() << 8) | (color.blue() << 16);

@@ -8,7 +8,9 @@ const std::vector<CommandShortcut>& MainWindowShortcuts() {
   static const std::vector<CommandShortcut> shortcuts = {
       {{QKeySequence(Qt::CTRL | Qt::Key_O)}, {"BtnAdd"}, "Ctrl+O"},
       {{QKeySequence(Qt::Key_Delete)}, {"BtnDelSel"}, "Delete"},
-      {{QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}, {"BtnStartConvert"}, "Ctrl+Enter"},
+      {{QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+       {"BtnStartConvert"},
+       "Ctrl+Enter"},
       {{QKeySequence(Qt::Key_Escape)}, {"BtnStopConvert"}, "Esc"},
       {{QKeySequence(Qt::ALT | Qt::Key_Left)}, {"BtnPrev"}, "Alt+Left"},
       {{QKeySequence(Qt::ALT | Qt::Key_Right)}, {"BtnNext"}, "Alt+Right"},

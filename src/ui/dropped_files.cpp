@@ -19,9 +19,8 @@ std::vector<std::string> AddDialogMasks(const std::string& supportFilter) {
     std::istringstream patterns(part);
     for (std::string mask; std::getline(patterns, mask, ';');) {
       if (mask.empty() || mask == "*.*" || mask == "*") continue;
-      if (std::find_if(masks.begin(), masks.end(), [&](const std::string& known) {
-            return EqualsIgnoringCase(known, mask);
-          }) == masks.end()) {
+      if (std::find_if(masks.begin(), masks.end(),
+                       [&](const std::string& known) { return EqualsIgnoringCase(known, mask); }) == masks.end()) {
         masks.push_back(mask);
       }
     }

@@ -11,8 +11,8 @@
 
 namespace vela {
 
-Tfrm00_MainInfo::Tfrm00_MainInfo(Tfrm89_TransBg* owner, const AppFolders& folders, TFileList& sources, TLocSetting& settings,
-                                 UserDialogs& dialogs)
+Tfrm00_MainInfo::Tfrm00_MainInfo(Tfrm89_TransBg* owner, const AppFolders& folders, TFileList& sources,
+                                 TLocSetting& settings, UserDialogs& dialogs)
     : Tfrm89_SubRoot(owner), sources_(sources) {
   setObjectName("frm00_MainInfo");
   setMinimumSize(150, 50);

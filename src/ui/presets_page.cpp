@@ -274,12 +274,12 @@ bool PresetsPage::SelectedPresetModified() const {
   // Lists the page does not show do not count.
   const bool video = !OleVideo->isHidden();
   const bool audio = !OleAudio->isHidden();
-  return (video && (!same(stored.videoFormat, shown.videoFormat) || !same(stored.videoSize, shown.videoSize) ||
-                    !same(stored.videoFrameRate, shown.videoFrameRate) ||
-                    !same(stored.videoBitrate, shown.videoBitrate))) ||
-         (audio && (!same(stored.audioFormat, shown.audioFormat) || stored.channelIndex != shown.channelIndex ||
-                    !same(stored.audioSampleRate, shown.audioSampleRate) ||
-                    !same(stored.audioBitrate, shown.audioBitrate)));
+  return (video &&
+          (!same(stored.videoFormat, shown.videoFormat) || !same(stored.videoSize, shown.videoSize) ||
+           !same(stored.videoFrameRate, shown.videoFrameRate) || !same(stored.videoBitrate, shown.videoBitrate))) ||
+         (audio &&
+          (!same(stored.audioFormat, shown.audioFormat) || stored.channelIndex != shown.channelIndex ||
+           !same(stored.audioSampleRate, shown.audioSampleRate) || !same(stored.audioBitrate, shown.audioBitrate)));
 }
 
 void PresetsPage::UpdateModifiedMark() {

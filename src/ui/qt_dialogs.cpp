@@ -88,8 +88,8 @@ bool QtUserDialogs::AskYesNo(const std::string& text) {
 }
 
 bool OpenWithDesktop(const std::string& location, const std::string& baseFolder) {
-  const QUrl url = QUrl::fromUserInput(QString::fromStdString(location), QString::fromStdString(baseFolder),
-                                       QUrl::AssumeLocalFile);
+  const QUrl url =
+      QUrl::fromUserInput(QString::fromStdString(location), QString::fromStdString(baseFolder), QUrl::AssumeLocalFile);
   return QDesktopServices::openUrl(url);
 }
 

@@ -43,10 +43,14 @@ TEST(FileUtils, MasksIgnoreLetterCase) {
     const char* mask;
     bool matches;
   };
-  const Case cases[] = {{"a.jpg", "*.jpg", true},          {"b.JPG", "*.jpg", true},
-                        {"c.txt", "*.jpg", false},         {"jpg", "*.jpg", false},
-                        {"M4V00001.MP4", "*.mp4", true},   {"clip.mp4.part", "*.mp4", false},
-                        {"noext", "*.*", true},            {"swf000001.jpg", "swf??????.jpg", true},
+  const Case cases[] = {{"a.jpg", "*.jpg", true},
+                        {"b.JPG", "*.jpg", true},
+                        {"c.txt", "*.jpg", false},
+                        {"jpg", "*.jpg", false},
+                        {"M4V00001.MP4", "*.mp4", true},
+                        {"clip.mp4.part", "*.mp4", false},
+                        {"noext", "*.*", true},
+                        {"swf000001.jpg", "swf??????.jpg", true},
                         {"swf01.jpg", "swf??????.jpg", false}};
   for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " " << c.mask;
 }

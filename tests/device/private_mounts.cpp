@@ -30,7 +30,8 @@ ScopedMount::~ScopedMount() { ::umount2(folder_.c_str(), MNT_DETACH); }
 
 bool ScopedMount::MakeReadOnly() {
   const std::string options = "size=" + std::to_string(bytes_) + ",mode=0755";
-  return ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+  return ::mount("tmpfs", folder_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, options.c_str()) ==
+         0;
 }
 
 }  // namespace vela::test

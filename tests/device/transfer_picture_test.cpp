@@ -48,8 +48,7 @@ TEST(TransferPicture, SkinButtonsShowThroughTheMiddleColumn) {
   // The stick is mounted where a desktop mounts one and the videos sit in a home folder, when
   // this process may mount (its mounts are its own).
   std::unique_ptr<test::ScopedMount> media = test::ScopedMount::Tmpfs("/media", 1 << 20);
-  std::unique_ptr<test::ScopedMount> stick =
-      media ? test::ScopedMount::Tmpfs("/media/PSP", 128 << 20) : nullptr;
+  std::unique_ptr<test::ScopedMount> stick = media ? test::ScopedMount::Tmpfs("/media/PSP", 128 << 20) : nullptr;
   std::unique_ptr<test::ScopedMount> home = media ? test::ScopedMount::Tmpfs("/home", 64 << 20) : nullptr;
   const std::string root = stick ? "/media/PSP/" : dir.Folder() + "PSP/";
   const std::string videos = root + "MP_ROOT/100MNV01/";

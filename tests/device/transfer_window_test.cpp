@@ -292,8 +292,8 @@ TEST_F(TransferWindow, VideosComeBackUnderTheirDeviceNamesWithoutReplacingLocalF
   Click("BtnMoveFromPSP");
   EXPECT_EQ(Content(sourceFolder + "M4V00005 (3).MP4"), RandomBytes(150000, 8));
   EXPECT_TRUE(Entries(videos).empty());
-  EXPECT_EQ(Info().SourceNames(), (std::vector<std::string>{"M4V00005 (2).MP4", "M4V00005 (3).MP4", "M4V00005.MP4",
-                                                            "M4V00006.MP4"}));
+  EXPECT_EQ(Info().SourceNames(),
+            (std::vector<std::string>{"M4V00005 (2).MP4", "M4V00005 (3).MP4", "M4V00005.MP4", "M4V00006.MP4"}));
   EXPECT_TRUE(Info().DeviceNames().empty());
   EXPECT_EQ(dialogs.messages, (std::vector<std::string>(3, "Finished")));
 }

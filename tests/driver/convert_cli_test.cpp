@@ -149,8 +149,7 @@ TEST_F(ConvertProgram, SkipsWhatItCannotReadAndSaysSoInItsStatus) {
   EXPECT_NE(outcome.errors.find("vela-convert: \"cut.swf\" skipped: The Flash movie cannot be read: "),
             std::string::npos)
       << outcome.errors;
-  EXPECT_NE(outcome.errors.find("vela-convert: \"gone.mp4\" skipped: The file does not exist.\n"),
-            std::string::npos)
+  EXPECT_NE(outcome.errors.find("vela-convert: \"gone.mp4\" skipped: The file does not exist.\n"), std::string::npos)
       << outcome.errors;
   const std::string output = out.File("song.mp4");
   EXPECT_EQ(test::CountStreams(output, "v"), 0);
@@ -166,7 +165,8 @@ TEST_F(ConvertProgram, DamagedSourceIsConvertedAndReportedInItsOwnWords) {
   ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=320x240:rate=25 -t 4 -c:v libx264 -g 25 " +
                               media.File("damaged.avi")));
   std::string bytes = test::ReadFile(media.File("damaged.avi"));
-  for (std::size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; i += 61) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  for (std::size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; i += 61)
+    bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
   test::WriteFile(media.File("damaged.avi"), bytes);
   const Outcome outcome = Run("--type 5 --out '" + out.path().string() + "' damaged.avi");
   EXPECT_EQ(outcome.status, 0) << outcome.errors;

@@ -149,7 +149,8 @@ TEST_F(DriverRun, FinishedFileEndsAtAHundredPercent) {
 // Bytes in the middle third of a file changed, as a bad disc or download leaves them.
 void Damage(const std::string& path) {
   std::string bytes = test::ReadFile(path);
-  for (std::size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; i += 61) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+  for (std::size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; i += 61)
+    bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
   test::WriteFile(path, bytes);
 }
 
@@ -167,7 +168,8 @@ TEST_F(DriverRun, DamagedSourcesConvertWhatCanBeReadAndSaySo) {
   ASSERT_TRUE(f.RunToEnd());
 
   EXPECT_EQ(f.run->Results().converted, 3);
-  for (const auto& [path, note] : {std::pair{damaged, "decode errors"}, std::pair{cut, "it ends early (at 1 s of 4 s)"}}) {
+  for (const auto& [path, note] :
+       {std::pair{damaged, "decode errors"}, std::pair{cut, "it ends early (at 1 s of 4 s)"}}) {
     const auto after = LinesFrom(f.console->log, "File \"" + path + "\" Convert Finished.");
     ASSERT_GE(after.size(), 2u) << path;
     EXPECT_EQ(after[1].rfind("The source is damaged: ", 0), 0u) << after[1];

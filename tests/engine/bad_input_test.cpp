@@ -30,8 +30,7 @@ TEST_F(BadJobs, GiveAReadableErrorAndWriteNothing) {
   const std::string tail = " -vcodec mpeg4 -s 320x240 -acodec aac -f mp4 " + Q(target);
 
   const BadCase cases[] = {
-      {"missing input", "ffmpeg.exe -i " + Q(folder_.File("missing.mp4")) + tail,
-       "Cannot open input '"},
+      {"missing input", "ffmpeg.exe -i " + Q(folder_.File("missing.mp4")) + tail, "Cannot open input '"},
       {"truncated input", "ffmpeg.exe -i " + Q(truncated) + tail, "Cannot open input"},
       {"not media", "ffmpeg.exe -i " + Q(text) + tail, "Cannot open input"},
       {"zero-byte input", "ffmpeg.exe -i " + Q(empty) + tail, "the file is empty"},

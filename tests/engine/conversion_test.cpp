@@ -75,7 +75,8 @@ TEST_F(ConversionJobs, RangeStartsAtTheRequestedPictureAndLastsTheRequestedTime)
   TFileConvertExThread worker(AppFolder(), "ffmpeg.exe  -i " + Q(source) +
                                                "  -ss 1.00 -t 2.00  -vcodec mpeg4 -padtop 0 -padbottom 0 -s 320x240 "
                                                "-b 4000000 -r 25.00  -acodec aac -ac 2 -ar 44100 -ab 128 -vol 255 "
-                                               "-f mp4 " + Q(target));
+                                               "-f mp4 " +
+                                               Q(target));
   ASSERT_TRUE(worker.Run()) << worker.ErrorText();
   const auto video = ProbeStream(target, "v:0");
   EXPECT_EQ(video.at("nb_frames"), "50");
@@ -160,7 +161,8 @@ TEST_F(ConversionJobs, AudioOnlyCommandLine) {
   const std::string target = folder_.File("sound.m4a");
   TFileConvertExThread worker(AppFolder(), "ffmpeg.exe  -i " + Q(WideClip()) +
                                                "  -ss 1.00 -t 2.00  -acodec aac -ac 1 -ar 22050 -ab 64 -vol 255 "
-                                               "-f mp4 " + Q(target));
+                                               "-f mp4 " +
+                                               Q(target));
   ASSERT_TRUE(worker.Run()) << worker.ErrorText();
   EXPECT_EQ(CountStreams(target, "v"), 0);
   const auto audio = ProbeStream(target, "a:0");
@@ -195,8 +197,8 @@ TEST_F(ConversionJobs, PresetCodecsAndFormats) {
   };
   for (const FormatCase& c : cases) {
     const std::string target = folder_.File(c.target);
-    TFileConvertExThread worker(AppFolder(), std::string("ffmpeg.exe  -i ") + Q(source) + "  -vcodec " +
-                                                 c.videoCodec + " -padtop 0 -padbottom 0 -s " + c.size +
+    TFileConvertExThread worker(AppFolder(), std::string("ffmpeg.exe  -i ") + Q(source) + "  -vcodec " + c.videoCodec +
+                                                 " -padtop 0 -padbottom 0 -s " + c.size +
                                                  " -b 300000 -r 25.00  -acodec " + c.audioCodec +
                                                  " -ac 2 -ar 44100 -ab 96 -vol 255 -f " + c.format + " " + Q(target));
     ASSERT_TRUE(worker.Run()) << c.name << ": " << worker.ErrorText();
@@ -226,7 +228,8 @@ TEST_F(ConversionJobs, DecimalPointWhateverTheLocale) {
   const std::string target = folder_.File("locale.mp4");
   TFileConvertExThread worker(AppFolder(), "ffmpeg.exe -i " + Q(source) +
                                                " -ss 0.50 -t 1.50 -vcodec mpeg4 -s 320x240 -r 29.97 -acodec aac "
-                                               "-vol 200 -f mp4 " + Q(target));
+                                               "-vol 200 -f mp4 " +
+                                               Q(target));
   const Status status = worker.Run();
   const auto report = ReadMediaReport(AppFolder(), source);
   std::setlocale(LC_NUMERIC, "C");

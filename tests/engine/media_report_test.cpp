@@ -43,7 +43,7 @@ TEST_F(MediaReport, StreamsWithoutABitRateGetOneFromTheirPackets) {
     const bool webm = name.ends_with(".webm");
     const std::string film = Made(name, std::string("-f lavfi -i testsrc2=size=320x240:rate=25 -f lavfi -i "
                                                     "sine=sample_rate=48000 -t 3 -b:v 400k -b:a 96k ") +
-                                             (webm ? "-c:v libvpx -c:a libopus" : "-c:v mpeg4 -c:a aac"));
+                                            (webm ? "-c:v libvpx -c:a libopus" : "-c:v mpeg4 -c:a aac"));
     const auto report = ReadMediaReport(AppFolder(), film);
     ASSERT_TRUE(report.ok()) << report.message();
     TFileInfo info;

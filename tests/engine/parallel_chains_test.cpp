@@ -28,8 +28,9 @@ class ParallelChains : public ConversionTest {
   // shorter stream ends.
   static void ExpectInStep(const std::string& target, double frameSeconds, std::size_t expected,
                            const std::string& name) {
-    const double end = std::min(ToNumber(ProbeStream(target, "v:0")["duration"]),
-                                ToNumber(ProbeStream(target, "a:0")["duration"])) - 0.15;
+    const double end =
+        std::min(ToNumber(ProbeStream(target, "v:0")["duration"]), ToNumber(ProbeStream(target, "a:0")["duration"])) -
+        0.15;
     const auto flashes = FlashTimes(target);
     const auto beeps = BeepTimes(target);
     const auto expectPartners = [&](const std::vector<double>& times, const std::vector<double>& partners,
@@ -59,10 +60,14 @@ struct SyncCase {
 TEST_F(ParallelChains, FlashAndBeepStayTogether) {
   const std::string source = FlashAndBeep();
   const SyncCase cases[] = {
-      {"from the start, MPEG-4 and 44.1 kHz", "  -ss 0.00 -t 8.00  -vcodec mpeg4 -padtop 0 -padbottom 0 -s 320x240 -b 768000 -r 25.00 "
-                                          " -acodec aac -ac 2 -ar 44100 -ab 128 -vol 255 -f mp4 ", 25, 8},
-      {"from 1 s, other rates", "  -ss 1.00 -t 4.00  -vcodec mpeg4 -padtop 16 -padbottom 16 -s 320x208 -b 512000 "
-                                "-r 29.97  -acodec aac -ac 2 -ar 24000 -ab 64 -vol 255 -f psp ", 29.97, 4},
+      {"from the start, MPEG-4 and 44.1 kHz",
+       "  -ss 0.00 -t 8.00  -vcodec mpeg4 -padtop 0 -padbottom 0 -s 320x240 -b 768000 -r 25.00 "
+       " -acodec aac -ac 2 -ar 44100 -ab 128 -vol 255 -f mp4 ",
+       25, 8},
+      {"from 1 s, other rates",
+       "  -ss 1.00 -t 4.00  -vcodec mpeg4 -padtop 16 -padbottom 16 -s 320x208 -b 512000 "
+       "-r 29.97  -acodec aac -ac 2 -ar 24000 -ab 64 -vol 255 -f psp ",
+       29.97, 4},
   };
   for (const SyncCase& c : cases) {
     const std::string target = folder_.File("sync-out.mp4");
@@ -79,7 +84,8 @@ TEST_F(ParallelChains, StopInTheMiddleFinalisesTheOutput) {
   const std::string target = folder_.File("stopped.mp4");
   TFileConvertExThread worker(AppFolder(), "ffmpeg.exe  -i " + Q(source) +
                                                "  -vcodec mpeg4 -s 640x480 -b 2000000 -r 25.00  -acodec aac -ac 2 "
-                                               "-ar 44100 -ab 128 -vol 255 -f mp4 " + Q(target));
+                                               "-ar 44100 -ab 128 -vol 255 -f mp4 " +
+                                               Q(target));
   worker.Resume();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   while (worker.TimeSeconds.load() < 1.0 && !worker.Finished.load() && std::chrono::steady_clock::now() < deadline) {
@@ -100,16 +106,16 @@ TEST_F(ParallelChains, StopInTheMiddleFinalisesTheOutput) {
 // Sound that an encoder refuses (infinite samples from 2 s on) fails the job with the encoder's
 // reason; the picture chain stops with it and nothing is left at the target.
 TEST_F(ParallelChains, FailingSoundEncoderStopsThePictureChain) {
-  const std::string source =
-      Made("infinite.mkv",
-           "-f lavfi -i testsrc2=size=640x480:rate=25:d=10 "
-           "-f lavfi -i \"aevalsrc='if(gt(t\\,2)\\,1/0\\,sin(2*PI*440*t))':s=44100:d=10\" "
-           "-c:v libx264 -preset ultrafast -c:a pcm_f32le");
+  const std::string source = Made("infinite.mkv",
+                                  "-f lavfi -i testsrc2=size=640x480:rate=25:d=10 "
+                                  "-f lavfi -i \"aevalsrc='if(gt(t\\,2)\\,1/0\\,sin(2*PI*440*t))':s=44100:d=10\" "
+                                  "-c:v libx264 -preset ultrafast -c:a pcm_f32le");
   const std::string target = folder_.File("refused.mp4");
   const auto before = EntriesOf(folder_);
   TFileConvertExThread worker(AppFolder(), "ffmpeg.exe  -i " + Q(source) +
                                                "  -vcodec mpeg4 -s 320x240 -b 768000 -r 25.00  -acodec aac -ac 2 "
-                                               "-ar 44100 -ab 128 -vol 255 -f mp4 " + Q(target));
+                                               "-ar 44100 -ab 128 -vol 255 -f mp4 " +
+                                               Q(target));
   EXPECT_FALSE(worker.Run());
   EXPECT_EQ(worker.ResultCode(), -1);
   EXPECT_NE(worker.ErrorText().find("Cannot encode with 'aac'"), std::string::npos) << worker.ErrorText();

@@ -31,8 +31,8 @@ TEST_F(SilentSources, PspFileGetsSilenceAsLongAsThePicture) {
   };
   for (const SilenceCase& c : cases) {
     const std::string target = folder_.File(c.target);
-    TFileConvertExThread worker(AppFolder(), c.inputAndVideo + "  -acodec aac -ac 1 -ar 22050 -ab 64 -vol 255 -f psp " +
-                                                 Q(target));
+    TFileConvertExThread worker(AppFolder(),
+                                c.inputAndVideo + "  -acodec aac -ac 1 -ar 22050 -ab 64 -vol 255 -f psp " + Q(target));
     RunToEnd(worker);
     ASSERT_TRUE(worker.Succeeded()) << c.name << ": " << worker.ErrorText();
 
@@ -58,7 +58,8 @@ TEST_F(SilentSources, StoppedPspFileKeepsBothStreams) {
   const std::string target = folder_.File("stopped.mp4");
   TFileConvertExThread worker(AppFolder(), "ffmpeg.exe -i " + Q(SilentWideClip()) +
                                                " -vcodec mpeg4 -s 320x136 -b 768000 -r 25.00 -acodec aac -ac 2 "
-                                               "-ar 44100 -ab 128 -f psp " + Q(target));
+                                               "-ar 44100 -ab 128 -f psp " +
+                                               Q(target));
   worker.Cancel();
   RunToEnd(worker);
   EXPECT_EQ(worker.ResultCode(), 1) << worker.ErrorText();
@@ -76,7 +77,8 @@ TEST_F(SilentSources, OtherFormatsStayPictureOnly) {
     const std::string target = folder_.File(std::string("alone.") + format);
     TFileConvertExThread worker(AppFolder(), "ffmpeg.exe -i " + Q(SilentWideClip()) +
                                                  " -t 1.00 -vcodec mpeg4 -s 176x144 -b 300000 -r 25.00 -acodec aac "
-                                                 "-ac 2 -ar 44100 -ab 128 -vol 255 -f " + format + " " + Q(target));
+                                                 "-ac 2 -ar 44100 -ab 128 -vol 255 -f " +
+                                                 format + " " + Q(target));
     ASSERT_TRUE(worker.Run()) << format << ": " << worker.ErrorText();
     EXPECT_EQ(CountStreams(target, "v"), 1) << format;
     EXPECT_EQ(CountStreams(target, "a"), 0) << format;

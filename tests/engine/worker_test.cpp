@@ -19,7 +19,8 @@ TEST_F(Workers, CancelStopsAtTheFirstReportAndKeepsAPlayableFile) {
   const std::string target = folder_.File("stopped.mp4");
   TFileConvertExThread worker(AppFolder(), "ffmpeg.exe -i " + Q(WideClip()) +
                                                " -vcodec mpeg4 -s 320x136 -b 768000 -r 25.00 -acodec aac -ab 128 "
-                                               "-f mp4 " + Q(target));
+                                               "-f mp4 " +
+                                               Q(target));
   worker.Cancel();
   RunToEnd(worker);
   EXPECT_EQ(worker.ResultCode(), 1) << worker.ErrorText();
@@ -37,8 +38,8 @@ TEST_F(Workers, CancelStopsAtTheFirstReportAndKeepsAPlayableFile) {
 TEST_F(Workers, DestroyingARunningWorkerStopsItsJob) {
   const std::string target = folder_.File("dropped.mp4");
   {
-    TFileConvertExThread worker(AppFolder(), "ffmpeg.exe -i " + Q(WideClip()) +
-                                                 " -vcodec mpeg4 -acodec aac -f mp4 " + Q(target));
+    TFileConvertExThread worker(AppFolder(),
+                                "ffmpeg.exe -i " + Q(WideClip()) + " -vcodec mpeg4 -acodec aac -f mp4 " + Q(target));
     worker.Resume();
   }
   EXPECT_LT(ToNumber(ProbeFormat(target)["duration"]), 4.0);
@@ -84,8 +85,8 @@ TEST_F(Workers, AudioWorkerRefusesTextsLongerThanItsBuffers) {
 }
 
 TEST_F(Workers, AudioWorkerReportsTheEnginesReason) {
-  TAudioConvertThread worker(AppFolder(), folder_.File("missing.swf"), folder_.File("sound.mp3"), 64000, 44100, 2,
-                             0, 0, "mp3");
+  TAudioConvertThread worker(AppFolder(), folder_.File("missing.swf"), folder_.File("sound.mp3"), 64000, 44100, 2, 0, 0,
+                             "mp3");
   RunToEnd(worker);
   EXPECT_EQ(worker.ResultCode(), -1);
   EXPECT_NE(worker.ErrorText().find("No such file or directory"), std::string::npos) << worker.ErrorText();

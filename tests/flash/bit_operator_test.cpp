@@ -50,8 +50,7 @@ TEST(BitOperatorTest, WriteSignedAppendsTwosComplement) {
     int count;
     std::uint8_t expected;  // the bits, padded with zeros to a byte
   };
-  for (const Case& c : {Case{-1, 3, 0b11100000}, Case{2, 3, 0b01000000},
-                        Case{-4, 3, 0b10000000}, Case{0, 1, 0}}) {
+  for (const Case& c : {Case{-1, 3, 0b11100000}, Case{2, 3, 0b01000000}, Case{-4, 3, 0b10000000}, Case{0, 1, 0}}) {
     TBitOperator bits;
     bits.WriteSB(c.value, c.count);
     ByteWriter out;

@@ -12,8 +12,7 @@ namespace {
 using test::B;
 
 // A tag as the factory builds it from `header` (code and length) followed by `body`.
-Result<std::unique_ptr<TSWF_TAG>> FromBody(std::uint16_t code, const Bytes& body,
-                                           std::uint8_t version = 6) {
+Result<std::unique_ptr<TSWF_TAG>> FromBody(std::uint16_t code, const Bytes& body, std::uint8_t version = 6) {
   ByteWriter out;
   const auto length = static_cast<std::uint32_t>(body.size());
   out.WriteU16(static_cast<std::uint16_t>(code * 64 + 63));
@@ -153,10 +152,10 @@ TEST(DisplayTagsTest, ColourMappedRowsArePaddedAndUnknownIndicesAreBlack) {
   tag.BitmapFormat = TSWF_TAG_DefineBitsLossless::kColormapped;
   tag.BitmapWidth = 3;
   tag.BitmapHeight = 2;
-  tag.BitmapColorTableSize = 1;  // two entries
-  tag.ZlibBitmapData = Deflate(B({255, 0, 0, 0, 0, 255,   // red, blue
-                                  0, 1, 200, 0xEE,        // row 0 and its padding byte
-                                  1, 1, 0, 0xEE}));       // row 1
+  tag.BitmapColorTableSize = 1;                          // two entries
+  tag.ZlibBitmapData = Deflate(B({255, 0, 0, 0, 0, 255,  // red, blue
+                                  0, 1, 200, 0xEE,       // row 0 and its padding byte
+                                  1, 1, 0, 0xEE}));      // row 1
   const std::optional<SwfPicture> picture = tag.ToBitmap();
   ASSERT_TRUE(picture.has_value());
   EXPECT_EQ(picture->Pixel(0, 0), MakeColor(255, 0, 0));

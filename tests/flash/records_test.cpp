@@ -41,8 +41,7 @@ TEST(RecordsTest, RectangleOf15BitValuesTakesNineBytes) {
   EXPECT_EQ(back.XMax, 11000);
   EXPECT_EQ(back.YMax, -16384);
   EXPECT_EQ(in.Position(), 9u);  // the 7 trailing bits are dropped
-  EXPECT_EQ(Dumped(back, "  "),
-            "  NBits : 15\r\n  XMin : -1\r\n  XMax : 11000\r\n  YMin : 0\r\n  YMax : -16384\r\n");
+  EXPECT_EQ(Dumped(back, "  "), "  NBits : 15\r\n  XMin : -1\r\n  XMax : 11000\r\n  YMin : 0\r\n  YMax : -16384\r\n");
 }
 
 TEST(RecordsTest, ShortStreamsReadMinusOne) {
@@ -116,8 +115,8 @@ TEST(RecordsTest, MatrixDumpShowsFixedPointValues) {
   TSWF_MATRIX m;
   m.HasScale = true;
   m.NScaleBits = 19;
-  m.ScaleX = 0x18000;   // 1.5
-  m.ScaleY = -0x2000;   // -0.125
+  m.ScaleX = 0x18000;  // 1.5
+  m.ScaleY = -0x2000;  // -0.125
   m.HasRotate = true;
   m.NRotateBits = 3;
   m.RotateSkew0 = 1;

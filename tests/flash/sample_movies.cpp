@@ -32,8 +32,7 @@ std::unique_ptr<T> Versioned(std::uint8_t version) {
   return tag;
 }
 
-std::unique_ptr<TSWF_ActionRecord> Action(std::unique_ptr<TSWF_ActionRecord> action,
-                                          std::uint8_t code) {
+std::unique_ptr<TSWF_ActionRecord> Action(std::unique_ptr<TSWF_ActionRecord> action, std::uint8_t code) {
   action->ActionCode = code;
   action->ActionName = ActionNameOf(code);
   return action;
@@ -70,14 +69,10 @@ ActionList EveryAction() {
     v.Integer = integer;
     return v;
   };
-  push->Values = {value(TSWF_PushValue::kString, "hello", 0, 0),
-                  value(TSWF_PushValue::kFloat, "", 1.5, 0),
-                  value(TSWF_PushValue::kRegister, "", 0, 3),
-                  value(TSWF_PushValue::kBoolean, "", 0, 1),
-                  value(TSWF_PushValue::kDouble, "", -2.25, 0),
-                  value(TSWF_PushValue::kInteger, "", 0, -70000),
-                  value(TSWF_PushValue::kConstant8, "", 0, 200),
-                  value(TSWF_PushValue::kConstant16, "", 0, 60000)};
+  push->Values = {value(TSWF_PushValue::kString, "hello", 0, 0), value(TSWF_PushValue::kFloat, "", 1.5, 0),
+                  value(TSWF_PushValue::kRegister, "", 0, 3),    value(TSWF_PushValue::kBoolean, "", 0, 1),
+                  value(TSWF_PushValue::kDouble, "", -2.25, 0),  value(TSWF_PushValue::kInteger, "", 0, -70000),
+                  value(TSWF_PushValue::kConstant8, "", 0, 200), value(TSWF_PushValue::kConstant16, "", 0, 60000)};
   list.push_back(Action(std::move(push), 0x96));
   auto jump = std::make_unique<TSWF_Action_Jump>();
   jump->BranchOffset = -2;
@@ -96,7 +91,7 @@ ActionList EveryAction() {
   goto2->SceneBias = 5;
   list.push_back(Action(std::move(goto2), 0x9F));
   list.push_back(Action(std::make_unique<TSWF_ActionRecord>(), 0x07));  // Stop
-  auto pool = std::make_unique<TSWF_ActionRecord>();  // an argument layout we keep as bytes
+  auto pool = std::make_unique<TSWF_ActionRecord>();                    // an argument layout we keep as bytes
   pool->Payload = {1, 0, 'a', 0};
   list.push_back(Action(std::move(pool), 0x88));
   return list;

@@ -20,9 +20,8 @@ namespace fs = std::filesystem;
 class SwfFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vela-swf-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = fs::temp_directory_path() / ("vela-swf-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
@@ -81,9 +80,8 @@ TEST_F(SwfFileTest, FrameHeaderGivesSizeRateAndCount) {
 TEST_F(SwfFileTest, FramesAreNumberedByShowFrame) {
   // SetBackgroundColor, ShowFrame, RemoveObject2, ShowFrame, End
   TSWFFile movie;
-  ASSERT_TRUE(movie.LoadFromMemory(Movie(B({0x43, 0x02, 1, 2, 3, 0x40, 0x00, 0x02, 0x07, 5, 0,
-                                            0x40, 0x00, 0x00, 0x00})))
-                  .ok());
+  ASSERT_TRUE(
+      movie.LoadFromMemory(Movie(B({0x43, 0x02, 1, 2, 3, 0x40, 0x00, 0x02, 0x07, 5, 0, 0x40, 0x00, 0x00, 0x00}))).ok());
   std::vector<int> frames;
   for (const auto& tag : movie.Tags) frames.push_back(tag->FrameIndex);
   EXPECT_EQ(frames, (std::vector<int>{0, 0, 1, 1, 2}));
@@ -103,7 +101,8 @@ TEST_F(SwfFileTest, RefusesWhatIsNotAWholeMovie) {
       {"GWS", other_letter, "Not a Flash movie: unknown signature."},
       {"no frame header", B({'F', 'W', 'S', 6, 9, 0, 0, 0, 0}), "The frame header cannot be read."},
       {"odd byte after End", Movie(B({0x00, 0x00, 0x07})), "Tag header cannot be read."},
-      {"ShowFrame with a body", Movie(B({0x41, 0x00, 0x00})), "TagCode: 1; TagName: ShowFrame; Length: 1: Invalid Tag Length."},
+      {"ShowFrame with a body", Movie(B({0x41, 0x00, 0x00})),
+       "TagCode: 1; TagName: ShowFrame; Length: 1: Invalid Tag Length."},
       {"tag past the end", Movie(B({0x3F, 0x03, 0x10, 0, 0, 0, 1})),
        "TagCode: 12; TagName: DoAction; Length: 16: Stream read error."},
   };
@@ -181,7 +180,8 @@ TEST_F(SwfFileTest, InflatingStopsAtTheDeclaredLength) {
   movie.WriteU32(8 + 13 + 6 + 100);
   movie.Write(Deflate(std::span<const std::uint8_t>(body).subspan(8)));
   TSWFFile reader;
-  EXPECT_EQ(reader.LoadFromMemory(movie.Data()).message(), "TagCode: 2; TagName: DefineShape; Length: 1048576: Stream read error.");
+  EXPECT_EQ(reader.LoadFromMemory(movie.Data()).message(),
+            "TagCode: 2; TagName: DefineShape; Length: 1048576: Stream read error.");
 
   // Damaged and over-large compressed movies.
   Bytes damaged = samples::MovieBytes('C', 6);

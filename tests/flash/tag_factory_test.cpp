@@ -41,7 +41,7 @@ TEST(TagFactoryTest, ShortHeaderWordsGiveCodeAndLength) {
 
 TEST(TagFactoryTest, LongHeaderCarriesA32BitLength) {
   Bytes data = B({0xBF, 0x06, 200, 0, 0, 0});  // 0x06BF: tag 26, long form
-  data.push_back(0x01);                      // PlaceFlagMove
+  data.push_back(0x01);                        // PlaceFlagMove
   data.push_back(0x05);
   data.push_back(0x00);
   data.resize(6 + 200, 0);
@@ -129,7 +129,8 @@ TEST(TagFactoryTest, RefusalsRestoreThePositionAndSayWhy) {
       {"SetBackgroundColor of 5", B({0x45, 0x02, 1, 2, 3, 4, 5}),
        "TagCode: 9; TagName: SetBackgroundColor; Length: 5: Invalid Tag Length."},
       {"RemoveObject2 of 0", B({0x00, 0x07}), "TagCode: 28; TagName: RemoveObject2; Length: 0: Invalid tag size."},
-      {"RemoveObject of 3", B({0x43, 0x01, 1, 2, 3}), "TagCode: 5; TagName: RemoveObject; Length: 3: Invalid tag size."},
+      {"RemoveObject of 3", B({0x43, 0x01, 1, 2, 3}),
+       "TagCode: 5; TagName: RemoveObject; Length: 3: Invalid tag size."},
   };
   MessageCollector collector;
   for (const Case& c : cases) {

@@ -249,7 +249,8 @@ TEST_F(FlashRun, StopInEachPhaseEndsTheRunAndLeavesNothingBehind) {
     std::function<bool(const std::vector<std::string>& log, const std::string& line)> stopAt;
   };
   const Case cases[] = {
-      {"sound", [](const auto& log, const auto&) { return !test::LinesFrom(log, "Extract Audio From Swf File").empty(); }},
+      {"sound",
+       [](const auto& log, const auto&) { return !test::LinesFrom(log, "Extract Audio From Swf File").empty(); }},
       {"capture", [](const auto&, const auto& line) { return line == "Finished Frames: 20 of 600"; }},
   };
   for (const Case& c : cases) {

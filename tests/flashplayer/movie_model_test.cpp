@@ -12,11 +12,11 @@
 namespace vela {
 namespace {
 
-using test::MovieWriter;
-using test::PlaceSpec;
 using test::kBlue;
 using test::kGreen;
 using test::kRed;
+using test::MovieWriter;
+using test::PlaceSpec;
 
 Gradient StopsAt(std::vector<std::pair<int, SwfRgba>> stops) {
   Gradient gradient;
@@ -32,18 +32,23 @@ TEST(GradientRamp, StopsTakeEffectAsPlayersBuildTheirTable) {
   };
   const std::vector<Case> cases = {
       {"in order", StopsAt({{0, kRed}, {255, kBlue}}), {{0, kRed}, {255, kBlue}, {51, {204, 0, 51, 255}}}},
-      {"before the first and after the last stop", StopsAt({{100, kRed}, {200, kBlue}}),
+      {"before the first and after the last stop",
+       StopsAt({{100, kRed}, {200, kBlue}}),
        {{0, kRed}, {100, kRed}, {200, kBlue}, {255, kBlue}}},
       // A stop at the ratio of the one before: that one holds at the ratio, the next from after.
-      {"same ratio", StopsAt({{0, kRed}, {128, kGreen}, {128, kBlue}, {255, kRed}}),
+      {"same ratio",
+       StopsAt({{0, kRed}, {128, kGreen}, {128, kBlue}, {255, kRed}}),
        {{128, kGreen}, {129, {3, 0, 252, 255}}, {254, {252, 0, 3, 255}}}},
       // More at one ratio: each but the last shows one entry wide, the last goes on from the ratio.
-      {"three at one ratio", StopsAt({{0, kRed}, {100, kGreen}, {100, kBlue}, {100, test::kWhite}, {255, test::kBlack}}),
+      {"three at one ratio",
+       StopsAt({{0, kRed}, {100, kGreen}, {100, kBlue}, {100, test::kWhite}, {255, test::kBlack}}),
        {{99, {3, 252, 0, 255}}, {100, kGreen}, {101, kBlue}, {102, {252, 252, 252, 255}}}},
       {"the same ratio at the end: the first stands",
-       StopsAt({{0, kRed}, {255, kGreen}, {255, kBlue}}), {{255, kGreen}}},
+       StopsAt({{0, kRed}, {255, kGreen}, {255, kBlue}}),
+       {{255, kGreen}}},
       // A stop written before one of a lower ratio: the pair that reaches a ratio first decides.
-      {"out of order", StopsAt({{0, kRed}, {100, kGreen}, {50, kBlue}, {150, kRed}}),
+      {"out of order",
+       StopsAt({{0, kRed}, {100, kGreen}, {50, kBlue}, {150, kRed}}),
        {{100, kGreen}, {101, {130, 0, 125, 255}}, {150, kRed}}},
   };
   for (const Case& c : cases) {
@@ -77,7 +82,7 @@ TEST(ShapeGeometry, NewStylesStartALayerAndDropChoicesTheyDoNotHave) {
     op.to = {x, y};
     return op;
   };
-  outline.ops = {style(2, -1, {0, 0}), line(100, 0), line(100, 100), line(0, 0),
+  outline.ops = {style(2, -1, {0, 0}),   line(100, 0), line(100, 100), line(0, 0),
                  style(-1, 1, {200, 0}), line(300, 0), line(300, 100), line(200, 0),
                  style(1, -1, {400, 0}), line(500, 0), line(500, 100), line(400, 0)};
   const ShapeGeometry geometry = BuildShapeGeometry(outline);

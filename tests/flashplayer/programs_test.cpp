@@ -22,10 +22,10 @@ namespace fs = std::filesystem;
 namespace vela {
 namespace {
 
-using test::MovieWriter;
-using test::PlaceSpec;
 using test::kRed;
 using test::kWhite;
+using test::MovieWriter;
+using test::PlaceSpec;
 
 std::string Quote(const std::string& text) {
   std::string quoted = "'";
@@ -96,8 +96,8 @@ class Programs : public ::testing::Test {
 
   Outcome Convert(const std::string& arguments) {
     return RunCommand("cd '" + media.path().string() + "' && TMPDIR='" + home.path().string() + "' HOME='" +
-                   home.path().string() + "' '" + app.File("vela-convert") + "' " + arguments,
-               home);
+                          home.path().string() + "' '" + app.File("vela-convert") + "' " + arguments,
+                      home);
   }
 
   // The movie frame at `seconds` of a converted video: whether the red bar shows on white.
@@ -119,8 +119,10 @@ TEST_F(Programs, ConvertsAFlashMovieWithItsSoundToAPspVideo) {
   // samples at 22050 Hz, so the movie plays at 22050 / 576 = 38.28 frames per second. Our
   // pictures are added to its frames.
   const std::string sound = media.File("sound.swf");
-  ASSERT_TRUE(test::MakeMedia("-f lavfi -i sine=frequency=440:sample_rate=22050 -t 3 -c:a libmp3lame -ar 22050 "
-                              "-f swf " + sound));
+  ASSERT_TRUE(
+      test::MakeMedia("-f lavfi -i sine=frequency=440:sample_rate=22050 -t 3 -c:a libmp3lame -ar 22050 "
+                      "-f swf " +
+                      sound));
   TSWFFile movie;
   ASSERT_TRUE(movie.LoadFromFile(sound));
   const int frames = AddMovingBar(movie);
@@ -143,7 +145,8 @@ TEST_F(Programs, ConvertsAFlashMovieWithItsSoundToAPspVideo) {
   const std::string talking = out.File("talking.mp4");
   const auto video = test::ProbeStream(talking, "v:0");
   EXPECT_EQ(video.at("width") + "x" + video.at("height"), "320x240");
-  EXPECT_NEAR(test::ToNumber(video.at("duration")), seconds, 0.15) << "every frame at the movie's rate\n" << outcome.output;
+  EXPECT_NEAR(test::ToNumber(video.at("duration")), seconds, 0.15) << "every frame at the movie's rate\n"
+                                                                   << outcome.output;
   EXPECT_EQ(test::CountStreams(talking, "a"), 1) << "the movie's sound";
   EXPECT_TRUE(ShowsTheBar(talking, 1.0));
   EXPECT_TRUE(test::DecodesCleanly(talking));
@@ -180,8 +183,8 @@ TEST_F(Programs, EventSoundsKeepTheirTimeInPspAndIpodVideos) {
   };
   for (const Output output : {Output{"PSP", 2}, Output{"iPod", 1}}) {
     const test::TempDir folder;
-    const Outcome outcome =
-        Convert("--type " + std::to_string(output.type) + " --preset 1 --out '" + folder.path().string() + "' effects.swf");
+    const Outcome outcome = Convert("--type " + std::to_string(output.type) + " --preset 1 --out '" +
+                                    folder.path().string() + "' effects.swf");
     ASSERT_EQ(outcome.status, 0) << output.name << outcome.errors << outcome.output;
     const std::string video = folder.File("effects.mp4");
     const std::vector<float> sound = test::DecodedSound(video, 16000);

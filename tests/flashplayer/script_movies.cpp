@@ -52,8 +52,9 @@ Bytes EnterFrameSprites(int sprites) {
   MovieWriter movie(16000, 12000, 24, 8);
   AddSquareSprite(movie);
   for (int i = 0; i < sprites; ++i) {
-    movie.Tag(kPlaceObject2, NamedPlace(static_cast<std::uint16_t>(i + 1), 2, std::string("s").append(std::to_string(i)),
-                                        (i * 397) % 16000, (i * 211) % 12000));
+    movie.Tag(kPlaceObject2,
+              NamedPlace(static_cast<std::uint16_t>(i + 1), 2, std::string("s").append(std::to_string(i)),
+                         (i * 397) % 16000, (i * 211) % 12000));
   }
   // var f = function ...; for (i = 0; i < sprites; i++) this["s" + i].onEnterFrame = f; stop();
   ActionWriter frame;

@@ -340,11 +340,7 @@ TEST(TextFieldRender, ScriptsReachFieldsByNameAndThroughTheirVariable) {
   };
   // score = score + "B": the variable was given the field's text when the field was placed.
   const auto appendB = [](ActionWriter code) {
-    return code.Push({std::string("score"), std::string("score")})
-        .Op(0x1C)
-        .Push({std::string("B")})
-        .Op(0x47)
-        .Op(0x1D);
+    return code.Push({std::string("score"), std::string("score")}).Op(0x1C).Push({std::string("B")}).Op(0x47).Op(0x1D);
   };
   struct Case {
     const char* name;
@@ -357,8 +353,12 @@ TEST(TextFieldRender, ScriptsReachFieldsByNameAndThroughTheirVariable) {
       {"the variable starts as the field's text", appendB(ActionWriter()), 2},
       {"text set by name", setMember(ActionWriter(), "text", "BB"), 2},
       {"text set by name writes the variable", appendB(setMember(ActionWriter(), "text", "BB")), 3},
-      {"bound to another variable", set("other", "ABAB").Push({std::string("f")}).Op(0x1C).Push(
-                                        {std::string("variable"), std::string("other")}).Op(0x4F),
+      {"bound to another variable",
+       set("other", "ABAB")
+           .Push({std::string("f")})
+           .Op(0x1C)
+           .Push({std::string("variable"), std::string("other")})
+           .Op(0x4F),
        4},
   };
   for (const Case& c : cases) {

@@ -71,12 +71,12 @@ class BitWriter {
 };
 
 constexpr int kStepSizes[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
+    31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
+    130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
+    544,  598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878, 2066,
+    2272, 2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845, 8630,
+    9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 constexpr int kIndexSteps[8] = {-1, -1, -1, -1, 2, 4, 6, 8};
 
 }  // namespace
@@ -89,9 +89,7 @@ Bytes SoundMovie::Build(char compression) {
   return writer_.Build(compression);
 }
 
-Bytes Tone(int hz, double seconds, int rate) {
-  return PcmTone("sine=frequency=" + std::to_string(hz), rate, seconds);
-}
+Bytes Tone(int hz, double seconds, int rate) { return PcmTone("sine=frequency=" + std::to_string(hz), rate, seconds); }
 
 Bytes PcmSound(std::uint16_t id, const Bytes& pcm) {
   return DefineSoundBody(id, SoundFormatByte(kPcmCodec, kRate22k, true, false),
@@ -228,8 +226,8 @@ std::vector<float> DecodedSound(const std::string& path, int rate) {
                               std::to_string(rate) + " -f s16le -c:a pcm_s16le -");
   std::vector<float> sound;
   for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-    const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[i]) |
-                                                  (static_cast<std::uint8_t>(raw[i + 1]) << 8));
+    const auto sample =
+        static_cast<std::int16_t>(static_cast<std::uint8_t>(raw[i]) | (static_cast<std::uint8_t>(raw[i + 1]) << 8));
     sound.push_back(sample / 32768.0f);
   }
   return sound;

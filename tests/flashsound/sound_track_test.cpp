@@ -18,16 +18,16 @@ namespace {
 
 using test::ActionWriter;
 using test::MovieWriter;
+using test::PcmSound;
 using test::PlaceSpec;
 using test::SoundInfoSpec;
 using test::SoundMovie;
 using test::Tone;
-using test::PcmSound;
 
 constexpr int kJudgeRate = 16000;
 constexpr int kAdpcm = 1;
 constexpr int kMp3 = 2;
-constexpr double kLoud = -30;   // a tone of half the full level is near -9 dB
+constexpr double kLoud = -30;  // a tone of half the full level is near -9 dB
 constexpr double kQuiet = -60;
 
 class SoundTrackTest : public ::testing::Test {

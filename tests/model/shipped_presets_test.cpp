@@ -22,7 +22,7 @@ struct ShippedType {
 void PrintTo(const ShippedType& type, std::ostream* out) { *out << "type " << type.number; }
 
 const ShippedType kTypes[] = {
-    {1, "iPod", ".mp4", "ipod"}, {2, "PSP", ".mp4", "psp"},  {3, "PDA", ".mp4", "mp4"},
+    {1, "iPod", ".mp4", "ipod"},   {2, "PSP", ".mp4", "psp"}, {3, "PDA", ".mp4", "mp4"},
     {4, "AppleTV", ".mp4", "mp4"}, {5, "MP4", ".mp4", "mp4"}, {6, "3GP", ".3gp", "3gp"},
 };
 
@@ -30,7 +30,8 @@ const std::set<std::string> kEngineVideoCodecs = {"mpeg4", "xvid", "h264", "libx
 const std::set<std::string> kEngineAudioCodecs = {"aac", "mp3", "libmp3lame"};
 const std::set<std::string> kH263Sizes = {"128x96", "176x144", "352x288", "704x576", "1408x1152"};
 // Rates both the AAC and the MP3 encoders take.
-const std::set<std::string> kSampleRates = {"8000", "11025", "12000", "16000", "22050", "24000", "32000", "44100", "48000"};
+const std::set<std::string> kSampleRates = {"8000",  "11025", "12000", "16000", "22050",
+                                            "24000", "32000", "44100", "48000"};
 
 bool Has(const TextList& list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();

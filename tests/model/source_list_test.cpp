@@ -27,8 +27,8 @@ TEST(SourceRecord, RoundTripAndLoadDefaults) {
   item.FAudio_KHZ = 44100;
   item.FEndPoint = item.FFileDuration;
   item.StoreFields();
-  EXPECT_EQ(item.Node().OuterXml().rfind("<FILE FFILESIZE=\"0\" FFILENAME=\"clip.avi\" FFILEDURATION=\"12345678901\"", 0),
-            0u)
+  EXPECT_EQ(
+      item.Node().OuterXml().rfind("<FILE FFILESIZE=\"0\" FFILENAME=\"clip.avi\" FFILEDURATION=\"12345678901\"", 0), 0u)
       << item.Node().OuterXml();
 
   TFileItem copy;

@@ -64,10 +64,10 @@ TEST_F(DefaultSkin, MainFormHasEveryButtonImageAndVariableTheWindowsRead) {
   ASSERT_EQ(form->FFormName, "frmMain");
   const auto buttons = Buttons("frmMain");
   std::vector<std::string> names = {
-      "BtnAdd", "BtnClear", "BtnDelSel", "BtnPrev", "BtnNext", "BtnPreSaveAs", "BtnPreDel", "BtnPreUpdate",
-      "BtnSetPath", "BtnStartConvert", "BtnStopConvert", "BtnMenu", "BtnPlay", "BtnPause", "BtnSetBegin",
-      "BtnSetEnd", "BtnHelp", "BtnPSPTrans", "SysFormClose", "SysFormMin", "SysFormHelp", "FocMin", "FocClose",
-      "BtnFormMax", "FrameBeginEnd", "GridBg", "OutMainBg"};
+      "BtnAdd",       "BtnClear",   "BtnDelSel",       "BtnPrev",        "BtnNext",      "BtnPreSaveAs", "BtnPreDel",
+      "BtnPreUpdate", "BtnSetPath", "BtnStartConvert", "BtnStopConvert", "BtnMenu",      "BtnPlay",      "BtnPause",
+      "BtnSetBegin",  "BtnSetEnd",  "BtnHelp",         "BtnPSPTrans",    "SysFormClose", "SysFormMin",   "SysFormHelp",
+      "FocMin",       "FocClose",   "BtnFormMax",      "FrameBeginEnd",  "GridBg",       "OutMainBg"};
   for (const char* part : {"StepNum", "StepCap", "StepBg"}) {
     for (const auto& name : Numbered(part, 3)) names.push_back(name);
   }
@@ -147,9 +147,9 @@ TEST_F(DefaultSkin, TransferFormPutsItsButtonsInTheMiddleColumn) {
   auto form = package.FormByName("frm01_PSPFileTrans");
   ASSERT_EQ(form->FFormName, "frm01_PSPFileTrans");
   const auto buttons = Buttons("frm01_PSPFileTrans");
-  for (const char* name : {"BtnOpenFolder", "BtnFreshPSP", "BtnCopyToPSP", "BtnMoveToPSP", "BtnCopyFromPSP",
-                           "BtnMoveFromPSP", "BtnRemoveFromPSP", "SysFormClose", "SysFormMin", "FocMin", "FocClose",
-                           "BtnFormMax"}) {
+  for (const char* name :
+       {"BtnOpenFolder", "BtnFreshPSP", "BtnCopyToPSP", "BtnMoveToPSP", "BtnCopyFromPSP", "BtnMoveFromPSP",
+        "BtnRemoveFromPSP", "SysFormClose", "SysFormMin", "FocMin", "FocClose", "BtnFormMax"}) {
     EXPECT_TRUE(buttons.count(name)) << name;
   }
   EXPECT_EQ(form->FSubFormWidth, 524);

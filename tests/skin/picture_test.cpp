@@ -66,7 +66,8 @@ TEST(SkinPicture, MainWindowShowsEveryButtonAtItsPlace) {
 
   auto grab = [&] {
     QTest::qWait(150);
-    return QGuiApplication::primaryScreen()->grabWindow(0, window.x(), window.y(), window.width(), window.height())
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
   };
@@ -78,7 +79,8 @@ TEST(SkinPicture, MainWindowShowsEveryButtonAtItsPlace) {
   int checkedButtons = 0;
   for (const auto& layer : Layers(buttons)) {
     for (const auto& slot : buttons) window.SetButton(slot.Button->FButtonName, false, true, 0, false);
-    for (int i : layer) window.SetButton(buttons[static_cast<std::size_t>(i)].Button->FButtonName, true, true, 0, false);
+    for (int i : layer)
+      window.SetButton(buttons[static_cast<std::size_t>(i)].Button->FButtonName, true, true, 0, false);
     window.RepaintLayered();
     const QImage screen = grab();
     for (int i : layer) {

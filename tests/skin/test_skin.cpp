@@ -1,8 +1,6 @@
 #include "test_skin.h"
 
-
 namespace vela::test {
-
 
 QImage Solid(int width, int height, QColor color) {
   QImage image(width, height, QImage::Format_ARGB32);

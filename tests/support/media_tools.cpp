@@ -103,9 +103,10 @@ std::optional<double> PeakLevelDb(const std::string& path) {
 }
 
 std::vector<double> FlashTimes(const std::string& path) {
-  const Output output = Capture("ffprobe -v error -f lavfi -i \"movie=" + Quoted(path) +
-                                ",scale=64:48,signalstats\" -show_entries frame=pts_time:frame_tags=lavfi.signalstats.YAVG "
-                                "-of csv=p=0");
+  const Output output =
+      Capture("ffprobe -v error -f lavfi -i \"movie=" + Quoted(path) +
+              ",scale=64:48,signalstats\" -show_entries frame=pts_time:frame_tags=lavfi.signalstats.YAVG "
+              "-of csv=p=0");
   std::vector<double> times;
   std::istringstream lines(output.text);
   std::string line;
@@ -122,7 +123,8 @@ std::vector<double> FlashTimes(const std::string& path) {
 
 std::vector<double> BeepTimes(const std::string& path) {
   const auto stream = KeyValues(Capture("ffprobe -v error -select_streams a:0 -show_entries "
-                                        "stream=sample_rate,start_time -of default=nw=1 " + Quoted(path))
+                                        "stream=sample_rate,start_time -of default=nw=1 " +
+                                        Quoted(path))
                                     .text);
   const double rate = stream.count("sample_rate") ? ToNumber(stream.at("sample_rate")) : 0;
   const double start = stream.count("start_time") ? ToNumber(stream.at("start_time")) : 0;

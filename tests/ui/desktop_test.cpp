@@ -137,8 +137,8 @@ TEST(DesktopProgram, TabWalksTheButtonsInReadingOrderAndSpaceClicks) {
     if (!h.window->hasFocus()) break;
     order.push_back(Focused());
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"BtnAdd", "BtnMenu", "BtnPSPTrans", "BtnHelp", "SysFormHelp",
-                                             "SysFormMin", "SysFormClose"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"BtnAdd", "BtnMenu", "BtnPSPTrans", "BtnHelp", "SysFormHelp", "SysFormMin",
+                                             "SysFormClose"}));
   EXPECT_FALSE(h.window->hasFocus()) << "after the last button the content's controls take the focus";
 
   // The focus shows in the frame, and Space runs the focused command.
@@ -172,9 +172,8 @@ TEST(DesktopProgram, ARunShowsItsTimesAndALongOneEndsWithANotification) {
   MainWindowHarness h;
   const std::string clip = h.MakeClip("timed.mp4", "320x240", 2);
   std::vector<std::string> notices;
-  h.window->SetRunNotice(0, [&](const std::string& summary, const std::string& body) {
-    notices.push_back(summary + ": " + body);
-  });
+  h.window->SetRunNotice(
+      0, [&](const std::string& summary, const std::string& body) { notices.push_back(summary + ": " + body); });
   h.Open();
   h.AddFiles({clip});
   ASSERT_TRUE(h.ConvertAs("OutType5", 120));
@@ -183,7 +182,8 @@ TEST(DesktopProgram, ARunShowsItsTimesAndALongOneEndsWithANotification) {
       times, std::regex(R"(This file 0:00:\d\d elapsed, 0:00:00 left; whole run 0:00:\d\d elapsed, 0:00:00 left)")))
       << times;
   ASSERT_EQ(notices.size(), 1u);
-  EXPECT_TRUE(std::regex_match(notices[0], std::regex(R"(Conversion finished: 1 of 1 files converted in 00:00:\d\d\.)")))
+  EXPECT_TRUE(
+      std::regex_match(notices[0], std::regex(R"(Conversion finished: 1 of 1 files converted in 00:00:\d\d\.)")))
       << notices[0];
 }
 

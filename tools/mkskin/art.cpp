@@ -70,7 +70,8 @@ void BoxBlur(QImage& image, int radius) {
     const int lines = horizontal ? h : w;
     for (int l = 0; l < lines; ++l) {
       auto at = [&](int i) -> QRgb& {
-        return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l))[i] : reinterpret_cast<QRgb*>(image.scanLine(i))[l];
+        return horizontal ? reinterpret_cast<QRgb*>(image.scanLine(l))[i]
+                          : reinterpret_cast<QRgb*>(image.scanLine(i))[l];
       };
       for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = at(i);
       int sum[4] = {0, 0, 0, 0};
@@ -248,7 +249,8 @@ void DrawSystemButton(QPainter& painter, const ButtonDesc& button, int state, bo
   const QRectF body(2, 2, size.width() - 4.0, size.height() - 4.0);
   painter.setPen(Qt::NoPen);
   if (state == Hover || state == Pressed) {
-    painter.setBrush(closeButton ? (state == Hover ? kDanger : kDanger.darker(115)) : White(state == Hover ? 0.2 : 0.3));
+    painter.setBrush(closeButton ? (state == Hover ? kDanger : kDanger.darker(115))
+                                 : White(state == Hover ? 0.2 : 0.3));
     painter.drawPath(Rounded(body, 8));
   }
   DrawIcon(painter, button.icon, QRectF(body.center().x() - 9, body.center().y() - 9, 18, 18),
@@ -427,13 +429,14 @@ QImage DrawBackground(const FormDesc& form) {
       stepStarts.push_back(QPointF(box.left(), box.center().y()));
     } else if (button.style == "step-caption") {
       DrawStepCaption(painter, box, button.text, false);
-      stepEnds.push_back(QPointF(box.left() + QFontMetricsF(Font(14, true)).horizontalAdvance(button.text),
-                                 box.center().y()));
+      stepEnds.push_back(
+          QPointF(box.left() + QFontMetricsF(Font(14, true)).horizontalAdvance(button.text), box.center().y()));
     }
   }
   painter.setPen(QPen(White(0.35), 2, Qt::SolidLine, Qt::RoundCap));
   for (std::size_t i = 1; i < stepStarts.size() && i < stepEnds.size(); ++i) {
-    painter.drawLine(QPointF(stepEnds[i - 1].x() + 22, stepStarts[i].y()), QPointF(stepStarts[i].x() - 22, stepStarts[i].y()));
+    painter.drawLine(QPointF(stepEnds[i - 1].x() + 22, stepStarts[i].y()),
+                     QPointF(stepStarts[i].x() - 22, stepStarts[i].y()));
   }
   return image;
 }
@@ -450,8 +453,8 @@ QImage DrawNamedImage(const ImageDesc& desc) {
     const qreal h = box.height();
     const qreal x = desc.style == "progress-left" ? 0 : box.width() - h;
     painter.drawEllipse(QRectF(x, 0, h, h));
-    painter.fillRect(desc.style == "progress-left" ? QRectF(h / 2, 0, box.width(), h) : QRectF(0, 0, box.width() - h / 2, h),
-                     track);
+    painter.fillRect(
+        desc.style == "progress-left" ? QRectF(h / 2, 0, box.width(), h) : QRectF(0, 0, box.width() - h / 2, h), track);
   } else if (desc.style == "progress-track") {
     painter.fillRect(box, track);
     painter.fillRect(QRectF(0, 0, box.width(), 1), QColor(0xCC, 0xD3, 0xDF));

@@ -112,7 +112,8 @@ FormDesc ReadForm(Reader& reader, const QJsonObject& object) {
   for (const QJsonValue& value : object.value("buttons").toArray()) {
     form.buttons.push_back(ReadButton(reader, value.toObject(), where));
     if (!names.insert(form.buttons.back().name).second) {
-      reader.Fail(where, QString("button \"%1\" is listed twice").arg(QString::fromStdString(form.buttons.back().name)));
+      reader.Fail(where,
+                  QString("button \"%1\" is listed twice").arg(QString::fromStdString(form.buttons.back().name)));
     }
   }
   for (const QJsonValue& value : object.value("images").toArray()) {
@@ -138,7 +139,8 @@ FormDesc ReadForm(Reader& reader, const QJsonObject& object) {
       reader.Fail(at, "\"value\" must be a text or a whole number");
     }
     desc.memo = reader.Text(variable, "memo", at, false).toStdString();
-    if (!names.insert(desc.name).second) reader.Fail(where, "a variable is listed twice: " + QString::fromStdString(desc.name));
+    if (!names.insert(desc.name).second)
+      reader.Fail(where, "a variable is listed twice: " + QString::fromStdString(desc.name));
     form.variables.push_back(desc);
   }
   if (form.content.right() >= form.size.width() || form.content.bottom() >= form.size.height()) {

@@ -63,21 +63,28 @@ void DoubleChevron(QPainter& p, bool right) {
 
 const std::map<QString, IconDraw>& Icons() {
   static const std::map<QString, IconDraw> icons = {
-      {"add", [](QPainter& p, const QColor&) {
+      {"add",
+       [](QPainter& p, const QColor&) {
          p.drawEllipse(QPointF(12, 12), 9, 9);
          Lines(p, {{12, 7.5, 12, 16.5}, {7.5, 12, 16.5, 12}});
        }},
-      {"remove", [](QPainter& p, const QColor&) {
+      {"remove",
+       [](QPainter& p, const QColor&) {
          p.drawEllipse(QPointF(12, 12), 9, 9);
          Lines(p, {{7.5, 12, 16.5, 12}});
        }},
-      {"clear", [](QPainter& p, const QColor&) {
+      {"clear",
+       [](QPainter& p, const QColor&) {
          Lines(p, {{3, 6, 15, 6}, {3, 11, 15, 11}, {3, 16, 9, 16}, {13, 14, 20, 21}, {20, 14, 13, 21}});
        }},
       {"back", [](QPainter& p, const QColor&) { Arrow(p, 19, 5, 12); }},
       {"next", [](QPainter& p, const QColor&) { Arrow(p, 5, 19, 12); }},
-      {"play", [](QPainter& p, const QColor& c) { Filled(p, c, {{7.5, 4.5}, {19.5, 12}, {7.5, 19.5}}); }},
-      {"pause", [](QPainter& p, const QColor& c) {
+      {"play",
+       [](QPainter& p, const QColor& c) {
+         Filled(p, c, {{7.5, 4.5}, {19.5, 12}, {7.5, 19.5}});
+       }},
+      {"pause",
+       [](QPainter& p, const QColor& c) {
          p.save();
          p.setPen(Qt::NoPen);
          p.setBrush(c);
@@ -85,24 +92,29 @@ const std::map<QString, IconDraw>& Icons() {
          p.drawRoundedRect(QRectF(13.5, 5, 4.5, 14), 1.2, 1.2);
          p.restore();
        }},
-      {"begin", [](QPainter& p, const QColor&) {
+      {"begin",
+       [](QPainter& p, const QColor&) {
          Poly(p, {{9, 4}, {5, 4}, {5, 20}, {9, 20}});
          Arrow(p, 20, 10, 12);
        }},
-      {"end", [](QPainter& p, const QColor&) {
+      {"end",
+       [](QPainter& p, const QColor&) {
          Poly(p, {{15, 4}, {19, 4}, {19, 20}, {15, 20}});
          Arrow(p, 4, 14, 12);
        }},
-      {"help", [](QPainter& p, const QColor& c) {
+      {"help",
+       [](QPainter& p, const QColor& c) {
          p.drawEllipse(QPointF(12, 12), 9, 9);
          QuestionMark(p, c, 13);
        }},
       {"question", [](QPainter& p, const QColor& c) { QuestionMark(p, c, 17); }},
-      {"book", [](QPainter& p, const QColor&) {
+      {"book",
+       [](QPainter& p, const QColor&) {
          Poly(p, {{12, 7}, {8, 5}, {3, 5}, {3, 18}, {8, 18}, {12, 20}, {16, 18}, {21, 18}, {21, 5}, {16, 5}, {12, 7}});
          Lines(p, {{12, 7, 12, 20}});
        }},
-      {"psp", [](QPainter& p, const QColor& c) {
+      {"psp",
+       [](QPainter& p, const QColor& c) {
          p.drawRoundedRect(QRectF(1.5, 6.5, 21, 11), 5.5, 5.5);
          p.save();
          p.setPen(Qt::NoPen);
@@ -113,7 +125,8 @@ const std::map<QString, IconDraw>& Icons() {
          p.drawEllipse(QPointF(19.4, 13.4), 0.9, 0.9);
          p.restore();
        }},
-      {"ipod", [](QPainter& p, const QColor& c) {
+      {"ipod",
+       [](QPainter& p, const QColor& c) {
          p.drawRoundedRect(QRectF(6, 2, 12, 20), 3, 3);
          p.drawRoundedRect(QRectF(8.5, 4.5, 7, 6), 1, 1);
          p.drawEllipse(QPointF(12, 16), 3.4, 3.4);
@@ -123,7 +136,8 @@ const std::map<QString, IconDraw>& Icons() {
          p.drawEllipse(QPointF(12, 16), 1.1, 1.1);
          p.restore();
        }},
-      {"pda", [](QPainter& p, const QColor& c) {
+      {"pda",
+       [](QPainter& p, const QColor& c) {
          p.drawRoundedRect(QRectF(4, 2, 13, 20), 2.5, 2.5);
          p.drawRect(QRectF(6.5, 4.5, 8, 11));
          p.save();
@@ -134,12 +148,14 @@ const std::map<QString, IconDraw>& Icons() {
          Lines(p, {{20.5, 4, 20.5, 17}});
          Poly(p, {{19.5, 17}, {20.5, 20}, {21.5, 17}});
        }},
-      {"appletv", [](QPainter& p, const QColor& c) {
+      {"appletv",
+       [](QPainter& p, const QColor& c) {
          p.drawRoundedRect(QRectF(2, 4, 20, 13), 2, 2);
          Lines(p, {{8, 21, 16, 21}, {12, 17, 12, 21}});
          Filled(p, c, {{10, 8}, {15, 10.5}, {10, 13}});
        }},
-      {"mp4", [](QPainter& p, const QColor& c) {
+      {"mp4",
+       [](QPainter& p, const QColor& c) {
          p.drawRoundedRect(QRectF(2.5, 4.5, 19, 15), 2, 2);
          Lines(p, {{2.5, 8, 21.5, 8}, {2.5, 16, 21.5, 16}});
          for (qreal x : {5.5, 9.5, 13.5, 17.5}) {
@@ -147,7 +163,8 @@ const std::map<QString, IconDraw>& Icons() {
          }
          Filled(p, c, {{10.3, 9.8}, {14.5, 12}, {10.3, 14.2}});
        }},
-      {"3gp", [](QPainter& p, const QColor& c) {
+      {"3gp",
+       [](QPainter& p, const QColor& c) {
          p.drawRoundedRect(QRectF(7, 5, 10, 17), 2, 2);
          p.drawRect(QRectF(9, 7.5, 6, 6));
          Lines(p, {{14.5, 5, 14.5, 1.5}});
@@ -159,36 +176,43 @@ const std::map<QString, IconDraw>& Icons() {
          }
          p.restore();
        }},
-      {"folder", [](QPainter& p, const QColor&) {
+      {"folder",
+       [](QPainter& p, const QColor&) {
          Poly(p, {{3, 6}, {9, 6}, {11, 8.5}, {21, 8.5}, {21, 19}, {3, 19}}, true);
        }},
-      {"refresh", [](QPainter& p, const QColor&) {
+      {"refresh",
+       [](QPainter& p, const QColor&) {
          QPainterPath arc;
          arc.arcMoveTo(QRectF(4.5, 4.5, 15, 15), 60);
          arc.arcTo(QRectF(4.5, 4.5, 15, 15), 60, 290);
          p.drawPath(arc);
          Poly(p, {{13.5, 2.5}, {16.5, 5.8}, {12.6, 7.6}});
        }},
-      {"save", [](QPainter& p, const QColor&) {
+      {"save",
+       [](QPainter& p, const QColor&) {
          Poly(p, {{4, 4}, {17, 4}, {20, 7}, {20, 20}, {4, 20}}, true);
          p.drawRect(QRectF(8, 4, 7, 5));
          p.drawRect(QRectF(7.5, 13, 9, 7));
        }},
-      {"update", [](QPainter& p, const QColor&) {
+      {"update",
+       [](QPainter& p, const QColor&) {
          Poly(p, {{15, 4.5}, {19.5, 9}, {9, 19.5}, {4.5, 19.5}, {4.5, 15}}, true);
          Lines(p, {{12.5, 7, 17, 11.5}});
        }},
-      {"delete", [](QPainter& p, const QColor&) {
+      {"delete",
+       [](QPainter& p, const QColor&) {
          Lines(p, {{4, 7, 20, 7}});
          Poly(p, {{9.5, 7}, {9.5, 4}, {14.5, 4}, {14.5, 7}});
          Poly(p, {{6.5, 7}, {7.5, 20}, {16.5, 20}, {17.5, 7}});
          Lines(p, {{10.5, 10.5, 10.5, 16.5}, {13.5, 10.5, 13.5, 16.5}});
        }},
-      {"convert", [](QPainter& p, const QColor& c) {
+      {"convert",
+       [](QPainter& p, const QColor& c) {
          p.drawEllipse(QPointF(12, 12), 9, 9);
          Filled(p, c, {{9.8, 7.8}, {16.2, 12}, {9.8, 16.2}});
        }},
-      {"stop", [](QPainter& p, const QColor& c) {
+      {"stop",
+       [](QPainter& p, const QColor& c) {
          p.save();
          p.setPen(Qt::NoPen);
          p.setBrush(c);
@@ -199,9 +223,15 @@ const std::map<QString, IconDraw>& Icons() {
       {"copy-left", [](QPainter& p, const QColor&) { Arrow(p, 20, 4, 12); }},
       {"move-right", [](QPainter& p, const QColor&) { DoubleChevron(p, true); }},
       {"move-left", [](QPainter& p, const QColor&) { DoubleChevron(p, false); }},
-      {"min", [](QPainter& p, const QColor&) { Lines(p, {{7, 12.5, 17, 12.5}}); }},
+      {"min",
+       [](QPainter& p, const QColor&) {
+         Lines(p, {{7, 12.5, 17, 12.5}});
+       }},
       {"max", [](QPainter& p, const QColor&) { p.drawRoundedRect(QRectF(7, 7, 10, 10), 1.5, 1.5); }},
-      {"close", [](QPainter& p, const QColor&) { Lines(p, {{7, 7, 17, 17}, {17, 7, 7, 17}}); }},
+      {"close",
+       [](QPainter& p, const QColor&) {
+         Lines(p, {{7, 7, 17, 17}, {17, 7, 7, 17}});
+       }},
   };
   return icons;
 }

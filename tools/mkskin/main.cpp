@@ -55,7 +55,8 @@ Status AddFormTo(TCustomGlassPackage& package, const FormDesc& desc) {
   }
   for (const ImageDesc& image : desc.images) {
     const QImage art = DrawNamedImage(image);
-    if (art.isNull()) return Status::Error("image " + image.name + ": unknown look \"" + image.style.toStdString() + "\"");
+    if (art.isNull())
+      return Status::Error("image " + image.name + ": unknown look \"" + image.style.toStdString() + "\"");
     AddImage(form, image.name, EncodePng(art));
   }
   for (const VariableDesc& variable : desc.variables) AddVariable(form, variable.name, variable.value, variable.memo);
@@ -94,11 +95,13 @@ int main(int argc, char** argv) {
   if (arguments.size() == 4 && arguments[1] == "--icon") {
     const int size = arguments[2].toInt();
     if (size > 0 && vela::mkskin::DrawAppIcon(size).save(arguments[3], "PNG")) return EXIT_SUCCESS;
-    std::fprintf(stderr, "vela-mkskin: cannot write the %s pixel icon %s\n", qPrintable(arguments[2]), qPrintable(arguments[3]));
+    std::fprintf(stderr, "vela-mkskin: cannot write the %s pixel icon %s\n", qPrintable(arguments[2]),
+                 qPrintable(arguments[3]));
     return EXIT_FAILURE;
   }
   if (arguments.size() != 3) {
-    std::fprintf(stderr, "usage: vela-mkskin DESCRIPTION.json OUTPUT.gskin\n       vela-mkskin --icon SIZE OUTPUT.png\n");
+    std::fprintf(stderr,
+                 "usage: vela-mkskin DESCRIPTION.json OUTPUT.gskin\n       vela-mkskin --icon SIZE OUTPUT.png\n");
     return EXIT_FAILURE;
   }
   return vela::mkskin::Run(arguments[1], arguments[2]);

@@ -93,7 +93,8 @@ QImage OnBackdrop(const QImage& window) {
   QImage picture(window.size() + QSize(2 * margin, 2 * margin) * ratio, QImage::Format_ARGB32_Premultiplied);
   picture.setDevicePixelRatio(ratio);
   QPainter painter(&picture);
-  QLinearGradient backdrop(QPointF(0, 0), QPointF(picture.deviceIndependentSize().width(), picture.deviceIndependentSize().height()));
+  QLinearGradient backdrop(QPointF(0, 0),
+                           QPointF(picture.deviceIndependentSize().width(), picture.deviceIndependentSize().height()));
   backdrop.setColorAt(0, QColor(0xE9, 0xEC, 0xF2));
   backdrop.setColorAt(1, QColor(0xD3, 0xD9, 0xE4));
   painter.fillRect(QRectF(QPointF(0, 0), picture.deviceIndependentSize()), backdrop);

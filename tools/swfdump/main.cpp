@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
   vela::TSWFFile movie;
   const vela::Status loaded = movie.LoadFromFile(path);
   if (!loaded.ok()) {
-    std::fprintf(stderr, "vela-swfdump: %s refused (after %zu tags): %s\n", path.c_str(),
-                 movie.Tags.size(), loaded.message().c_str());
+    std::fprintf(stderr, "vela-swfdump: %s refused (after %zu tags): %s\n", path.c_str(), movie.Tags.size(),
+                 loaded.message().c_str());
     return 1;
   }
 
@@ -45,10 +45,10 @@ int main(int argc, char** argv) {
   header += "Signature  : " + std::string(movie.Signature.begin(), movie.Signature.end()) + "\n";
   header += vela::Format("Version    : %d\n", movie.Version);
   header += vela::Format("FileLength : %u\n", movie.FileLength);
-  header += vela::Format("FrameSize  : %d, %d - %d, %d twips (%d x %d pixels)\n",
-                         info.FrameSize.XMin, info.FrameSize.YMin, info.FrameSize.XMax,
-                         info.FrameSize.YMax, (info.FrameSize.XMax - info.FrameSize.XMin) / 20,
-                         (info.FrameSize.YMax - info.FrameSize.YMin) / 20);
+  header +=
+      vela::Format("FrameSize  : %d, %d - %d, %d twips (%d x %d pixels)\n", info.FrameSize.XMin, info.FrameSize.YMin,
+                   info.FrameSize.XMax, info.FrameSize.YMax, (info.FrameSize.XMax - info.FrameSize.XMin) / 20,
+                   (info.FrameSize.YMax - info.FrameSize.YMin) / 20);
   header += "FrameRate  : " + vela::FormatFloat2(vela::Fixed8ToFloat(info.FrameRate)) + "\n";
   header += vela::Format("FrameCount : %d\n", info.FrameCount);
   header += vela::Format("Tags       : %zu\n", movie.Tags.size());

@@ -85,8 +85,10 @@ QSize PictureSize(const Options& options, QSize movie) {
   int width = options.width.value_or(0);
   int height = options.height.value_or(0);
   if (width == 0 && height == 0) return movie;
-  if (width == 0) width = std::max(1, static_cast<int>(static_cast<long long>(height) * movie.width() / movie.height()));
-  if (height == 0) height = std::max(1, static_cast<int>(static_cast<long long>(width) * movie.height() / movie.width()));
+  if (width == 0)
+    width = std::max(1, static_cast<int>(static_cast<long long>(height) * movie.width() / movie.height()));
+  if (height == 0)
+    height = std::max(1, static_cast<int>(static_cast<long long>(width) * movie.height() / movie.width()));
   return {std::min(width, kLargestSide), std::min(height, kLargestSide)};
 }
 

@@ -430,9 +430,8 @@ void Tfrm19_PSPFileTransBGInfo::RemoveFromDevice() {
   BeginTransfer();
   const std::vector<std::string> selection = DeviceSelection;
   const auto failures = vela::RemoveFromDevice(
-      deviceFolder_, selection, Hooks("", [this](const std::string& name, const std::string&) {
-        RemoveName(ctlListPSP, name);
-      }));
+      deviceFolder_, selection,
+      Hooks("", [this](const std::string& name, const std::string&) { RemoveName(ctlListPSP, name); }));
   ctlPrgOp->setValue(100);
   QCoreApplication::processEvents();
   DeviceChanged();

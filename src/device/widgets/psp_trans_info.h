@@ -33,8 +33,7 @@ class Tfrm19_PSPFileTransBGInfo : public Tfrm89_SubRoot {
 
  public:
   // Loads the transfer record ("pspinfo.xin" in `appPath`, which ends with "/").
-  Tfrm19_PSPFileTransBGInfo(Tfrm89_TransBg* owner, std::string appPath, UserDialogs& dialogs,
-                            DriveRootsSource roots);
+  Tfrm19_PSPFileTransBGInfo(Tfrm89_TransBg* owner, std::string appPath, UserDialogs& dialogs, DriveRootsSource roots);
   ~Tfrm19_PSPFileTransBGInfo() override;
 
   void ApplySkin(TCustomGlassForm* form) override;

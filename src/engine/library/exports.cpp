@@ -133,9 +133,8 @@ int ConvertFileEx(int32_t argc, char** argv, VelaProgressCallback callback, void
   }
 }
 
-int ConvertAudioFile(const char* source, const char* target, VelaProgressCallback callback, void* user,
-                     int32_t bitRate, int32_t sampleRate, int32_t channels, int64_t start, int64_t duration,
-                     const char* codec) {
+int ConvertAudioFile(const char* source, const char* target, VelaProgressCallback callback, void* user, int32_t bitRate,
+                     int32_t sampleRate, int32_t channels, int64_t start, int64_t duration, const char* codec) {
   try {
     vela::engine::LogCapture capture;
     return Finish(ConvertAudio(source, target, callback, user, bitRate, sampleRate, channels, start, duration, codec),

@@ -44,8 +44,7 @@ Result<AVFilterContext*> FilterChain::AddSource(const AVFrame& frame, AVRational
   return source;
 }
 
-Result<AVFilterContext*> FilterChain::Append(AVFilterContext* previous, const char* filter,
-                                             const std::string& args) {
+Result<AVFilterContext*> FilterChain::Append(AVFilterContext* previous, const char* filter, const std::string& args) {
   AVFilterContext* context = nullptr;
   const int error = avfilter_graph_create_filter(&context, avfilter_get_by_name(filter), nullptr,
                                                  args.empty() ? nullptr : args.c_str(), nullptr, graph_.get());
@@ -70,13 +69,12 @@ Status FilterChain::Build(const AVFrame& frame, AVRational timeBase) {
     const VideoFilterSettings& v = video_;
     steps.emplace_back("trim", "start=0" + (v.endUs ? ":end=" + Microseconds(*v.endUs) : std::string()));
     steps.emplace_back("fps", "fps=" + std::to_string(v.frameRate.num) + "/" + std::to_string(v.frameRate.den));
-    steps.emplace_back("scale", "w=" + std::to_string(v.pictureWidth) + ":h=" + std::to_string(v.pictureHeight) +
-                                    ":flags=bicubic");
+    steps.emplace_back(
+        "scale", "w=" + std::to_string(v.pictureWidth) + ":h=" + std::to_string(v.pictureHeight) + ":flags=bicubic");
     if (v.padTop || v.padBottom || v.padLeft || v.padRight) {
       steps.emplace_back("pad", "w=" + std::to_string(v.pictureWidth + v.padLeft + v.padRight) +
-                                    ":h=" + std::to_string(v.pictureHeight + v.padTop + v.padBottom) +
-                                    ":x=" + std::to_string(v.padLeft) + ":y=" + std::to_string(v.padTop) +
-                                    ":color=black");
+                                    ":h=" + std::to_string(v.pictureHeight + v.padTop + v.padBottom) + ":x=" +
+                                    std::to_string(v.padLeft) + ":y=" + std::to_string(v.padTop) + ":color=black");
     }
     steps.emplace_back("setsar", "sar=1");
     steps.emplace_back("format", std::string("pix_fmts=") + av_get_pix_fmt_name(v.format));
@@ -85,8 +83,7 @@ Status FilterChain::Build(const AVFrame& frame, AVRational timeBase) {
     steps.emplace_back("atrim", "start=0" + (a.endUs ? ":end=" + Microseconds(*a.endUs) : std::string()));
     if (a.volume != 256) steps.emplace_back("volume", "volume=" + std::to_string(a.volume) + "/256");
     steps.emplace_back("aformat", std::string("sample_fmts=") + av_get_sample_fmt_name(a.format) +
-                                      ":sample_rates=" + std::to_string(a.sampleRate) +
-                                      ":channel_layouts=" + a.layout);
+                                      ":sample_rates=" + std::to_string(a.sampleRate) + ":channel_layouts=" + a.layout);
   }
   AVFilterContext* last = source_;
   for (const auto& [filter, args] : steps) {

@@ -127,8 +127,8 @@ Result<CodecContextPtr> InputFile::OpenDecoder(int streamIndex) const {
   decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) decoder->framerate = VideoFrameRate(streamIndex);
   if (const int error = avcodec_open2(decoder.get(), codec, nullptr); error < 0) {
-    return Failure(std::string("Cannot open the ") + (kind ? kind : "") + " decoder '" + codec->name +
-                       "' for input " + SingleQuoted(path_),
+    return Failure(std::string("Cannot open the ") + (kind ? kind : "") + " decoder '" + codec->name + "' for input " +
+                       SingleQuoted(path_),
                    error);
   }
   return decoder;

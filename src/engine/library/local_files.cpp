@@ -16,8 +16,7 @@ namespace vela::engine {
 namespace {
 
 bool IsSchemeCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '-' || c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
 }  // namespace
@@ -70,8 +69,7 @@ Result<PartialOutput> PartialOutput::Create(const std::string& target) {
       return PartialOutput(path, target);
     }
     if (errno != EEXIST) {
-      return Result<PartialOutput>::Error("Cannot create output " + SingleQuoted(target) + ": " +
-                                          std::strerror(errno));
+      return Result<PartialOutput>::Error("Cannot create output " + SingleQuoted(target) + ": " + std::strerror(errno));
     }
   }
   return Result<PartialOutput>::Error("Cannot create output " + SingleQuoted(target) + ": no free temporary name");

@@ -106,9 +106,9 @@ Result<std::string> BuildMediaReport(const std::string& path) {
       if (rate.num <= 0 || rate.den <= 0) rate = stream->r_frame_rate;
       const double fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
       const char* pixelFormat = av_get_pix_fmt_name(static_cast<AVPixelFormat>(codec->format));
-      line = std::string("video:") + avcodec_get_name(codec->codec_id) + "|" + (pixelFormat ? pixelFormat : "") +
-             "|" + std::to_string(codec->width) + "|" + std::to_string(codec->height) + "|" +
-             FrameRateText(fps) + "|" + std::to_string(bitRates[i]);
+      line = std::string("video:") + avcodec_get_name(codec->codec_id) + "|" + (pixelFormat ? pixelFormat : "") + "|" +
+             std::to_string(codec->width) + "|" + std::to_string(codec->height) + "|" + FrameRateText(fps) + "|" +
+             std::to_string(bitRates[i]);
     } else if (codec->codec_type == AVMEDIA_TYPE_AUDIO) {
       line = std::string("audio:") + avcodec_get_name(codec->codec_id) + "|" + std::to_string(codec->sample_rate) +
              "|" + std::to_string(codec->ch_layout.nb_channels) + "|" + std::to_string(bitRates[i]);

@@ -70,10 +70,9 @@ Status StreamChain::ReceiveFrames() {
     if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT)) ++decodeErrors;
     std::int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) pts = nextPts_ != AV_NOPTS_VALUE ? nextPts_ : origin;
-    const std::int64_t duration =
-        frame->nb_samples > 0 && frame->sample_rate > 0
-            ? av_rescale_q(frame->nb_samples, AVRational{1, frame->sample_rate}, timeBase)
-            : av_rescale_q(1, av_inv_q(frameRate), timeBase);
+    const std::int64_t duration = frame->nb_samples > 0 && frame->sample_rate > 0
+                                      ? av_rescale_q(frame->nb_samples, AVRational{1, frame->sample_rate}, timeBase)
+                                      : av_rescale_q(1, av_inv_q(frameRate), timeBase);
     nextPts_ = pts + std::max<std::int64_t>(duration, 1);
     frame->pts = pts - origin;
     Status status = filters->Push(frame, timeBase);

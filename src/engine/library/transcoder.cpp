@@ -24,7 +24,6 @@
 namespace vela::engine {
 namespace {
 
-
 struct InputState {
   std::unique_ptr<InputFile> file;
   std::int64_t lastUs = INT64_MIN;  // time of the last packet read, to interleave inputs
@@ -536,8 +535,7 @@ Result<bool> Transcoder::FinishChains(bool stopped) {
       const auto drained = [&] {
         return std::all_of(threads_.begin(), threads_.end(), [](const auto& thread) { return thread->Drained(); });
       };
-      signal_.changed.wait_for(lock, std::chrono::milliseconds(50),
-                               [&] { return drained() || AnyOutputOrFailure(); });
+      signal_.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return drained() || AnyOutputOrFailure(); });
       if (drained() && !AnyOutputOrFailure()) break;
     }
     if (!stopped && progress_.Tick(stats_)) {
@@ -593,7 +591,8 @@ Result<int> Transcoder::Run() {
 std::string Transcoder::DamageNote() const {
   if (decodeErrors_ == 0 && endedEarly_.empty()) return {};
   std::string what;
-  if (decodeErrors_ > 0) what = std::to_string(decodeErrors_) + (decodeErrors_ == 1 ? " decode error" : " decode errors");
+  if (decodeErrors_ > 0)
+    what = std::to_string(decodeErrors_) + (decodeErrors_ == 1 ? " decode error" : " decode errors");
   if (!endedEarly_.empty()) what += (what.empty() ? "" : ", ") + std::string("it ends early (") + endedEarly_ + ")";
   return "The source is damaged: " + what + "; the video may be shorter than the source.";
 }

@@ -62,8 +62,6 @@ bool TSWF_TAG_DoInitAction::ReadPrefix(ByteReader& stream, std::int32_t& consume
 
 void TSWF_TAG_DoInitAction::WritePrefix(ByteWriter& stream) { stream.WriteU16(SpriteID); }
 
-void TSWF_TAG_DoInitAction::DumpPrefix(DumpLines& lines) const {
-  lines.Add(Format("        SpriteID: %d", SpriteID));
-}
+void TSWF_TAG_DoInitAction::DumpPrefix(DumpLines& lines) const { lines.Add(Format("        SpriteID: %d", SpriteID)); }
 
 }  // namespace vela

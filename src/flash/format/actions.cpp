@@ -16,39 +16,105 @@ struct ActionCodeName {
 };
 
 constexpr ActionCodeName kActionNames[] = {
-    {0x81, "GotoFrame"},       {0x83, "GetURL"},          {0x04, "NextFrame"},
-    {0x05, "PreviousFrame"},   {0x06, "Play"},            {0x07, "Stop"},
-    {0x08, "ToggleQuality"},   {0x09, "StopSounds"},      {0x8A, "WaitForFrame"},
-    {0x8B, "SetTarget"},       {0x8C, "GoToLabel"},       {0x96, "Push"},
-    {0x17, "Pop"},             {0x0A, "Add"},             {0x0B, "Subtract"},
-    {0x0C, "Multiply"},        {0x0D, "Divide"},          {0x0E, "Equals"},
-    {0x0F, "Less"},            {0x10, "And"},             {0x11, "Or"},
-    {0x12, "Not"},             {0x13, "StringEquals"},    {0x14, "StringLength"},
-    {0x21, "StringAdd"},       {0x15, "StringExtract"},   {0x29, "StringLess"},
-    {0x31, "MBStringLength"},  {0x35, "MBStringExtract"}, {0x18, "ToInteger"},
-    {0x32, "CharToAscii"},     {0x33, "AsciiToChar"},     {0x36, "MBCharToAscii"},
-    {0x37, "MBAsciiToChar"},   {0x99, "Jump"},            {0x9D, "If"},
-    {0x9E, "Call"},            {0x1C, "GetVariable"},     {0x1D, "SetVariable"},
-    {0x9A, "GetURL2"},         {0x9F, "GotoGrame2"},      {0x20, "SetTarget2"},
-    {0x22, "GetProperty"},     {0x23, "SetProperty"},     {0x24, "CloneSprite"},
-    {0x25, "RemoveSprite"},    {0x27, "StartDrag"},       {0x28, "EngDrag"},
-    {0x8D, "WaitForFrame2"},   {0x26, "Trace"},           {0x34, "GetTime"},
-    {0x30, "RandomNumber"},    {0x3D, "CallFunction"},    {0x52, "CallMethod"},
-    {0x88, "ConstantPool"},    {0x9B, "DefineFunction"},  {0x3C, "DefineLocal"},
-    {0x41, "DefineLocal2"},    {0x3A, "Delete"},          {0x3B, "Delete2"},
-    {0x46, "Enumerate"},       {0x49, "Equals2"},         {0x4E, "GetMember"},
-    {0x42, "InitArray"},       {0x43, "InitObject"},      {0x53, "NewMethod"},
-    {0x40, "NewObject"},       {0x4F, "SetMember"},       {0x45, "TargetPath"},
-    {0x94, "With"},            {0x4A, "ToNumber"},        {0x4B, "ToString"},
-    {0x44, "TypeOf"},          {0x47, "Add2"},            {0x48, "Less2"},
-    {0x3F, "Modulo"},          {0x60, "BitAnd"},          {0x63, "BitLShift"},
-    {0x61, "BitOr"},           {0x64, "RShift"},          {0x65, "BitURShift"},
-    {0x62, "BitXor"},          {0x51, "Decrement"},       {0x50, "Increment"},
-    {0x4C, "PushDuplicate"},   {0x3E, "Return"},          {0x4D, "StackSwap"},
-    {0x87, "StoreRegister"},   {0x54, "InstanceOf"},      {0x55, "Enumerate2"},
-    {0x66, "StrictEquals"},    {0x67, "Greater"},         {0x68, "StringGreater"},
-    {0x8E, "DefineFunction2"}, {0x69, "Extends"},         {0x2B, "CastOp"},
-    {0x2C, "ImplementsOp"},    {0x8F, "Try"},             {0x2A, "Throw"},
+    {0x81, "GotoFrame"},
+    {0x83, "GetURL"},
+    {0x04, "NextFrame"},
+    {0x05, "PreviousFrame"},
+    {0x06, "Play"},
+    {0x07, "Stop"},
+    {0x08, "ToggleQuality"},
+    {0x09, "StopSounds"},
+    {0x8A, "WaitForFrame"},
+    {0x8B, "SetTarget"},
+    {0x8C, "GoToLabel"},
+    {0x96, "Push"},
+    {0x17, "Pop"},
+    {0x0A, "Add"},
+    {0x0B, "Subtract"},
+    {0x0C, "Multiply"},
+    {0x0D, "Divide"},
+    {0x0E, "Equals"},
+    {0x0F, "Less"},
+    {0x10, "And"},
+    {0x11, "Or"},
+    {0x12, "Not"},
+    {0x13, "StringEquals"},
+    {0x14, "StringLength"},
+    {0x21, "StringAdd"},
+    {0x15, "StringExtract"},
+    {0x29, "StringLess"},
+    {0x31, "MBStringLength"},
+    {0x35, "MBStringExtract"},
+    {0x18, "ToInteger"},
+    {0x32, "CharToAscii"},
+    {0x33, "AsciiToChar"},
+    {0x36, "MBCharToAscii"},
+    {0x37, "MBAsciiToChar"},
+    {0x99, "Jump"},
+    {0x9D, "If"},
+    {0x9E, "Call"},
+    {0x1C, "GetVariable"},
+    {0x1D, "SetVariable"},
+    {0x9A, "GetURL2"},
+    {0x9F, "GotoGrame2"},
+    {0x20, "SetTarget2"},
+    {0x22, "GetProperty"},
+    {0x23, "SetProperty"},
+    {0x24, "CloneSprite"},
+    {0x25, "RemoveSprite"},
+    {0x27, "StartDrag"},
+    {0x28, "EngDrag"},
+    {0x8D, "WaitForFrame2"},
+    {0x26, "Trace"},
+    {0x34, "GetTime"},
+    {0x30, "RandomNumber"},
+    {0x3D, "CallFunction"},
+    {0x52, "CallMethod"},
+    {0x88, "ConstantPool"},
+    {0x9B, "DefineFunction"},
+    {0x3C, "DefineLocal"},
+    {0x41, "DefineLocal2"},
+    {0x3A, "Delete"},
+    {0x3B, "Delete2"},
+    {0x46, "Enumerate"},
+    {0x49, "Equals2"},
+    {0x4E, "GetMember"},
+    {0x42, "InitArray"},
+    {0x43, "InitObject"},
+    {0x53, "NewMethod"},
+    {0x40, "NewObject"},
+    {0x4F, "SetMember"},
+    {0x45, "TargetPath"},
+    {0x94, "With"},
+    {0x4A, "ToNumber"},
+    {0x4B, "ToString"},
+    {0x44, "TypeOf"},
+    {0x47, "Add2"},
+    {0x48, "Less2"},
+    {0x3F, "Modulo"},
+    {0x60, "BitAnd"},
+    {0x63, "BitLShift"},
+    {0x61, "BitOr"},
+    {0x64, "RShift"},
+    {0x65, "BitURShift"},
+    {0x62, "BitXor"},
+    {0x51, "Decrement"},
+    {0x50, "Increment"},
+    {0x4C, "PushDuplicate"},
+    {0x3E, "Return"},
+    {0x4D, "StackSwap"},
+    {0x87, "StoreRegister"},
+    {0x54, "InstanceOf"},
+    {0x55, "Enumerate2"},
+    {0x66, "StrictEquals"},
+    {0x67, "Greater"},
+    {0x68, "StringGreater"},
+    {0x8E, "DefineFunction2"},
+    {0x69, "Extends"},
+    {0x2B, "CastOp"},
+    {0x2C, "ImplementsOp"},
+    {0x8F, "Try"},
+    {0x2A, "Throw"},
 };
 static_assert(std::size(kActionNames) == 99);
 
@@ -152,8 +218,8 @@ void TSWF_Action_GetURL::EncodePayload() {
 }
 
 void TSWF_Action_GetURL::Dump(std::string_view prefix, std::string& result) const {
-  result = std::string(prefix) + Format("%s(%s, %s)", ActionName.c_str(),
-                                        Quoted(UrlString).c_str(), Quoted(TargetString).c_str());
+  result = std::string(prefix) +
+           Format("%s(%s, %s)", ActionName.c_str(), Quoted(UrlString).c_str(), Quoted(TargetString).c_str());
 }
 
 void TSWF_Action_WaitForFrame::DecodePayload() {
@@ -409,14 +475,12 @@ void TSWF_Action_GetURL2::DecodePayload() {
 }
 
 void TSWF_Action_GetURL2::EncodePayload() {
-  Payload = {static_cast<std::uint8_t>(((LoadVariables & 1) << 7) | ((LoadTarget & 1) << 6) |
-                                       (SendVarsMethod & 3))};
+  Payload = {static_cast<std::uint8_t>(((LoadVariables & 1) << 7) | ((LoadTarget & 1) << 6) | (SendVarsMethod & 3))};
 }
 
 void TSWF_Action_GetURL2::Dump(std::string_view prefix, std::string& result) const {
-  result = std::string(prefix) +
-           Format("%s (SendVarsMethod: %d, LoadTarget: %d, LoadVariables: %d)",
-                  ActionName.c_str(), SendVarsMethod, LoadTarget, LoadVariables);
+  result = std::string(prefix) + Format("%s (SendVarsMethod: %d, LoadTarget: %d, LoadVariables: %d)",
+                                        ActionName.c_str(), SendVarsMethod, LoadTarget, LoadVariables);
 }
 
 void TSWF_Action_GotoFrame2::DecodePayload() {
@@ -437,11 +501,11 @@ void TSWF_Action_GotoFrame2::EncodePayload() {
 
 void TSWF_Action_GotoFrame2::Dump(std::string_view prefix, std::string& result) const {
   if (SceneBiasFlag == 1) {
-    result = std::string(prefix) + Format("%s (SceneBiasFlag: %d, PlayFlag: %d, SceneBias: %d)",
-                                          ActionName.c_str(), SceneBiasFlag, PlayFlag, SceneBias);
+    result = std::string(prefix) + Format("%s (SceneBiasFlag: %d, PlayFlag: %d, SceneBias: %d)", ActionName.c_str(),
+                                          SceneBiasFlag, PlayFlag, SceneBias);
   } else {
-    result = std::string(prefix) + Format("%s (SceneBiasFlag: %d, PlayFlag: %d)",
-                                          ActionName.c_str(), SceneBiasFlag, PlayFlag);
+    result = std::string(prefix) +
+             Format("%s (SceneBiasFlag: %d, PlayFlag: %d)", ActionName.c_str(), SceneBiasFlag, PlayFlag);
   }
 }
 
@@ -459,8 +523,7 @@ TSWF_Action_Factory::ActionClass TSWF_Action_Factory::FindClass(std::uint8_t cod
   return nullptr;
 }
 
-std::unique_ptr<TSWF_ActionRecord> TSWF_Action_Factory::ReadAction(ByteReader& stream,
-                                                                   std::int32_t& count) const {
+std::unique_ptr<TSWF_ActionRecord> TSWF_Action_Factory::ReadAction(ByteReader& stream, std::int32_t& count) const {
   const std::size_t start = stream.Position();
   std::uint8_t code = 0;
   if (!stream.ReadU8(code)) {
@@ -468,8 +531,7 @@ std::unique_ptr<TSWF_ActionRecord> TSWF_Action_Factory::ReadAction(ByteReader& s
     return nullptr;
   }
   const ActionClass action_class = FindClass(code);
-  std::unique_ptr<TSWF_ActionRecord> action =
-      action_class ? action_class() : std::make_unique<TSWF_ActionRecord>();
+  std::unique_ptr<TSWF_ActionRecord> action = action_class ? action_class() : std::make_unique<TSWF_ActionRecord>();
   stream.Seek(start);
   const std::int32_t read = action->Read(stream);
   if (read < 0) {

@@ -120,8 +120,8 @@ struct TSWF_PushValue {
     kConstant16 = 9
   };
   std::uint8_t Type = kString;
-  std::string String;     // kString
-  double Number = 0;      // kFloat, kDouble
+  std::string String;        // kString
+  double Number = 0;         // kFloat, kDouble
   std::int32_t Integer = 0;  // kRegister, kBoolean, kInteger, kConstant8, kConstant16
 };
 

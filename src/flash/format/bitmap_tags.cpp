@@ -11,19 +11,15 @@ namespace {
 // What a dump inflates at most, so that describing a tag stays cheap.
 constexpr std::size_t kDumpInflateLimit = 64u << 20;
 
-std::size_t RoundUp(std::size_t value, std::size_t multiple) {
-  return (value + multiple - 1) / multiple * multiple;
-}
+std::size_t RoundUp(std::size_t value, std::size_t multiple) { return (value + multiple - 1) / multiple * multiple; }
 
-std::uint8_t Scale5To8(std::uint8_t value) {
-  return static_cast<std::uint8_t>((value << 3) | (value >> 2));
-}
+std::uint8_t Scale5To8(std::uint8_t value) { return static_cast<std::uint8_t>((value << 3) | (value >> 2)); }
 
 }  // namespace
 
 bool TSWF_TAG_DefineBitsLossless::ReadBody(ByteReader& stream) {
-  if (!stream.ReadU16(CharacterId) || !stream.ReadU8(BitmapFormat) ||
-      !stream.ReadU16(BitmapWidth) || !stream.ReadU16(BitmapHeight)) {
+  if (!stream.ReadU16(CharacterId) || !stream.ReadU8(BitmapFormat) || !stream.ReadU16(BitmapWidth) ||
+      !stream.ReadU16(BitmapHeight)) {
     return false;
   }
   std::int32_t header = 7;
@@ -66,8 +62,7 @@ void TSWF_TAG_DefineBitsLossless::Dump(std::string& result) {
   if (BitmapFormat == kColormapped) {
     lines.Add(p + Format("BitmapColorTableSize   : %d", BitmapColorTableSize));
   }
-  lines.Add(p + Format("Zlib Bitmap Data Compressed Size  : %d",
-                       static_cast<int>(ZlibBitmapData.size())));
+  lines.Add(p + Format("Zlib Bitmap Data Compressed Size  : %d", static_cast<int>(ZlibBitmapData.size())));
   Result<Bytes> inflated = Inflate(ZlibBitmapData, kDumpInflateLimit);
   const Bytes data = inflated.ok() ? std::move(inflated).value() : Bytes();
   lines.Add(p + Format("Zlib Bitmap Data Decompressed Size  : %d", static_cast<int>(data.size())));
@@ -90,8 +85,7 @@ std::optional<SwfPicture> TSWF_TAG_DefineBitsLossless::ColormappedToBitmap() con
   const std::size_t entries = static_cast<std::size_t>(BitmapColorTableSize) + 1;
   const std::size_t entry_size = HasAlpha() ? 4 : 3;
   const std::size_t row_size = RoundUp(BitmapWidth, 4);
-  const std::optional<Bytes> data =
-      InflateExactly(entries * entry_size + row_size * BitmapHeight);
+  const std::optional<Bytes> data = InflateExactly(entries * entry_size + row_size * BitmapHeight);
   if (!data) return std::nullopt;
   ByteReader in(*data);
   std::vector<std::uint32_t> table;
@@ -127,8 +121,7 @@ std::optional<SwfPicture> TSWF_TAG_DefineBitsLossless::Pix15ToBitmap() const {
     for (int column = 0; column < BitmapWidth; ++column) {
       TSWF_PIX15 pixel;
       pixel.Read(line);
-      picture.SetPixel(column, row,
-                       MakeColor(Scale5To8(pixel.Red), Scale5To8(pixel.Green), Scale5To8(pixel.Blue)));
+      picture.SetPixel(column, row, MakeColor(Scale5To8(pixel.Red), Scale5To8(pixel.Green), Scale5To8(pixel.Blue)));
     }
     in.Skip(row_size);
   }
@@ -166,9 +159,7 @@ std::optional<SwfPicture> TSWF_TAG_DefineBitsLossless::ToBitmap() const {
 
 namespace {
 
-bool FitsBitmapTag(const SwfPicture& picture) {
-  return picture.Width() <= 0xFFFF && picture.Height() <= 0xFFFF;
-}
+bool FitsBitmapTag(const SwfPicture& picture) { return picture.Width() <= 0xFFFF && picture.Height() <= 0xFFFF; }
 
 }  // namespace
 
@@ -188,8 +179,7 @@ bool TSWF_TAG_DefineBitsLossless::FromBitmap(const SwfPicture& picture) {
   return true;
 }
 
-void TSWF_TAG_DefineBitsLossless::WritePixel(ByteWriter& out, std::uint32_t colour,
-                                             std::uint32_t) const {
+void TSWF_TAG_DefineBitsLossless::WritePixel(ByteWriter& out, std::uint32_t colour, std::uint32_t) const {
   TSWF_PIX24 pixel;
   pixel.Red = colour & 0xFF;
   pixel.Green = (colour >> 8) & 0xFF;
@@ -197,8 +187,7 @@ void TSWF_TAG_DefineBitsLossless::WritePixel(ByteWriter& out, std::uint32_t colo
   pixel.Write(out);
 }
 
-void TSWF_TAG_DefineBitsLossless2::WritePixel(ByteWriter& out, std::uint32_t colour,
-                                              std::uint32_t transparent) const {
+void TSWF_TAG_DefineBitsLossless2::WritePixel(ByteWriter& out, std::uint32_t colour, std::uint32_t transparent) const {
   TSWF_ARGB pixel;  // the transparent colour becomes an invisible black pixel
   if (colour != transparent) {
     pixel.Alpha = 255;

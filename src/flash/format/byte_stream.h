@@ -16,8 +16,7 @@ class ByteReader {
  public:
   ByteReader() = default;
   ByteReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  explicit ByteReader(std::span<const std::uint8_t> bytes)
-      : data_(bytes.data()), size_(bytes.size()) {}
+  explicit ByteReader(std::span<const std::uint8_t> bytes) : data_(bytes.data()), size_(bytes.size()) {}
 
   std::size_t Size() const { return size_; }
   std::size_t Position() const { return position_; }

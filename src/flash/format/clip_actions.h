@@ -37,7 +37,6 @@ class TSWF_ClipEventFlags : public TSWF_TYPE {
   std::int32_t Read(ByteReader& stream, TBitOperator* bits = nullptr) override;
   std::int32_t Write(ByteWriter& stream) override;
   void Dump(std::string_view prefix, std::string& result) const override;
-
 };
 
 class TSWF_ClipActionRecord : public TSWF_TYPE {

@@ -55,10 +55,8 @@ Result<Bytes> Inflate(std::span<const std::uint8_t> compressed, std::size_t limi
   std::size_t consumed = 0;
   while (produced < limit) {
     Grow(output, produced, limit);
-    const std::size_t in_now = std::min<std::size_t>(compressed.size() - consumed,
-                                                     std::numeric_limits<uInt>::max());
-    const std::size_t out_now =
-        std::min<std::size_t>(output.size() - produced, std::numeric_limits<uInt>::max());
+    const std::size_t in_now = std::min<std::size_t>(compressed.size() - consumed, std::numeric_limits<uInt>::max());
+    const std::size_t out_now = std::min<std::size_t>(output.size() - produced, std::numeric_limits<uInt>::max());
     stream->next_in = const_cast<Bytef*>(compressed.data() + consumed);
     stream->avail_in = static_cast<uInt>(in_now);
     stream->next_out = output.data() + produced;
@@ -79,8 +77,7 @@ Result<Bytes> Inflate(std::span<const std::uint8_t> compressed, std::size_t limi
 Bytes Deflate(std::span<const std::uint8_t> data) {
   uLongf size = compressBound(static_cast<uLong>(data.size()));
   Bytes output(size);
-  compress2(output.data(), &size, data.data(), static_cast<uLong>(data.size()),
-            Z_DEFAULT_COMPRESSION);
+  compress2(output.data(), &size, data.data(), static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION);
   output.resize(size);
   return output;
 }
@@ -89,12 +86,11 @@ Result<Bytes> DecodeSwfLzma(std::span<const std::uint8_t> properties_and_data, s
   constexpr std::size_t kPropertiesSize = 5;
   if (properties_and_data.size() < kPropertiesSize) return Result<Bytes>::Error(kDamaged);
   lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
-  if (lzma_properties_decode(&filters[0], nullptr, properties_and_data.data(), kPropertiesSize) !=
-      LZMA_OK) {
+  if (lzma_properties_decode(&filters[0], nullptr, properties_and_data.data(), kPropertiesSize) != LZMA_OK) {
     return Result<Bytes>::Error(kDamaged);
   }
-  std::unique_ptr<lzma_options_lzma, decltype(&std::free)> options(
-      static_cast<lzma_options_lzma*>(filters[0].options), &std::free);
+  std::unique_ptr<lzma_options_lzma, decltype(&std::free)> options(static_cast<lzma_options_lzma*>(filters[0].options),
+                                                                   &std::free);
   // No back-reference reaches further than the output we accept: a larger dictionary would
   // only be memory the file asks for.
   const std::size_t useful = std::max<std::size_t>(limit, LZMA_DICT_SIZE_MIN);

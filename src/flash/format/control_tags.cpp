@@ -108,8 +108,8 @@ bool TSWF_TAG_PlaceObject2::ReadBody(ByteReader& stream) {
     if (!stream.ReadU16(CharacterId)) return false;
     consumed += 2;
   }
-  for (auto [present, record] : {std::pair<bool, TSWF_TYPE*>{PlaceFlagHasMatrix, &Matrix},
-                                 {PlaceFlagHasColorTransform, &ColorTransform}}) {
+  for (auto [present, record] :
+       {std::pair<bool, TSWF_TYPE*>{PlaceFlagHasMatrix, &Matrix}, {PlaceFlagHasColorTransform, &ColorTransform}}) {
     if (!present) continue;
     const std::int32_t read = record->Read(stream);
     if (read < 0) return false;
@@ -138,9 +138,8 @@ bool TSWF_TAG_PlaceObject2::ReadBody(ByteReader& stream) {
 
 bool TSWF_TAG_PlaceObject2::WriteBody(ByteWriter& stream) {
   const std::uint8_t flags = static_cast<std::uint8_t>(
-      (PlaceFlagHasClipActions ? 0x80 : 0) | (PlaceFlagHasClipDepth ? 0x40 : 0) |
-      (PlaceFlagHasName ? 0x20 : 0) | (PlaceFlagHasRatio ? 0x10 : 0) |
-      (PlaceFlagHasColorTransform ? 0x08 : 0) | (PlaceFlagHasMatrix ? 0x04 : 0) |
+      (PlaceFlagHasClipActions ? 0x80 : 0) | (PlaceFlagHasClipDepth ? 0x40 : 0) | (PlaceFlagHasName ? 0x20 : 0) |
+      (PlaceFlagHasRatio ? 0x10 : 0) | (PlaceFlagHasColorTransform ? 0x08 : 0) | (PlaceFlagHasMatrix ? 0x04 : 0) |
       (PlaceFlagHasCharacter ? 0x02 : 0) | (PlaceFlagMove ? 0x01 : 0));
   stream.WriteU8(flags);
   stream.WriteU16(Depth);
@@ -216,9 +215,7 @@ Status TSWF_TAG_RemoveObject2::Create(std::int32_t length, std::uint8_t version)
   return TSWF_TAG::Create(2, version);
 }
 
-bool TSWF_TAG_RemoveObject2::ReadBody(ByteReader& stream) {
-  return stream.ReadU16(Depth) && Length == 2;
-}
+bool TSWF_TAG_RemoveObject2::ReadBody(ByteReader& stream) { return stream.ReadU16(Depth) && Length == 2; }
 
 bool TSWF_TAG_RemoveObject2::WriteBody(ByteWriter& stream) {
   stream.WriteU16(Depth);

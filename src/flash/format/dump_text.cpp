@@ -61,8 +61,7 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
-void AppendHexRows(std::vector<std::string>& lines, std::string_view indent,
-                   std::span<const std::uint8_t> bytes) {
+void AppendHexRows(std::vector<std::string>& lines, std::string_view indent, std::span<const std::uint8_t> bytes) {
   static const char* const kDigits = "0123456789ABCDEF";
   for (std::size_t start = 0; start < bytes.size(); start += 16) {
     std::string row(indent);

@@ -24,8 +24,7 @@ std::string HexText(std::span<const std::uint8_t> bytes);
 std::string TrimRight(std::string text);
 
 // Rows of up to 16 bytes, each row `indent` followed by "XX " per byte.
-void AppendHexRows(std::vector<std::string>& lines, std::string_view indent,
-                   std::span<const std::uint8_t> bytes);
+void AppendHexRows(std::vector<std::string>& lines, std::string_view indent, std::span<const std::uint8_t> bytes);
 
 // A list of lines that becomes one text with every entry followed by CR LF. An entry may hold
 // line ends of its own (a nested record's dump).

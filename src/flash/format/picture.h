@@ -17,16 +17,13 @@ class SwfPicture {
   int Width() const { return width_; }
   int Height() const { return height_; }
   std::uint32_t Pixel(int column, int row) const { return pixels_[Index(column, row)]; }
-  void SetPixel(int column, int row, std::uint32_t colour) {
-    pixels_[Index(column, row)] = colour & 0xFFFFFFu;
-  }
+  void SetPixel(int column, int row, std::uint32_t colour) { pixels_[Index(column, row)] = colour & 0xFFFFFFu; }
 
   std::uint32_t TransparentColor = 0;
 
  private:
   std::size_t Index(int column, int row) const {
-    return static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
-           static_cast<std::size_t>(column);
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(column);
   }
 
   int width_ = 0;

@@ -123,8 +123,7 @@ std::int32_t TSWF_RGB::Write(ByteWriter& stream) {
 void TSWF_RGB::Dump(std::string_view prefix, std::string& result) const {
   const std::uint8_t rgb[] = {Red, Green, Blue};
   DumpLines lines;
-  lines.Add(std::string(prefix) + Format("RGB  : (%d, %d, %d)  HEX: %s", Red, Green, Blue,
-                                         HexText(rgb).c_str()));
+  lines.Add(std::string(prefix) + Format("RGB  : (%d, %d, %d)  HEX: %s", Red, Green, Blue, HexText(rgb).c_str()));
   result = lines.Text();
 }
 
@@ -141,8 +140,8 @@ std::int32_t TSWF_RGBA::Write(ByteWriter& stream) {
 void TSWF_RGBA::Dump(std::string_view prefix, std::string& result) const {
   const std::uint8_t rgba[] = {Red, Green, Blue, Alpha};
   DumpLines lines;
-  lines.Add(std::string(prefix) + Format("RGBA  : (%d, %d, %d, %d) Hex: %s", Red, Green, Blue,
-                                         Alpha, HexText(rgba).c_str()));
+  lines.Add(std::string(prefix) +
+            Format("RGBA  : (%d, %d, %d, %d) Hex: %s", Red, Green, Blue, Alpha, HexText(rgba).c_str()));
   result = lines.Text();
 }
 
@@ -159,8 +158,8 @@ std::int32_t TSWF_ARGB::Write(ByteWriter& stream) {
 void TSWF_ARGB::Dump(std::string_view prefix, std::string& result) const {
   const std::uint8_t argb[] = {Alpha, Red, Green, Blue};
   DumpLines lines;
-  lines.Add(std::string(prefix) + Format("ARGB  : (%d, %d, %d, %d) Hex: %s", Alpha, Red, Green,
-                                         Blue, HexText(argb).c_str()));
+  lines.Add(std::string(prefix) +
+            Format("ARGB  : (%d, %d, %d, %d) Hex: %s", Alpha, Red, Green, Blue, HexText(argb).c_str()));
   result = lines.Text();
 }
 
@@ -259,8 +258,7 @@ std::int32_t TSWF_CXFORM::Read(ByteReader& stream, TBitOperator*) {
   HasAddTerms = bits.ReadUB(1) == 1;
   HasMultTerms = bits.ReadUB(1) == 1;
   NBits = static_cast<std::uint8_t>(bits.ReadUB(4));
-  auto read_group = [&](std::int16_t* red, std::int16_t* green, std::int16_t* blue,
-                        std::int16_t* alpha) {
+  auto read_group = [&](std::int16_t* red, std::int16_t* green, std::int16_t* blue, std::int16_t* alpha) {
     for (std::int16_t* term : {red, green, blue, alpha}) {
       if (term == nullptr) continue;
       if (!in.Need(NBits)) return false;
@@ -282,8 +280,7 @@ std::int32_t TSWF_CXFORM::Write(ByteWriter& stream) {
   bits.WriteUB(HasAddTerms ? 1 : 0, 1);
   bits.WriteUB(HasMultTerms ? 1 : 0, 1);
   bits.WriteUB(NBits, 4);
-  auto write_group = [&](std::int16_t red, std::int16_t green, std::int16_t blue,
-                         const std::int16_t* alpha) {
+  auto write_group = [&](std::int16_t red, std::int16_t green, std::int16_t blue, const std::int16_t* alpha) {
     for (std::int16_t term : {red, green, blue}) bits.WriteSB(term, NBits);
     if (alpha != nullptr) bits.WriteSB(*alpha, NBits);
   };

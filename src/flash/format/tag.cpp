@@ -151,8 +151,7 @@ bool TSWF_TAG_DUMP::WriteBody(ByteWriter& stream) {
 
 void TSWF_TAG_DUMP::Dump(std::string& result) {
   DumpLines lines;
-  lines.Add(Format("TagCode: %d; TagName: %s; Length: %d  [NOT SUPPORTED]", TagCode,
-                   TagName.c_str(), Length));
+  lines.Add(Format("TagCode: %d; TagName: %s; Length: %d  [NOT SUPPORTED]", TagCode, TagName.c_str(), Length));
   if (!Body.empty()) {
     lines.Add("Data:   -----------------------------");
     AppendHexRows(lines.Lines(), "      ", Body);

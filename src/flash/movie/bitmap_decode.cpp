@@ -52,7 +52,8 @@ bool CopySegments(std::span<const std::uint8_t> data, Bytes& out) {
     const std::size_t length = (static_cast<std::size_t>(data[pos + 2]) << 8) | data[pos + 3];
     if (length < 2) return false;
     const std::size_t end = std::min(pos + 2 + length, data.size());
-    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(pos), data.begin() + static_cast<std::ptrdiff_t>(end));
+    out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(pos),
+               data.begin() + static_cast<std::ptrdiff_t>(end));
     pos = end;
   }
   return false;
@@ -151,8 +152,8 @@ std::optional<DecodedBitmap> DecodeJpeg(std::span<const std::uint8_t> jpeg) {
   if (!SizeAccepted(width, height)) return std::nullopt;
   DecodedBitmap bitmap{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
   // BGRA bytes are 0xAARRGGBB words on the little-endian machines this runs on.
-  if (tjDecompress2(decoder.get(), data, size, reinterpret_cast<unsigned char*>(bitmap.pixels.data()), width, 0,
-                    height, TJPF_BGRA, 0) != 0 &&
+  if (tjDecompress2(decoder.get(), data, size, reinterpret_cast<unsigned char*>(bitmap.pixels.data()), width, 0, height,
+                    TJPF_BGRA, 0) != 0 &&
       tjGetErrorCode(decoder.get()) != TJERR_WARNING) {
     return std::nullopt;
   }

@@ -207,8 +207,7 @@ void ShadowPixels(Pixels& p, const Filter& filter, double scale) {
   for (int y = 0; y < p.Height(); ++y) {
     for (int x = 0; x < p.Width(); ++x) {
       const float cover = std::min(1.0f, shadow[p.Index(x, y)] / 255.0f * static_cast<float>(filter.strength));
-      const Rgba effect = gradient ? Premultiplied(RampAt(ramp, cover), 1.0f)
-                                   : Premultiplied(filter.colour, cover);
+      const Rgba effect = gradient ? Premultiplied(RampAt(ramp, cover), 1.0f) : Premultiplied(filter.colour, cover);
       p.At(x, y) = Compose(Unpack(p.At(x, y)), effect, inner, outer, filter);
     }
   }

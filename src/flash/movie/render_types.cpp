@@ -30,9 +30,8 @@ SwfMatrix SwfMatrix::From(const TSWF_MATRIX& record) {
 }
 
 SwfMatrix SwfMatrix::operator*(const SwfMatrix& inner) const {
-  return {a * inner.a + c * inner.b,       b * inner.a + d * inner.b,
-          a * inner.c + c * inner.d,       b * inner.c + d * inner.d,
-          a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
+  return {a * inner.a + c * inner.b, b * inner.a + d * inner.b,        a * inner.c + c * inner.d,
+          b * inner.c + d * inner.d, a * inner.tx + c * inner.ty + tx, b * inner.tx + d * inner.ty + ty};
 }
 
 bool SwfMatrix::IsUsable() const {

@@ -63,8 +63,6 @@ struct ColorTransform {
   bool IsAlphaOnly() const;
 };
 
-inline std::uint8_t ClampChannel(double value) {
-  return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
-}
+inline std::uint8_t ClampChannel(double value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0)); }
 
 }  // namespace vela

@@ -18,8 +18,7 @@ constexpr std::uint32_t kMoveTo = 0x01;
 constexpr std::uint8_t kShape4NonZeroWinding = 0x04;
 
 // Reads one record; false at the end record.
-bool ReadRecord(FieldReader& in, int shapeVersion, int& fillBits, int& lineBits, SwfPoint& pen,
-                ShapeOutline& outline) {
+bool ReadRecord(FieldReader& in, int shapeVersion, int& fillBits, int& lineBits, SwfPoint& pen, ShapeOutline& outline) {
   ShapeOp op;
   if (in.UB(1) == 1) {
     const bool straight = in.UB(1) == 1;

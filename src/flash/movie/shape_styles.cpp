@@ -37,7 +37,9 @@ GradientHeader ReadGradientHeader(FieldReader& in) {
 SwfRgba ReadColour(FieldReader& in, bool withAlpha) { return withAlpha ? in.Rgba() : in.Rgb(); }
 
 FillKind GradientKind(std::uint8_t type) {
-  return type == kLinear ? FillKind::LinearGradient : type == kRadial ? FillKind::RadialGradient : FillKind::FocalGradient;
+  return type == kLinear   ? FillKind::LinearGradient
+         : type == kRadial ? FillKind::RadialGradient
+                           : FillKind::FocalGradient;
 }
 
 // A gradient without records paints black, as players do; one with records gets its colour table.

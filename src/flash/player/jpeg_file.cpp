@@ -32,8 +32,9 @@ Status WriteJpegFile(const QImage& image, const std::string& path, int quality) 
   if (!encoder) return Status::Error("The JPEG encoder cannot start.");
   unsigned char* raw = nullptr;
   unsigned long size = 0;
-  const int failed = tjCompress2(encoder.get(), pixels.constBits(), pixels.width(), static_cast<int>(pixels.bytesPerLine()),
-                                 pixels.height(), TJPF_BGRX, &raw, &size, TJSAMP_444, quality, TJFLAG_ACCURATEDCT);
+  const int failed =
+      tjCompress2(encoder.get(), pixels.constBits(), pixels.width(), static_cast<int>(pixels.bytesPerLine()),
+                  pixels.height(), TJPF_BGRX, &raw, &size, TJSAMP_444, quality, TJFLAG_ACCURATEDCT);
   std::unique_ptr<unsigned char, JpegBufferFree> jpeg(raw);
   if (failed != 0) return Status::Error(std::string("JPEG encoding failed: ") + tjGetErrorStr2(encoder.get()));
 

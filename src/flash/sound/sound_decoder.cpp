@@ -86,8 +86,9 @@ struct SoundDecoder::State {
     AVChannelLayout out;
     av_channel_layout_default(&out, channels == 1 ? 1 : 2);
     SwrContext* context = nullptr;
-    if (swr_alloc_set_opts2(&context, &out, AV_SAMPLE_FMT_FLT, outputRate, const_cast<AVChannelLayout*>(&input->ch_layout),
-                            static_cast<AVSampleFormat>(input->format), input->sample_rate, 0, nullptr) < 0) {
+    if (swr_alloc_set_opts2(&context, &out, AV_SAMPLE_FMT_FLT, outputRate,
+                            const_cast<AVChannelLayout*>(&input->ch_layout), static_cast<AVSampleFormat>(input->format),
+                            input->sample_rate, 0, nullptr) < 0) {
       return false;
     }
     ResamplerPtr owned(context);

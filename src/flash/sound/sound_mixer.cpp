@@ -133,8 +133,8 @@ const SoundMixer::DecodedStream* SoundMixer::Stream(const TimelineSounds& timeli
 
 void SoundMixer::StreamFrame(std::int64_t tick, const void* instance, const TimelineSounds& timeline, int frame) {
   StreamState& state = playing_[instance];
-  const bool goesOn = state.voice >= 0 && state.timeline == &timeline && frame == state.lastFrame + 1 &&
-                      tick == state.lastTick + 1;
+  const bool goesOn =
+      state.voice >= 0 && state.timeline == &timeline && frame == state.lastFrame + 1 && tick == state.lastTick + 1;
   if (!goesOn && state.voice >= 0) {
     Voice& cut = voices_[static_cast<std::size_t>(state.voice)];
     cut.stop = std::min(cut.stop, std::max(FrameOfTick(tick), cut.start));

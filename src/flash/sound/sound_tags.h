@@ -58,8 +58,8 @@ struct EnvelopePoint {
 };
 
 struct SoundInfo {
-  bool stop = false;        // stops the playing instances of the sound instead of starting it
-  bool noMultiple = false;  // not started while it is already playing
+  bool stop = false;                      // stops the playing instances of the sound instead of starting it
+  bool noMultiple = false;                // not started while it is already playing
   std::optional<std::uint32_t> inPoint;   // in samples at 44.1 kHz
   std::optional<std::uint32_t> outPoint;  // in samples at 44.1 kHz
   std::uint16_t loops = 1;
@@ -79,7 +79,7 @@ struct StreamHead {
 };
 
 struct StreamBlock {
-  Bytes data;                    // the coded samples of this frame
+  Bytes data;                     // the coded samples of this frame
   std::uint16_t sampleCount = 0;  // MP3 only
   std::int16_t seekSamples = 0;   // MP3: where this frame's sound starts in the block's first frame
 };

@@ -63,7 +63,8 @@ Status WavWriter::Write(std::span<const float> stereo) {
   samples_.clear();
   AppendPcm16(stereo, channels_, samples_);
   std::vector<std::uint8_t> bytes(samples_.size() * 2);
-  for (std::size_t i = 0; i < samples_.size(); ++i) PutU16(bytes.data() + i * 2, static_cast<std::uint16_t>(samples_[i]));
+  for (std::size_t i = 0; i < samples_.size(); ++i)
+    PutU16(bytes.data() + i * 2, static_cast<std::uint16_t>(samples_[i]));
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size()) {
     return Status::Error("cannot write the sound track (disk full?)");
   }

@@ -437,7 +437,8 @@ bool Tfrm89_TransBg::event(QEvent* event) {
 }
 
 void Tfrm89_TransBg::keyPressEvent(QKeyEvent* event) {
-  const bool activates = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool activates =
+      event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (activates && event->modifiers() == Qt::NoModifier && FocusedButtonTakesKeys()) {
     ButtonClicked(buttons_[static_cast<std::size_t>(focusButton_)].Button->FButtonName);
     // The click may have hidden the button (Play becomes Pause): the focus moves to the one
