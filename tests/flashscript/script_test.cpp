@@ -291,6 +291,8 @@ TEST(Limits, AStoppedScriptNeverStopsTheMovie) {
   const std::vector<LimitCase> cases = {
       {"endless loop", ActionWriter().Label("l").Jump("l"), "actions in one frame"},
       {"endless recursion", recursion, "256 calls"},
+      // call(1) in frame 1's own script: frame scripts calling each other without end.
+      {"frame script calling itself", ActionWriter().Push({1.0}).Record(0x9E, {}), "256 calls"},
       // s = "x"; while (true) s = s + s;
       {"huge string",
        ActionWriter()

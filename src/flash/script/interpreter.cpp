@@ -970,6 +970,11 @@ struct Interpreter {
 };
 
 Value Vm::Run(Frame& frame) {
+  // Calls count their depth themselves; this also bounds frame scripts run by ActionCall, which
+  // may call each other without end.
+  if (frames_.size() > static_cast<std::size_t>(limits_.callDepth)) {
+    throw ScriptAbort{"a script went deeper than 256 calls"};
+  }
   frames_.push_back(&frame);
   struct Leave {
     std::vector<Frame*>& frames;
