@@ -18,6 +18,7 @@ list(TRANSFORM VELA_FLASH_FORMAT_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/forma
 
 set(VELA_FLASH_MOVIE_SOURCES
   bitmap_decode.cpp
+  clip_drawing.cpp
   display_list.cpp
   edit_text.cpp
   field_reader.cpp
@@ -26,6 +27,7 @@ set(VELA_FLASH_MOVIE_SOURCES
   render_types.cpp
   render_walk.cpp
   shape_geometry.cpp
+  shape_hit.cpp
   shape_outline.cpp
   shape_styles.cpp
   swf_movie.cpp

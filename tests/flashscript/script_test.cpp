@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "action_writer.h"
+#include "played_movie.h"
 #include "flash/script/movie_scripts.h"
 #include "movie_writer.h"
 
@@ -18,9 +19,12 @@ namespace {
 using script::MovieScripts;
 using script::ScriptLimits;
 using test::ActionWriter;
+using test::CallOn;
 using test::MovieWriter;
 using test::Null;
+using test::Played;
 using test::Register;
+using test::TraceMember;
 
 constexpr std::uint16_t kDoAction = 12;
 constexpr std::uint16_t kPlaceObject2 = 26;
@@ -28,39 +32,6 @@ constexpr std::uint16_t kDefineSprite = 39;
 constexpr std::uint16_t kFrameLabel = 43;
 
 std::vector<std::string> Strings(std::initializer_list<const char*> items) { return {items.begin(), items.end()}; }
-
-// A movie played with its scripts; what it traces and notes is kept.
-class Played {
- public:
-  explicit Played(const Bytes& data, ScriptLimits limits = {}) {
-    EXPECT_TRUE(movie_.LoadFromMemory(data));
-    script::ScriptHost host;
-    host.trace = [this](const std::string& line) { traces.push_back(line); };
-    host.note = [this](const std::string& note) { notes.push_back(note); };
-    scripts_ = std::make_unique<MovieScripts>(movie_, host, limits);
-  }
-  // Ticks in all, counting the first one.
-  void PlayTo(int ticks) {
-    while (Stage().Tick() + 1 < ticks) Stage().NextFrame();
-  }
-  SwfStage& Stage() { return scripts_->Stage(); }
-  DisplayObject* Child(const std::string& name) {
-    for (auto& [depth, object] : Stage().RootClip().children->objects) {
-      if (object->name == name) return object.get();
-    }
-    return nullptr;
-  }
-  bool Noted(const std::string& part) const {
-    return std::any_of(notes.begin(), notes.end(), [&](const std::string& n) { return n.find(part) != n.npos; });
-  }
-
-  std::vector<std::string> traces;
-  std::vector<std::string> notes;
-
- private:
-  SwfMovie movie_;
-  std::unique_ptr<MovieScripts> scripts_;
-};
 
 // A movie whose frames run the given scripts.
 Bytes FramesMovie(const std::vector<ActionWriter>& frames, std::uint8_t version = 8, double rate = 10) {
@@ -359,18 +330,6 @@ TEST(Frames, FrameNIsThePictureAfterNPlusOneTicks) {
 
 namespace vela {
 namespace {
-
-// object.method(args) with its result left on the stack; `object` is a variable's name.
-ActionWriter& CallOn(ActionWriter& w, const std::string& object, const std::string& method,
-                     std::vector<test::PushItem> args = {}) {
-  std::reverse(args.begin(), args.end());
-  args.push_back(static_cast<double>(args.size()));
-  return w.Push(args).Push({object}).Op(0x1C).Push({method}).Op(0x52);
-}
-// trace(object.member)
-ActionWriter& TraceMember(ActionWriter& w, const std::string& object, const std::string& member) {
-  return w.Push({object}).Op(0x1C).Push({member}).Op(0x4E).Op(0x26);
-}
 
 TEST(PlayerObjects, ColorSetsAndReadsTheClipsColourTransform) {
   MovieWriter movie = WithSprite();

@@ -403,21 +403,27 @@ DisplayObject* SwfStage::PlaceTextField(DisplayObject& parent, int depth, const 
 DisplayObject* SwfStage::Duplicate(DisplayObject& original, int depth, const std::string& name) {
   DisplayObject* parent = original.parent;
   if (parent == nullptr || original.removed) return nullptr;
-  std::shared_ptr<DisplayObject> object;
+  auto copy = [&original](DisplayObject& object) {
+    object.matrix = original.matrix;
+    object.colourTransform = original.colourTransform;
+    object.visible = original.visible;
+    object.blendMode = original.blendMode;
+    object.filters = original.filters;
+    object.scriptMoved = true;
+    if (original.drawing) object.drawing = std::make_unique<ClipDrawing>(*original.drawing);
+  };
   if (original.characterId == 0) {
     // Fields made by scripts are not copied.
-    return original.textField ? nullptr : PlaceEmpty(*parent, depth, name);
+    if (original.textField) return nullptr;
+    DisplayObject* placed = PlaceEmpty(*parent, depth, name);
+    if (placed != nullptr) copy(*placed);
+    return placed;
   }
-  object = Instantiate(*parent, original.characterId, depth + kScriptDepthOffset);
+  std::shared_ptr<DisplayObject> object = Instantiate(*parent, original.characterId, depth + kScriptDepthOffset);
   if (!object) return nullptr;
-  object->matrix = original.matrix;
-  object->colourTransform = original.colourTransform;
+  copy(*object);
   object->ratio = original.ratio;
-  object->visible = original.visible;
-  object->blendMode = original.blendMode;
-  object->filters = original.filters;
   object->clipEvents = original.clipEvents;
-  object->scriptMoved = true;
   object->name = name;
   DisplayObject* placed = object.get();
   Attach(*parent, std::move(object));

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "flash/movie/clip_drawing.h"
 #include "flash/movie/swf_movie.h"
 #include "flash/movie/text_field.h"
 
@@ -46,6 +47,7 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   std::unique_ptr<DisplayContainer> children;                 // sprites and buttons
   std::unique_ptr<TextField> textField;                       // text fields
   std::shared_ptr<const EditTextDefinition> fieldDefinition;  // of a field made by a script
+  std::unique_ptr<ClipDrawing> drawing;                       // what the clip's scripts drew, beneath its children
 
   // What scripts see and change.
   int depth = 0;

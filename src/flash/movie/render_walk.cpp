@@ -63,6 +63,9 @@ class Walker {
                         ColorTransform());
       }
     }
+    if (object.drawing) {
+      if (const GeometryHandle drawn = object.drawing->Geometry()) sink_.DrawShape(*drawn, std::nullopt, world, colour);
+    }
     if (object.children) {
       if (const SwfBounds* grid = movie_.ScalingGrid(object.characterId);
           grid != nullptr && DrawSliced(object, *grid, world, colour)) {
@@ -116,6 +119,9 @@ class Walker {
         bounds.Add(at.Map(corner));
       }
     };
+    if (object.drawing) {
+      if (const GeometryHandle drawn = object.drawing->Geometry()) add(drawn->bounds, world);
+    }
     if (object.children) {
       for (const auto& [depth, held] : object.children->objects) {
         const DisplayObject& child = *held;
@@ -222,6 +228,9 @@ class Walker {
 
   // A mask is the union of the fills of everything it holds, whatever their colours.
   void CollectMask(const DisplayObject& object, const SwfMatrix& world, std::vector<MaskPiece>& mask) {
+    if (object.drawing) {
+      if (GeometryHandle drawn = object.drawing->Geometry()) mask.push_back({drawn, drawn.get(), world, std::nullopt});
+    }
     if (object.children) {
       for (const auto& [depth, held] : object.children->objects) {
         const DisplayObject& child = *held;

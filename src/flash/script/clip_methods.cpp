@@ -4,19 +4,65 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flash/movie/shape_hit.h"
 #include "flash/script/vm.h"
 
 namespace vela::script {
 
-namespace {
+SwfMatrix WorldMatrix(const DisplayObject& clip) {
+  SwfMatrix matrix = clip.matrix;
+  for (const DisplayObject* at = clip.parent; at != nullptr; at = at->parent) matrix = at->matrix * matrix;
+  return matrix;
+}
 
-Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
+bool PointOnShapes(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at, SwfPoint point) {
+  const double determinant = at.a * at.d - at.b * at.c;
+  if (determinant == 0 || !std::isfinite(determinant)) return false;
+  const double x = point.x - at.tx;
+  const double y = point.y - at.ty;
+  const SwfPoint local{(at.d * x - at.c * y) / determinant, (-at.b * x + at.a * y) / determinant};
+  // Lines thinner than a pixel of the stage still take a pixel.
+  const double pixel = 20 / std::sqrt(std::fabs(determinant));
+  if (object.drawing) {
+    if (const auto drawn = object.drawing->Geometry(); drawn && ShapeCovers(*drawn, local, pixel)) return true;
+  }
+  if (object.children) {
+    // Masks hide; they are not part of what is shown, and what they mask shows only on them.
+    const DisplayObject* mask = nullptr;
+    for (const auto& [depth, child] : object.children->objects) {
+      if (mask != nullptr && depth > mask->clipDepth) mask = nullptr;
+      if (child->clipDepth > 0) {
+        mask = child.get();
+        continue;
+      }
+      if (!PointOnShapes(stage, *child, at * child->matrix, point)) continue;
+      if (mask == nullptr || PointOnShapes(stage, *mask, at * mask->matrix, point)) return true;
+    }
+    return false;
+  }
+  if (object.character != nullptr) {
+    if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
+      return ShapeCovers(*shape->geometry, local, pixel);
+    }
+    if (std::holds_alternative<MorphCharacter>(*object.character)) {
+      const GeometryHandle geometry = stage.Movie().MorphGeometry(object.characterId, object.ratio);
+      return geometry && ShapeCovers(*geometry, local, pixel);
+    }
+  }
+  const auto bounds = LocalBounds(stage, object, SwfMatrix());
+  if (!bounds || bounds->empty) return false;
+  return local.x >= bounds->xMin && local.x <= bounds->xMax && local.y >= bounds->yMin && local.y <= bounds->yMax;
+}
 
 DisplayObject* ClipOfValue(const Value& self) {
   if (!self.IsObject() || self.object->kind != ObjectKind::Clip) return nullptr;
   DisplayObject* clip = static_cast<ClipObject*>(self.object)->clip.get();
   return clip->removed ? nullptr : clip;
 }
+
+namespace {
+
+Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
 
 void Goto(Vm& vm, const Value& self, const Value& frame, bool play) {
   DisplayObject* clip = ClipOfValue(self);
@@ -27,33 +73,6 @@ void Goto(Vm& vm, const Value& self, const Value& frame, bool play) {
 }
 
 bool ValidDepth(double depth) { return std::isfinite(depth) && depth >= -16384 && depth <= 2130690045; }
-
-SwfMatrix WorldMatrix(const DisplayObject& clip) {
-  SwfMatrix matrix = clip.matrix;
-  for (const DisplayObject* at = clip.parent; at != nullptr; at = at->parent) matrix = at->matrix * matrix;
-  return matrix;
-}
-
-// Whether a stage point (twips) falls on something the object shows: each shape, text field
-// and morph is tested by its own bounds, so the gaps between a clip's parts do not count.
-bool PointOnParts(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at, SwfPoint point) {
-  if (object.children) {
-    for (const auto& [depth, child] : object.children->objects) {
-      // Masks hide; they are not part of what is shown.
-      if (child->clipDepth == 0 && PointOnParts(stage, *child, at * child->matrix, point)) return true;
-    }
-    return false;
-  }
-  const double determinant = at.a * at.d - at.b * at.c;
-  if (determinant == 0) return false;
-  const auto bounds = LocalBounds(stage, object, SwfMatrix());
-  if (!bounds || bounds->empty) return false;
-  const double x = point.x - at.tx;
-  const double y = point.y - at.ty;
-  const double lx = (at.d * x - at.c * y) / determinant;
-  const double ly = (-at.b * x + at.a * y) / determinant;
-  return lx >= bounds->xMin && lx <= bounds->xMax && ly >= bounds->yMin && ly <= bounds->yMax;
-}
 
 }  // namespace
 
@@ -200,7 +219,7 @@ void InstallClipMethods(Vm& vm) {
       const double x = vm.ToNumber(args[0]) * 20;
       const double y = vm.ToNumber(args[1]) * 20;
       if (!std::isfinite(x) || !std::isfinite(y)) return Value(false);
-      if (args.size() >= 3 && vm.ToBoolean(args[2])) return Value(PointOnParts(vm.Stage(), *clip, world, {x, y}));
+      if (args.size() >= 3 && vm.ToBoolean(args[2])) return Value(PointOnShapes(vm.Stage(), *clip, world, {x, y}));
       const auto bounds = LocalBounds(vm.Stage(), *clip, world);
       if (!bounds || bounds->empty) return Value(false);
       return Value(x >= bounds->xMin && x <= bounds->xMax && y >= bounds->yMin && y <= bounds->yMax);
@@ -214,6 +233,37 @@ void InstallClipMethods(Vm& vm) {
     if (!mine || !theirs || mine->empty || theirs->empty) return Value(false);
     return Value(mine->xMin <= theirs->xMax && theirs->xMin <= mine->xMax && mine->yMin <= theirs->yMax &&
                  theirs->yMin <= mine->yMax);
+  });
+  // getBounds([target]): the clip's bounds in the target's space (its own without one), in pixels.
+  method("getBounds", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = ClipOfValue(self);
+    if (clip == nullptr) return Value();
+    SwfMatrix at;
+    if (!args.empty()) {
+      DisplayObject* target = ClipOfValue(args[0]);
+      if (target == nullptr && args[0].IsString()) target = vm.ResolveTarget(clip, args[0].string);
+      if (target == nullptr) return Value();
+      const SwfMatrix to = WorldMatrix(*target);
+      const double determinant = to.a * to.d - to.b * to.c;
+      if (determinant == 0) return Value();
+      const SwfMatrix inverse{to.d / determinant,
+                              -to.b / determinant,
+                              -to.c / determinant,
+                              to.a / determinant,
+                              (to.c * to.ty - to.d * to.tx) / determinant,
+                              (to.b * to.tx - to.a * to.ty) / determinant};
+      at = inverse * WorldMatrix(*clip);
+    }
+    const auto bounds = LocalBounds(vm.Stage(), *clip, at);
+    // What shows nothing has the player's empty rectangle.
+    constexpr double kEmpty = 0x7FFFFFF / 20.0;
+    const bool empty = !bounds || bounds->empty;
+    Object* result = vm.MakeObject();
+    vm.SetMember(result, "xMin", Value(empty ? kEmpty : bounds->xMin / 20));
+    vm.SetMember(result, "xMax", Value(empty ? kEmpty : bounds->xMax / 20));
+    vm.SetMember(result, "yMin", Value(empty ? kEmpty : bounds->yMin / 20));
+    vm.SetMember(result, "yMax", Value(empty ? kEmpty : bounds->yMax / 20));
+    return Value(result);
   });
   method("localToGlobal", [](Vm& vm, Value self, std::vector<Value>& args) {
     DisplayObject* clip = ClipOfValue(self);

@@ -34,6 +34,7 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   textFieldPrototype_ = prototype();
   script::InstallGlobals(*this);
   script::InstallClipMethods(*this);
+  script::InstallDrawingMethods(*this);
   script::InstallSound(*this);
   script::InstallTextField(*this);
   script::InstallColor(*this);
@@ -703,6 +704,9 @@ std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject&
       bounds.Add(at.Map(corner));
     }
   };
+  if (object.drawing) {
+    if (const auto drawn = object.drawing->Geometry()) add(drawn->bounds);
+  }
   if (object.children) {
     for (const auto& [depth, child] : object.children->objects) {
       if (const auto inner = LocalBounds(stage, *child, at * child->matrix); inner && !inner->empty) {

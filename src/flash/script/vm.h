@@ -195,10 +195,19 @@ class Vm {
 // What a display object covers, in the space `at` maps it to; empty when it shows nothing.
 std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at);
 
+// The clip a value is, while it is on the stage; none for anything else.
+DisplayObject* ClipOfValue(const Value& value);
+// A display object's stage matrix: its own after its parents'.
+SwfMatrix WorldMatrix(const DisplayObject& clip);
+// Whether a stage point (twips) falls on what the object paints: its fills and lines, its
+// drawing, and the boxes of its text and bitmaps.
+bool PointOnShapes(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at, SwfPoint point);
+
 // The globals, built-in objects, MovieClip methods, Sound and TextField (globals.cpp,
 // clip_methods.cpp, sound_object.cpp, text_fields.cpp).
 void InstallGlobals(Vm& vm);
 void InstallClipMethods(Vm& vm);
+void InstallDrawingMethods(Vm& vm);
 void InstallSound(Vm& vm);
 void InstallTextField(Vm& vm);
 void InstallColor(Vm& vm);

@@ -1,0 +1,214 @@
+// What scripts draw with the MovieClip drawing methods: painted beneath the clip's children
+// under its place, counted by its bounds and hit by hitTest, gone after clear().
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+#include "flash/player/qpainter_backend.h"
+#include "movie_writer.h"
+#include "played_movie.h"
+
+namespace vela {
+namespace {
+
+using test::ActionWriter;
+using test::CallOn;
+using test::MovieWriter;
+using test::Played;
+using test::TraceMember;
+
+constexpr std::uint16_t kDoAction = 12;
+
+// `name = [items]`
+ActionWriter& SetArray(ActionWriter& w, const std::string& name, std::vector<test::PushItem> items) {
+  std::reverse(items.begin(), items.end());
+  items.push_back(static_cast<double>(items.size()));
+  return w.Push({name}).Push(items).Op(0x42).Op(0x1D);
+}
+// `name = {key: value, ...}` from key, value pairs.
+ActionWriter& SetObject(ActionWriter& w, const std::string& name, std::vector<test::PushItem> pairs) {
+  pairs.push_back(static_cast<double>(pairs.size() / 2));
+  return w.Push({name}).Push(pairs).Op(0x43).Op(0x1D);
+}
+// object.method(colours, alphas, ratios, matrix) with arguments held in those variables.
+ActionWriter& CallWithVariables(ActionWriter& w, const std::string& object, const std::string& method,
+                                const std::vector<test::PushItem>& first, std::vector<std::string> variables) {
+  std::reverse(variables.begin(), variables.end());
+  for (const std::string& variable : variables) w.Push({variable}).Op(0x1C);
+  std::vector<test::PushItem> leading(first.rbegin(), first.rend());
+  leading.push_back(static_cast<double>(first.size() + variables.size()));
+  return w.Push(leading).Push({object}).Op(0x1C).Push({method}).Op(0x52);
+}
+ActionWriter& Pop(ActionWriter& w) { return w.Op(0x17); }
+
+// A 200 x 150 pixel movie on white, whose frames run `frames`.
+Bytes Movie(const std::vector<ActionWriter>& frames, std::uint8_t version = 8) {
+  MovieWriter movie(4000, 3000, 10, version);
+  movie.Background(test::kWhite);
+  for (const ActionWriter& frame : frames) {
+    movie.Tag(kDoAction, frame.Code());
+    movie.ShowFrame();
+  }
+  return movie.Build();
+}
+
+QImage Picture(SwfStage& stage) {
+  PaintCache cache;
+  QImage image(200, 150, QImage::Format_ARGB32_Premultiplied);
+  PaintStage(stage, image, ScaleMode::NoScale, cache);
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+::testing::AssertionResult Near(const QImage& image, int x, int y, SwfRgba want, int tolerance = 40) {
+  const QRgb got = image.pixel(x, y);
+  if (std::abs(qRed(got) - want.r) <= tolerance && std::abs(qGreen(got) - want.g) <= tolerance &&
+      std::abs(qBlue(got) - want.b) <= tolerance) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << qRed(got) << "," << qGreen(got) << ","
+                                       << qBlue(got);
+}
+
+// createEmptyMovieClip(name, depth)
+ActionWriter& MakeClip(ActionWriter& w, const std::string& name, double depth) {
+  return Pop(CallOn(w, "_root", "createEmptyMovieClip", {name, depth}));
+}
+
+// An open red square (closed by endFill) and a blue line on "d"; a green one on "m", which is
+// moved right by 100 pixels and faded; the next frame clears "d".
+TEST(Drawing, FillsAndLinesArePaintedUnderTheClipsPlaceAndClearGoesAway) {
+  ActionWriter draw;
+  MakeClip(draw, "d", 1);
+  MakeClip(draw, "m", 2);
+  Pop(CallOn(draw, "d", "beginFill", {double(0xFF0000)}));
+  Pop(CallOn(draw, "d", "moveTo", {10.0, 10.0}));
+  Pop(CallOn(draw, "d", "lineTo", {60.0, 10.0}));
+  Pop(CallOn(draw, "d", "lineTo", {60.0, 60.0}));
+  Pop(CallOn(draw, "d", "lineTo", {10.0, 60.0}));
+  Pop(CallOn(draw, "d", "endFill"));
+  Pop(CallOn(draw, "d", "lineStyle", {4.0, double(0x0000FF), 100.0}));
+  Pop(CallOn(draw, "d", "moveTo", {10.0, 100.0}));
+  Pop(CallOn(draw, "d", "lineTo", {80.0, 100.0}));
+  // A curved fill on m, closed by the next beginFill rather than endFill.
+  Pop(CallOn(draw, "m", "beginFill", {double(0x00FF00), 50.0}));
+  Pop(CallOn(draw, "m", "moveTo", {0.0, 10.0}));
+  Pop(CallOn(draw, "m", "curveTo", {25.0, -10.0, 50.0, 10.0}));
+  Pop(CallOn(draw, "m", "lineTo", {50.0, 60.0}));
+  Pop(CallOn(draw, "m", "lineTo", {0.0, 60.0}));
+  Pop(CallOn(draw, "m", "beginFill", {double(0x000000)}));
+  draw.Push({std::string("m")}).Op(0x1C).Push({std::string("_x"), 100.0}).Op(0x4F);
+  draw.Push({std::string("m")}).Op(0x1C).Push({std::string("_alpha"), 50.0}).Op(0x4F);
+  ActionWriter clear;
+  Pop(CallOn(clear, "d", "clear"));
+  clear.Op(0x07);
+  Played played(Movie({draw, clear}));
+
+  const QImage drawn = Picture(played.Stage());
+  EXPECT_TRUE(Near(drawn, 35, 35, test::kRed));
+  EXPECT_TRUE(Near(drawn, 5, 35, test::kWhite));
+  EXPECT_TRUE(Near(drawn, 65, 35, test::kWhite));
+  EXPECT_TRUE(Near(drawn, 40, 100, test::kBlue));
+  EXPECT_TRUE(Near(drawn, 40, 104, test::kWhite));
+  EXPECT_TRUE(Near(drawn, 90, 100, test::kWhite));
+  // Green at half its own alpha and half the clip's: a quarter over white.
+  EXPECT_TRUE(Near(drawn, 125, 40, {191, 255, 191, 255}, 12));
+  // The curve bulges up to y = 0 in its middle, not at its ends.
+  EXPECT_TRUE(Near(drawn, 125, 3, {191, 255, 191, 255}, 12));
+  EXPECT_TRUE(Near(drawn, 102, 3, test::kWhite));
+  EXPECT_TRUE(Near(drawn, 25, 40, test::kRed));  // nothing of m where it was drawn
+
+  played.PlayTo(2);
+  const QImage cleared = Picture(played.Stage());
+  EXPECT_TRUE(Near(cleared, 35, 35, test::kWhite));
+  EXPECT_TRUE(Near(cleared, 40, 100, test::kWhite));
+  EXPECT_TRUE(Near(cleared, 125, 40, {191, 255, 191, 255}, 12));
+}
+
+// The two ends of a linear gradient over 100 x 50 pixels take its two colours, with the matrix
+// given as a box and as the 3x3 matrix that means the same.
+TEST(Drawing, GradientFillsSpanTheirMatrix) {
+  for (const bool box : {true, false}) {
+    ActionWriter w;
+    MakeClip(w, "g", 1);
+    SetArray(w, "colours", {double(0xFF0000), double(0x0000FF)});
+    SetArray(w, "alphas", {100.0, 100.0});
+    SetArray(w, "ratios", {0.0, 255.0});
+    if (box) {
+      SetObject(w, "matrix",
+                {std::string("matrixType"), std::string("box"), std::string("x"), 20.0, std::string("y"), 20.0,
+                 std::string("w"), 100.0, std::string("h"), 50.0, std::string("r"), 0.0});
+    } else {
+      SetObject(w, "matrix",
+                {std::string("a"), 100.0, std::string("b"), 0.0, std::string("c"), 0.0, std::string("d"), 0.0,
+                 std::string("e"), 50.0, std::string("f"), 0.0, std::string("g"), 70.0, std::string("h"), 45.0,
+                 std::string("i"), 1.0});
+    }
+    Pop(CallWithVariables(w, "g", "beginGradientFill", {std::string("linear")},
+                          {"colours", "alphas", "ratios", "matrix"}));
+    Pop(CallOn(w, "g", "moveTo", {20.0, 20.0}));
+    Pop(CallOn(w, "g", "lineTo", {120.0, 20.0}));
+    Pop(CallOn(w, "g", "lineTo", {120.0, 70.0}));
+    Pop(CallOn(w, "g", "lineTo", {20.0, 70.0}));
+    Pop(CallOn(w, "g", "endFill"));
+    w.Op(0x07);
+    Played played(Movie({w}));
+    const QImage picture = Picture(played.Stage());
+    SCOPED_TRACE(box ? "box" : "3x3");
+    EXPECT_TRUE(Near(picture, 22, 45, test::kRed, 20));
+    EXPECT_TRUE(Near(picture, 118, 45, test::kBlue, 20));
+    EXPECT_TRUE(Near(picture, 70, 45, {128, 0, 128, 255}, 20));
+    EXPECT_TRUE(Near(picture, 130, 45, test::kWhite));
+  }
+}
+
+// A square ring (a hole by the even-odd rule) and a line: bounds, sizes and hits on what is
+// painted; a clip that draws nothing has the player's empty bounds.
+TEST(Drawing, DrawnShapesCountInBoundsAndHitTests) {
+  ActionWriter w;
+  MakeClip(w, "r", 1);
+  MakeClip(w, "e", 2);
+  w.Push({std::string("r")}).Op(0x1C).Push({std::string("_x"), 50.0}).Op(0x4F);
+  Pop(CallOn(w, "r", "beginFill", {double(0x00FF00)}));
+  for (const auto& [x, y, move] : std::vector<std::tuple<double, double, bool>>{{0, 0, true},
+                                                                                {60, 0, false},
+                                                                                {60, 60, false},
+                                                                                {0, 60, false},
+                                                                                {20, 20, true},
+                                                                                {40, 20, false},
+                                                                                {40, 40, false},
+                                                                                {20, 40, false}}) {
+    Pop(CallOn(w, "r", move ? "moveTo" : "lineTo", {x, y}));
+  }
+  Pop(CallOn(w, "r", "endFill"));
+  Pop(CallOn(w, "r", "lineStyle", {10.0, 0.0}));
+  Pop(CallOn(w, "r", "moveTo", {0.0, 100.0}));
+  Pop(CallOn(w, "r", "lineTo", {100.0, 100.0}));
+  w.Push({std::string("b")});
+  CallOn(w, "r", "getBounds", {std::string("_root")}).Op(0x1D);
+  for (const char* member : {"xMin", "xMax", "yMin", "yMax"}) TraceMember(w, "b", member);
+  TraceMember(w, "r", "_width");
+  TraceMember(w, "r", "_height");
+  // Stage points: on the ring, in its hole, on the line, beside the line, outside everything.
+  for (const auto& [x, y] :
+       std::vector<std::pair<double, double>>{{60, 10}, {80, 30}, {100, 103}, {100, 80}, {10, 10}}) {
+    CallOn(w, "r", "hitTest", {x, y, true}).Op(0x26);
+    CallOn(w, "r", "hitTest", {x, y, false}).Op(0x26);
+  }
+  w.Push({std::string("b")});
+  CallOn(w, "e", "getBounds").Op(0x1D);
+  TraceMember(w, "b", "xMin");
+  TraceMember(w, "e", "_width");
+  w.Op(0x07);
+  Played played(Movie({w}));
+  EXPECT_EQ(played.traces, std::vector<std::string>({"45", "155", "0", "105", "110", "105",  //
+                                                     "true", "true", "false", "true", "true", "true", "false", "true",
+                                                     "false", "false",  //
+                                                     "6710886.35", "0"}));
+}
+
+}  // namespace
+}  // namespace vela

@@ -1,0 +1,61 @@
+#pragma once
+// A movie written by our writer, played with its scripts; what it traces and notes is kept.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "action_writer.h"
+#include "flash/script/movie_scripts.h"
+
+namespace vela::test {
+
+// A movie played with its scripts; what it traces and notes is kept.
+class Played {
+ public:
+  explicit Played(const Bytes& data, script::ScriptLimits limits = {}) {
+    EXPECT_TRUE(movie_.LoadFromMemory(data));
+    script::ScriptHost host;
+    host.trace = [this](const std::string& line) { traces.push_back(line); };
+    host.note = [this](const std::string& note) { notes.push_back(note); };
+    scripts_ = std::make_unique<script::MovieScripts>(movie_, host, limits);
+  }
+  // Ticks in all, counting the first one.
+  void PlayTo(int ticks) {
+    while (Stage().Tick() + 1 < ticks) Stage().NextFrame();
+  }
+  SwfStage& Stage() { return scripts_->Stage(); }
+  DisplayObject* Child(const std::string& name) {
+    for (auto& [depth, object] : Stage().RootClip().children->objects) {
+      if (object->name == name) return object.get();
+    }
+    return nullptr;
+  }
+  bool Noted(const std::string& part) const {
+    return std::any_of(notes.begin(), notes.end(), [&](const std::string& n) { return n.find(part) != n.npos; });
+  }
+
+  std::vector<std::string> traces;
+  std::vector<std::string> notes;
+
+ private:
+  SwfMovie movie_;
+  std::unique_ptr<script::MovieScripts> scripts_;
+};
+
+// object.method(args) with its result left on the stack; `object` is a variable's name.
+inline ActionWriter& CallOn(ActionWriter& w, const std::string& object, const std::string& method,
+                            std::vector<PushItem> args = {}) {
+  std::reverse(args.begin(), args.end());
+  args.push_back(static_cast<double>(args.size()));
+  return w.Push(args).Push({object}).Op(0x1C).Push({method}).Op(0x52);
+}
+// trace(object.member)
+inline ActionWriter& TraceMember(ActionWriter& w, const std::string& object, const std::string& member) {
+  return w.Push({object}).Op(0x1C).Push({member}).Op(0x4E).Op(0x26);
+}
+
+}  // namespace vela::test
