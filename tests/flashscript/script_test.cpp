@@ -234,6 +234,51 @@ TEST(Scripts, NumbersPrintAsThePlayerPrintsThem) {
   EXPECT_EQ(v6.traces.back(), "x") << "undefined is empty as a string before version 7";
 }
 
+// name = {}; name[method] = function () { trace(name); return result; }
+void ObjectWithMethod(ActionWriter& w, const std::string& name, const std::string& method, test::PushItem result,
+                      bool traced = true) {
+  w.Push({name, 0.0}).Op(0x43).Op(0x1D);
+  ActionWriter body;
+  if (traced) body.Trace(name);
+  body.Push({result}).Op(0x3E);
+  w.Push({name}).Op(0x1C).Push({method}).DefineFunction("", {}, body).Op(0x4F);
+}
+
+TEST(Scripts, ConversionsAndComparisonsFollowThePlayer) {
+  ActionWriter w;
+  // _global has no prototype, so it converts to undefined: equal to null.
+  w.Push({std::string("_global")}).Op(0x1C).Push({std::string("__proto__")}).Op(0x4E).Op(0x26);
+  w.Push({std::string("_global")}).Op(0x1C).Push({test::Null{}}).Op(0x49).Op(0x26);
+  // An object whose toString gives no string is named by its kind.
+  ObjectWithMethod(w, "o", "toString", 5.0, false);
+  w.Push({std::string("o")}).Op(0x1C).Op(0x26);
+  // a - b converts b first, a * b converts a first; a < b with a valueOf giving an object is false.
+  ObjectWithMethod(w, "a", "valueOf", 1.0);
+  ObjectWithMethod(w, "b", "valueOf", 2.0);
+  w.Push({std::string("a")}).Op(0x1C).Push({std::string("b")}).Op(0x1C).Op(0x0B).Op(0x26);
+  w.Push({std::string("a")}).Op(0x1C).Push({std::string("b")}).Op(0x1C).Op(0x0C).Op(0x26);
+  w.Push({0.0}).Op(0x43).Push({0.0}).Op(0x43).Op(0x48).Op(0x26);
+  // A number against an object whose valueOf gives that number.
+  w.Push({2.0, std::string("b")}).Op(0x1C).Op(0x49).Op(0x26).Op(0x07);
+  Played v8(FramesMovie({w}, 8));
+  EXPECT_EQ(v8.traces,
+            Strings({"undefined", "true", "[type Object]", "b", "a", "-1", "a", "b", "2", "false", "b", "true"}));
+
+  // Version 4 prints the results of comparisons as 1 and 0.
+  Played v4(FramesMovie({ActionWriter()
+                             .Push({1.0, 1.0})
+                             .Op(0x0E)
+                             .Op(0x26)
+                             .Push({1.0, 2.0})
+                             .Op(0x0F)
+                             .Op(0x26)
+                             .Push({2.0, 1.0})
+                             .Op(0x0F)
+                             .Op(0x26)},
+                        4));
+  EXPECT_EQ(v4.traces, Strings({"1", "1", "0"}));
+}
+
 TEST(Scripts, ClockAndRandomNumbersRepeatOnEveryRun) {
   const ActionWriter frame =
       ActionWriter().Push({0.0, std::string("getTimer")}).Op(0x3D).Op(0x26).Push({1000.0}).Op(0x30).Op(0x26);

@@ -68,11 +68,17 @@ struct Interpreter {
   }
   double PopNumber() { return vm.ToNumber(Pop()); }
   // The two operands of an arithmetic action, converted left first as the player does.
+  // Both operands as numbers, the left one converted first (its valueOf runs first).
   std::pair<double, double> PopNumbers() {
     const Value b = Pop();
     const Value a = Pop();
     const double x = vm.ToNumber(a);
     return {x, vm.ToNumber(b)};
+  }
+  // The same with the right one converted first, as the player does for -, /, % and ==.
+  std::pair<double, double> PopNumbersRightFirst() {
+    const double b = PopNumber();
+    return {PopNumber(), b};
   }
   std::string PopString() { return vm.ToString(Pop()); }
   std::vector<Value> PopArgs() {
@@ -83,7 +89,8 @@ struct Interpreter {
     return args;
   }
   // SWF 4 results are numbers, later ones booleans.
-  Value Truth(bool value) const { return vm.Version() < 5 ? Value(value ? 1.0 : 0.0) : Value(value); }
+  // Results of comparisons and logic are booleans in every version; version 4 prints them as 1 and 0.
+  static Value Truth(bool value) { return Value(value); }
 
   Object* Timeline() { return f.scope.size() > 1 ? f.scope[1] : vm.Global(); }
   DisplayObject* Target() { return f.target ? f.target.get() : nullptr; }
@@ -321,7 +328,7 @@ struct Interpreter {
           break;
         }
         case 0x0B: {
-          const auto [a, b] = PopNumbers();
+          const auto [a, b] = PopNumbersRightFirst();
           Push(Value(a - b));
           break;
         }
@@ -331,7 +338,7 @@ struct Interpreter {
           break;
         }
         case 0x0D: {
-          const auto [a, b] = PopNumbers();
+          const auto [a, b] = PopNumbersRightFirst();
           if (b == 0 && vm.Version() < 5) {
             Push(Value("#ERROR#"));
           } else {
@@ -340,7 +347,7 @@ struct Interpreter {
           break;
         }
         case 0x0E: {
-          const auto [a, b] = PopNumbers();
+          const auto [a, b] = PopNumbersRightFirst();
           Push(Truth(a == b));
           break;
         }
@@ -546,7 +553,7 @@ struct Interpreter {
           f.returned = Pop();
           return Exit::Return;
         case 0x3F: {
-          const auto [a, b] = PopNumbers();
+          const auto [a, b] = PopNumbersRightFirst();
           Push(Value(std::fmod(a, b)));
           break;
         }

@@ -18,8 +18,8 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   objectPrototype_ = heap_.Make<Object>();
   functionPrototype_ = heap_.Make<Object>();
   functionPrototype_->proto = objectPrototype_;
+  // _global has no prototype: nothing of Object.prototype is a global.
   global_ = heap_.Make<Object>();
-  global_->proto = objectPrototype_;
   auto prototype = [&] {
     Object* made = heap_.Make<Object>();
     made->proto = objectPrototype_;
@@ -148,13 +148,21 @@ double Vm::ToNumber(const Value& value) {
       return StringNumber(value.string, version_);
     case Value::Kind::Object: {
       if (value.object->kind == ObjectKind::Clip) return std::nan("");
-      const Value primitive = ToPrimitive(value, false);
-      if (primitive.IsObject()) return std::nan("");
-      if (primitive.IsUndefined()) return std::nan("");
+      // valueOf alone counts; what it gives that is not a number converts as usual.
+      const Value primitive = ValueOf(value);
+      if (primitive.IsObject()) return version_ < 5 ? 0 : std::nan("");
       return ToNumber(primitive);
     }
   }
   return std::nan("");
+}
+
+Value Vm::ValueOf(const Value& value) {
+  if (!value.IsObject() || value.object->kind == ObjectKind::Clip) return value;
+  const Value method = GetMember(value.object, "valueOf");
+  // What has no callable valueOf is undefined.
+  if (!method.IsObject() || method.object->kind != ObjectKind::Function) return Value();
+  return Call(method, value, {});
 }
 
 std::string Vm::ToString(const Value& value) {
@@ -164,6 +172,7 @@ std::string Vm::ToString(const Value& value) {
     case Value::Kind::Null:
       return "null";
     case Value::Kind::Boolean:
+      if (version_ < 5) return value.boolean ? "1" : "0";
       return value.boolean ? "true" : "false";
     case Value::Kind::Number:
       return NumberText(value.number);
@@ -174,10 +183,18 @@ std::string Vm::ToString(const Value& value) {
         const auto& clip = static_cast<ClipObject*>(value.object)->clip;
         return clip->removed ? std::string() : TargetPath(*clip);
       }
-      const Value primitive = ToPrimitive(value, true);
-      if (primitive.IsObject())
-        return primitive.object->kind == ObjectKind::Function ? "[type Function]" : "[object Object]";
-      return ToString(primitive);
+      Object* object = value.object;
+      if (object->kind == ObjectKind::Primitive) {
+        const auto* wrapper = static_cast<PrimitiveObject*>(object);
+        if (wrapper->primitive.IsString() && !wrapper->isDate) return wrapper->primitive.string;
+      }
+      // Only a toString that gives a string names the object; without one it is named by kind.
+      const Value method = GetMember(object, "toString");
+      if (method.IsObject() && method.object->kind == ObjectKind::Function) {
+        Value text = Call(method, value, {});
+        if (text.IsString()) return std::move(text.string);
+      }
+      return object->kind == ObjectKind::Function ? "[type Function]" : "[type Object]";
     }
   }
   return {};
@@ -203,24 +220,18 @@ bool Vm::ToBoolean(const Value& value) const {
 }
 
 Value Vm::ToPrimitive(const Value& value, bool preferString) {
-  if (!value.IsObject()) return value;
+  if (!value.IsObject() || value.object->kind == ObjectKind::Clip) return value;
   Object* object = value.object;
-  if (object->kind == ObjectKind::Primitive && !static_cast<PrimitiveObject*>(object)->isDate) {
-    // Wrapped values convert through their methods, which movies may replace.
+  // Dates name themselves from version 6 on; everything else gives its valueOf.
+  const bool date = object->kind == ObjectKind::Primitive && static_cast<PrimitiveObject*>(object)->isDate;
+  if (preferString || (date && version_ > 5)) {
+    const Value method = GetMember(object, "toString");
+    if (!method.IsObject() || method.object->kind != ObjectKind::Function) return Value();
+    const Value result = Call(method, value, {});
+    return result.IsObject() ? value : result;
   }
-  const char* first = preferString ? "toString" : "valueOf";
-  const char* second = preferString ? "valueOf" : "toString";
-  for (const char* name : {first, second}) {
-    const Value method = GetMember(object, name);
-    if (method.IsObject() && method.object->kind == ObjectKind::Function) {
-      Value result = Call(method, value, {});
-      if (!result.IsObject()) return result;
-      if (!preferString) return result;  // valueOf giving an object stays an object
-    }
-    if (!preferString) break;
-  }
-  if (preferString) return value;
-  return Value();
+  const Value result = ValueOf(value);
+  return result.IsObject() ? value : result;
 }
 
 Object* Vm::ToObject(const Value& value) {
@@ -285,31 +296,56 @@ bool Vm::StrictEquals(const Value& a, const Value& b) const {
   return false;
 }
 
-bool Vm::LooseEquals(const Value& a, const Value& b) {
-  if (a.kind == b.kind) {
-    if (a.kind == Value::Kind::Number) return a.number == b.number || (std::isnan(a.number) && std::isnan(b.number));
-    return StrictEquals(a, b);
-  }
+bool Vm::LooseEquals(const Value& a, const Value& b) { return AbstractEquals(a, b, 0); }
+
+// The player's Equals2: from version 6 the right side is looked at first; version 5 turns both
+// sides into their valueOf before anything else. Objects compare by their valueOf with what
+// is not an object.
+bool Vm::AbstractEquals(const Value& self, const Value& other, int depth) {
+  if (depth > 8) return false;
+  const bool early = version_ <= 5;
+  const Value a = early ? ValueOf(other) : other;
+  const Value b = early ? ValueOf(self) : self;
   if (a.IsNullish() && b.IsNullish()) return true;
-  if (a.IsNullish() || b.IsNullish()) return false;
-  if (a.kind == Value::Kind::Boolean) return LooseEquals(Value(a.boolean ? 1.0 : 0.0), b);
-  if (b.kind == Value::Kind::Boolean) return LooseEquals(a, Value(b.boolean ? 1.0 : 0.0));
-  if (a.IsNumber() && b.IsString()) return a.number == ToNumber(b);
-  if (a.IsString() && b.IsNumber()) return ToNumber(a) == b.number;
-  if (a.IsObject() && !b.IsObject()) {
-    const Value primitive = ToPrimitive(a, false);
-    return !primitive.IsObject() && !primitive.IsUndefined() && LooseEquals(primitive, b);
+  auto isClip = [](const Value& v) { return v.IsObject() && v.object->kind == ObjectKind::Clip; };
+  if (a.kind == b.kind) {
+    switch (a.kind) {
+      case Value::Kind::Boolean:
+        return a.boolean == b.boolean;
+      case Value::Kind::String:
+        return a.string == b.string;
+      case Value::Kind::Number:
+        return a.number == b.number || (std::isnan(a.number) && std::isnan(b.number));
+      case Value::Kind::Object:
+        if (isClip(a) && isClip(b)) return ToString(a) == ToString(b);
+        if (!isClip(a) && !isClip(b)) return a.object == b.object;
+        break;
+      default:
+        break;
+    }
   }
-  if (b.IsObject() && !a.IsObject()) {
-    const Value primitive = ToPrimitive(b, false);
-    return !primitive.IsObject() && !primitive.IsUndefined() && LooseEquals(a, primitive);
+  if (a.kind == Value::Kind::Boolean) return AbstractEquals(b, Value(a.boolean ? 1.0 : 0.0), depth + 1);
+  if (b.kind == Value::Kind::Boolean) return AbstractEquals(a, Value(b.boolean ? 1.0 : 0.0), depth + 1);
+  if (a.IsNumber() && b.IsString()) return a.number == StringNumber(b.string, version_);
+  if (a.IsString() && b.IsNumber()) return StringNumber(a.string, version_) == b.number;
+  const bool aObject = a.IsObject() && !isClip(a);
+  const bool bObject = b.IsObject() && !isClip(b);
+  if (aObject || bObject) {
+    const Value& object = aObject ? a : b;
+    const Value& value = aObject ? b : a;
+    const Value primitive = ValueOf(object);
+    return !primitive.IsObject() && AbstractEquals(value, primitive, depth + 1);
   }
   return false;
 }
 
 Value Vm::Less(const Value& a, const Value& b) {
-  const Value x = ToPrimitive(a, false);
-  const Value y = ToPrimitive(b, false);
+  // An object whose valueOf gives an object is less than nothing and nothing is less than it.
+  auto plainObject = [](const Value& v) { return v.IsObject() && v.object->kind != ObjectKind::Clip; };
+  const Value x = ValueOf(a);
+  if (plainObject(x)) return Value(false);
+  const Value y = ValueOf(b);
+  if (plainObject(y)) return Value(false);
   if (x.IsString() && y.IsString()) return Value(x.string < y.string);
   const double m = ToNumber(x);
   const double n = ToNumber(y);
@@ -380,7 +416,7 @@ Value Vm::GetMember(Object* object, const std::string& name) {
     if (primitive.IsString()) return Value(static_cast<double>(primitive.string.size()));
   }
   const std::string key = Key(name);
-  if (key == Key("__proto__")) return Value(object->proto);
+  if (key == Key("__proto__")) return object->proto ? Value(object->proto) : Value();
   int hops = 0;
   for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
     if (Property* property = at->Own(key)) {

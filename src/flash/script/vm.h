@@ -73,6 +73,8 @@ class Vm {
   std::string ToString(const Value& value);
   bool ToBoolean(const Value& value) const;
   Value ToPrimitive(const Value& value, bool preferString);
+  // What an object's valueOf gives: undefined without a callable one; other values as they are.
+  Value ValueOf(const Value& value);
   Object* ToObject(const Value& value);
   std::string TypeOf(const Value& value) const;
   bool LooseEquals(const Value& a, const Value& b);
@@ -162,6 +164,7 @@ class Vm {
   Object* Holder(Object* object, const std::string& name);
   Object* home_ = nullptr;  // where the method about to be called was found
   Value SuperOf(Frame& frame);
+  bool AbstractEquals(const Value& self, const Value& other, int depth);
   // The object and member name a field's variable names; false when it names none.
   bool BoundVariable(DisplayObject& field, Object*& owner, std::string& name);
 
