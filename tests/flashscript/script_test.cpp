@@ -279,6 +279,25 @@ TEST(Scripts, ConversionsAndComparisonsFollowThePlayer) {
   EXPECT_EQ(v4.traces, Strings({"1", "1", "0"}));
 }
 
+TEST(Scripts, PropertyFlagsHideFromSomeVersions) {
+  // o = {p: "x"}; ASSetPropFlags(o, "p", 256); trace(o.p); trace(o.hasOwnProperty("p"));
+  // o.p = "y"; trace(o.p)
+  ActionWriter w;
+  w.Push({std::string("o"), std::string("p"), std::string("x"), 1.0}).Op(0x43).Op(0x1D);
+  w.Push({0.0, 256.0, std::string("p"), std::string("o")}).Op(0x1C);
+  w.Push({4.0, std::string("ASSetPropFlags")}).Op(0x3D).Op(0x17);
+  TraceMember(w, "o", "p");
+  CallOn(w, "o", "hasOwnProperty", {std::string("p")}).Op(0x26);
+  w.Push({std::string("o")}).Op(0x1C).Push({std::string("p"), std::string("y")}).Op(0x4F);
+  TraceMember(w, "o", "p").Op(0x07);
+  // Bit 8 hides from version 6 alone.
+  for (const auto& [version, first] :
+       std::vector<std::pair<std::uint8_t, const char*>>{{5, "x"}, {6, "undefined"}, {7, "x"}}) {
+    Played played(FramesMovie({w}, version));
+    EXPECT_EQ(played.traces, Strings({first, "true", "y"})) << "version " << int(version);
+  }
+}
+
 TEST(Scripts, ClockAndRandomNumbersRepeatOnEveryRun) {
   const ActionWriter frame =
       ActionWriter().Push({0.0, std::string("getTimer")}).Op(0x3D).Op(0x26).Push({1000.0}).Op(0x30).Op(0x26);

@@ -143,10 +143,10 @@ void InstallObject(Vm& vm, Builder& b) {
     const Value target = Arg(args, 0);
     if (!target.IsObject()) return Value();
     const Value names = Arg(args, 1);
-    const auto set = static_cast<std::uint8_t>(ToInt32(vm.ToNumber(Arg(args, 2))) & 7);
-    const auto clear = static_cast<std::uint8_t>(ToInt32(vm.ToNumber(Arg(args, 3))) & 7);
+    const auto set = static_cast<std::uint16_t>(ToInt32(vm.ToNumber(Arg(args, 2))) & 0xFFFF);
+    const auto clear = static_cast<std::uint16_t>(ToInt32(vm.ToNumber(Arg(args, 3))) & 0xFFFF);
     auto apply = [&](Property& property) {
-      property.flags = static_cast<std::uint8_t>((property.flags & ~clear) | set);
+      property.flags = static_cast<std::uint16_t>((property.flags & ~clear) | set);
     };
     if (names.kind == Value::Kind::Null) {
       target.object->ForEachOwn(apply);

@@ -6,12 +6,20 @@
 
 namespace vela::script {
 
+bool HiddenFrom(const Property& property, int swfVersion) {
+  // The version bits that hide a property from each version, 5 to 9; none hide it from 10 on.
+  static constexpr std::uint16_t kMasks[] = {0x7480, 0x7500, 0x7000, 0x6000, 0x4000};
+  if (swfVersion >= 10) return false;
+  const std::uint16_t mask = swfVersion < 5 ? 0x7FF8 : kMasks[swfVersion - 5];
+  return (property.flags & mask) != 0;
+}
+
 Property* Object::Own(const std::string& key) {
   const auto found = index_.find(key);
   return found == index_.end() ? nullptr : &properties_[found->second];
 }
 
-Property& Object::Define(const std::string& key, const std::string& name, Value value, std::uint8_t flags) {
+Property& Object::Define(const std::string& key, const std::string& name, Value value, std::uint16_t flags) {
   if (Property* existing = Own(key)) {
     existing->value = std::move(value);
     existing->getter = existing->setter = nullptr;

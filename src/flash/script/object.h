@@ -21,7 +21,8 @@ namespace vela::script {
 
 class Vm;
 
-enum PropertyFlags : std::uint8_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
+enum PropertyFlags : std::uint16_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
+
 
 struct Property {
   std::string key;
@@ -29,9 +30,13 @@ struct Property {
   Value value;
   Object* getter = nullptr;  // addProperty
   Object* setter = nullptr;
-  std::uint8_t flags = 0;
+  std::uint16_t flags = 0;  // PropertyFlags, and from bit 7 the versions it is hidden from
   bool deleted = false;
 };
+
+// Whether ASSetPropFlags' version bits hide a property from movies of `swfVersion`: such a
+// property reads as undefined and takes no values, though it is still listed.
+bool HiddenFrom(const Property& property, int swfVersion);
 
 enum class ObjectKind : std::uint8_t { Plain, Function, Array, Primitive, Clip };
 
@@ -44,7 +49,7 @@ class Object {
 
   // Keys are names as the movie's version compares them (Vm::Key).
   Property* Own(const std::string& key);
-  Property& Define(const std::string& key, const std::string& name, Value value, std::uint8_t flags = 0);
+  Property& Define(const std::string& key, const std::string& name, Value value, std::uint16_t flags = 0);
   bool Remove(const std::string& key);
   // Own properties in the order they were made.
   template <typename Visit>

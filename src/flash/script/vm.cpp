@@ -420,6 +420,7 @@ Value Vm::GetMember(Object* object, const std::string& name) {
   int hops = 0;
   for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
     if (Property* property = at->Own(key)) {
+      if (HiddenFrom(*property, version_)) return Value();
       if (property->getter) return Call(Value(property->getter), Value(object), {});
       return property->value;
     }
@@ -501,6 +502,16 @@ void Vm::SetMember(Object* object, const std::string& name, Value value) {
   int hops = 0;
   for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
     if (Property* property = at->Own(key)) {
+      if (HiddenFrom(*property, version_)) {
+        // A hidden property of the object shows again with what is written to it; one up the
+        // chain is passed by.
+        if (at != object) break;
+        if (!(property->flags & kReadOnly)) {
+          property->value = std::move(value);
+          property->flags &= 7;
+        }
+        return;
+      }
       if (property->setter) {
         Call(Value(property->setter), Value(object), {value});
         return;
