@@ -210,5 +210,38 @@ TEST(Drawing, DrawnShapesCountInBoundsAndHitTests) {
                                                      "6710886.35", "0"}));
 }
 
+// hitTest takes points in the root's space, which may be moved. A clip's box holds the boxes of
+// its children turned into its space, as the player builds it.
+TEST(Drawing, HitTestPointsAreTheRootsAndBoundsTurnAsBoxes) {
+  ActionWriter w;
+  MakeClip(w, "p", 1);
+  // q = p.createEmptyMovieClip("q", 1); r = q.createEmptyMovieClip("r", 1)
+  w.Push({std::string("q")});
+  CallOn(w, "p", "createEmptyMovieClip", {std::string("q"), 1.0}).Op(0x1D);
+  w.Push({std::string("r")});
+  CallOn(w, "q", "createEmptyMovieClip", {std::string("r"), 1.0}).Op(0x1D);
+  // A 20-pixel square in r, turned by -45 degrees in q, which is turned back by 45 in p.
+  Pop(CallOn(w, "r", "beginFill", {0.0}));
+  Pop(CallOn(w, "r", "moveTo", {-10.0, -10.0}));
+  Pop(CallOn(w, "r", "lineTo", {10.0, -10.0}));
+  Pop(CallOn(w, "r", "lineTo", {10.0, 10.0}));
+  Pop(CallOn(w, "r", "lineTo", {-10.0, 10.0}));
+  Pop(CallOn(w, "r", "endFill"));
+  w.Push({std::string("r")}).Op(0x1C).Push({std::string("_rotation"), -45.0}).Op(0x4F);
+  w.Push({std::string("q")}).Op(0x1C).Push({std::string("_rotation"), 45.0}).Op(0x4F);
+  // r's box in q reaches 14.14; that box turned into p reaches 20, though the square is upright.
+  w.Push({std::string("b")});
+  CallOn(w, "p", "getBounds").Op(0x1D);
+  TraceMember(w, "b", "xMax");
+  w.Push({std::string("b")});
+  CallOn(w, "r", "getBounds", {std::string("_root")}).Op(0x1D);
+  TraceMember(w, "b", "xMax");
+  w.Push({std::string("_root")}).Op(0x1C).Push({std::string("_x"), 100.0}).Op(0x4F);
+  CallOn(w, "r", "hitTest", {5.0, 5.0, true}).Op(0x26);
+  CallOn(w, "r", "hitTest", {105.0, 5.0, true}).Op(0x26).Op(0x07);
+  Played played(Movie({w}));
+  EXPECT_EQ(played.traces, std::vector<std::string>({"20", "10", "true", "false"}));
+}
+
 }  // namespace
 }  // namespace vela

@@ -209,15 +209,17 @@ void InstallClipMethods(Vm& vm) {
       return Value();
     });
   }
-  // hitTest(x, y[, shapeFlag]) with a stage point in pixels, or hitTest(target) for two clips'
+  // hitTest(x, y[, shapeFlag]) with a point of the root in pixels, or hitTest(target) for two clips'
   // stage bounds overlapping.
   method("hitTest", [](Vm& vm, Value self, std::vector<Value>& args) {
     DisplayObject* clip = ClipOfValue(self);
     if (clip == nullptr || args.empty()) return Value(false);
     const SwfMatrix world = WorldMatrix(*clip);
     if (args.size() >= 2) {
-      const double x = vm.ToNumber(args[0]) * 20;
-      const double y = vm.ToNumber(args[1]) * 20;
+      // The point is in the root's space, which a script may have moved.
+      const SwfPoint point = vm.Stage().RootClip().matrix.Map({vm.ToNumber(args[0]) * 20, vm.ToNumber(args[1]) * 20});
+      const double x = point.x;
+      const double y = point.y;
       if (!std::isfinite(x) || !std::isfinite(y)) return Value(false);
       if (args.size() >= 3 && vm.ToBoolean(args[2])) return Value(PointOnShapes(vm.Stage(), *clip, world, {x, y}));
       const auto bounds = LocalBounds(vm.Stage(), *clip, world);
@@ -259,10 +261,12 @@ void InstallClipMethods(Vm& vm) {
     constexpr double kEmpty = 0x7FFFFFF / 20.0;
     const bool empty = !bounds || bounds->empty;
     Object* result = vm.MakeObject();
-    vm.SetMember(result, "xMin", Value(empty ? kEmpty : bounds->xMin / 20));
-    vm.SetMember(result, "xMax", Value(empty ? kEmpty : bounds->xMax / 20));
-    vm.SetMember(result, "yMin", Value(empty ? kEmpty : bounds->yMin / 20));
-    vm.SetMember(result, "yMax", Value(empty ? kEmpty : bounds->yMax / 20));
+    // Whole twips, as the player keeps them.
+    auto pixels = [&](double twips) { return Value(empty ? kEmpty : std::round(twips) / 20); };
+    vm.SetMember(result, "xMin", pixels(empty ? 0 : bounds->xMin));
+    vm.SetMember(result, "xMax", pixels(empty ? 0 : bounds->xMax));
+    vm.SetMember(result, "yMin", pixels(empty ? 0 : bounds->yMin));
+    vm.SetMember(result, "yMax", pixels(empty ? 0 : bounds->yMax));
     return Value(result);
   });
   method("localToGlobal", [](Vm& vm, Value self, std::vector<Value>& args) {

@@ -742,35 +742,43 @@ int Vm::ClipPropertyIndex(const std::string& name) {
   return -1;
 }
 
+// As the player does it: each child's box is turned into its parent's space, and the box
+// around that is what the parent covers.
 std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at) {
-  SwfBounds bounds;
-  auto add = [&](const SwfBounds& local) {
+  SwfBounds own;
+  auto add = [&](const SwfBounds& local, const SwfMatrix& to) {
     if (local.empty) return;
     for (const SwfPoint corner : {SwfPoint{local.xMin, local.yMin}, SwfPoint{local.xMax, local.yMin},
                                   SwfPoint{local.xMin, local.yMax}, SwfPoint{local.xMax, local.yMax}}) {
-      bounds.Add(at.Map(corner));
+      own.Add(to.Map(corner));
     }
   };
   if (object.drawing) {
-    if (const auto drawn = object.drawing->Geometry()) add(drawn->bounds);
+    if (const auto drawn = object.drawing->Geometry()) add(drawn->bounds, SwfMatrix());
   }
   if (object.children) {
     for (const auto& [depth, child] : object.children->objects) {
-      if (const auto inner = LocalBounds(stage, *child, at * child->matrix); inner && !inner->empty) {
-        bounds.Add({inner->xMin, inner->yMin});
-        bounds.Add({inner->xMax, inner->yMax});
+      if (const auto inner = LocalBounds(stage, *child, child->matrix); inner && !inner->empty) {
+        own.Add({inner->xMin, inner->yMin});
+        own.Add({inner->xMax, inner->yMax});
       }
     }
   } else if (object.textField) {
-    add(object.textField->Definition().bounds);
+    add(object.textField->Definition().bounds, SwfMatrix());
   } else if (object.character != nullptr) {
     if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
-      add(shape->geometry->bounds);
+      add(shape->geometry->bounds, SwfMatrix());
     } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
       if (const GeometryHandle geometry = stage.Movie().MorphGeometry(object.characterId, object.ratio)) {
-        add(geometry->bounds);
+        add(geometry->bounds, SwfMatrix());
       }
     }
+  }
+  SwfBounds bounds;
+  if (own.empty) return bounds;
+  for (const SwfPoint corner : {SwfPoint{own.xMin, own.yMin}, SwfPoint{own.xMax, own.yMin},
+                                SwfPoint{own.xMin, own.yMax}, SwfPoint{own.xMax, own.yMax}}) {
+    bounds.Add(at.Map(corner));
   }
   return bounds;
 }
