@@ -298,6 +298,26 @@ TEST(Scripts, PropertyFlagsHideFromSomeVersions) {
   }
 }
 
+TEST(Scripts, ErrorsEscapesAndThis) {
+  ActionWriter first;
+  // e = new Error(); trace(e); trace(e.name); trace(unescape("a%zzb%4"));
+  first.Push({std::string("e"), 0.0, std::string("Error")}).Op(0x40).Op(0x1D);
+  first.Push({std::string("e")}).Op(0x1C).Op(0x26);
+  TraceMember(first, "e", "name");
+  first.Push({std::string("a%zzb%4"), 1.0, std::string("unescape")}).Op(0x3D).Op(0x26);
+  // throw new Error("Oh no"): the log names it, the frame stops, the movie goes on.
+  first.Push({std::string("Oh no"), 1.0, std::string("Error")}).Op(0x40).Op(0x2A).Trace("unreached");
+  ActionWriter second;
+  second.Trace("next").Op(0x07);
+  Played played(FramesMovie({first, second}));
+  played.PlayTo(2);
+  EXPECT_EQ(played.traces, Strings({"Error", "Error", "azb", "Warning: Uncaught exception, Oh no", "next"}));
+
+  // Version 5 names ignore case, "this" among them.
+  Played v5(FramesMovie({ActionWriter().Push({std::string("THIS")}).Op(0x1C).Op(0x26).Op(0x07)}, 5));
+  EXPECT_EQ(v5.traces, Strings({"_level0"}));
+}
+
 TEST(Scripts, ClockAndRandomNumbersRepeatOnEveryRun) {
   const ActionWriter frame =
       ActionWriter().Push({0.0, std::string("getTimer")}).Op(0x3D).Op(0x26).Push({1000.0}).Op(0x30).Op(0x26);

@@ -648,13 +648,16 @@ void InstallFunctions(Vm& vm, Builder& b) {
   b.Method(global, "unescape", [](Vm& vm, Value, std::vector<Value>& args) {
     const std::string text = vm.ToString(Arg(args, 0));
     std::string result;
+    auto hex = [&](std::size_t at) { return at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at])); };
     for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '%' && i + 2 < text.size() + 0 && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-          std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      if (text[i] != '%') {
+        result.push_back(text[i] == '+' ? ' ' : text[i]);
+      } else if (hex(i + 1) && hex(i + 2)) {
         result.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
         i += 2;
       } else {
-        result.push_back(text[i] == '+' ? ' ' : text[i]);
+        // A broken escape is dropped up to its first character that is not a hex digit.
+        i += hex(i + 1) ? 2 : 1;
       }
     }
     return Value(result);
@@ -703,6 +706,24 @@ void InstallFunctions(Vm& vm, Builder& b) {
 
 }  // namespace
 
+// Error: a name and a message on its prototype, the message given to the constructor on the
+// error itself; toString gives the message.
+void InstallError(Vm& vm, Builder& b) {
+  Object* proto = vm.MakeObject();
+  FunctionObject* error = vm.MakeNative([](Vm& vm, Value self, std::vector<Value>& args) {
+    if (self.IsObject() && !Arg(args, 0).IsUndefined()) vm.SetMember(self.object, "message", args[0]);
+    return Value();
+  });
+  error->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
+  proto->Define(vm.Key("constructor"), "constructor", Value(error), kDontEnum);
+  proto->Define(vm.Key("name"), "name", Value("Error"), kDontEnum);
+  proto->Define(vm.Key("message"), "message", Value("Error"), kDontEnum);
+  b.Method(proto, "toString", [](Vm& vm, Value self, std::vector<Value>&) {
+    return self.IsObject() ? vm.GetMember(self.object, "message") : Value();
+  });
+  vm.Global()->Define(vm.Key("Error"), "Error", Value(error), kDontEnum);
+}
+
 void InstallGlobals(Vm& vm) {
   Builder b(vm);
   InstallObject(vm, b);
@@ -713,6 +734,7 @@ void InstallGlobals(Vm& vm) {
   InstallMath(vm, b);
   InstallDate(vm, b);
   InstallFunctions(vm, b);
+  InstallError(vm, b);
 }
 
 }  // namespace vela::script

@@ -97,8 +97,9 @@ struct Interpreter {
 
   // ---- variables
   Value Lookup(const std::string& name) {
-    if (name == "this") return f.self;
     const std::string key = vm.Key(name);
+    // "this" ignores case where names do, except inside functions of version 5 movies.
+    if (name == "this" || (key == "this" && (vm.Version() == 6 || f.callee == nullptr))) return f.self;
     if (f.lazyArguments && key == vm.Key("arguments")) {
       f.lazyArguments = false;
       f.locals->Define(key, name, vm.ArgumentsOf(f));

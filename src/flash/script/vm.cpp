@@ -590,6 +590,17 @@ bool Vm::InstanceOf(const Value& value, Object* constructor) {
   return false;
 }
 
+void Vm::Uncaught(const Value& value) {
+  // The player's trace log names what a script threw and nothing caught.
+  std::string text;
+  try {
+    text = ToString(value);
+  } catch (const ScriptThrow&) {
+  } catch (const ScriptAbort&) {
+  }
+  if (host_.trace) host_.trace("Warning: Uncaught exception, " + text);
+}
+
 void Vm::RunMethod(DisplayObject& clip, const std::string& name) {
   if (clip.removed || clip.scriptObject == nullptr) return;
   Object* object = clip.scriptObject;
@@ -603,7 +614,8 @@ void Vm::RunCallback(Value function, Value self, std::vector<Value> args) {
     Call(function, self, std::move(args));
   } catch (const ScriptAbort& abort) {
     Note("A script was stopped: " + abort.reason + "; the movie goes on.");
-  } catch (const ScriptThrow&) {
+  } catch (const ScriptThrow& error) {
+    Uncaught(error.value);
   }
   depth_ = 0;
 }
@@ -625,7 +637,8 @@ void Vm::RunTop(std::span<const std::uint8_t> code, DisplayObject& clip) {
     Run(frame);
   } catch (const ScriptAbort& abort) {
     Note("A script was stopped: " + abort.reason + "; the movie goes on.");
-  } catch (const ScriptThrow&) {
+  } catch (const ScriptThrow& error) {
+    Uncaught(error.value);
   }
   depth_ = 0;
 }

@@ -165,6 +165,7 @@ class Vm {
   Object* home_ = nullptr;  // where the method about to be called was found
   Value SuperOf(Frame& frame);
   bool AbstractEquals(const Value& self, const Value& other, int depth);
+  void Uncaught(const Value& value);
   // The object and member name a field's variable names; false when it names none.
   bool BoundVariable(DisplayObject& field, Object*& owner, std::string& name);
 
