@@ -318,6 +318,31 @@ TEST(Scripts, ErrorsEscapesAndThis) {
   EXPECT_EQ(v5.traces, Strings({"_level0"}));
 }
 
+TEST(Scripts, BroadcastersCallEachListenerOnce) {
+  ActionWriter w;
+  // o = {}; AsBroadcaster.initialize(o); l = {ping: function (a) { trace("ping " + a); }}
+  w.Push({std::string("o"), 0.0}).Op(0x43).Op(0x1D);
+  w.Push({std::string("o")}).Op(0x1C).Push({1.0, std::string("AsBroadcaster")}).Op(0x1C);
+  w.Push({std::string("initialize")}).Op(0x52).Op(0x17);
+  ActionWriter ping;
+  ping.Push({std::string("ping "), std::string("a")}).Op(0x1C).Op(0x47).Op(0x26);
+  w.Push({std::string("l"), std::string("ping")}).DefineFunction("", {"a"}, ping).Push({1.0}).Op(0x43).Op(0x1D);
+  for (int i = 0; i < 2; ++i) {
+    w.Push({std::string("l")}).Op(0x1C).Push({1.0, std::string("o")}).Op(0x1C);
+    w.Push({std::string("addListener")}).Op(0x52).Op(0x17);
+  }
+  CallOn(w, "o", "broadcastMessage", {std::string("ping"), 5.0}).Op(0x26);
+  for (int i = 0; i < 2; ++i) {
+    w.Push({std::string("l")}).Op(0x1C).Push({1.0, std::string("o")}).Op(0x1C);
+    w.Push({std::string("removeListener")}).Op(0x52).Op(0x26);
+  }
+  // Key shares the methods.
+  w.Push({std::string("Key")}).Op(0x1C).Push({std::string("addListener")}).Op(0x4E);
+  w.Push({std::string("o")}).Op(0x1C).Push({std::string("addListener")}).Op(0x4E).Op(0x66).Op(0x26).Op(0x07);
+  Played played(FramesMovie({w}));
+  EXPECT_EQ(played.traces, Strings({"ping 5", "true", "true", "false", "true"}));
+}
+
 TEST(Scripts, ClockAndRandomNumbersRepeatOnEveryRun) {
   const ActionWriter frame =
       ActionWriter().Push({0.0, std::string("getTimer")}).Op(0x3D).Op(0x26).Push({1000.0}).Op(0x30).Op(0x26);

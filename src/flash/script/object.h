@@ -23,7 +23,6 @@ class Vm;
 
 enum PropertyFlags : std::uint16_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
 
-
 struct Property {
   std::string key;
   std::string name;  // as first written, for enumeration

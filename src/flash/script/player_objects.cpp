@@ -48,9 +48,8 @@ void InstallStage(Vm& vm, PlayerObjects& p) {
              [](Vm& vm, Value, std::vector<Value>&) { return Value(std::round(vm.Stage().Movie().Width() / 20)); });
   p.Accessor(stage, "height",
              [](Vm& vm, Value, std::vector<Value>&) { return Value(std::round(vm.Stage().Movie().Height() / 20)); });
-  // Listeners are accepted and never called: the stage never resizes.
-  p.Method(stage, "addListener", Nothing);
-  p.Method(stage, "removeListener", [](Vm&, Value, std::vector<Value>&) { return Value(false); });
+  // Listeners are kept and never called: the stage never resizes.
+  MakeBroadcaster(vm, stage);
 }
 
 void InstallKey(Vm& vm, PlayerObjects& p) {
@@ -60,24 +59,21 @@ void InstallKey(Vm& vm, PlayerObjects& p) {
   p.Method(key, "isToggled", [](Vm&, Value, std::vector<Value>&) { return Value(false); });
   p.Method(key, "getCode", [](Vm&, Value, std::vector<Value>&) { return Value(0); });
   p.Method(key, "getAscii", [](Vm&, Value, std::vector<Value>&) { return Value(0); });
-  p.Method(key, "addListener", Nothing);
-  p.Method(key, "removeListener", [](Vm&, Value, std::vector<Value>&) { return Value(false); });
+  MakeBroadcaster(vm, key);
   const std::pair<const char*, int> codes[] = {
       {"BACKSPACE", 8}, {"TAB", 9},    {"ENTER", 13}, {"SHIFT", 16}, {"CONTROL", 17}, {"CAPSLOCK", 20},
       {"ESCAPE", 27},   {"SPACE", 32}, {"PGUP", 33},  {"PGDN", 34},  {"END", 35},     {"HOME", 36},
       {"LEFT", 37},     {"UP", 38},    {"RIGHT", 39}, {"DOWN", 40},  {"INSERT", 45},  {"DELETEKEY", 46},
   };
   for (const auto& [name, code] : codes) p.Constant(key, name, Value(code));
-  (void)vm;
 }
 
-void InstallMouse(PlayerObjects& p) {
+void InstallMouse(Vm& vm, PlayerObjects& p) {
   // A conversion has no pointer: showing or hiding it changes nothing.
   Object* mouse = p.Global("Mouse");
   p.Method(mouse, "show", [](Vm&, Value, std::vector<Value>&) { return Value(1); });
   p.Method(mouse, "hide", [](Vm&, Value, std::vector<Value>&) { return Value(1); });
-  p.Method(mouse, "addListener", Nothing);
-  p.Method(mouse, "removeListener", [](Vm&, Value, std::vector<Value>&) { return Value(false); });
+  MakeBroadcaster(vm, mouse);
 }
 
 void InstallSystem(Vm& vm, PlayerObjects& p) {
@@ -125,7 +121,7 @@ void InstallPlayerObjects(Vm& vm) {
   PlayerObjects p(vm);
   InstallStage(vm, p);
   InstallKey(vm, p);
-  InstallMouse(p);
+  InstallMouse(vm, p);
   InstallSystem(vm, p);
 }
 

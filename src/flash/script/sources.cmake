@@ -1,5 +1,6 @@
 # Sources of the ActionScript runtime, shared by its library and the fuzz build.
 set(VELA_FLASH_SCRIPT_SOURCES
+  broadcaster.cpp
   clip_methods.cpp
   color_object.cpp
   drawing_methods.cpp

@@ -38,6 +38,7 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   script::InstallSound(*this);
   script::InstallTextField(*this);
   script::InstallColor(*this);
+  script::InstallBroadcaster(*this);
   script::InstallPlayerObjects(*this);
 }
 
@@ -112,6 +113,7 @@ ClipObject* Vm::ClipOf(DisplayObject& clip) {
 
 void Vm::Collect(const std::vector<Object*>& extraRoots) {
   std::vector<Object*> roots = extraRoots;
+  for (const auto& [name, object] : builtins_) roots.push_back(object);
   roots.insert(roots.end(),
                {global_, objectPrototype_, functionPrototype_, arrayPrototype_, clipPrototype_, stringPrototype_,
                 numberPrototype_, booleanPrototype_, datePrototype_, textFieldPrototype_});

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -106,6 +107,13 @@ class Vm {
   std::string Checked(std::string text);
   void CheckArray(std::size_t items);
   Object* Global() const { return global_; }
+  // Built-in objects the runtime finds again by name, kept alive whatever scripts do to the
+  // names that hold them.
+  void SetBuiltin(const std::string& name, Object* object) { builtins_[name] = object; }
+  Object* Builtin(const std::string& name) const {
+    const auto found = builtins_.find(name);
+    return found == builtins_.end() ? nullptr : found->second;
+  }
   Object* ObjectPrototype() const { return objectPrototype_; }
   Object* FunctionPrototype() const { return functionPrototype_; }
   Object* ArrayPrototype() const { return arrayPrototype_; }
@@ -185,6 +193,7 @@ class Vm {
   Object* datePrototype_ = nullptr;
   Object* textFieldPrototype_ = nullptr;
   std::vector<Frame*> frames_;  // running activations, for the collector
+  std::map<std::string, Object*> builtins_;
   std::vector<Interval> intervals_;
   int intervalIds_ = 0;
   std::uint64_t actions_ = 0;
@@ -216,5 +225,8 @@ void InstallSound(Vm& vm);
 void InstallTextField(Vm& vm);
 void InstallColor(Vm& vm);
 void InstallPlayerObjects(Vm& vm);
+// AsBroadcaster, and the same listener methods on `target` (Stage, Key, Mouse...).
+void InstallBroadcaster(Vm& vm);
+void MakeBroadcaster(Vm& vm, Object* target);
 
 }  // namespace vela::script
