@@ -343,6 +343,27 @@ TEST(Scripts, BroadcastersCallEachListenerOnce) {
   EXPECT_EQ(played.traces, Strings({"ping 5", "true", "true", "false", "true"}));
 }
 
+TEST(Scripts, WatchersSeeAndChangeWrites) {
+  ActionWriter w;
+  // o = {}; o.watch("v", function (n, old, nv) { trace(n + ":" + old + ">" + nv); return nv * 2; })
+  w.Push({std::string("o"), 0.0}).Op(0x43).Op(0x1D);
+  ActionWriter watcher;
+  watcher.Push({std::string("n")}).Op(0x1C).Push({std::string(":")}).Op(0x47);
+  watcher.Push({std::string("old")}).Op(0x1C).Op(0x47).Push({std::string(">")}).Op(0x47);
+  watcher.Push({std::string("nv")}).Op(0x1C).Op(0x47).Op(0x26);
+  watcher.Push({std::string("nv")}).Op(0x1C).Push({2.0}).Op(0x0C).Op(0x3E);
+  w.DefineFunction("", {"n", "old", "nv"}, watcher).Push({std::string("v"), 2.0, std::string("o")}).Op(0x1C);
+  w.Push({std::string("watch")}).Op(0x52).Op(0x26);
+  // o.v = 3; trace(o.v); trace(o.unwatch("v")); o.v = 1; trace(o.v)
+  w.Push({std::string("o")}).Op(0x1C).Push({std::string("v"), 3.0}).Op(0x4F);
+  TraceMember(w, "o", "v");
+  CallOn(w, "o", "unwatch", {std::string("v")}).Op(0x26);
+  w.Push({std::string("o")}).Op(0x1C).Push({std::string("v"), 1.0}).Op(0x4F);
+  TraceMember(w, "o", "v").Op(0x07);
+  Played played(FramesMovie({w}));
+  EXPECT_EQ(played.traces, Strings({"true", "v:undefined>3", "6", "true", "1"}));
+}
+
 TEST(Scripts, ClockAndRandomNumbersRepeatOnEveryRun) {
   const ActionWriter frame =
       ActionWriter().Push({0.0, std::string("getTimer")}).Op(0x3D).Op(0x26).Push({1000.0}).Op(0x30).Op(0x26);

@@ -105,6 +105,20 @@ void InstallObject(Vm& vm, Builder& b) {
     return Value("[object Object]");
   });
   b.Method(proto, "valueOf", [](Vm&, Value self, std::vector<Value>&) { return self; });
+  b.Method(proto, "watch", [](Vm& vm, Value self, std::vector<Value>& args) {
+    const Value callback = Arg(args, 1);
+    if (!self.IsObject() || args.empty() || !callback.IsObject() || callback.object->kind != ObjectKind::Function) {
+      return Value(false);
+    }
+    Object* object = self.object;
+    if (!object->watchers) object->watchers = std::make_unique<std::map<std::string, Object::Watcher>>();
+    (*object->watchers)[vm.Key(vm.ToString(args[0]))] = {callback.object, Arg(args, 2), false};
+    return Value(true);
+  });
+  b.Method(proto, "unwatch", [](Vm& vm, Value self, std::vector<Value>& args) {
+    if (!self.IsObject() || args.empty() || !self.object->watchers) return Value(false);
+    return Value(self.object->watchers->erase(vm.Key(vm.ToString(args[0]))) > 0);
+  });
   b.Method(proto, "hasOwnProperty", [](Vm& vm, Value self, std::vector<Value>& args) {
     return Value(self.IsObject() && self.object->Own(vm.Key(vm.ToString(Arg(args, 0)))) != nullptr);
   });
@@ -134,8 +148,6 @@ void InstallObject(Vm& vm, Builder& b) {
     property.setter = setter.IsObject() && setter.object->kind == ObjectKind::Function ? setter.object : nullptr;
     return Value(true);
   });
-  b.Method(proto, "watch", [](Vm&, Value, std::vector<Value>&) { return Value(false); });
-  b.Method(proto, "unwatch", [](Vm&, Value, std::vector<Value>&) { return Value(false); });
   b.Method(object, "registerClass", [](Vm&, Value, std::vector<Value>&) { return Value(true); });
 
   // ASSetPropFlags(object, names, set, clear)

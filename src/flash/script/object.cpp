@@ -68,6 +68,12 @@ void Object::Trace(std::vector<Object*>& reachable) {
     if (property.getter) reachable.push_back(property.getter);
     if (property.setter) reachable.push_back(property.setter);
   }
+  if (watchers) {
+    for (const auto& [key, watcher] : *watchers) {
+      reachable.push_back(watcher.callback);
+      TraceValue(watcher.userData, reachable);
+    }
+  }
 }
 
 void FunctionObject::Trace(std::vector<Object*>& reachable) {

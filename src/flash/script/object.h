@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -60,6 +61,15 @@ class Object {
   std::size_t PropertyCount() const { return index_.size(); }
 
   virtual void Trace(std::vector<Object*>& reachable);
+
+  // Object.watch: a function called with each value written to a property, by key; what it
+  // gives is stored.
+  struct Watcher {
+    Object* callback = nullptr;
+    Value userData;
+    bool running = false;  // a write made by the watcher itself is not watched again
+  };
+  std::unique_ptr<std::map<std::string, Watcher>> watchers;
 
   const ObjectKind kind;
   Object* proto = nullptr;

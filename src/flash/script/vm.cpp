@@ -496,6 +496,30 @@ void Vm::SetMember(Object* object, const std::string& name, Value value) {
     }
   }
   const std::string key = Key(name);
+  if (object->watchers) {
+    if (auto found = object->watchers->find(key); found != object->watchers->end() && !found->second.running) {
+      const Value old = GetMember(object, name);
+      Object* callback = found->second.callback;
+      const Value userData = found->second.userData;
+      found->second.running = true;
+      // The watcher may unwatch, or throw: the flag is found again by key.
+      struct Done {
+        Object* object;
+        const std::string& key;
+        ~Done() {
+          if (!object->watchers) return;
+          if (auto again = object->watchers->find(key); again != object->watchers->end()) again->second.running = false;
+        }
+      } done{object, key};
+      try {
+        value = Call(Value(callback), Value(object), {Value(name), old, value, userData});
+      } catch (const ScriptThrow&) {
+        // A watcher that throws leaves the property undefined.
+        if (Property* own = object->Own(key); own && !own->getter && !(own->flags & kReadOnly)) own->value = Value();
+        throw;
+      }
+    }
+  }
   if (key == Key("__proto__")) {
     object->proto = value.IsObject() ? value.object : nullptr;
     return;
