@@ -364,6 +364,26 @@ TEST(Scripts, WatchersSeeAndChangeWrites) {
   EXPECT_EQ(played.traces, Strings({"true", "v:undefined>3", "6", "true", "1"}));
 }
 
+TEST(Scripts, StringsCountUtf16Units) {
+  // s = "añ😀b": four characters, five UTF-16 units.
+  const std::string text =
+      "a\xC3\xB1\xF0\x9F\x98\x80"
+      "b";
+  ActionWriter w;
+  w.Push({std::string("s"), text}).Op(0x1D);
+  TraceMember(w, "s", "length");
+  CallOn(w, "s", "charAt", {1.0}).Op(0x26);
+  CallOn(w, "s", "charCodeAt", {1.0}).Op(0x26);
+  CallOn(w, "s", "indexOf", {std::string("b")}).Op(0x26);
+  CallOn(w, "s", "substr", {1.0, 3.0}).Op(0x26);
+  // The string actions count the same way: length and substring (from 1) of version 6.
+  w.Push({std::string("s")}).Op(0x1C).Op(0x14).Op(0x26);
+  w.Push({std::string("s")}).Op(0x1C).Push({5.0, 1.0}).Op(0x15).Op(0x26).Op(0x07);
+  Played played(FramesMovie({w}, 6));
+  EXPECT_EQ(played.traces,
+            std::vector<std::string>({"5", "\xC3\xB1", "241", "4", "\xC3\xB1\xF0\x9F\x98\x80", "5", "b"}));
+}
+
 TEST(Scripts, ClockAndRandomNumbersRepeatOnEveryRun) {
   const ActionWriter frame =
       ActionWriter().Push({0.0, std::string("getTimer")}).Op(0x3D).Op(0x26).Push({1000.0}).Op(0x30).Op(0x26);

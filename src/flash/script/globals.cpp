@@ -353,33 +353,36 @@ void InstallString(Vm& vm, Builder& b) {
   });
   b.Method(proto, "toString", [](Vm& vm, Value self, std::vector<Value>&) { return Value(ThisString(vm, self)); });
   b.Method(proto, "valueOf", [](Vm& vm, Value self, std::vector<Value>&) { return Value(ThisString(vm, self)); });
+  // Positions and lengths count UTF-16 units, as the player's strings do.
   b.Method(proto, "charAt", [](Vm& vm, Value self, std::vector<Value>& args) {
-    const std::string text = ThisString(vm, self);
+    const std::u16string text = Utf16(ThisString(vm, self));
     const double index = Integer(vm, Arg(args, 0), 0);
     if (index < 0 || index >= static_cast<double>(text.size())) return Value("");
-    return Value(text.substr(static_cast<std::size_t>(index), 1));
+    return Value(Utf8(text.substr(static_cast<std::size_t>(index), 1)));
   });
   b.Method(proto, "charCodeAt", [](Vm& vm, Value self, std::vector<Value>& args) {
-    const std::string text = ThisString(vm, self);
+    const std::u16string text = Utf16(ThisString(vm, self));
     const double index = Integer(vm, Arg(args, 0), 0);
     if (index < 0 || index >= static_cast<double>(text.size())) return Value(std::nan(""));
-    return Value(static_cast<double>(static_cast<unsigned char>(text[static_cast<std::size_t>(index)])));
+    return Value(static_cast<double>(text[static_cast<std::size_t>(index)]));
   });
   b.Method(proto, "indexOf", [](Vm& vm, Value self, std::vector<Value>& args) {
-    const std::string text = ThisString(vm, self);
+    const std::u16string text = Utf16(ThisString(vm, self));
     const double from = std::max(0.0, Integer(vm, Arg(args, 1), 0));
-    const std::size_t found = text.find(vm.ToString(Arg(args, 0)), static_cast<std::size_t>(std::min(from, 1e9)));
-    return Value(found == std::string::npos ? -1.0 : static_cast<double>(found));
+    const std::size_t found =
+        text.find(Utf16(vm.ToString(Arg(args, 0))), static_cast<std::size_t>(std::min(from, 1e9)));
+    return Value(found == std::u16string::npos ? -1.0 : static_cast<double>(found));
   });
   b.Method(proto, "lastIndexOf", [](Vm& vm, Value self, std::vector<Value>& args) {
-    const std::string text = ThisString(vm, self);
+    const std::u16string text = Utf16(ThisString(vm, self));
     const double from = Integer(vm, Arg(args, 1), 1e9);
     if (from < 0) return Value(-1);
-    const std::size_t found = text.rfind(vm.ToString(Arg(args, 0)), static_cast<std::size_t>(std::min(from, 1e9)));
-    return Value(found == std::string::npos ? -1.0 : static_cast<double>(found));
+    const std::size_t found =
+        text.rfind(Utf16(vm.ToString(Arg(args, 0))), static_cast<std::size_t>(std::min(from, 1e9)));
+    return Value(found == std::u16string::npos ? -1.0 : static_cast<double>(found));
   });
   b.Method(proto, "substr", [](Vm& vm, Value self, std::vector<Value>& args) {
-    const std::string text = ThisString(vm, self);
+    const std::u16string text = Utf16(ThisString(vm, self));
     const double size = static_cast<double>(text.size());
     double start = Integer(vm, Arg(args, 0), 0);
     if (start < 0) start = std::max(0.0, size + start);
@@ -387,18 +390,18 @@ void InstallString(Vm& vm, Builder& b) {
     double count = Integer(vm, Arg(args, 1), size);
     if (count < 0) count = std::max(0.0, size - start + count);
     count = std::min(count, size - start);
-    return Value(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
+    return Value(Utf8(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count))));
   });
   b.Method(proto, "substring", [](Vm& vm, Value self, std::vector<Value>& args) {
-    const std::string text = ThisString(vm, self);
+    const std::u16string text = Utf16(ThisString(vm, self));
     const double size = static_cast<double>(text.size());
     double start = std::clamp(Integer(vm, Arg(args, 0), 0), 0.0, size);
     double end = std::clamp(Integer(vm, Arg(args, 1), size), 0.0, size);
     if (end < start) std::swap(start, end);
-    return Value(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    return Value(Utf8(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
   });
   b.Method(proto, "slice", [](Vm& vm, Value self, std::vector<Value>& args) {
-    const std::string text = ThisString(vm, self);
+    const std::u16string text = Utf16(ThisString(vm, self));
     const double size = static_cast<double>(text.size());
     double start = Integer(vm, Arg(args, 0), 0);
     double end = Integer(vm, Arg(args, 1), size);
@@ -407,7 +410,7 @@ void InstallString(Vm& vm, Builder& b) {
     start = std::min(start, size);
     end = std::min(end, size);
     if (end <= start) return Value("");
-    return Value(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
+    return Value(Utf8(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
   });
   b.Method(proto, "split", [](Vm& vm, Value self, std::vector<Value>& args) {
     const std::string text = ThisString(vm, self);
@@ -418,7 +421,7 @@ void InstallString(Vm& vm, Builder& b) {
     } else {
       const std::string by = vm.ToString(separator);
       if (by.empty()) {
-        for (const char c : text) parts.emplace_back(std::string(1, c));
+        for (const char16_t unit : Utf16(text)) parts.emplace_back(Utf8(std::u16string(1, unit)));
       } else {
         std::size_t start = 0;
         while (true) {

@@ -91,6 +91,12 @@ struct Interpreter {
   // SWF 4 results are numbers, later ones booleans.
   // Results of comparisons and logic are booleans in every version; version 4 prints them as 1 and 0.
   static Value Truth(bool value) { return Value(value); }
+  // Bytes as units, for the string actions of versions before 6.
+  static std::u16string Latin1(const std::string& text) {
+    std::u16string units;
+    for (const char c : text) units.push_back(static_cast<unsigned char>(c));
+    return units;
+  }
 
   Object* Timeline() { return f.scope.size() > 1 ? f.scope[1] : vm.Global(); }
   DisplayObject* Target() { return f.target ? f.target.get() : nullptr; }
@@ -377,21 +383,26 @@ struct Interpreter {
           Push(Truth(PopString() == b));
           break;
         }
+        // From version 6 the string actions count UTF-16 units; before, bytes.
         case 0x14:
-        case 0x31:
-          Push(Value(static_cast<double>(PopString().size())));
+        case 0x31: {
+          const std::string text = PopString();
+          Push(Value(static_cast<double>(vm.Version() >= 6 ? Utf16(text).size() : text.size())));
           break;
+        }
         case 0x15:
         case 0x35: {  // StringExtract: string, index from 1, count
           const double count = PopNumber();
           const double index = PopNumber();
-          const std::string text = PopString();
+          const std::u16string text = vm.Version() >= 6 ? Utf16(PopString()) : Latin1(PopString());
           const double start = std::max(0.0, (std::isnan(index) ? 1 : index) - 1);
           if (start >= static_cast<double>(text.size()) || !(count > 0)) {
             Push(Value(""));
           } else {
             const auto from = static_cast<std::size_t>(start);
-            Push(Value(text.substr(from, count >= 1e9 ? std::string::npos : static_cast<std::size_t>(count))));
+            const std::u16string part =
+                text.substr(from, count >= 1e9 ? std::u16string::npos : static_cast<std::size_t>(count));
+            Push(Value(vm.Version() >= 6 ? Utf8(part) : std::string(part.begin(), part.end())));
           }
           break;
         }
@@ -499,7 +510,8 @@ struct Interpreter {
         case 0x32:
         case 0x36: {
           const std::string text = PopString();
-          Push(Value(text.empty() ? 0.0 : static_cast<double>(static_cast<unsigned char>(text[0]))));
+          const std::u16string units = vm.Version() >= 6 ? Utf16(text) : Latin1(text);
+          Push(Value(units.empty() ? 0.0 : static_cast<double>(units[0])));
           break;
         }
         case 0x33:

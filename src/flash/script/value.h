@@ -50,6 +50,11 @@ double StringNumber(std::string_view text, int swfVersion);
 // parseFloat: a leading number, anything after it ignored.
 double ParseFloat(std::string_view text);
 
+// Strings of scripts are counted in UTF-16 units, as the player counts them; ours hold UTF-8.
+// Bytes that are not UTF-8 stand for themselves; unpaired surrogates become U+FFFD.
+std::u16string Utf16(std::string_view text);
+std::string Utf8(std::u16string_view text);
+
 // ToInt32 of the language.
 std::int32_t ToInt32(double number);
 

@@ -371,7 +371,7 @@ Value Vm::Add(const Value& a, const Value& b) {
 Value Vm::Get(const Value& target, const std::string& name) {
   if (target.IsObject()) return GetMember(target.object, name);
   if (target.IsString()) {
-    if (name == "length") return Value(static_cast<double>(target.string.size()));
+    if (name == "length") return Value(static_cast<double>(Utf16(target.string).size()));
     return GetMember(stringPrototype_, name);
   }
   if (target.IsNumber()) return GetMember(numberPrototype_, name);
@@ -415,7 +415,7 @@ Value Vm::GetMember(Object* object, const std::string& name) {
     if (Value field; clip.textField && FieldMember(clip, Key(name), field)) return field;
   } else if (object->kind == ObjectKind::Primitive && name == "length") {
     const Value& primitive = static_cast<PrimitiveObject*>(object)->primitive;
-    if (primitive.IsString()) return Value(static_cast<double>(primitive.string.size()));
+    if (primitive.IsString()) return Value(static_cast<double>(Utf16(primitive.string).size()));
   }
   const std::string key = Key(name);
   if (key == Key("__proto__")) return object->proto ? Value(object->proto) : Value();
