@@ -384,6 +384,19 @@ TEST(Scripts, StringsCountUtf16Units) {
             std::vector<std::string>({"5", "\xC3\xB1", "241", "4", "\xC3\xB1\xF0\x9F\x98\x80", "5", "b"}));
 }
 
+TEST(Scripts, BuiltInsTakeTheirArgumentsAsThePlayerDoes) {
+  ActionWriter w;
+  // Math.min(1) compares with a missing number; Math.max() has nothing to compare.
+  CallOn(w, "Math", "min", {1.0}).Op(0x26);
+  CallOn(w, "Math", "max").Op(0x26);
+  // o = {}: it holds __proto__ itself; asked about nothing it holds nothing.
+  w.Push({std::string("o"), 0.0}).Op(0x43).Op(0x1D);
+  CallOn(w, "o", "hasOwnProperty", {std::string("__proto__")}).Op(0x26);
+  CallOn(w, "o", "hasOwnProperty").Op(0x26).Op(0x07);
+  Played played(FramesMovie({w}));
+  EXPECT_EQ(played.traces, Strings({"NaN", "-Infinity", "true", "false"}));
+}
+
 TEST(Scripts, ClockAndRandomNumbersRepeatOnEveryRun) {
   const ActionWriter frame =
       ActionWriter().Push({0.0, std::string("getTimer")}).Op(0x3D).Op(0x26).Push({1000.0}).Op(0x30).Op(0x26);

@@ -120,7 +120,11 @@ void InstallObject(Vm& vm, Builder& b) {
     return Value(self.object->watchers->erase(vm.Key(vm.ToString(args[0]))) > 0);
   });
   b.Method(proto, "hasOwnProperty", [](Vm& vm, Value self, std::vector<Value>& args) {
-    return Value(self.IsObject() && self.object->Own(vm.Key(vm.ToString(Arg(args, 0)))) != nullptr);
+    if (!self.IsObject() || args.empty()) return Value(false);
+    const std::string key = vm.Key(vm.ToString(args[0]));
+    // Every object with a prototype holds __proto__ itself.
+    if (key == vm.Key("__proto__")) return Value(self.object->proto != nullptr);
+    return Value(self.object->Own(key) != nullptr);
   });
   b.Method(proto, "isPropertyEnumerable", [](Vm& vm, Value self, std::vector<Value>& args) {
     if (!self.IsObject()) return Value(false);
@@ -515,6 +519,8 @@ void InstallMath(Vm& vm, Builder& b) {
   b.Method(math, "min", [](Vm& vm, Value, std::vector<Value>& args) {
     if (args.empty()) return Value(HUGE_VAL);
     double result = vm.ToNumber(args[0]);
+    // One number is compared with the missing second one.
+    if (args.size() == 1) return Value(std::nan(""));
     for (std::size_t i = 1; i < args.size(); ++i) {
       const double x = vm.ToNumber(args[i]);
       if (std::isnan(x) || x < result) result = x;
@@ -524,6 +530,8 @@ void InstallMath(Vm& vm, Builder& b) {
   b.Method(math, "max", [](Vm& vm, Value, std::vector<Value>& args) {
     if (args.empty()) return Value(-HUGE_VAL);
     double result = vm.ToNumber(args[0]);
+    // One number is compared with the missing second one.
+    if (args.size() == 1) return Value(std::nan(""));
     for (std::size_t i = 1; i < args.size(); ++i) {
       const double x = vm.ToNumber(args[i]);
       if (std::isnan(x) || x > result) result = x;
