@@ -112,6 +112,25 @@ TEST(Timeline, TellTargetReachesTheSpriteInEveryPathSyntax) {
   }
 }
 
+TEST(Timeline, AFrameScriptBeforeItsPlacementsRunsBeforeThePlacedSprites) {
+  // The root's script comes before the tag that places the sprite: it runs first. After it,
+  // as WithSprite writes it, the sprite's first frame runs first.
+  MovieWriter movie(4000, 3000, 10, 8);
+  std::vector<std::pair<std::uint16_t, Bytes>> tags = {{kDoAction, ActionWriter().Trace("s0").Code()}, {1, Bytes()}};
+  movie.Tag(kDefineSprite, MovieWriter::SpriteBody(2, 1, tags));
+  movie.Tag(kDoAction, ActionWriter().Trace("root").Op(0x07).Code());
+  movie.Tag(kPlaceObject2, test::NamedPlace(1, 2, "s"));
+  movie.ShowFrame();
+  Played first(movie.Build());
+  EXPECT_EQ(first.traces, Strings({"root", "s0"}));
+
+  MovieWriter after = WithSprite();
+  after.Tag(kDoAction, ActionWriter().Trace("root").Op(0x07).Code());
+  after.ShowFrame();
+  Played second(after.Build());
+  EXPECT_EQ(second.traces, Strings({"s0", "root"}));
+}
+
 TEST(Timeline, FrameLabelsAreGoneTo) {
   MovieWriter movie(4000, 3000, 10, 8);
   movie.Tag(kDoAction, ActionWriter().GotoLabel("END").Op(0x07).Code());

@@ -131,9 +131,14 @@ void SwfStage::EnterFrame(DisplayObject& clip, bool runScripts) {
   const int frame = clip.children->frame;
   // Frames a goto skips over start no sounds.
   if (runScripts && listener_ != nullptr) listener_->FrameEntered(*clip.children);
+  const FrameScripts* scripts = runScripts && scripts_ != nullptr ? clip.children->timeline->ScriptsOf(frame) : nullptr;
+  if (scripts != nullptr && scripts->actionsFirst) {
+    scripts_->FrameReached(clip, *scripts);
+    scripts = nullptr;
+  }
   RunCommands(clip, frame);
-  if (!runScripts || scripts_ == nullptr || clip.removed) return;
-  if (const FrameScripts* scripts = clip.children->timeline->ScriptsOf(frame)) scripts_->FrameReached(clip, *scripts);
+  if (scripts == nullptr || clip.removed) return;
+  scripts_->FrameReached(clip, *scripts);
 }
 
 void SwfStage::RunCommands(DisplayObject& clip, int frame) {

@@ -166,6 +166,7 @@ bool TimelineBuilder::Add(const RawTag& tag) {
       scripts_ = FrameScripts();
       return true;
     case tag_codes::kDoAction:
+      if (scripts_.actions.empty() && frame_.empty()) scripts_.actionsFirst = true;
       scripts_.actions.emplace_back(tag.body.begin(), tag.body.end());
       anyScripts_ = true;
       return true;

@@ -79,6 +79,9 @@ struct InitActions {
 struct FrameScripts {
   std::vector<InitActions> initActions;
   std::vector<Bytes> actions;
+  // The frame's first script comes before its display list commands: it is queued before the
+  // objects those place queue theirs.
+  bool actionsFirst = false;
 };
 
 struct Timeline {
