@@ -1,12 +1,14 @@
 // Embedded video: a movie made by the ffmpeg program (its swf output holds DefineVideoStream and
 // VideoFrame tags) shows the colours of its frames, frame by frame, forward and back; H.264, which
-// that program does not put in a movie, comes from its FLV output in a movie of our own.
+// that program does not put in a movie, comes from its FLV output in a movie of our own. VP6 with
+// alpha, which no encoder here writes, is checked on a decoded frame built by hand.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
 #include "flash/format/byte_stream.h"
 #include "flash/player/swf_player.h"
+#include "flash/player/video_pictures.h"
 #include "media_tools.h"
 #include "movie_writer.h"
 #include "temp_dir.h"
@@ -115,6 +117,47 @@ TEST(EmbeddedVideo, H264FramesShowTheirColours) {
   EXPECT_TRUE(Near(at(0), 255, 0, 0));
   EXPECT_TRUE(Near(at(6), 0, 0, 255));
   EXPECT_TRUE(Near(at(2), 255, 0, 0)) << "back to an earlier picture";
+}
+
+// A video with alpha carries colours already multiplied by their alpha: a grey of 128 under an
+// alpha of 200 stays 128 (scaling it by the alpha again would darken it to about 100), and a
+// colour above its alpha is held to it.
+TEST(EmbeddedVideo, ColoursOfAVideoWithAlphaAreTakenAsPremultiplied) {
+  FramePtr frame(av_frame_alloc());
+  frame->format = AV_PIX_FMT_YUVA420P;
+  frame->width = 4;
+  frame->height = 2;
+  frame->color_range = AVCOL_RANGE_MPEG;
+  ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
+  struct Case {
+    int luma;
+    int alpha;
+    int expected;
+  };
+  // Limited-range luma: 126 is a grey of about 128, 235 white.
+  const Case cases[] = {{126, 200, 128}, {235, 100, 100}, {126, 255, 128}, {16, 0, 0}};
+  for (int x = 0; x < 4; ++x) {
+    for (int y = 0; y < 2; ++y) {
+      frame->data[0][y * frame->linesize[0] + x] = static_cast<std::uint8_t>(cases[x].luma);
+      frame->data[3][y * frame->linesize[3] + x] = static_cast<std::uint8_t>(cases[x].alpha);
+    }
+  }
+  for (int x = 0; x < 2; ++x) {
+    frame->data[1][x] = 128;
+    frame->data[2][x] = 128;
+  }
+  ScalerPtr scaler;
+  const QImage picture = PictureOfVideoFrame(*frame, scaler);
+  ASSERT_EQ(picture.format(), QImage::Format_ARGB32_Premultiplied);
+  for (int x = 0; x < 4; ++x) {
+    SCOPED_TRACE("case " + std::to_string(x));
+    // The stored bytes, not pixel(), which would give the colour back unmultiplied.
+    const QRgb stored = reinterpret_cast<const QRgb*>(picture.constScanLine(1))[x];
+    EXPECT_EQ(qAlpha(stored), cases[x].alpha);
+    EXPECT_NEAR(qRed(stored), cases[x].expected, 3);
+    EXPECT_NEAR(qGreen(stored), cases[x].expected, 3);
+    EXPECT_NEAR(qBlue(stored), cases[x].expected, 3);
+  }
 }
 
 }  // namespace

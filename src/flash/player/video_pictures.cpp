@@ -56,6 +56,36 @@ std::string CodecName(std::uint8_t codec) {
 
 }  // namespace
 
+QImage PictureOfVideoFrame(const AVFrame& frame, ScalerPtr& scaler) {
+  const int width = frame.width;
+  const int height = frame.height;
+  if (width <= 0 || height <= 0) return {};
+  const bool alpha = frame.format == AV_PIX_FMT_YUVA420P;
+  scaler.reset(sws_getCachedContext(scaler.release(), width, height, static_cast<AVPixelFormat>(frame.format), width,
+                                    height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+  if (!scaler) return {};
+  // The scaler writes whole blocks of pixels: its target gets room to spare on every row and
+  // below the last, and the picture is cut out of it.
+  QImage image((width + 31) / 32 * 32, height + 1, QImage::Format_ARGB32);
+  if (image.isNull()) return {};
+  std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+  int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+  if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, height, planes, strides) != height) return {};
+  image = image.copy(0, 0, width, height);
+  if (!alpha) return image.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  // The player takes the colour planes of a video with alpha as already multiplied by their
+  // alpha: each channel is only held to the alpha, never scaled by it.
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const int a = qAlpha(row[x]);
+      row[x] = qRgba(std::min(qRed(row[x]), a), std::min(qGreen(row[x]), a), std::min(qBlue(row[x]), a), a);
+    }
+  }
+  image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  return image;
+}
+
 struct VideoPictures::Stream {
   const AVCodec* codec = nullptr;
   CodecContextPtr context;
@@ -109,23 +139,8 @@ struct VideoPictures::Stream {
   }
 
   void Convert() {
-    const int width = frame->width;
-    const int height = frame->height;
-    if (width <= 0 || height <= 0) return;
-    const bool alpha = frame->format == AV_PIX_FMT_YUVA420P;
-    scaler.reset(sws_getCachedContext(scaler.release(), width, height, static_cast<AVPixelFormat>(frame->format), width,
-                                      height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
-    if (!scaler) return;
-    // The scaler writes whole blocks of pixels: its target gets room to spare on every row and
-    // below the last, and the picture is cut out of it.
-    QImage image((width + 31) / 32 * 32, height + 1, QImage::Format_ARGB32);
-    if (image.isNull()) return;
-    std::uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, height, planes, strides) != height) return;
-    image = image.copy(0, 0, width, height);
-    if (!alpha) image = image.convertToFormat(QImage::Format_RGB32);
-    picture = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage converted = PictureOfVideoFrame(*frame, scaler);
+    if (!converted.isNull()) picture = std::move(converted);
   }
 };
 

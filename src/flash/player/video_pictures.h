@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ffmpeg_owners.h"
 #include "flash/movie/swf_movie.h"
 
 namespace vela {
+
+// A decoded frame as premultiplied ARGB at its own size; null when it cannot be converted.
+// `scaler` is reused from frame to frame.
+QImage PictureOfVideoFrame(const AVFrame& frame, ScalerPtr& scaler);
 
 class VideoPictures {
  public:
