@@ -16,7 +16,7 @@ namespace vela {
 class ClipDrawing {
  public:
   // Points beyond this are ignored: a drawing stays of a size a picture can be made of.
-  static constexpr std::size_t kMaxPoints = 1u << 20;
+  static constexpr std::size_t kMaxPoints = 1u << 18;
 
   // beginFill and endFill: the fill open so far ends, closed, and `fill` starts at the pen.
   void SetFill(std::optional<FillStyle> fill);
