@@ -521,6 +521,7 @@ TEST(PlayerObjects, ColorSetsAndReadsTheClipsColourTransform) {
   w.Push({std::string("c"), std::string("s"), 1.0, std::string("Color")}).Op(0x40).Op(0x1D);
   CallOn(w, "c", "setRGB", {double(0x336699)}).Op(0x17);
   CallOn(w, "c", "getRGB").Op(0x26);
+  TraceMember(w, "c", "target");
   w.Push({std::string("t")});
   CallOn(w, "c", "getTransform").Op(0x1D);
   for (const char* member : {"ra", "rb", "aa"}) TraceMember(w, "t", member);
@@ -535,7 +536,7 @@ TEST(PlayerObjects, ColorSetsAndReadsTheClipsColourTransform) {
   movie.Tag(kDoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
-  EXPECT_EQ(played.traces, Strings({"s0", "3368601", "0", "51", "100", "undefined"}));
+  EXPECT_EQ(played.traces, Strings({"s0", "3368601", "s", "0", "51", "100", "undefined"}));
   const ColorTransform& cx = played.Child("s")->colourTransform;
   EXPECT_DOUBLE_EQ(cx.mult[0], 0.5);
   EXPECT_DOUBLE_EQ(cx.mult[1], 0);

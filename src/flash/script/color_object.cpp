@@ -9,17 +9,15 @@ namespace vela::script {
 
 namespace {
 
-class ColorObject : public Object {
- public:
-  Value target;
-};
+// The clip it colours is its `target` member, kept as scripts see it.
+class ColorObject : public Object {};
 
 Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
 
 DisplayObject* TargetOf(Vm& vm, const Value& self) {
   auto* color = self.IsObject() ? dynamic_cast<ColorObject*>(self.object) : nullptr;
   if (color == nullptr) return nullptr;
-  const Value& target = color->target;
+  const Value target = vm.GetMember(color, "target");
   if (target.IsObject() && target.object->kind == ObjectKind::Clip) {
     DisplayObject* clip = static_cast<ClipObject*>(target.object)->clip.get();
     return clip->removed ? nullptr : clip;
@@ -38,7 +36,7 @@ void InstallColor(Vm& vm) {
   FunctionObject* constructor = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
   constructor->construct = [proto](Vm& vm, Value, std::vector<Value>& args) {
     ColorObject* made = vm.MakeOf<ColorObject>(proto);
-    made->target = Arg(args, 0);
+    made->Define(vm.Key("target"), "target", Arg(args, 0), kDontEnum);
     return Value(static_cast<Object*>(made));
   };
   constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
