@@ -34,6 +34,9 @@ int Channel(double value) { return static_cast<int>(std::fmod(std::trunc(value),
 void InstallColor(Vm& vm) {
   Object* proto = vm.MakeObject();
   FunctionObject* constructor = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
+  // The constructor makes objects of this prototype even after scripts replace
+  // Color.prototype, so it is kept alive.
+  vm.SetBuiltin("Color.prototype", proto);
   constructor->construct = [proto](Vm& vm, Value, std::vector<Value>& args) {
     ColorObject* made = vm.MakeOf<ColorObject>(proto);
     made->Define(vm.Key("target"), "target", Arg(args, 0), kDontEnum);

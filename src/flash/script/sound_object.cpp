@@ -26,6 +26,9 @@ SoundObject* AsSound(const Value& self) { return self.IsObject() ? dynamic_cast<
 void InstallSound(Vm& vm) {
   Object* proto = vm.MakeObject();
   FunctionObject* constructor = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
+  // The constructor makes objects of this prototype even after scripts replace
+  // Sound.prototype, so it is kept alive.
+  vm.SetBuiltin("Sound.prototype", proto);
   constructor->construct = [proto](Vm& vm, Value, std::vector<Value>&) {
     return Value(static_cast<Object*>(vm.MakeOf<SoundObject>(proto)));
   };
