@@ -243,5 +243,40 @@ TEST(Drawing, HitTestPointsAreTheRootsAndBoundsTurnAsBoxes) {
   EXPECT_EQ(played.traces, std::vector<std::string>({"20", "10", "true", "false"}));
 }
 
+// square(clip, colour, size): a filled square from the clip's origin.
+ActionWriter& Square(ActionWriter& w, const std::string& clip, double colour, double size) {
+  Pop(CallOn(w, clip, "beginFill", {colour}));
+  Pop(CallOn(w, clip, "moveTo", {0.0, 0.0}));
+  Pop(CallOn(w, clip, "lineTo", {size, 0.0}));
+  Pop(CallOn(w, clip, "lineTo", {size, size}));
+  Pop(CallOn(w, clip, "lineTo", {0.0, size}));
+  return Pop(CallOn(w, clip, "endFill"));
+}
+
+// setMask: a red clip shows only through the green mask's fills and the mask is not drawn;
+// setMask(null) shows both again. Moving the root moves everything.
+TEST(Drawing, SetMaskShowsAClipThroughTheMaskAndTheRootMoves) {
+  ActionWriter masked;
+  MakeClip(masked, "c", 1);
+  MakeClip(masked, "m", 2);
+  Square(masked, "c", double(0xFF0000), 100);
+  Square(masked, "m", double(0x00FF00), 50);
+  CallOn(masked, "c", "setMask", {std::string("m")}).Op(0x26);
+  ActionWriter unmasked;
+  CallOn(unmasked, "c", "setMask", {test::Null{}}).Op(0x26);
+  unmasked.Push({std::string("_root")}).Op(0x1C).Push({std::string("_x"), 20.0}).Op(0x4F).Op(0x07);
+  Played played(Movie({masked, unmasked}));
+
+  const QImage first = Picture(played.Stage());
+  EXPECT_TRUE(Near(first, 25, 25, test::kRed));
+  EXPECT_TRUE(Near(first, 75, 75, test::kWhite));
+  played.PlayTo(2);
+  const QImage second = Picture(played.Stage());
+  EXPECT_TRUE(Near(second, 45, 45, test::kGreen));
+  EXPECT_TRUE(Near(second, 95, 95, test::kRed));
+  EXPECT_TRUE(Near(second, 10, 90, test::kWhite));  // left of the moved root
+  EXPECT_EQ(played.traces, std::vector<std::string>({"true", "true"}));
+}
+
 }  // namespace
 }  // namespace vela

@@ -48,6 +48,10 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   std::unique_ptr<TextField> textField;                       // text fields
   std::shared_ptr<const EditTextDefinition> fieldDefinition;  // of a field made by a script
   std::unique_ptr<ClipDrawing> drawing;                       // what the clip's scripts drew, beneath its children
+  // setMask: the clip whose fills this object shows through, and, on a mask, the clip it masks
+  // (a mask is not drawn itself).
+  std::weak_ptr<DisplayObject> scriptMask;
+  std::weak_ptr<DisplayObject> masking;
 
   // What scripts see and change.
   int depth = 0;
@@ -121,6 +125,7 @@ class SwfStage {
   int Tick() const { return tick_; }
   const DisplayContainer& Root() const { return *root_->children; }
   DisplayObject& RootClip() { return *root_; }
+  const DisplayObject& RootClip() const { return *root_; }
   // For the script runtime, which changes what objects show (the text of text fields).
   DisplayContainer& Root() { return *root_->children; }
   const SwfMovie& Movie() const { return movie_; }

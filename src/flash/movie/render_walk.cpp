@@ -11,8 +11,8 @@ constexpr double kTwipsPerPixel = 20;
 
 class Walker {
  public:
-  Walker(const SwfMovie& movie, RenderSink& sink, double pixelsPerStagePixel)
-      : movie_(movie), sink_(sink), pixelsPerStagePixel_(pixelsPerStagePixel) {}
+  Walker(const SwfMovie& movie, RenderSink& sink, const SwfMatrix& stage, double pixelsPerStagePixel)
+      : movie_(movie), sink_(sink), stage_(stage), pixelsPerStagePixel_(pixelsPerStagePixel) {}
 
   void Container(const DisplayContainer& container, const SwfMatrix& matrix, const ColorTransform& colour,
                  bool inLayer) {
@@ -33,6 +33,17 @@ class Walker {
         continue;
       }
       if (!object.visible || !world.IsUsable()) continue;
+      // A clip a script made a mask of is not drawn; what it masks shows through its fills.
+      if (const auto masked = object.masking.lock(); masked && !masked->removed) continue;
+      const auto mask = object.scriptMask.lock();
+      if (mask && !mask->removed && mask->parent != nullptr) {
+        std::vector<MaskPiece> pieces;
+        if (const SwfMatrix at = stage_ * StageWorld(*mask); at.IsUsable()) CollectMask(*mask, at, pieces);
+        sink_.BeginMasked(pieces);
+        Draw(object, world, object.colourTransform.Then(colour), inLayer);
+        sink_.EndMasked();
+        continue;
+      }
       Draw(object, world, object.colourTransform.Then(colour), inLayer);
     }
     for (; !openMasks.empty(); openMasks.pop_back()) sink_.EndMasked();
@@ -253,8 +264,16 @@ class Walker {
     }
   }
 
+  // An object's place in the movie: its matrix after those of its parents, the root's included.
+  static SwfMatrix StageWorld(const DisplayObject& object) {
+    SwfMatrix matrix = object.matrix;
+    for (const DisplayObject* at = object.parent; at != nullptr; at = at->parent) matrix = at->matrix * matrix;
+    return matrix;
+  }
+
   const SwfMovie& movie_;
   RenderSink& sink_;
+  const SwfMatrix stage_;
   const double pixelsPerStagePixel_;
 };
 
@@ -278,7 +297,12 @@ SwfMatrix StageMatrix(const SwfMovie& movie, int width, int height, ScaleMode mo
 void RenderDisplayList(const SwfStage& stage, const SwfMatrix& stageMatrix, RenderSink& sink) {
   const double pixelsPerStagePixel =
       std::sqrt(std::fabs(stageMatrix.a * stageMatrix.d - stageMatrix.b * stageMatrix.c)) * kTwipsPerPixel;
-  Walker(stage.Movie(), sink, pixelsPerStagePixel).Container(stage.Root(), stageMatrix, ColorTransform(), false);
+  // Scripts may move and fade the root like any clip.
+  const DisplayObject& root = stage.RootClip();
+  const SwfMatrix world = stageMatrix * root.matrix;
+  if (!root.visible || !world.IsUsable()) return;
+  Walker(stage.Movie(), sink, stageMatrix, pixelsPerStagePixel)
+      .Container(stage.Root(), world, root.colourTransform, false);
 }
 
 }  // namespace vela

@@ -201,7 +201,29 @@ void InstallClipMethods(Vm& vm) {
   });
   method("getBytesLoaded", [](Vm&, Value, std::vector<Value>&) { return Value(1000); });
   method("getBytesTotal", [](Vm&, Value, std::vector<Value>&) { return Value(1000); });
-  for (const char* name : {"startDrag", "stopDrag", "setMask", "loadMovie", "loadVariables", "unloadMovie", "getURL"}) {
+  // setMask(clip): this clip shows only through the fills of `clip`, which is no longer drawn;
+  // setMask(null) undoes it. False when the mask names no clip.
+  method("setMask", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = ClipOfValue(self);
+    if (clip == nullptr || args.empty()) return Value();
+    DisplayObject* mask = nullptr;
+    if (!args[0].IsNullish()) {
+      mask = ClipOfValue(args[0]);
+      if (mask == nullptr && args[0].IsString())
+        mask = vm.ResolveTarget(clip->parent ? clip->parent : clip, args[0].string);
+      if (mask == nullptr) return Value(false);
+    }
+    if (const auto old = clip->scriptMask.lock()) old->masking.reset();
+    clip->scriptMask.reset();
+    if (mask != nullptr) {
+      // A clip masks one clip at a time.
+      if (const auto before = mask->masking.lock()) before->scriptMask.reset();
+      clip->scriptMask = mask->weak_from_this();
+      mask->masking = clip->weak_from_this();
+    }
+    return Value(true);
+  });
+  for (const char* name : {"startDrag", "stopDrag", "loadMovie", "loadVariables", "unloadMovie", "getURL"}) {
     method(name, [name = std::string(name)](Vm& vm, Value, std::vector<Value>&) {
       if (name.rfind("load", 0) == 0 || name == "getURL") {
         vm.Note("The movie asked to open a web address or load a file; nothing was opened.");
