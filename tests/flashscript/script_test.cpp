@@ -545,6 +545,28 @@ TEST(PlayerObjects, ColorSetsAndReadsTheClipsColourTransform) {
   EXPECT_DOUBLE_EQ(cx.add[3], -10);
 }
 
+TEST(PlayerObjects, TextFieldsTakeColoursBorderAndBackground) {
+  ActionWriter w;
+  // _root.createTextField("t", 1, 0, 0, 100, 20); t.text = "hi"; t.textColor = 0xFF0000;
+  // t.border = true; t.backgroundColor = 0x00FF00
+  CallOn(w, "_root", "createTextField", {std::string("t"), 1.0, 0.0, 0.0, 100.0, 20.0}).Op(0x17);
+  w.Push({std::string("t")}).Op(0x1C).Push({std::string("text"), std::string("hi")}).Op(0x4F);
+  TraceMember(w, "t", "textColor");
+  w.Push({std::string("t")}).Op(0x1C).Push({std::string("textColor"), double(0xFF0000)}).Op(0x4F);
+  w.Push({std::string("t")}).Op(0x1C).Push({std::string("border"), true}).Op(0x4F);
+  w.Push({std::string("t")}).Op(0x1C).Push({std::string("backgroundColor"), double(0x00FF00)}).Op(0x4F);
+  for (const char* member : {"textColor", "border", "background", "backgroundColor"}) TraceMember(w, "t", member);
+  w.Op(0x07);
+  Played played(FramesMovie({w}));
+  EXPECT_EQ(played.traces, Strings({"0", "16711680", "true", "false", "65280"}));
+  const DisplayObject* field = played.Child("t");
+  ASSERT_NE(field, nullptr);
+  const std::vector<TextSpan> spans = field->textField->Spans();
+  ASSERT_FALSE(spans.empty());
+  EXPECT_EQ(spans.front().format.colour, (SwfRgba{255, 0, 0, 255}));
+  EXPECT_TRUE(field->textField->Border());
+}
+
 TEST(PlayerObjects, StageKeyAndSystemReportAFixedWorld) {
   ActionWriter w;
   TraceMember(w, "Stage", "width");

@@ -38,6 +38,9 @@ std::vector<TextSpan> TextField::Spans() const { return Spans(definition_->passw
 std::vector<TextSpan> TextField::Spans(bool masked) const {
   const TextFormat format = FieldFormat(*definition_);
   std::vector<TextSpan> spans = html_ ? HtmlSpans(source_, format) : PlainSpans(source_, format);
+  if (textColour_) {
+    for (TextSpan& span : spans) span.format.colour = *textColour_;
+  }
   if (masked) {
     for (TextSpan& span : spans) {
       for (char32_t& c : span.text) {

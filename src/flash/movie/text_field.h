@@ -4,6 +4,7 @@
 // VariableName(); the renderer draws what it holds.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,14 @@ class TextField {
   void SetBorderColour(SwfRgba colour) { borderColour_ = colour; }
   void SetBackgroundColour(SwfRgba colour) { backgroundColour_ = colour; }
 
+  // textColor: the colour all of the field's text is shown in; until set, the definition's and
+  // the markup's colours.
+  SwfRgba TextColour() const { return textColour_.value_or(definition_->colour); }
+  void SetTextColour(SwfRgba colour) {
+    textColour_ = colour;
+    ++revision_;
+  }
+
   // The text as formatted spans, masked for password fields.
   std::vector<TextSpan> Spans() const;
   std::vector<TextSpan> Spans(bool masked) const;
@@ -61,6 +70,7 @@ class TextField {
   bool background_ = false;
   SwfRgba borderColour_{0, 0, 0, 255};
   SwfRgba backgroundColour_{255, 255, 255, 255};
+  std::optional<SwfRgba> textColour_;
   std::uint64_t revision_ = 0;
 };
 

@@ -1,11 +1,19 @@
-// TextField: the text fields of the stage as scripts see them (text, htmlText, variable), and
-// fields bound to a variable, which show its value after every tick's scripts.
+// TextField: the text fields of the stage as scripts see them (text, htmlText, variable, colours,
+// border, background, scroll), and fields bound to a variable, which show its value after every
+// tick's scripts.
+
+#include <algorithm>
+#include <cmath>
 
 #include "flash/script/vm.h"
 
 namespace vela::script {
 
 namespace {
+
+std::uint32_t RgbNumber(SwfRgba colour) {
+  return (static_cast<std::uint32_t>(colour.r) << 16) | (static_cast<std::uint32_t>(colour.g) << 8) | colour.b;
+}
 
 // The text a field holds as its variable sees it: HTML fields give their markup.
 std::string FieldText(const TextField& field) { return field.Definition().html ? field.HtmlText() : field.Text(); }
@@ -100,6 +108,18 @@ bool Vm::FieldMember(DisplayObject& field, const std::string& key, Value& value)
     value = Value(text.HtmlText());
   } else if (key == Key("variable")) {
     value = text.VariableName().empty() ? Value(static_cast<Object*>(nullptr)) : Value(text.VariableName());
+  } else if (key == Key("textColor")) {
+    value = Value(static_cast<double>(RgbNumber(text.TextColour())));
+  } else if (key == Key("borderColor")) {
+    value = Value(static_cast<double>(RgbNumber(text.BorderColour())));
+  } else if (key == Key("backgroundColor")) {
+    value = Value(static_cast<double>(RgbNumber(text.BackgroundColour())));
+  } else if (key == Key("border")) {
+    value = Value(text.Border());
+  } else if (key == Key("background")) {
+    value = Value(text.Background());
+  } else if (key == Key("scroll")) {
+    value = Value(text.Scroll());
   } else {
     return false;
   }
@@ -111,6 +131,32 @@ bool Vm::SetFieldMember(DisplayObject& field, const std::string& key, const Valu
   if (key == Key("variable")) {
     text.SetVariableName(value.IsNullish() ? std::string() : ToString(value));
     FieldPlaced(field);
+    return true;
+  }
+  if (key == Key("textColor") || key == Key("borderColor") || key == Key("backgroundColor")) {
+    const auto rgb = static_cast<std::uint32_t>(ToInt32(ToNumber(value)));
+    const SwfRgba colour{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                         static_cast<std::uint8_t>(rgb), 255};
+    if (key == Key("textColor")) {
+      text.SetTextColour(colour);
+    } else if (key == Key("borderColor")) {
+      text.SetBorderColour(colour);
+    } else {
+      text.SetBackgroundColour(colour);
+    }
+    return true;
+  }
+  if (key == Key("border") || key == Key("background")) {
+    if (key == Key("border")) {
+      text.SetBorder(ToBoolean(value));
+    } else {
+      text.SetBackground(ToBoolean(value));
+    }
+    return true;
+  }
+  if (key == Key("scroll")) {
+    const double line = ToNumber(value);
+    if (std::isfinite(line)) text.SetScroll(static_cast<int>(std::clamp(line, 1.0, 1e6)));
     return true;
   }
   if (key != Key("text") && key != Key("htmlText")) return false;
