@@ -594,6 +594,24 @@ TEST(PlayerObjects, StageKeyAndSystemReportAFixedWorld) {
             Strings({"200", "150", "200", "noScale", "", "false", "0", "37", "Linux", "Linux", "LNX 8,0,24,0"}));
 }
 
+TEST(Clips, UnnamedSpritesAreNumberedAndFoundByDepth) {
+  // A shape at depth 1 and an unnamed sprite at depth 2: only the sprite takes a number.
+  MovieWriter movie(4000, 3000, 10, 8);
+  movie.Tag(32, test::RectangleShape(1, 0, 0, 200, 200, test::kRed));
+  movie.Tag(kDefineSprite, MovieWriter::SpriteBody(2, 1, {{1, Bytes()}}));
+  movie.Tag(kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1)));
+  movie.Tag(kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(2).Character(2)));
+  ActionWriter w;
+  TraceMember(w, "_root", "_name");
+  CallOn(w, "_root", "getInstanceAtDepth", {2.0 - 16384}).Op(0x26);
+  CallOn(w, "_root", "getInstanceAtDepth", {7.0}).Op(0x26);
+  CallOn(w, "_root", "getSWFVersion").Op(0x26).Op(0x07);
+  movie.Tag(kDoAction, w.Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  EXPECT_EQ(played.traces, Strings({"", "_level0.instance1", "undefined", "8"}));
+}
+
 TEST(Clips, HitTestByBoundsAndByShape) {
   // Sprite 3: two 10-pixel squares 40 pixels apart, placed as "s" at x = 100 px, as "u" where
   // it overlaps s, and as "v" clear of it.

@@ -71,7 +71,7 @@ void SwfStage::Reset() {
   root_->children = std::make_unique<DisplayContainer>();
   root_->children->timeline = &movie_.Root();
   root_->children->frame = -1;
-  root_->name = "_level0";
+  root_->name = "";  // the root has no name of its own: scripts reach it as _level0
   execution_.clear();
   execution_.push_back(root_);
   liveObjects_ = 1;
@@ -300,7 +300,11 @@ std::shared_ptr<DisplayObject> SwfStage::Instantiate(DisplayObject& parent, std:
   object->characterId = id;
   object->character = character;
   object->depth = depth;
-  object->name = "instance" + std::to_string(++instances_);
+  // Only what scripts can name gets a name of its own: sprites, buttons and text fields.
+  if (std::holds_alternative<SpriteCharacter>(*character) || std::holds_alternative<ButtonCharacter>(*character) ||
+      std::holds_alternative<EditTextCharacter>(*character)) {
+    object->name = "instance" + std::to_string(++instances_);
+  }
   object->parent = &parent;  // until it is attached, for the nesting of what it holds
   ++liveObjects_;
   const int nesting = Nesting(parent) + 1;

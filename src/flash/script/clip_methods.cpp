@@ -180,6 +180,18 @@ void InstallClipMethods(Vm& vm) {
     DisplayObject* clip = ClipOfValue(self);
     return clip ? Value(clip->depth - kScriptDepthOffset) : Value();
   });
+  method("getInstanceAtDepth", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = ClipOfValue(self);
+    const double depth = args.empty() ? std::nan("") : vm.ToNumber(args[0]);
+    if (clip == nullptr || !clip->children || !ValidDepth(depth)) return Value();
+    const auto found = clip->children->objects.find(static_cast<int>(depth) + kScriptDepthOffset);
+    if (found == clip->children->objects.end()) return Value();
+    DisplayObject& object = *found->second;
+    // Shapes and other objects without a script object of their own give their parent.
+    if (!object.IsSprite() && !object.textField) return Value(static_cast<Object*>(vm.ClipOf(*clip)));
+    return Value(static_cast<Object*>(vm.ClipOf(object)));
+  });
+  method("getSWFVersion", [](Vm& vm, Value, std::vector<Value>&) { return Value(vm.Version()); });
   method("getNextHighestDepth", [](Vm&, Value self, std::vector<Value>&) {
     DisplayObject* clip = ClipOfValue(self);
     if (clip == nullptr || !clip->children) return Value();
