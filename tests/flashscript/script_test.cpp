@@ -612,6 +612,23 @@ TEST(Clips, UnnamedSpritesAreNumberedAndFoundByDepth) {
   EXPECT_EQ(played.traces, Strings({"", "_level0.instance1", "undefined", "8"}));
 }
 
+TEST(Clips, AttachMovieFindsLinkageNamesInAnyCaseAtValidDepths) {
+  // Sprite 2 exported as "Clip"; attachMovie("cLiP", ...) finds it, past the last depth it fails.
+  MovieWriter movie(4000, 3000, 10, 8);
+  movie.Tag(kDefineSprite, MovieWriter::SpriteBody(2, 1, {{1, Bytes()}}));
+  Bytes exports = {1, 0, 2, 0};
+  for (const char c : std::string("Clip")) exports.push_back(static_cast<std::uint8_t>(c));
+  exports.push_back(0);
+  movie.Tag(56, exports);
+  ActionWriter w;
+  CallOn(w, "_root", "attachMovie", {std::string("cLiP"), std::string("a"), 2130690044.0}).Op(0x26);
+  CallOn(w, "_root", "attachMovie", {std::string("Clip"), std::string("b"), 2130690045.0}).Op(0x26).Op(0x07);
+  movie.Tag(kDoAction, w.Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  EXPECT_EQ(played.traces, Strings({"_level0.a", "undefined"}));
+}
+
 TEST(Clips, HitTestByBoundsAndByShape) {
   // Sprite 3: two 10-pixel squares 40 pixels apart, placed as "s" at x = 100 px, as "u" where
   // it overlaps s, and as "v" clear of it.

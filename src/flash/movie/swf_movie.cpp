@@ -362,7 +362,17 @@ const Character* SwfMovie::Find(std::uint16_t id) const {
 
 std::uint16_t SwfMovie::Exported(const std::string& name) const {
   const auto found = exports_.find(name);
-  return found == exports_.end() ? 0 : found->second;
+  if (found != exports_.end()) return found->second;
+  // Players find linkage names whatever their case.
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  const std::string wanted = lower(name);
+  for (const auto& [exported, id] : exports_) {
+    if (lower(exported) == wanted) return id;
+  }
+  return 0;
 }
 
 GeometryHandle SwfMovie::MorphGeometry(std::uint16_t id, std::uint16_t ratio) const {

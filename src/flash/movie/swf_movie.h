@@ -132,7 +132,8 @@ class SwfMovie {
 
   const Timeline& Root() const { return root_; }
   const Character* Find(std::uint16_t id) const;
-  // The character a linkage name exports; 0 when none does.
+  // The character a linkage name exports, its case ignored when no name matches exactly; 0 when
+  // none does.
   std::uint16_t Exported(const std::string& name) const;
   // Movies for ActionScript 3 carry scripts our player does not run.
   bool ActionScript3() const { return actionScript3_; }

@@ -72,7 +72,7 @@ void Goto(Vm& vm, const Value& self, const Value& frame, bool play) {
   vm.Stage().GotoClipFrame(*clip, number);
 }
 
-bool ValidDepth(double depth) { return std::isfinite(depth) && depth >= -16384 && depth <= 2130690045; }
+bool ValidDepth(double depth) { return std::isfinite(depth) && depth >= -16384 && depth <= 2130690044; }
 
 }  // namespace
 
