@@ -88,6 +88,18 @@ Bytes EnterFrameSprites(int sprites) {
   return movie.Build();
 }
 
+namespace {
+
+// object.method(args); with its result dropped.
+void CallDropped(ActionWriter& w, const std::string& object, const std::string& method,
+                 const std::vector<PushItem>& args) {
+  std::vector<PushItem> reversed(args.rbegin(), args.rend());
+  reversed.emplace_back(static_cast<double>(args.size()));
+  w.Push(reversed).Push({object}).Op(0x1C).Push({method}).Op(0x52).Op(0x17);
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, Bytes>> ScriptedMovies() {
   std::vector<std::pair<std::string, Bytes>> movies;
   movies.emplace_back("enterframe", EnterFrameSprites(6));
@@ -127,6 +139,45 @@ std::vector<std::pair<std::string, Bytes>> ScriptedMovies() {
                               .Code());
   timeline.ShowFrame();
   movies.emplace_back("timeline-script", timeline.Build());
+
+  // Frame 1 draws a curved fill, a line and a gradient in a clip made for them and masks a
+  // second drawn clip with it; frame 2 clears the drawing.
+  ActionWriter draw;
+  CallDropped(draw, "_root", "createEmptyMovieClip", {std::string("d"), 1.0});
+  CallDropped(draw, "_root", "createEmptyMovieClip", {std::string("e"), 2.0});
+  CallDropped(draw, "d", "lineStyle", {3.0, 255.0, 80.0});
+  CallDropped(draw, "d", "beginFill", {16711680.0, 60.0});
+  CallDropped(draw, "d", "moveTo", {10.0, 10.0});
+  CallDropped(draw, "d", "curveTo", {60.0, -20.0, 110.0, 10.0});
+  CallDropped(draw, "d", "lineTo", {110.0, 80.0});
+  CallDropped(draw, "d", "endFill", {});
+  draw.Push({std::string("colours"), 65280.0, 255.0, 2.0}).Op(0x42).Op(0x1D);
+  draw.Push({std::string("alphas"), 100.0, 50.0, 2.0}).Op(0x42).Op(0x1D);
+  draw.Push({std::string("ratios"), 255.0, 0.0, 2.0}).Op(0x42).Op(0x1D);
+  draw.Push({std::string("box"), std::string("matrixType"), std::string("box"), std::string("x"), 0.0, std::string("y"),
+             0.0, std::string("w"), 100.0, std::string("h"), 60.0, std::string("r"), 0.5, 6.0})
+      .Op(0x43)
+      .Op(0x1D);
+  for (const char* name : {"box", "ratios", "alphas", "colours"}) draw.Push({std::string(name)}).Op(0x1C);
+  draw.Push({std::string("radial"), 5.0, std::string("e")})
+      .Op(0x1C)
+      .Push({std::string("beginGradientFill")})
+      .Op(0x52)
+      .Op(0x17);
+  CallDropped(draw, "e", "moveTo", {0.0, 0.0});
+  CallDropped(draw, "e", "lineTo", {120.0, 0.0});
+  CallDropped(draw, "e", "lineTo", {120.0, 90.0});
+  CallDropped(draw, "e", "endFill", {});
+  CallDropped(draw, "e", "setMask", {std::string("d")});
+  ActionWriter clear;
+  CallDropped(clear, "d", "clear", {});
+  clear.Op(0x07);
+  MovieWriter drawing(4000, 3000, 12, 8);
+  drawing.Tag(kDoAction, draw.Code());
+  drawing.ShowFrame();
+  drawing.Tag(kDoAction, clear.Code());
+  drawing.ShowFrame();
+  movies.emplace_back("drawing", drawing.Build());
   return movies;
 }
 
