@@ -499,6 +499,7 @@ TEST(Render, FiltersBlurShadowAndRecolour) {
   fixed(shadow, 14.142135623730951);
   shadow.WriteU16(256);      // strength 1
   shadow.WriteU8(0x20 | 1);  // the square over its shadow, one pass
+  const Bytes shadowAgain = shadow.Data();
   // A colour matrix that makes red blue.
   ByteWriter matrix;
   matrix.WriteU8(1);
@@ -519,12 +520,19 @@ TEST(Render, FiltersBlurShadowAndRecolour) {
   movie.Place(PlaceSpec(1).Character(1).At(SwfMatrix::Translation(200, 200)).Filters(shadow.Take()));
   movie.Place(PlaceSpec(2).Character(1).At(SwfMatrix::Translation(1600, 200)).Filters(matrix.Take()));
   movie.Place(PlaceSpec(3).Character(1).At(SwfMatrix::Translation(3000, 200)).Filters(blur.Take()));
+  // The shadowed square again, tinted by a colour transform that adds full red: the tint colours
+  // the shadow the filter made as well as the square.
+  ColorTransform reddened;
+  reddened.add[0] = 255;
+  movie.Place(PlaceSpec(4).Character(1).At(SwfMatrix::Translation(200, 1200)).Colour(reddened).Filters(shadowAgain));
   movie.ShowFrame();
 
   const QImage image = Render(movie.Build());
   EXPECT_TRUE(HasColour(image, 20, 20, kRed));
   EXPECT_TRUE(HasColour(image, 45, 45, kBlack)) << "the shadow beside the square";
   EXPECT_TRUE(HasColour(image, 45, 15, kWhite)) << "and not above it";
+  EXPECT_TRUE(HasColour(image, 45, 85, kRed)) << "a tinted object's shadow takes the tint";
+  EXPECT_TRUE(HasColour(image, 20, 70, kRed));
   EXPECT_TRUE(HasColour(image, 95, 25, kBlue)) << "red made blue";
   EXPECT_TRUE(HasColour(image, 165, 25, kRed, 40)) << "the middle of a blurred square";
   const QRgb edge = image.pixel(151, 25);

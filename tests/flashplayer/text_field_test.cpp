@@ -288,7 +288,8 @@ TEST(TextFieldRender, AutoSizeGrowsTheBox) {
   EXPECT_EQ(CountExactly(RenderField(field, BlockFont(1)), kRed, QRect(0, 0, 240, 120)), 800);
 }
 
-TEST(TextFieldRender, TextSetByScriptShowsInTheNextPicture) {
+// A field in the block font bound to "score", first showing "A".
+EditTextSpec ScoreField() {
   EditTextSpec spec;
   spec.right = 4000;
   spec.bottom = 1000;
@@ -298,6 +299,11 @@ TEST(TextFieldRender, TextSetByScriptShowsInTheNextPicture) {
   spec.colour = kBlack;
   spec.variable = "score";
   spec.text = "A";
+  return spec;
+}
+
+TEST(TextFieldRender, TextSetByScriptShowsInTheNextPicture) {
+  const EditTextSpec spec = ScoreField();
   MovieWriter writer(4800, 2400, 12);
   writer.Background(kWhite);
   writer.Tag(48, BlockFont(1));
@@ -362,15 +368,7 @@ TEST(TextFieldRender, ScriptsReachFieldsByNameAndThroughTheirVariable) {
        4},
   };
   for (const Case& c : cases) {
-    EditTextSpec spec;
-    spec.right = 4000;
-    spec.bottom = 1000;
-    spec.fontId = 1;
-    spec.fontHeight = 400;
-    spec.useOutlines = true;
-    spec.colour = kBlack;
-    spec.variable = "score";
-    spec.text = "A";
+    const EditTextSpec spec = ScoreField();
     MovieWriter writer(4800, 2400, 12, 8);
     writer.Background(kWhite);
     writer.Tag(48, BlockFont(1));

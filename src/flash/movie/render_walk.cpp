@@ -63,8 +63,12 @@ class Walker {
     std::optional<SwfBounds> area = Bounds(object, world);
     if (area) area->Grow(FilterReach(object.filters, pixelsPerStagePixel_));
     sink_.BeginGroup(area);
-    DrawContent(object, world, colour, blended || inLayer);
-    sink_.EndGroup(blended ? mode : std::uint8_t{kBlendNormal}, object.filters, pixelsPerStagePixel_);
+    // Filters work on the object as it is drawn without its own and its parents' colour
+    // transforms, which then colour what the filters made too: a red tint reddens a black glow.
+    const bool filtered = !object.filters.empty();
+    DrawContent(object, world, filtered ? ColorTransform() : colour, blended || inLayer);
+    sink_.EndGroup(blended ? mode : std::uint8_t{kBlendNormal}, object.filters, pixelsPerStagePixel_,
+                   filtered ? colour : ColorTransform());
   }
 
   void DrawContent(const DisplayObject& object, const SwfMatrix& world, const ColorTransform& colour, bool inLayer) {

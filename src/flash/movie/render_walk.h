@@ -44,12 +44,13 @@ class RenderSink {
   // What is drawn until the matching EndMasked shows only where the mask's fills are.
   virtual void BeginMasked(const std::vector<MaskPiece>& mask) = 0;
   virtual void EndMasked() = 0;
-  // What is drawn until the matching EndGroup is composed on its own, filtered, then blended into
-  // what lies below it with the blend mode (BlendMode). `area` bounds the group in picture
-  // pixels; without one it may cover the whole picture. Filter sizes are in pixels of the stage,
-  // which are `pixelsPerStagePixel` pixels of the picture.
+  // What is drawn until the matching EndGroup is composed on its own, filtered, coloured by
+  // `colour`, then blended into what lies below it with the blend mode (BlendMode). `area` bounds
+  // the group in picture pixels; without one it may cover the whole picture. Filter sizes are in
+  // pixels of the stage, which are `pixelsPerStagePixel` pixels of the picture.
   virtual void BeginGroup(const std::optional<SwfBounds>& area) = 0;
-  virtual void EndGroup(std::uint8_t blendMode, const std::vector<Filter>& filters, double pixelsPerStagePixel) = 0;
+  virtual void EndGroup(std::uint8_t blendMode, const std::vector<Filter>& filters, double pixelsPerStagePixel,
+                        const ColorTransform& colour) = 0;
 };
 
 enum class ScaleMode { ShowAll = 0, NoScale = 3 };

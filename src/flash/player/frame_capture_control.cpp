@@ -70,8 +70,9 @@ Status Tfrm09_SwfCtl::CaptureFrame(const std::string& folder, int movieFrame, in
 Status Tfrm09_SwfCtl::QueueFrame(const std::string& folder, int movieFrame, int fileIndex) {
   if (Status rendered = Render(movieFrame); !rendered) return rendered;
   if (!writers_) writers_ = std::make_unique<JpegWriterPool>();
-  // A copy of its own: the next frame is drawn into ctlImg while this one is compressed.
-  const Status queued = writers_->Write(ctlImg.copy(), FrameFileName(folder, fileIndex), kJpegQuality);
+  // The writers take the picture as it is, and the next frame is drawn on one they are done with.
+  const Status queued = writers_->Write(ctlImg, FrameFileName(folder, fileIndex), kJpegQuality);
+  ctlImg = writers_->Canvas(ctlImg.size(), ctlImg.format());
   QCoreApplication::processEvents();
   return queued;
 }

@@ -7,6 +7,13 @@
 
 namespace vela {
 
+namespace {
+
+// Enough for the caller to find one whenever a thread has finished a picture.
+constexpr std::size_t kMaxSpares = 2;
+
+}  // namespace
+
 JpegWriterPool::JpegWriterPool() {
   // Every core compresses, the renderer's included: it mostly waits once the queue is full.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -53,6 +60,18 @@ Status JpegWriterPool::Finish() {
   return TakeFailure();
 }
 
+QImage JpegWriterPool::Canvas(QSize size, QImage::Format format) {
+  {
+    std::lock_guard lock(mutex_);
+    while (!spares_.empty()) {
+      QImage spare = std::move(spares_.back());
+      spares_.pop_back();
+      if (spare.size() == size && spare.format() == format) return spare;
+    }
+  }
+  return QImage(size, format);
+}
+
 void JpegWriterPool::Work() {
   std::unique_lock lock(mutex_);
   while (true) {
@@ -64,8 +83,9 @@ void JpegWriterPool::Work() {
     changed_.notify_all();
     lock.unlock();
     Status written = WriteJpegFile(job.picture, job.path, job.quality);
-    job.picture = QImage();
     lock.lock();
+    if (spares_.size() < kMaxSpares) spares_.push_back(std::move(job.picture));
+    job.picture = QImage();
     --busy_;
     // After a failure the rest of the queue is let go: the capture stops at the failure.
     if (!written && !failure_) {

@@ -29,6 +29,9 @@ class JpegWriterPool {
   Status Write(const QImage& picture, std::string path, int quality);
   // Waits until every queued picture is written; the first failure since the last call.
   Status Finish();
+  // A picture to draw the next frame on: one the threads have written and let go when there is
+  // one, so that a frame costs neither a copy nor fresh memory; else a new one.
+  QImage Canvas(QSize size, QImage::Format format);
 
  private:
   struct Job {
@@ -42,7 +45,8 @@ class JpegWriterPool {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Job> queue_;
-  std::size_t busy_ = 0;  // jobs taken by a thread and not yet written
+  std::vector<QImage> spares_;  // written pictures kept for Canvas
+  std::size_t busy_ = 0;        // jobs taken by a thread and not yet written
   std::size_t maxQueued_ = 0;
   bool ending_ = false;
   std::optional<Status> failure_;

@@ -172,7 +172,8 @@ class PainterSink final : public RenderSink {
     PushLayer(Layer::Kind::Group, rect);
   }
 
-  void EndGroup(std::uint8_t blendMode, const std::vector<Filter>& filters, double pixelsPerStagePixel) override {
+  void EndGroup(std::uint8_t blendMode, const std::vector<Filter>& filters, double pixelsPerStagePixel,
+                const ColorTransform& colour) override {
     if (layers_.empty() || layers_.back().kind != Layer::Kind::Group) return;
     Layer layer = std::move(layers_.back());
     layers_.pop_back();
@@ -183,6 +184,7 @@ class PainterSink final : public RenderSink {
     QImage& image = *layer.image;
     ApplyFilters(reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
                  static_cast<int>(image.bytesPerLine() / 4), filters, pixelsPerStagePixel);
+    if (!colour.IsIdentity()) image = Transformed(image, colour);
     if (blendMode == kBlendInvert) {
       // Where the group covers, what lies below turns to its opposite: white differs from it so.
       for (int y = 0; y < image.height(); ++y) {
