@@ -436,14 +436,35 @@ struct LimitCase {
   const char* note;
 };
 
+// A Try record without catch or finally whose block is the next `blockSize` bytes.
+ActionWriter& TryBlock(ActionWriter& w, std::size_t blockSize) {
+  const auto size = static_cast<std::uint8_t>(blockSize & 0xFF);
+  const auto high = static_cast<std::uint8_t>(blockSize >> 8);
+  return w.Record(0x8F, {0x00, size, high, 0, 0, 0, 0, 0});
+}
+
 TEST(Limits, AStoppedScriptNeverStopsTheMovie) {
   ActionWriter recursion;
   recursion.DefineFunction("r", {}, ActionWriter().Push({0.0, std::string("r")}).Op(0x3D).Op(0x3E))
       .Push({0.0, std::string("r")})
       .Op(0x3D);
+  // Each try block nests the interpreter once more, with no call in between; a block holding
+  // just the next try record is enough.
+  constexpr std::size_t kTryRecord = 11;
+  ActionWriter nestedTries;
+  for (int level = 0; level < 100000; ++level) TryBlock(nestedTries, kTryRecord);
+  // function r() { try { r(); } }
+  const ActionWriter call = ActionWriter().Push({0.0, std::string("r")}).Op(0x3D).Op(0x17);
+  ActionWriter tryingBody;
+  TryBlock(tryingBody, call.Code().size() - 1);
+  tryingBody.Push({0.0, std::string("r")}).Op(0x3D).Op(0x17);
+  ActionWriter tryingRecursion;
+  tryingRecursion.DefineFunction("r", {}, tryingBody).Push({0.0, std::string("r")}).Op(0x3D).Op(0x17);
   const std::vector<LimitCase> cases = {
       {"endless loop", ActionWriter().Label("l").Jump("l"), "actions in one frame"},
       {"endless recursion", recursion, "256 calls"},
+      {"try blocks nested without end", nestedTries, "nested too deeply"},
+      {"recursion inside try blocks", tryingRecursion, "256 calls"},
       // call(1) in frame 1's own script: frame scripts calling each other without end.
       {"frame script calling itself", ActionWriter().Push({1.0}).Record(0x9E, {}), "256 calls"},
       // s = "x"; while (true) s = s + s;

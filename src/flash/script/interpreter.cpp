@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "flash/script/frame.h"
+#include "flash/script/native_stack.h"
 
 namespace vela::script {
 
@@ -946,6 +947,7 @@ struct Interpreter {
     } else {
       catchName = in.String();
     }
+    if (NativeStackIsLow()) throw ScriptAbort{"a script nested too deeply"};
     const std::size_t tryStart = pc;
     const std::size_t tryEnd = std::min(f.code.size(), tryStart + trySize);
     const std::size_t catchEnd = std::min(f.code.size(), tryEnd + catchSize);
@@ -995,6 +997,7 @@ Value Vm::Run(Frame& frame) {
   if (frames_.size() > static_cast<std::size_t>(limits_.callDepth)) {
     throw ScriptAbort{"a script went deeper than 256 calls"};
   }
+  if (NativeStackIsLow()) throw ScriptAbort{"a script nested too deeply"};
   frames_.push_back(&frame);
   struct Leave {
     std::vector<Frame*>& frames;

@@ -7,6 +7,7 @@ set(VELA_FLASH_SCRIPT_SOURCES
   globals.cpp
   interpreter.cpp
   movie_scripts.cpp
+  native_stack.cpp
   object.cpp
   player_objects.cpp
   sound_object.cpp
