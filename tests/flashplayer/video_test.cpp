@@ -67,6 +67,39 @@ std::vector<Bytes> FlvVideoPackets(const std::string& flv) {
   return packets;
 }
 
+// A 64x48 movie of one video stream in `codec` whose frame i shows packet i. For H.264 the first
+// packet is the configuration, which comes with the first picture.
+bool SaveVideoMovie(const std::string& path, const std::vector<Bytes>& packets, std::uint8_t codec) {
+  const std::size_t firstPicture = codec == 7 ? 1 : 0;
+  test::MovieWriter movie(64 * 20, 48 * 20, 10);
+  ByteWriter stream;
+  stream.WriteU16(1);  // character id
+  stream.WriteU16(static_cast<std::uint16_t>(packets.size()));
+  stream.WriteU16(64);
+  stream.WriteU16(48);
+  stream.WriteU8(0);  // no deblocking or smoothing
+  stream.WriteU8(codec);
+  movie.Tag(60, stream.Data());
+  for (std::size_t i = 0; i < packets.size(); ++i) {
+    ByteWriter frame;
+    frame.WriteU16(1);
+    frame.WriteU16(static_cast<std::uint16_t>(i));
+    frame.Write(packets[i]);
+    movie.Tag(61, frame.Data());
+    if (i < firstPicture) continue;
+    // The picture number is the placement's ratio.
+    test::PlaceSpec place(1);
+    if (i == firstPicture) {
+      place.Character(1);
+    } else {
+      place.Move();
+    }
+    movie.Place(place.Ratio(static_cast<std::uint16_t>(i)));
+    movie.ShowFrame();
+  }
+  return movie.Save(path);
+}
+
 TEST(EmbeddedVideo, H264FramesShowTheirColours) {
   test::TempDir folder;
   const std::string flv = folder.File("video.flv");
@@ -77,35 +110,8 @@ TEST(EmbeddedVideo, H264FramesShowTheirColours) {
                       flv + "\""));
   const std::vector<Bytes> packets = FlvVideoPackets(test::ReadFile(flv));
   ASSERT_GE(packets.size(), 9u) << "the configuration and eight pictures";
-
-  test::MovieWriter movie(64 * 20, 48 * 20, 10);
-  ByteWriter stream;
-  stream.WriteU16(1);  // character id
-  stream.WriteU16(static_cast<std::uint16_t>(packets.size()));
-  stream.WriteU16(64);
-  stream.WriteU16(48);
-  stream.WriteU8(0);  // no deblocking or smoothing
-  stream.WriteU8(7);  // H.264
-  movie.Tag(60, stream.Data());
-  for (std::size_t i = 0; i < packets.size(); ++i) {
-    ByteWriter frame;
-    frame.WriteU16(1);
-    frame.WriteU16(static_cast<std::uint16_t>(i));
-    frame.Write(packets[i]);
-    movie.Tag(61, frame.Data());
-    // The configuration comes with the first picture; the picture number is the placement's ratio.
-    if (i == 0) continue;
-    test::PlaceSpec place(1);
-    if (i == 1) {
-      place.Character(1);
-    } else {
-      place.Move();
-    }
-    movie.Place(place.Ratio(static_cast<std::uint16_t>(i)));
-    movie.ShowFrame();
-  }
   const std::string path = folder.File("h264.swf");
-  ASSERT_TRUE(movie.Save(path));
+  ASSERT_TRUE(SaveVideoMovie(path, packets, 7));
 
   TSwfPlayer player;
   ASSERT_TRUE(player.LoadMovie(path).ok());
@@ -117,6 +123,31 @@ TEST(EmbeddedVideo, H264FramesShowTheirColours) {
   EXPECT_TRUE(Near(at(0), 255, 0, 0));
   EXPECT_TRUE(Near(at(6), 0, 0, 255));
   EXPECT_TRUE(Near(at(2), 255, 0, 0)) << "back to an earlier picture";
+}
+
+// Frames that do not decode keep the last good picture; the log is told once, and the decoder's
+// own complaints do not reach the terminal.
+TEST(EmbeddedVideo, DamagedFramesKeepTheLastGoodPictureAndAreNoted) {
+  test::TempDir folder;
+  const std::string flv = folder.File("video.flv");
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i color=red:s=64x48:r=10:d=0.8 -c:v flv1 -g 100 -f flv \"" + flv + "\""));
+  std::vector<Bytes> packets = FlvVideoPackets(test::ReadFile(flv));
+  ASSERT_GE(packets.size(), 8u);
+  for (std::size_t i = 2; i < packets.size(); ++i) std::fill(packets[i].begin(), packets[i].end(), 0xAB);
+  const std::string path = folder.File("damaged.swf");
+  ASSERT_TRUE(SaveVideoMovie(path, packets, 2));
+
+  TSwfPlayer player;
+  ASSERT_TRUE(player.LoadMovie(path).ok());
+  testing::internal::CaptureStderr();
+  player.GotoFrame(6);
+  const QImage picture = player.Render(QSize(64, 48));
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(Near(picture.pixel(32, 24), 255, 0, 0));
+  EXPECT_EQ(printed, "");
+  const std::vector<std::string> leftOut = player.LeftOutContent();
+  ASSERT_EQ(leftOut.size(), 1u);
+  EXPECT_NE(leftOut[0].find("Sorenson H.263 video that do not decode"), std::string::npos) << leftOut[0];
 }
 
 // A video with alpha carries colours already multiplied by their alpha: a grey of 128 under an

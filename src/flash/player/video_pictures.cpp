@@ -92,8 +92,9 @@ struct VideoPictures::Stream {
   FramePtr frame{av_frame_alloc()};
   PacketPtr packet{av_packet_alloc()};
   ScalerPtr scaler;
-  int decoded = -1;  // the last frame number fed to the decoder
-  QImage picture;    // the last good picture
+  int decoded = -1;      // the last frame number fed to the decoder
+  QImage picture;        // the last good picture
+  bool damaged = false;  // a frame did not decode
 
   bool Open(const VideoCharacter& video, const std::uint8_t* config = nullptr, std::size_t configSize = 0) {
     context.reset(avcodec_alloc_context3(codec));
@@ -101,6 +102,8 @@ struct VideoPictures::Stream {
     context->width = video.width;
     context->height = video.height;
     context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    // A damaged frame is noted once for the log; the decoder's own messages stay off the terminal.
+    context->log_level_offset = AV_LOG_DEBUG;
     // Deblocking 1 turns the player's deblocking off.
     if (video.deblocking == 1) context->skip_loop_filter = AVDISCARD_ALL;
     if (config != nullptr && configSize > 0) {
@@ -134,8 +137,13 @@ struct VideoPictures::Stream {
     av_packet_unref(packet.get());
     packet->data = padded.data();
     packet->size = static_cast<int>(size);
-    if (avcodec_send_packet(context.get(), packet.get()) < 0) return;
-    while (avcodec_receive_frame(context.get(), frame.get()) == 0) Convert();
+    if (avcodec_send_packet(context.get(), packet.get()) < 0) {
+      damaged = true;
+      return;
+    }
+    int received = 0;
+    while ((received = avcodec_receive_frame(context.get(), frame.get())) == 0) Convert();
+    if (received != AVERROR(EAGAIN) && received != AVERROR_EOF) damaged = true;
   }
 
   void Convert() {
@@ -146,6 +154,10 @@ struct VideoPictures::Stream {
 
 VideoPictures::VideoPictures() = default;
 VideoPictures::~VideoPictures() = default;
+
+void VideoPictures::Note(const std::string& line) {
+  if (std::find(leftOut_.begin(), leftOut_.end(), line) == leftOut_.end()) leftOut_.push_back(line);
+}
 
 void VideoPictures::Clear() {
   streams_.clear();
@@ -158,8 +170,7 @@ QImage VideoPictures::Frame(std::uint16_t streamId, const VideoCharacter& video,
     stream = std::make_unique<Stream>();
     stream->codec = avcodec_find_decoder(CodecFor(video.codec));
     if (stream->codec == nullptr || !stream->Open(video)) {
-      const std::string line = "embedded video in " + CodecName(video.codec) + ", which this build cannot decode";
-      if (std::find(leftOut_.begin(), leftOut_.end(), line) == leftOut_.end()) leftOut_.push_back(line);
+      Note("embedded video in " + CodecName(video.codec) + ", which this build cannot decode");
       stream->context.reset();
     }
   }
@@ -177,6 +188,9 @@ QImage VideoPictures::Frame(std::uint16_t streamId, const VideoCharacter& video,
                                   : video.frames.upper_bound(static_cast<std::uint16_t>(stream->decoded));
   for (; next != video.frames.end() && next->first <= frame; ++next) stream->Feed(video, next->second);
   stream->decoded = frame;
+  if (stream->damaged) {
+    Note("frames of an embedded " + CodecName(video.codec) + " video that do not decode (the last good picture stays)");
+  }
   return stream->picture;
 }
 

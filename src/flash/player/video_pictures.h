@@ -32,10 +32,12 @@ class VideoPictures {
   // decoded.
   QImage Frame(std::uint16_t streamId, const VideoCharacter& video, std::uint16_t frame);
   void Clear();
-  // Streams left out because no decoder takes them, one line per codec.
+  // Streams left out because no decoder takes them, and streams with frames that do not decode,
+  // one line per codec.
   const std::vector<std::string>& LeftOut() const { return leftOut_; }
 
  private:
+  void Note(const std::string& line);
   struct Stream;
   std::map<std::uint16_t, std::unique_ptr<Stream>> streams_;
   std::vector<std::string> leftOut_;
