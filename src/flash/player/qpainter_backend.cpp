@@ -608,12 +608,14 @@ namespace {
 QImage ToImage(BitmapPicture picture) {
   if (picture.pixels) {
     // The image takes the decoded pixels over; they are 0xAARRGGBB words already.
-    auto* pixels = new std::vector<std::uint32_t>(std::move(picture.pixels->pixels));
+    using Pixels = std::vector<std::uint32_t>;
+    auto pixels = std::make_unique<Pixels>(std::move(picture.pixels->pixels));
     const int width = picture.pixels->width;
+    uchar* bits = reinterpret_cast<uchar*>(pixels->data());
+    // QImage hands the buffer back through a plain pointer when it is done with it.
     return QImage(
-        reinterpret_cast<uchar*>(pixels->data()), width, picture.pixels->height, static_cast<qsizetype>(width) * 4,
-        QImage::Format_ARGB32_Premultiplied, [](void* data) { delete static_cast<std::vector<std::uint32_t>*>(data); },
-        pixels);
+        bits, width, picture.pixels->height, static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied,
+        [](void* data) { std::unique_ptr<Pixels>(static_cast<Pixels*>(data)).reset(); }, pixels.release());
   }
   if (picture.foreignImage.empty()) return {};
   const QImage image = QImage::fromData(picture.foreignImage.data(), static_cast<int>(picture.foreignImage.size()));
