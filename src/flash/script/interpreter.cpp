@@ -103,7 +103,8 @@ struct Interpreter {
   DisplayObject* Target() { return f.target ? f.target.get() : nullptr; }
 
   // ---- variables
-  Value Lookup(const std::string& name) {
+  // `holder`, when given, is set to the scope object the name was found on.
+  Value Lookup(const std::string& name, Object** holder = nullptr) {
     const std::string key = vm.Key(name);
     // "this" ignores case where names do, except inside functions of version 5 movies.
     if (name == "this" || (key == "this" && (vm.Version() == 6 || f.callee == nullptr))) return f.self;
@@ -119,7 +120,10 @@ struct Interpreter {
     if (key == vm.Key("_root") || key == "_level0") return Value(vm.ClipOf(vm.Stage().RootClip()));
     for (std::size_t i = f.scope.size(); i-- > 0;) {
       Object* scope = f.scope[i];
-      if (vm.HasProperty(scope, name)) return vm.GetMember(scope, name);
+      if (vm.HasProperty(scope, name)) {
+        if (holder) *holder = scope;
+        return vm.GetMember(scope, name);
+      }
     }
     if (key == vm.Key("_parent")) {
       DisplayObject* target = Target();
@@ -559,8 +563,11 @@ struct Interpreter {
         case 0x3D: {  // CallFunction
           const std::string name = PopString();
           std::vector<Value> args = PopArgs();
-          const Value function = GetVariable(name);
-          Push(vm.Call(function, Value(Timeline()), std::move(args)));
+          // A function found on a scope object (a with-object, say) is called on that object.
+          Object* holder = nullptr;
+          const bool plainName = name.find_first_of(":/.") == std::string::npos;
+          const Value function = plainName ? Lookup(name, &holder) : GetVariable(name);
+          Push(vm.Call(function, Value(holder ? holder : Timeline()), std::move(args)));
           break;
         }
         case 0x3E:
@@ -829,6 +836,7 @@ struct Interpreter {
             pc = bodyEnd;
             break;
           }
+          if (NativeStackIsLow()) throw ScriptAbort{"a script nested too deeply"};
           f.scope.push_back(object.object);
           std::size_t at = pc;
           const Exit exit = Exec(at, pc, bodyEnd);
