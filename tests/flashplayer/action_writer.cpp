@@ -59,6 +59,16 @@ ActionWriter& ActionWriter::Push(const std::vector<PushItem>& items) {
   return Record(0x96, payload);
 }
 
+ActionWriter& ActionWriter::With(const ActionWriter& body) {
+  Bytes code = body.Code();
+  code.pop_back();  // the end byte
+  Bytes payload;
+  PutU16(payload, static_cast<std::uint16_t>(code.size()));
+  Record(0x94, payload);
+  bytes_.insert(bytes_.end(), code.begin(), code.end());
+  return *this;
+}
+
 ActionWriter& ActionWriter::GotoFrame(std::uint16_t frame) {
   Bytes payload;
   PutU16(payload, frame);

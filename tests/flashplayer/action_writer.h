@@ -36,6 +36,8 @@ class ActionWriter {
   ActionWriter& DefineFunction(const std::string& name, const std::vector<std::string>& parameters,
                                const ActionWriter& body);
   ActionWriter& StoreRegister(std::uint8_t index) { return Record(0x87, {index}); }
+  // with (the object on the stack) { body }; the body has no labels of its own.
+  ActionWriter& With(const ActionWriter& body);
 
   // The actions with the end byte, as a DoAction body.
   Bytes Code() const;

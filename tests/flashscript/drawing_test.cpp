@@ -128,36 +128,60 @@ TEST(Drawing, FillsAndLinesArePaintedUnderTheClipsPlaceAndClearGoesAway) {
   EXPECT_TRUE(Near(cleared, 125, 40, {191, 255, 191, 255}, 12));
 }
 
+// name(args) as a function call, resolved along the scope chain.
+ActionWriter& CallFunction(ActionWriter& w, const std::string& name, std::vector<test::PushItem> args = {}) {
+  std::reverse(args.begin(), args.end());
+  args.push_back(static_cast<double>(args.size()));
+  return Pop(w.Push(args).Push({name}).Op(0x3D));
+}
+
 // The two ends of a linear gradient over 100 x 50 pixels take its two colours, with the matrix
-// given as a box and as the 3x3 matrix that means the same.
+// given as a box, as the 3x3 matrix that means the same, and as a flash.geom.Matrix from
+// createGradientBox. The last one is drawn inside with (g), whose functions are g's methods.
 TEST(Drawing, GradientFillsSpanTheirMatrix) {
-  for (const bool box : {true, false}) {
+  enum class Form { Box, ThreeByThree, GeomMatrix };
+  for (const Form form : {Form::Box, Form::ThreeByThree, Form::GeomMatrix}) {
     ActionWriter w;
     MakeClip(w, "g", 1);
     SetArray(w, "colours", {double(0xFF0000), double(0x0000FF)});
     SetArray(w, "alphas", {100.0, 100.0});
     SetArray(w, "ratios", {0.0, 255.0});
-    if (box) {
+    if (form == Form::Box) {
       SetObject(w, "matrix",
                 {std::string("matrixType"), std::string("box"), std::string("x"), 20.0, std::string("y"), 20.0,
                  std::string("w"), 100.0, std::string("h"), 50.0, std::string("r"), 0.0});
-    } else {
+    } else if (form == Form::ThreeByThree) {
       SetObject(w, "matrix",
                 {std::string("a"), 100.0, std::string("b"), 0.0, std::string("c"), 0.0, std::string("d"), 0.0,
                  std::string("e"), 50.0, std::string("f"), 0.0, std::string("g"), 70.0, std::string("h"), 45.0,
                  std::string("i"), 1.0});
+    } else {
+      // matrix = new flash.geom.Matrix(); matrix.createGradientBox(100, 50, 0, 20, 20)
+      w.Push({std::string("matrix"), 0.0, std::string("flash")}).Op(0x1C);
+      w.Push({std::string("geom")}).Op(0x4E).Push({std::string("Matrix")}).Op(0x53).Op(0x1D);
+      Pop(CallOn(w, "matrix", "createGradientBox", {100.0, 50.0, 0.0, 20.0, 20.0}));
     }
     Pop(CallWithVariables(w, "g", "beginGradientFill", {std::string("linear")},
                           {"colours", "alphas", "ratios", "matrix"}));
-    Pop(CallOn(w, "g", "moveTo", {20.0, 20.0}));
-    Pop(CallOn(w, "g", "lineTo", {120.0, 20.0}));
-    Pop(CallOn(w, "g", "lineTo", {120.0, 70.0}));
-    Pop(CallOn(w, "g", "lineTo", {20.0, 70.0}));
-    Pop(CallOn(w, "g", "endFill"));
+    if (form == Form::GeomMatrix) {
+      ActionWriter square;
+      CallFunction(square, "moveTo", {20.0, 20.0});
+      CallFunction(square, "lineTo", {120.0, 20.0});
+      CallFunction(square, "lineTo", {120.0, 70.0});
+      CallFunction(square, "lineTo", {20.0, 70.0});
+      CallFunction(square, "endFill");
+      w.Push({std::string("g")}).Op(0x1C).With(square);
+    } else {
+      Pop(CallOn(w, "g", "moveTo", {20.0, 20.0}));
+      Pop(CallOn(w, "g", "lineTo", {120.0, 20.0}));
+      Pop(CallOn(w, "g", "lineTo", {120.0, 70.0}));
+      Pop(CallOn(w, "g", "lineTo", {20.0, 70.0}));
+      Pop(CallOn(w, "g", "endFill"));
+    }
     w.Op(0x07);
     Played played(Movie({w}));
     const QImage picture = Picture(played.Stage());
-    SCOPED_TRACE(box ? "box" : "3x3");
+    SCOPED_TRACE(static_cast<int>(form));
     EXPECT_TRUE(Near(picture, 22, 45, test::kRed, 20));
     EXPECT_TRUE(Near(picture, 118, 45, test::kBlue, 20));
     EXPECT_TRUE(Near(picture, 70, 45, {128, 0, 128, 255}, 20));

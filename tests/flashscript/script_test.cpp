@@ -416,6 +416,48 @@ TEST(Scripts, BuiltInsTakeTheirArgumentsAsThePlayerDoes) {
   EXPECT_EQ(played.traces, Strings({"NaN", "-Infinity", "true", "false"}));
 }
 
+// Pushes new flash.geom.<type>(args).
+ActionWriter& NewGeom(ActionWriter& w, const std::string& type, std::vector<test::PushItem> args) {
+  std::reverse(args.begin(), args.end());
+  args.push_back(static_cast<double>(args.size()));
+  return w.Push(args).Push({std::string("flash")}).Op(0x1C).Push({std::string("geom")}).Op(0x4E).Push({type}).Op(0x53);
+}
+
+// flash.geom's Matrix and Point do the player's arithmetic on whatever their members hold, and
+// only movies of version 8 on see them.
+TEST(Scripts, GeometryClassesOfVersion8) {
+  ActionWriter w;
+  // m = new Matrix(2, 3, 5, 7, 9, 11); m.invert(); trace(m)
+  w.Push({std::string("m")});
+  NewGeom(w, "Matrix", {2.0, 3.0, 5.0, 7.0, 9.0, 11.0}).Op(0x1D);
+  CallOn(w, "m", "invert").Op(0x17);
+  w.Push({std::string("m")}).Op(0x1C).Op(0x26);
+  // trace(m.transformPoint(new Point(1, 1))) with m = new Matrix(2, 3, 5, 7, 11, 13)
+  w.Push({std::string("m")});
+  NewGeom(w, "Matrix", {2.0, 3.0, 5.0, 7.0, 11.0, 13.0}).Op(0x1D);
+  NewGeom(w, "Point", {1.0, 1.0}).Push({1.0, std::string("m")}).Op(0x1C).Push({std::string("transformPoint")});
+  w.Op(0x52).Op(0x26);
+  // m.createGradientBox(200, 300); trace(m)
+  CallOn(w, "m", "createGradientBox", {200.0, 300.0}).Op(0x17);
+  w.Push({std::string("m")}).Op(0x1C).Op(0x26);
+  // trace(Point.interpolate(new Point(-100, -200), new Point(100, 200), 2))
+  w.Push({2.0});
+  NewGeom(w, "Point", {100.0, 200.0});
+  NewGeom(w, "Point", {-100.0, -200.0});
+  w.Push({3.0, std::string("flash")}).Op(0x1C).Push({std::string("geom")}).Op(0x4E).Push({std::string("Point")});
+  w.Op(0x4E).Push({std::string("interpolate")}).Op(0x52).Op(0x26);
+  // trace(new Point(3, 4).length); trace(typeof flash)
+  NewGeom(w, "Point", {3.0, 4.0}).Push({std::string("length")}).Op(0x4E).Op(0x26);
+  w.Push({std::string("flash")}).Op(0x1C).Op(0x44).Op(0x26);
+
+  Played eight(FramesMovie({w}, 8));
+  EXPECT_EQ(eight.traces, Strings({"(a=-7, b=3, c=5, d=-2, tx=8, ty=-5)", "(x=18, y=23)",
+                                   "(a=0.1220703125, b=0, c=0, d=0.18310546875, tx=100, ty=150)", "(x=-300, y=-600)",
+                                   "5", "object"}));
+  Played seven(FramesMovie({ActionWriter().Push({std::string("flash")}).Op(0x1C).Op(0x44).Op(0x26)}, 7));
+  EXPECT_EQ(seven.traces, Strings({"undefined"}));
+}
+
 TEST(Scripts, ClockAndRandomNumbersRepeatOnEveryRun) {
   const ActionWriter frame =
       ActionWriter().Push({0.0, std::string("getTimer")}).Op(0x3D).Op(0x26).Push({1000.0}).Op(0x30).Op(0x26);
@@ -453,6 +495,14 @@ TEST(Limits, AStoppedScriptNeverStopsTheMovie) {
   constexpr std::size_t kTryRecord = 11;
   ActionWriter nestedTries;
   for (int level = 0; level < 100000; ++level) TryBlock(nestedTries, kTryRecord);
+  // with (_root) { with (_root) { ... } }, each block holding just the next level.
+  ActionWriter nestedWiths;
+  const ActionWriter root = ActionWriter().Push({std::string("_root")}).Op(0x1C);
+  const std::size_t level = root.Code().size() - 1 + 5;
+  for (int i = 0; i < 100000; ++i) {
+    nestedWiths.Push({std::string("_root")}).Op(0x1C);
+    nestedWiths.Record(0x94, {static_cast<std::uint8_t>(level), 0});
+  }
   // function r() { try { r(); } }
   const ActionWriter call = ActionWriter().Push({0.0, std::string("r")}).Op(0x3D).Op(0x17);
   ActionWriter tryingBody;
@@ -464,6 +514,7 @@ TEST(Limits, AStoppedScriptNeverStopsTheMovie) {
       {"endless loop", ActionWriter().Label("l").Jump("l"), "actions in one frame"},
       {"endless recursion", recursion, "256 calls"},
       {"try blocks nested without end", nestedTries, "nested too deeply"},
+      {"with blocks nested without end", nestedWiths, "nested too deeply"},
       {"recursion inside try blocks", tryingRecursion, "256 calls"},
       // call(1) in frame 1's own script: frame scripts calling each other without end.
       {"frame script calling itself", ActionWriter().Push({1.0}).Record(0x9E, {}), "256 calls"},

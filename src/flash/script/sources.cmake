@@ -4,6 +4,7 @@ set(VELA_FLASH_SCRIPT_SOURCES
   clip_methods.cpp
   color_object.cpp
   drawing_methods.cpp
+  geom_objects.cpp
   globals.cpp
   interpreter.cpp
   movie_scripts.cpp

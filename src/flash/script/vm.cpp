@@ -38,6 +38,7 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   script::InstallSound(*this);
   script::InstallTextField(*this);
   script::InstallColor(*this);
+  script::InstallGeom(*this);
   script::InstallBroadcaster(*this);
   script::InstallPlayerObjects(*this);
 }

@@ -224,6 +224,8 @@ void InstallDrawingMethods(Vm& vm);
 void InstallSound(Vm& vm);
 void InstallTextField(Vm& vm);
 void InstallColor(Vm& vm);
+// flash.geom.Point and flash.geom.Matrix (geom_objects.cpp), for movies of version 8 on.
+void InstallGeom(Vm& vm);
 void InstallPlayerObjects(Vm& vm);
 // AsBroadcaster, and the same listener methods on `target` (Stage, Key, Mouse...).
 void InstallBroadcaster(Vm& vm);
