@@ -18,6 +18,7 @@ namespace {
 using test::ActionWriter;
 using test::CallOn;
 using test::MovieWriter;
+using test::NewGeom;
 using test::Played;
 using test::TraceMember;
 
@@ -187,6 +188,35 @@ TEST(Drawing, GradientFillsSpanTheirMatrix) {
     EXPECT_TRUE(Near(picture, 70, 45, {128, 0, 128, 255}, 20));
     EXPECT_TRUE(Near(picture, 130, 45, test::kWhite));
   }
+}
+
+// A Transform moves and recolours its clip; what it gives is a copy, so changing that changes
+// nothing until it is given back.
+TEST(Drawing, TransformsPlaceAndColourTheirClip) {
+  ActionWriter w;
+  MakeClip(w, "t", 1);
+  Pop(CallOn(w, "t", "beginFill", {0.0}));
+  Pop(CallOn(w, "t", "moveTo", {10.0, 10.0}));
+  Pop(CallOn(w, "t", "lineTo", {60.0, 10.0}));
+  Pop(CallOn(w, "t", "lineTo", {60.0, 60.0}));
+  Pop(CallOn(w, "t", "lineTo", {10.0, 60.0}));
+  Pop(CallOn(w, "t", "endFill"));
+  // t.transform.matrix.tx = 50 changes a copy; t.transform.matrix = new Matrix(1, 0, 0, 1, 100, 0)
+  w.Push({std::string("t")}).Op(0x1C).Push({std::string("transform")}).Op(0x4E).Push({std::string("matrix")}).Op(0x4E);
+  w.Push({std::string("tx"), 50.0}).Op(0x4F);
+  w.Push({std::string("t")}).Op(0x1C).Push({std::string("transform")}).Op(0x4E).Push({std::string("matrix")});
+  NewGeom(w, "Matrix", {1.0, 0.0, 0.0, 1.0, 100.0, 0.0}).Op(0x4F);
+  // t.transform.colorTransform = new ColorTransform(0, 0, 0, 1, 0, 255, 0, 0): green
+  w.Push({std::string("t")}).Op(0x1C).Push({std::string("transform")}).Op(0x4E).Push({std::string("colorTransform")});
+  NewGeom(w, "ColorTransform", {0.0, 0.0, 0.0, 1.0, 0.0, 255.0, 0.0, 0.0}).Op(0x4F);
+  TraceMember(w, "t", "_x");
+  w.Op(0x07);
+  Played played(Movie({w}));
+  EXPECT_EQ(played.traces, std::vector<std::string>({"100"}));
+  const QImage picture = Picture(played.Stage());
+  EXPECT_TRUE(Near(picture, 135, 35, test::kGreen));
+  EXPECT_TRUE(Near(picture, 35, 35, test::kWhite));
+  EXPECT_TRUE(Near(picture, 85, 35, test::kWhite));
 }
 
 // A square ring (a hole by the even-odd rule) and a line: bounds, sizes and hits on what is

@@ -21,6 +21,7 @@ using script::ScriptLimits;
 using test::ActionWriter;
 using test::CallOn;
 using test::MovieWriter;
+using test::NewGeom;
 using test::Null;
 using test::Played;
 using test::Register;
@@ -414,13 +415,6 @@ TEST(Scripts, BuiltInsTakeTheirArgumentsAsThePlayerDoes) {
   CallOn(w, "o", "hasOwnProperty").Op(0x26).Op(0x07);
   Played played(FramesMovie({w}));
   EXPECT_EQ(played.traces, Strings({"NaN", "-Infinity", "true", "false"}));
-}
-
-// Pushes new flash.geom.<type>(args).
-ActionWriter& NewGeom(ActionWriter& w, const std::string& type, std::vector<test::PushItem> args) {
-  std::reverse(args.begin(), args.end());
-  args.push_back(static_cast<double>(args.size()));
-  return w.Push(args).Push({std::string("flash")}).Op(0x1C).Push({std::string("geom")}).Op(0x4E).Push({type}).Op(0x53);
 }
 
 // flash.geom's Matrix and Point do the player's arithmetic on whatever their members hold, and

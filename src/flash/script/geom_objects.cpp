@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "flash/script/vm.h"
+#include "flash/script/geom_objects.h"
 
 namespace vela::script {
 
@@ -17,23 +17,6 @@ Value Arg(const std::vector<Value>& args, std::size_t index) { return index < ar
 
 double Number(Vm& vm, const Value& target, const char* name) { return vm.ToNumber(vm.Get(target, name)); }
 
-// A class of `package`: its constructor initialises the object `new` made.
-FunctionObject* DefineClass(Vm& vm, Object* package, const std::string& name, NativeFunction initialise) {
-  Object* proto = vm.MakeObject();
-  FunctionObject* constructor = vm.MakeNative(std::move(initialise));
-  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
-  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
-  package->Define(vm.Key(name), name, Value(constructor), kDontEnum);
-  vm.SetBuiltin("flash.geom." + name, constructor);
-  return constructor;
-}
-
-void Method(Vm& vm, Object* on, const std::string& name, NativeFunction function) {
-  on->Define(vm.Key(name), name, Value(vm.MakeNative(std::move(function))), kDontEnum);
-}
-
-Object* PrototypeOf(Vm& vm, FunctionObject* constructor) { return vm.GetMember(constructor, "prototype").object; }
-
 Value NewPoint(Vm& vm, Value x, Value y) {
   return vm.Construct(Value(vm.Builtin("flash.geom.Point")), {std::move(x), std::move(y)});
 }
@@ -42,41 +25,42 @@ Value NewPoint(Vm& vm, Value x, Value y) {
 // Point
 
 void InstallPoint(Vm& vm, Object* geom) {
-  FunctionObject* point = DefineClass(vm, geom, "Point", [](Vm& vm, Value self, std::vector<Value>& args) {
+  FunctionObject* point = DefineGeomClass(vm, geom, "Point", [](Vm& vm, Value self, std::vector<Value>& args) {
     if (!self.IsObject()) return Value();
     vm.SetMember(self.object, "x", args.empty() ? Value(0.0) : args[0]);
     vm.SetMember(self.object, "y", args.empty() ? Value(0.0) : Arg(args, 1));
     return Value();
   });
   Object* proto = PrototypeOf(vm, point);
-  Method(vm, proto, "toString", [](Vm& vm, Value self, std::vector<Value>&) {
+  DefineMethod(vm, proto, "toString", [](Vm& vm, Value self, std::vector<Value>&) {
     return Value("(x=" + vm.ToString(vm.Get(self, "x")) + ", y=" + vm.ToString(vm.Get(self, "y")) + ")");
   });
-  Method(vm, proto, "clone",
-         [](Vm& vm, Value self, std::vector<Value>&) { return NewPoint(vm, vm.Get(self, "x"), vm.Get(self, "y")); });
-  Method(vm, proto, "add", [](Vm& vm, Value self, std::vector<Value>& args) {
+  DefineMethod(vm, proto, "clone", [](Vm& vm, Value self, std::vector<Value>&) {
+    return NewPoint(vm, vm.Get(self, "x"), vm.Get(self, "y"));
+  });
+  DefineMethod(vm, proto, "add", [](Vm& vm, Value self, std::vector<Value>& args) {
     const Value other = Arg(args, 0);
     return NewPoint(vm, vm.Add(vm.Get(self, "x"), vm.Get(other, "x")), vm.Add(vm.Get(self, "y"), vm.Get(other, "y")));
   });
-  Method(vm, proto, "subtract", [](Vm& vm, Value self, std::vector<Value>& args) {
+  DefineMethod(vm, proto, "subtract", [](Vm& vm, Value self, std::vector<Value>& args) {
     const Value other = Arg(args, 0);
     return NewPoint(vm, Value(Number(vm, self, "x") - Number(vm, other, "x")),
                     Value(Number(vm, self, "y") - Number(vm, other, "y")));
   });
-  Method(vm, proto, "equals", [point](Vm& vm, Value self, std::vector<Value>& args) {
+  DefineMethod(vm, proto, "equals", [point](Vm& vm, Value self, std::vector<Value>& args) {
     const Value other = Arg(args, 0);
     if (!vm.InstanceOf(other, point)) return Value(false);
     return Value(vm.LooseEquals(vm.Get(self, "x"), vm.Get(other, "x")) &&
                  vm.LooseEquals(vm.Get(self, "y"), vm.Get(other, "y")));
   });
-  Method(vm, proto, "offset", [](Vm& vm, Value self, std::vector<Value>& args) {
+  DefineMethod(vm, proto, "offset", [](Vm& vm, Value self, std::vector<Value>& args) {
     if (!self.IsObject()) return Value();
     vm.SetMember(self.object, "x", Value(Number(vm, self, "x") + vm.ToNumber(Arg(args, 0))));
     vm.SetMember(self.object, "y", Value(Number(vm, self, "y") + vm.ToNumber(Arg(args, 1))));
     return Value();
   });
   // A point of no length, or of a length that is not a number, stays as it is.
-  Method(vm, proto, "normalize", [](Vm& vm, Value self, std::vector<Value>& args) {
+  DefineMethod(vm, proto, "normalize", [](Vm& vm, Value self, std::vector<Value>& args) {
     if (!self.IsObject()) return Value();
     const double length = vm.ToNumber(vm.Get(self, "length"));
     if (!(length > 0)) return Value();
@@ -85,18 +69,17 @@ void InstallPoint(Vm& vm, Object* geom) {
     vm.SetMember(self.object, "y", Value(Number(vm, self, "y") * scale));
     return Value();
   });
-  Property& length = proto->Define(vm.Key("length"), "length", Value(), kDontEnum);
-  length.getter = vm.MakeNative([](Vm& vm, Value self, std::vector<Value>&) {
+  DefineAccessor(vm, proto, "length", [](Vm& vm, Value self, std::vector<Value>&) {
     return Value(std::hypot(Number(vm, self, "x"), Number(vm, self, "y")));
   });
 
   // Class functions.
-  Method(vm, point, "distance", [](Vm& vm, Value, std::vector<Value>& args) {
+  DefineMethod(vm, point, "distance", [](Vm& vm, Value, std::vector<Value>& args) {
     const Value difference = vm.CallMethodNamed(Arg(args, 0), "subtract", {Arg(args, 1)});
     return vm.Get(difference, "length");
   });
   // interpolate(a, b, f): f of the way from b to a.
-  Method(vm, point, "interpolate", [](Vm& vm, Value, std::vector<Value>& args) {
+  DefineMethod(vm, point, "interpolate", [](Vm& vm, Value, std::vector<Value>& args) {
     const Value a = Arg(args, 0);
     const Value b = Arg(args, 1);
     const double f = vm.ToNumber(Arg(args, 2));
@@ -104,7 +87,7 @@ void InstallPoint(Vm& vm, Object* geom) {
     const double by = Number(vm, b, "y");
     return NewPoint(vm, Value(bx + (Number(vm, a, "x") - bx) * f), Value(by + (Number(vm, a, "y") - by) * f));
   });
-  Method(vm, point, "polar", [](Vm& vm, Value, std::vector<Value>& args) {
+  DefineMethod(vm, point, "polar", [](Vm& vm, Value, std::vector<Value>& args) {
     const double length = vm.ToNumber(Arg(args, 0));
     const double angle = vm.ToNumber(Arg(args, 1));
     return NewPoint(vm, Value(length * std::cos(angle)), Value(length * std::sin(angle)));
@@ -142,7 +125,7 @@ void Write(Vm& vm, const Value& matrix, const Affine& m) {
 }
 
 void InstallMatrix(Vm& vm, Object* geom) {
-  FunctionObject* matrix = DefineClass(vm, geom, "Matrix", [](Vm& vm, Value self, std::vector<Value>& args) {
+  FunctionObject* matrix = DefineGeomClass(vm, geom, "Matrix", [](Vm& vm, Value self, std::vector<Value>& args) {
     if (!self.IsObject()) return Value();
     if (args.empty()) {
       Write(vm, self, Affine());
@@ -152,7 +135,7 @@ void InstallMatrix(Vm& vm, Object* geom) {
     return Value();
   });
   Object* proto = PrototypeOf(vm, matrix);
-  Method(vm, proto, "toString", [](Vm& vm, Value self, std::vector<Value>&) {
+  DefineMethod(vm, proto, "toString", [](Vm& vm, Value self, std::vector<Value>&) {
     std::string text = "(";
     for (int i = 0; i < 6; ++i) {
       if (i > 0) text += ", ";
@@ -160,20 +143,20 @@ void InstallMatrix(Vm& vm, Object* geom) {
     }
     return Value(text + ")");
   });
-  Method(vm, proto, "clone", [](Vm& vm, Value self, std::vector<Value>&) {
+  DefineMethod(vm, proto, "clone", [](Vm& vm, Value self, std::vector<Value>&) {
     std::vector<Value> members;
     for (const char* name : kMembers) members.push_back(vm.Get(self, name));
     return vm.Construct(Value(vm.Builtin("flash.geom.Matrix")), std::move(members));
   });
-  Method(vm, proto, "identity", [](Vm& vm, Value self, std::vector<Value>&) {
+  DefineMethod(vm, proto, "identity", [](Vm& vm, Value self, std::vector<Value>&) {
     Write(vm, self, Affine());
     return Value();
   });
-  Method(vm, proto, "concat", [](Vm& vm, Value self, std::vector<Value>& args) {
+  DefineMethod(vm, proto, "concat", [](Vm& vm, Value self, std::vector<Value>& args) {
     Write(vm, self, Read(vm, self).Then(Read(vm, Arg(args, 0))));
     return Value();
   });
-  Method(vm, proto, "invert", [](Vm& vm, Value self, std::vector<Value>&) {
+  DefineMethod(vm, proto, "invert", [](Vm& vm, Value self, std::vector<Value>&) {
     const Affine m = Read(vm, self);
     const double determinant = m.a * m.d - m.b * m.c;
     // A matrix that cannot be inverted becomes the identity.
@@ -186,18 +169,18 @@ void InstallMatrix(Vm& vm, Object* geom) {
            (m.c * m.ty - m.d * m.tx) / determinant, (m.b * m.tx - m.a * m.ty) / determinant});
     return Value();
   });
-  Method(vm, proto, "rotate", [](Vm& vm, Value self, std::vector<Value>& args) {
+  DefineMethod(vm, proto, "rotate", [](Vm& vm, Value self, std::vector<Value>& args) {
     const double angle = vm.ToNumber(Arg(args, 0));
     const double cos = std::cos(angle);
     const double sin = std::sin(angle);
     Write(vm, self, Read(vm, self).Then({cos, sin, -sin, cos, 0, 0}));
     return Value();
   });
-  Method(vm, proto, "scale", [](Vm& vm, Value self, std::vector<Value>& args) {
+  DefineMethod(vm, proto, "scale", [](Vm& vm, Value self, std::vector<Value>& args) {
     Write(vm, self, Read(vm, self).Then({vm.ToNumber(Arg(args, 0)), 0, 0, vm.ToNumber(Arg(args, 1)), 0, 0}));
     return Value();
   });
-  Method(vm, proto, "translate", [](Vm& vm, Value self, std::vector<Value>& args) {
+  DefineMethod(vm, proto, "translate", [](Vm& vm, Value self, std::vector<Value>& args) {
     Affine m = Read(vm, self);
     m.tx += vm.ToNumber(Arg(args, 0));
     m.ty += vm.ToNumber(Arg(args, 1));
@@ -205,7 +188,7 @@ void InstallMatrix(Vm& vm, Object* geom) {
     return Value();
   });
   // createBox(scaleX, scaleY, rotation, tx, ty): a translation left out is 0.
-  Method(vm, proto, "createBox", [](Vm& vm, Value self, std::vector<Value>& args) {
+  DefineMethod(vm, proto, "createBox", [](Vm& vm, Value self, std::vector<Value>& args) {
     const double sx = vm.ToNumber(Arg(args, 0));
     const double sy = vm.ToNumber(Arg(args, 1));
     const double angle = vm.ToNumber(Arg(args, 2));
@@ -216,7 +199,7 @@ void InstallMatrix(Vm& vm, Object* geom) {
   });
   // createGradientBox(width, height, rotation, x, y): the gradient square of 1638.4 twips
   // stretched over the box; a rotation left out is 0.
-  Method(vm, proto, "createGradientBox", [](Vm& vm, Value self, std::vector<Value>& args) {
+  DefineMethod(vm, proto, "createGradientBox", [](Vm& vm, Value self, std::vector<Value>& args) {
     const double width = vm.ToNumber(Arg(args, 0));
     const double height = vm.ToNumber(Arg(args, 1));
     const double angle = args.size() > 2 ? vm.ToNumber(args[2]) : 0;
@@ -229,13 +212,13 @@ void InstallMatrix(Vm& vm, Object* geom) {
            y + height / 2});
     return Value();
   });
-  Method(vm, proto, "transformPoint", [](Vm& vm, Value self, std::vector<Value>& args) {
+  DefineMethod(vm, proto, "transformPoint", [](Vm& vm, Value self, std::vector<Value>& args) {
     const Affine m = Read(vm, self);
     const double x = Number(vm, Arg(args, 0), "x");
     const double y = Number(vm, Arg(args, 0), "y");
     return NewPoint(vm, Value(m.a * x + m.c * y + m.tx), Value(m.b * x + m.d * y + m.ty));
   });
-  Method(vm, proto, "deltaTransformPoint", [](Vm& vm, Value self, std::vector<Value>& args) {
+  DefineMethod(vm, proto, "deltaTransformPoint", [](Vm& vm, Value self, std::vector<Value>& args) {
     const Affine m = Read(vm, self);
     const double x = Number(vm, Arg(args, 0), "x");
     const double y = Number(vm, Arg(args, 0), "y");
@@ -245,6 +228,31 @@ void InstallMatrix(Vm& vm, Object* geom) {
 
 }  // namespace
 
+FunctionObject* DefineGeomClass(Vm& vm, Object* package, const std::string& name, NativeFunction initialise) {
+  Object* proto = vm.MakeObject();
+  FunctionObject* constructor = vm.MakeNative(std::move(initialise));
+  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
+  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
+  package->Define(vm.Key(name), name, Value(constructor), kDontEnum);
+  vm.SetBuiltin("flash.geom." + name, constructor);
+  return constructor;
+}
+
+void DefineMethod(Vm& vm, Object* on, const std::string& name, NativeFunction function, std::uint16_t flags) {
+  on->Define(vm.Key(name), name, Value(vm.MakeNative(std::move(function))), flags);
+}
+
+void DefineAccessor(Vm& vm, Object* on, const std::string& name, NativeFunction getter, NativeFunction setter,
+                    std::uint16_t flags) {
+  FunctionObject* get = vm.MakeNative(std::move(getter));
+  FunctionObject* set = setter ? vm.MakeNative(std::move(setter)) : nullptr;
+  Property& property = on->Define(vm.Key(name), name, Value(), flags);
+  property.getter = get;
+  property.setter = set;
+}
+
+Object* PrototypeOf(Vm& vm, FunctionObject* constructor) { return vm.GetMember(constructor, "prototype").object; }
+
 void InstallGeom(Vm& vm) {
   Object* flash = vm.MakeObject();
   Object* geom = vm.MakeObject();
@@ -252,6 +260,7 @@ void InstallGeom(Vm& vm) {
   vm.Global()->Define(vm.Key("flash"), "flash", Value(flash), kDontEnum | kVersion8);
   InstallPoint(vm, geom);
   InstallMatrix(vm, geom);
+  InstallTransforms(vm, geom);
 }
 
 }  // namespace vela::script
