@@ -591,10 +591,15 @@ TEST(PlayerObjects, ColorSetsAndReadsTheClipsColourTransform) {
   w.Push({std::string("t")});
   CallOn(w, "c", "getTransform").Op(0x1D);
   for (const char* member : {"ra", "rb", "aa"}) TraceMember(w, "t", member);
-  // A Color made for the clip object itself: setTransform({ra: 50, ab: -10}) changes only those.
+  // A Color made for the clip object itself: setTransform({ra: 50, ab: -10, ga: 12800,
+  // rb: 65546, gb: -25}) changes only those, and values past 16 bits wrap round (12800 % is
+  // 32768 256ths); getRGB joins the offsets bit by bit, signs and all.
   w.Push({std::string("d"), std::string("s")}).Op(0x1C).Push({1.0, std::string("Color")}).Op(0x40).Op(0x1D);
-  w.Push({std::string("ra"), 50.0, std::string("ab"), -10.0, 2.0}).Op(0x43).Push({1.0, std::string("d")}).Op(0x1C);
+  w.Push({std::string("ra"), 50.0, std::string("ab"), -10.0, std::string("ga"), 12800.0, std::string("rb"), 65546.0,
+          std::string("gb"), -25.0, 5.0});
+  w.Op(0x43).Push({1.0, std::string("d")}).Op(0x1C);
   w.Push({std::string("setTransform")}).Op(0x52).Op(0x17);
+  CallOn(w, "d", "getRGB").Op(0x26);
   // A Color of a clip that does not exist does nothing.
   w.Push({std::string("e"), std::string("nowhere"), 1.0, std::string("Color")}).Op(0x40).Op(0x1D);
   CallOn(w, "e", "setRGB", {255.0}).Op(0x17);
@@ -602,10 +607,12 @@ TEST(PlayerObjects, ColorSetsAndReadsTheClipsColourTransform) {
   movie.Tag(kDoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
-  EXPECT_EQ(played.traces, Strings({"s0", "3368601", "s", "0", "51", "100", "undefined"}));
+  EXPECT_EQ(played.traces, Strings({"s0", "3368601", "s", "0", "51", "100", "-6247", "undefined"}));
   const ColorTransform& cx = played.Child("s")->colourTransform;
   EXPECT_DOUBLE_EQ(cx.mult[0], 0.5);
-  EXPECT_DOUBLE_EQ(cx.mult[1], 0);
+  EXPECT_DOUBLE_EQ(cx.mult[1], -128);
+  EXPECT_DOUBLE_EQ(cx.add[0], 10);
+  EXPECT_DOUBLE_EQ(cx.add[1], -25);
   EXPECT_DOUBLE_EQ(cx.add[2], 0x99);
   EXPECT_DOUBLE_EQ(cx.mult[3], 1);
   EXPECT_DOUBLE_EQ(cx.add[3], -10);

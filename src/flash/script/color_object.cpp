@@ -2,6 +2,7 @@
 // on every call, so a Color outlives a clip that is removed and does nothing afterwards.
 
 #include <cmath>
+#include <cstdint>
 
 #include "flash/script/vm.h"
 
@@ -23,11 +24,18 @@ DisplayObject* TargetOf(Vm& vm, const Value& self) {
     return clip->removed ? nullptr : clip;
   }
   if (target.IsUndefined()) return nullptr;
-  // A path names the clip from the main timeline.
-  return vm.ResolveTarget(&vm.Stage().RootClip(), vm.ToString(target));
+  // A path names the clip from the main timeline; an empty one names none.
+  const std::string path = vm.ToString(target);
+  return path.empty() ? nullptr : vm.ResolveTarget(&vm.Stage().RootClip(), path);
 }
 
-int Channel(double value) { return static_cast<int>(std::fmod(std::trunc(value), 256.0) + 256) % 256; }
+// A clip keeps its colour transform in 16-bit fields, multipliers in 256ths: a value out of
+// their range wraps round, and one that is not a number is 0.
+double Wrapped16(double value) {
+  if (!std::isfinite(value)) return 0;
+  return static_cast<std::int16_t>(
+      static_cast<std::uint16_t>(static_cast<std::int64_t>(std::fmod(std::trunc(value), 65536.0))));
+}
 
 }  // namespace
 
@@ -65,8 +73,13 @@ void InstallColor(Vm& vm) {
   method("getRGB", [](Vm& vm, Value self, std::vector<Value>&) {
     DisplayObject* clip = TargetOf(vm, self);
     if (clip == nullptr) return Value();
+    // The offsets as one number, each shifted to its place and joined bit by bit, signs and all.
     const ColorTransform& cx = clip->colourTransform;
-    return Value((Channel(cx.add[0]) << 16) | (Channel(cx.add[1]) << 8) | Channel(cx.add[2]));
+    auto part = [](double offset, int shift) {
+      return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(Wrapped16(offset)))
+                                       << shift);
+    };
+    return Value(static_cast<double>(part(cx.add[0], 16) | part(cx.add[1], 8) | part(cx.add[2], 0)));
   });
   // The transform as scripts see it: multipliers in percent, offsets from -255 to 255.
   static const char* const kMult[] = {"ra", "ga", "ba", "aa"};
@@ -76,16 +89,13 @@ void InstallColor(Vm& vm) {
     const Value given = Arg(args, 0);
     if (clip == nullptr || !given.IsObject()) return Value();
     ColorTransform& cx = clip->colourTransform;
-    // Only the members the object has change.
+    // Only the members the object has itself change.
     for (int i = 0; i < 4; ++i) {
-      if (vm.HasProperty(given.object, kMult[i])) {
+      if (given.object->Own(vm.Key(kMult[i]))) {
         const double percent = vm.ToNumber(vm.GetMember(given.object, kMult[i]));
-        cx.mult[i] = std::isfinite(percent) ? std::clamp(percent, -32768.0, 32767.0) / 100 : 0;
+        cx.mult[i] = Wrapped16(percent * 256 / 100) / 256;
       }
-      if (vm.HasProperty(given.object, kAdd[i])) {
-        const double offset = vm.ToNumber(vm.GetMember(given.object, kAdd[i]));
-        cx.add[i] = std::isfinite(offset) ? std::clamp(std::trunc(offset), -32768.0, 32767.0) : 0;
-      }
+      if (given.object->Own(vm.Key(kAdd[i]))) cx.add[i] = Wrapped16(vm.ToNumber(vm.GetMember(given.object, kAdd[i])));
     }
     return Value();
   });
