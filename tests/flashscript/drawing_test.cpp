@@ -315,7 +315,12 @@ TEST(Drawing, SetMaskShowsAClipThroughTheMaskAndTheRootMoves) {
   MakeClip(masked, "m", 2);
   Square(masked, "c", double(0xFF0000), 100);
   Square(masked, "m", double(0x00FF00), 50);
-  CallOn(masked, "c", "setMask", {std::string("m")}).Op(0x26);
+  // A mask named by a path that names nothing, by "path:name", and by a number naming a variable
+  // of the root that holds it (_root[7] = m).
+  CallOn(masked, "c", "setMask", {std::string("nowhere")}).Op(0x26);
+  CallOn(masked, "c", "setMask", {std::string("_level0:m")}).Op(0x26);
+  masked.Push({std::string("_root")}).Op(0x1C).Push({std::string("7"), std::string("m")}).Op(0x1C).Op(0x4F);
+  CallOn(masked, "c", "setMask", {7.0}).Op(0x26);
   ActionWriter unmasked;
   CallOn(unmasked, "c", "setMask", {test::Null{}}).Op(0x26);
   unmasked.Push({std::string("_root")}).Op(0x1C).Push({std::string("_x"), 20.0}).Op(0x4F).Op(0x07);
@@ -329,7 +334,7 @@ TEST(Drawing, SetMaskShowsAClipThroughTheMaskAndTheRootMoves) {
   EXPECT_TRUE(Near(second, 45, 45, test::kGreen));
   EXPECT_TRUE(Near(second, 95, 95, test::kRed));
   EXPECT_TRUE(Near(second, 10, 90, test::kWhite));  // left of the moved root
-  EXPECT_EQ(played.traces, std::vector<std::string>({"true", "true"}));
+  EXPECT_EQ(played.traces, std::vector<std::string>({"false", "true", "true", "true"}));
 }
 
 }  // namespace

@@ -221,8 +221,12 @@ void InstallClipMethods(Vm& vm) {
     DisplayObject* mask = nullptr;
     if (!args[0].IsNullish()) {
       mask = ClipOfValue(args[0]);
-      if (mask == nullptr && args[0].IsString())
-        mask = vm.ResolveTarget(clip->parent ? clip->parent : clip, args[0].string);
+      if (mask == nullptr) {
+        // Anything else names the mask by its path from the clip's parent, "path:name" included.
+        std::string path = vm.ToString(args[0]);
+        std::replace(path.begin(), path.end(), ':', '.');
+        mask = vm.ResolveTarget(clip->parent ? clip->parent : clip, path);
+      }
       if (mask == nullptr) return Value(false);
     }
     if (const auto old = clip->scriptMask.lock()) old->masking.reset();
