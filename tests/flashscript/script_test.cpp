@@ -702,6 +702,50 @@ TEST(Clips, AttachMovieFindsLinkageNamesInAnyCaseAtValidDepths) {
   EXPECT_EQ(played.traces, Strings({"_level0.a", "undefined"}));
 }
 
+// Object.registerClass: clips of the symbol become objects of the class. The constructor runs
+// inside attachMovie, after the initial members are set, and before a placed clip's first frame
+// script; the class's methods are the clip's.
+TEST(Clips, RegisteredClassesMakeAndConstructTheSymbolsClips) {
+  MovieWriter movie(4000, 3000, 10, 8);
+  // Sprite 2, exported as "S", traces "in <name>" in its first frame.
+  const ActionWriter inSprite =
+      ActionWriter().Push({std::string("in "), std::string("this")}).Op(0x1C).Push({std::string("_name")}).Op(0x4E);
+  movie.Tag(kDefineSprite, MovieWriter::SpriteBody(
+                               2, 1, {{kDoAction, ActionWriter(inSprite).Op(0x47).Op(0x26).Code()}, {1, Bytes()}}));
+  Bytes exports = {1, 0, 2, 0, 'S', 0};
+  movie.Tag(56, exports);
+  // function C() { trace("made " + this._name + " " + this.n); }
+  // C.prototype.hello = function () { trace("hello"); }; Object.registerClass("S", C)
+  ActionWriter made = ActionWriter().Push({std::string("made "), std::string("this")}).Op(0x1C);
+  made.Push({std::string("_name")}).Op(0x4E).Op(0x47).Push({std::string(" ")}).Op(0x47);
+  made.Push({std::string("this")}).Op(0x1C).Push({std::string("n")}).Op(0x4E).Op(0x47).Op(0x26);
+  ActionWriter init;
+  init.DefineFunction("C", {}, made);
+  init.Push({std::string("C")}).Op(0x1C).Push({std::string("prototype")}).Op(0x4E).Push({std::string("hello")});
+  init.DefineFunction("", {}, ActionWriter().Trace("hello")).Op(0x4F);
+  init.Push({std::string("C")}).Op(0x1C).Push({std::string("S"), 2.0, std::string("Object")}).Op(0x1C);
+  init.Push({std::string("registerClass")}).Op(0x52).Op(0x26);
+  Bytes initAction = {2, 0};
+  const Bytes initCode = init.Code();
+  initAction.insert(initAction.end(), initCode.begin(), initCode.end());
+  movie.Tag(59, initAction);
+  // attachMovie("S", "a", 5, {n: 1}); a.hello()
+  ActionWriter w;
+  w.Push({std::string("n"), 1.0, 1.0}).Op(0x43);
+  w.Push({5.0, std::string("a"), std::string("S"), 4.0, std::string("_root")}).Op(0x1C);
+  w.Push({std::string("attachMovie")}).Op(0x52).Op(0x17);
+  CallOn(w, "a", "hello").Op(0x17);
+  movie.Tag(kDoAction, w.Code());
+  movie.ShowFrame();
+  // Frame 2 places sprite 2 as "p".
+  movie.Tag(kPlaceObject2, test::NamedPlace(1, 2, "p"));
+  movie.Tag(kDoAction, ActionWriter().Op(0x07).Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  played.PlayTo(2);
+  EXPECT_EQ(played.traces, Strings({"true", "made a 1", "hello", "in a", "made p undefined", "in p"}));
+}
+
 TEST(Clips, HitTestByBoundsAndByShape) {
   // Sprite 3: two 10-pixel squares 40 pixels apart, placed as "s" at x = 100 px, as "u" where
   // it overlaps s, and as "v" clear of it.

@@ -62,6 +62,17 @@ DisplayObject* ClipOfValue(const Value& self) {
 
 namespace {
 
+// A clip made by attachMovie or duplicateMovieClip takes the members of `init`; then its class's
+// constructor runs, before the call returns.
+ClipObject* InitialiseMade(Vm& vm, DisplayObject& made, const Value& init) {
+  ClipObject* object = vm.ClipOf(made);
+  if (init.IsObject()) {
+    init.object->ForEachOwn([&](Property& property) { vm.SetMember(object, property.name, property.value); });
+  }
+  vm.ConstructClip(made);
+  return object;
+}
+
 Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
 
 void Goto(Vm& vm, const Value& self, const Value& frame, bool play) {
@@ -120,12 +131,7 @@ void InstallClipMethods(Vm& vm) {
     if (clip == nullptr || !ValidDepth(depth)) return Value();
     DisplayObject* made = vm.Stage().Duplicate(*clip, static_cast<int>(depth), vm.ToString(Arg(args, 0)));
     if (made == nullptr) return Value();
-    const Value init = Arg(args, 2);
-    ClipObject* object = vm.ClipOf(*made);
-    if (init.IsObject()) {
-      init.object->ForEachOwn([&](Property& property) { vm.SetMember(object, property.name, property.value); });
-    }
-    return Value(static_cast<Object*>(object));
+    return Value(static_cast<Object*>(InitialiseMade(vm, *made, Arg(args, 2))));
   });
   method("removeMovieClip", [](Vm& vm, Value self, std::vector<Value>&) {
     DisplayObject* clip = ClipOfValue(self);
@@ -140,12 +146,7 @@ void InstallClipMethods(Vm& vm) {
     if (id == 0) return Value();
     DisplayObject* made = vm.Stage().PlaceCharacter(*clip, id, static_cast<int>(depth), vm.ToString(Arg(args, 1)));
     if (made == nullptr) return Value();
-    ClipObject* object = vm.ClipOf(*made);
-    const Value init = Arg(args, 3);
-    if (init.IsObject()) {
-      init.object->ForEachOwn([&](Property& property) { vm.SetMember(object, property.name, property.value); });
-    }
-    return Value(static_cast<Object*>(object));
+    return Value(static_cast<Object*>(InitialiseMade(vm, *made, Arg(args, 3))));
   });
   method("createEmptyMovieClip", [](Vm& vm, Value self, std::vector<Value>& args) {
     DisplayObject* clip = ClipOfValue(self);

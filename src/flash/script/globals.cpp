@@ -152,7 +152,17 @@ void InstallObject(Vm& vm, Builder& b) {
     property.setter = setter.IsObject() && setter.object->kind == ObjectKind::Function ? setter.object : nullptr;
     return Value(true);
   });
-  b.Method(object, "registerClass", [](Vm&, Value, std::vector<Value>&) { return Value(true); });
+  // Object.registerClass(symbol, constructor): clips of the exported symbol become objects of
+  // that class; anything but a function removes the class.
+  b.Method(object, "registerClass", [](Vm& vm, Value, std::vector<Value>& args) {
+    if (args.size() < 2) return Value(false);
+    const std::uint16_t id = vm.Stage().Movie().Exported(vm.ToString(args[0]));
+    if (id == 0) return Value(false);
+    const Value constructor = args[1];
+    const bool isFunction = constructor.IsObject() && constructor.object->kind == ObjectKind::Function;
+    vm.RegisterClass(id, isFunction ? constructor.object : nullptr);
+    return Value(true);
+  });
 
   // ASSetPropFlags(object, names, set, clear)
   FunctionObject* flags = vm.MakeNative([](Vm& vm, Value, std::vector<Value>& args) {

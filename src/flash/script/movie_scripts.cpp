@@ -42,6 +42,7 @@ void MovieScripts::Created(DisplayObject& clip) {
   if (!enabled_) return;
   vm_->ClipOf(clip);
   QueueClipEvents(clip, clip_events::kInitialize | clip_events::kConstruct, nullptr, false);
+  if (vm_->ClassOf(clip)) queue_.push_back({clip.shared_from_this(), {}, {}, false, true});
 }
 
 void MovieScripts::QueueClipEvents(DisplayObject& clip, std::uint32_t event, const char* method, bool unload) {
@@ -88,7 +89,9 @@ void MovieScripts::RunQueued() {
     Queued next = std::move(queue_.front());
     queue_.pop_front();
     if (next.clip->removed && !next.unload) continue;
-    if (next.method.empty()) {
+    if (next.construct) {
+      vm_->RunConstructor(*next.clip);
+    } else if (next.method.empty()) {
       vm_->RunTop(next.code, *next.clip);
     } else {
       vm_->RunMethod(*next.clip, next.method);

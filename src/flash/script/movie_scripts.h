@@ -41,6 +41,7 @@ class MovieScripts final : public StageScripts {
     std::span<const std::uint8_t> code;
     std::string method;  // a handler method instead of code
     bool unload = false;
+    bool construct = false;  // the clip's registered constructor instead of either
   };
   void SyncClock();
   void QueueClipEvents(DisplayObject& clip, std::uint32_t event, const char* method, bool unload);

@@ -127,6 +127,7 @@ class ClipObject : public Object {
   ClipObject() : Object(ObjectKind::Clip) {}
   ~ClipObject() override;
   std::shared_ptr<vela::DisplayObject> clip;
+  bool constructed = false;  // its registered class's constructor has run
 };
 
 class Heap {

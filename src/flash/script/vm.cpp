@@ -107,6 +107,10 @@ ClipObject* Vm::ClipOf(DisplayObject& clip) {
   if (clip.scriptObject != nullptr) return static_cast<ClipObject*>(clip.scriptObject);
   ClipObject* object = heap_.Make<ClipObject>();
   object->proto = clip.textField ? textFieldPrototype_ : clipPrototype_;
+  if (Object* constructor = ClassOf(clip)) {
+    const Value prototype = GetMember(constructor, "prototype");
+    if (prototype.IsObject()) object->proto = prototype.object;
+  }
   object->clip = clip.shared_from_this();
   clip.scriptObject = object;
   return object;
@@ -115,6 +119,7 @@ ClipObject* Vm::ClipOf(DisplayObject& clip) {
 void Vm::Collect(const std::vector<Object*>& extraRoots) {
   std::vector<Object*> roots = extraRoots;
   for (const auto& [name, object] : builtins_) roots.push_back(object);
+  for (const auto& [id, constructor] : classes_) roots.push_back(constructor);
   roots.insert(roots.end(),
                {global_, objectPrototype_, functionPrototype_, arrayPrototype_, clipPrototype_, stringPrototype_,
                 numberPrototype_, booleanPrototype_, datePrototype_, textFieldPrototype_});
@@ -634,6 +639,40 @@ void Vm::RunMethod(DisplayObject& clip, const std::string& name) {
   const Value method = GetMember(object, name);
   if (!method.IsObject() || method.object->kind != ObjectKind::Function) return;
   RunCallback(method, Value(object), {});
+}
+
+void Vm::RegisterClass(std::uint16_t characterId, Object* constructor) {
+  if (constructor) {
+    classes_[characterId] = constructor;
+  } else {
+    classes_.erase(characterId);
+  }
+}
+
+Object* Vm::ClassOf(const DisplayObject& clip) const {
+  if (clip.characterId == 0 || clip.textField) return nullptr;
+  const auto found = classes_.find(clip.characterId);
+  return found == classes_.end() ? nullptr : found->second;
+}
+
+void Vm::ConstructClip(DisplayObject& clip) {
+  Object* constructor = ClassOf(clip);
+  if (constructor == nullptr || clip.removed) return;
+  ClipObject* object = ClipOf(clip);
+  if (object->constructed) return;
+  object->constructed = true;
+  Call(Value(constructor), Value(static_cast<Object*>(object)), {});
+}
+
+void Vm::RunConstructor(DisplayObject& clip) {
+  try {
+    ConstructClip(clip);
+  } catch (const ScriptAbort& abort) {
+    Note("A script was stopped: " + abort.reason + "; the movie goes on.");
+  } catch (const ScriptThrow& error) {
+    Uncaught(error.value);
+  }
+  depth_ = 0;
 }
 
 void Vm::RunCallback(Value function, Value self, std::vector<Value> args) {

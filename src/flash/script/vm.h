@@ -62,8 +62,16 @@ class Vm {
   void RunMethod(DisplayObject& clip, const std::string& name);
   // Runs a callback of setInterval.
   void RunCallback(Value function, Value self, std::vector<Value> args);
-  // The clip's script object, made on first use.
+  // The clip's script object, made on first use; a clip of a symbol with a registered class
+  // takes that class's prototype.
   ClipObject* ClipOf(DisplayObject& clip);
+  // Object.registerClass: the class of the clips of a symbol; none removes it.
+  void RegisterClass(std::uint16_t characterId, Object* constructor);
+  Object* ClassOf(const DisplayObject& clip) const;
+  // Runs the clip's registered constructor on it, once: inside a running script (attachMovie)
+  // or on its own with what stops it noted.
+  void ConstructClip(DisplayObject& clip);
+  void RunConstructor(DisplayObject& clip);
   void Collect(const std::vector<Object*>& extraRoots);
   std::size_t HeapCount() const { return heap_.Count(); }
   void Note(const std::string& text);
@@ -194,6 +202,7 @@ class Vm {
   Object* textFieldPrototype_ = nullptr;
   std::vector<Frame*> frames_;  // running activations, for the collector
   std::map<std::string, Object*> builtins_;
+  std::map<std::uint16_t, Object*> classes_;  // registered classes by symbol
   std::vector<Interval> intervals_;
   int intervalIds_ = 0;
   std::uint64_t actions_ = 0;
