@@ -219,6 +219,31 @@ TEST(Drawing, TransformsPlaceAndColourTheirClip) {
   EXPECT_TRUE(Near(picture, 85, 35, test::kWhite));
 }
 
+// opaqueBackground fills the clip's box behind what it draws; null takes it away.
+TEST(Drawing, OpaqueBackgroundFillsTheClipsBox) {
+  ActionWriter w;
+  MakeClip(w, "o", 1);
+  Pop(CallOn(w, "o", "beginFill", {0.0}));
+  Pop(CallOn(w, "o", "moveTo", {10.0, 10.0}));
+  Pop(CallOn(w, "o", "lineTo", {60.0, 10.0}));
+  Pop(CallOn(w, "o", "lineTo", {10.0, 60.0}));
+  Pop(CallOn(w, "o", "endFill"));
+  w.Push({std::string("o")}).Op(0x1C).Push({std::string("opaqueBackground"), double(0x0000FF)}).Op(0x4F);
+  TraceMember(w, "o", "opaqueBackground");
+  ActionWriter clear;
+  clear.Push({std::string("o")}).Op(0x1C).Push({std::string("opaqueBackground"), test::Null{}}).Op(0x4F);
+  TraceMember(clear, "o", "opaqueBackground");
+  clear.Op(0x07);
+  Played played(Movie({w, clear}));
+  const QImage filled = Picture(played.Stage());
+  EXPECT_TRUE(Near(filled, 20, 20, {0, 0, 0, 255}));
+  EXPECT_TRUE(Near(filled, 50, 50, test::kBlue));  // in the box, off the triangle
+  EXPECT_TRUE(Near(filled, 70, 70, test::kWhite));
+  played.PlayTo(2);
+  EXPECT_TRUE(Near(Picture(played.Stage()), 50, 50, test::kWhite));
+  EXPECT_EQ(played.traces, std::vector<std::string>({"255", "undefined"}));
+}
+
 // A square ring (a hole by the even-odd rule) and a line: bounds, sizes and hits on what is
 // painted; a clip that draws nothing has the player's empty bounds.
 TEST(Drawing, DrawnShapesCountInBoundsAndHitTests) {

@@ -216,6 +216,30 @@ void InstallClipMethods(Vm& vm) {
   method("getBytesTotal", [](Vm&, Value, std::vector<Value>&) { return Value(1000); });
   // setMask(clip): this clip shows only through the fills of `clip`, which is no longer drawn;
   // setMask(null) undoes it. False when the mask names no clip.
+  // opaqueBackground: a colour filling the clip's box behind it; undefined or null for none.
+  DefineAccessor(
+      vm, proto, "opaqueBackground",
+      [](Vm&, Value self, std::vector<Value>&) {
+        const DisplayObject* clip = ClipOfValue(self);
+        if (clip == nullptr || !clip->opaqueBackground) return Value();
+        const SwfRgba& c = *clip->opaqueBackground;
+        return Value(static_cast<double>((c.r << 16) | (c.g << 8) | c.b));
+      },
+      [](Vm& vm, Value self, std::vector<Value>& args) {
+        DisplayObject* clip = ClipOfValue(self);
+        if (clip == nullptr) return Value();
+        const Value colour = Arg(args, 0);
+        if (colour.IsNullish()) {
+          clip->opaqueBackground.reset();
+        } else {
+          const double number = vm.ToNumber(colour);
+          const auto rgb = std::isfinite(number) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(number)) : 0u;
+          clip->opaqueBackground = SwfRgba{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                                           static_cast<std::uint8_t>(rgb), 255};
+        }
+        clip->scriptMoved = true;
+        return Value();
+      });
   method("setMask", [](Vm& vm, Value self, std::vector<Value>& args) {
     DisplayObject* clip = ClipOfValue(self);
     if (clip == nullptr || args.empty()) return Value();

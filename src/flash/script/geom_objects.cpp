@@ -238,19 +238,6 @@ FunctionObject* DefineGeomClass(Vm& vm, Object* package, const std::string& name
   return constructor;
 }
 
-void DefineMethod(Vm& vm, Object* on, const std::string& name, NativeFunction function, std::uint16_t flags) {
-  on->Define(vm.Key(name), name, Value(vm.MakeNative(std::move(function))), flags);
-}
-
-void DefineAccessor(Vm& vm, Object* on, const std::string& name, NativeFunction getter, NativeFunction setter,
-                    std::uint16_t flags) {
-  FunctionObject* get = vm.MakeNative(std::move(getter));
-  FunctionObject* set = setter ? vm.MakeNative(std::move(setter)) : nullptr;
-  Property& property = on->Define(vm.Key(name), name, Value(), flags);
-  property.getter = get;
-  property.setter = set;
-}
-
 Object* PrototypeOf(Vm& vm, FunctionObject* constructor) { return vm.GetMember(constructor, "prototype").object; }
 
 void InstallGeom(Vm& vm) {

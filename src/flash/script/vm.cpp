@@ -641,6 +641,19 @@ void Vm::RunMethod(DisplayObject& clip, const std::string& name) {
   RunCallback(method, Value(object), {});
 }
 
+void DefineMethod(Vm& vm, Object* on, const std::string& name, NativeFunction function, std::uint16_t flags) {
+  on->Define(vm.Key(name), name, Value(vm.MakeNative(std::move(function))), flags);
+}
+
+void DefineAccessor(Vm& vm, Object* on, const std::string& name, NativeFunction getter, NativeFunction setter,
+                    std::uint16_t flags) {
+  FunctionObject* get = vm.MakeNative(std::move(getter));
+  FunctionObject* set = setter ? vm.MakeNative(std::move(setter)) : nullptr;
+  Property& property = on->Define(vm.Key(name), name, Value(), flags);
+  property.getter = get;
+  property.setter = set;
+}
+
 void Vm::RegisterClass(std::uint16_t characterId, Object* constructor) {
   if (constructor) {
     classes_[characterId] = constructor;

@@ -228,6 +228,12 @@ bool PointOnShapes(const SwfStage& stage, const DisplayObject& object, const Swf
 // The globals, built-in objects, MovieClip methods, Sound and TextField (globals.cpp,
 // clip_methods.cpp, sound_object.cpp, text_fields.cpp).
 void InstallGlobals(Vm& vm);
+// A native method of `on`, and a property of `on` read and written through native functions (no
+// setter makes it read-only).
+void DefineMethod(Vm& vm, Object* on, const std::string& name, NativeFunction function,
+                  std::uint16_t flags = kDontEnum);
+void DefineAccessor(Vm& vm, Object* on, const std::string& name, NativeFunction getter, NativeFunction setter = {},
+                    std::uint16_t flags = kDontEnum);
 void InstallClipMethods(Vm& vm);
 void InstallDrawingMethods(Vm& vm);
 void InstallSound(Vm& vm);
