@@ -618,6 +618,19 @@ TEST(PlayerObjects, ColorSetsAndReadsTheClipsColourTransform) {
   EXPECT_DOUBLE_EQ(cx.add[3], -10);
 }
 
+// createTextField takes whole pixels, 0 for what is not a number, and a negative size reaching
+// left or up; _y set by a script drops what is finer than a twip.
+TEST(PlayerObjects, CreateTextFieldTakesItsBoxAsThePlayerDoes) {
+  ActionWriter w;
+  CallOn(w, "_root", "createTextField", {std::string("n"), 2.0, -2.9, std::string("x"), -2.0, 3.94}).Op(0x17);
+  for (const char* member : {"_x", "_y", "_width", "_height"}) TraceMember(w, "n", member);
+  w.Push({std::string("n")}).Op(0x1C).Push({std::string("_y"), 3.94}).Op(0x4F);
+  TraceMember(w, "n", "_y");
+  w.Op(0x07);
+  Played played(FramesMovie({w}));
+  EXPECT_EQ(played.traces, Strings({"-2", "0", "2", "3", "3.9"}));
+}
+
 TEST(PlayerObjects, TextFieldsTakeColoursBorderAndBackground) {
   ActionWriter w;
   // _root.createTextField("t", 1, 0, 0, 100, 20); t.text = "hi"; t.textColor = 0xFF0000;

@@ -159,16 +159,16 @@ void InstallClipMethods(Vm& vm) {
     DisplayObject* clip = ClipOfValue(self);
     const double depth = vm.ToNumber(Arg(args, 1));
     if (clip == nullptr || !ValidDepth(depth)) return Value();
+    // Whole pixels; what is not a number is 0, and a negative size reaches left or up.
     double box[4];
     for (std::size_t i = 0; i < 4; ++i) {
-      box[i] = vm.ToNumber(Arg(args, i + 2));
-      if (!std::isfinite(box[i])) return Value();
-      box[i] = std::clamp(box[i], -1e6, 1e6) * 20;
+      const double number = vm.ToNumber(Arg(args, i + 2));
+      box[i] = std::isfinite(number) ? std::trunc(std::clamp(number, -1e6, 1e6)) * 20 : 0;
     }
     // A new field: no border, black 12-point text in the serif device font.
     auto definition = std::make_shared<EditTextDefinition>();
     definition->bounds.Add({0, 0});
-    definition->bounds.Add({std::max(0.0, box[2]), std::max(0.0, box[3])});
+    definition->bounds.Add({box[2], box[3]});
     definition->fontClass = "Times New Roman";
     DisplayObject* made = vm.Stage().PlaceTextField(*clip, static_cast<int>(depth), vm.ToString(Arg(args, 0)),
                                                     std::move(definition), SwfMatrix::Translation(box[0], box[1]));

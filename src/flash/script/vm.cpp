@@ -960,11 +960,11 @@ void Vm::SetClipProperty(DisplayObject& clip, int index, const Value& value) {
   auto finite = [&] { return std::isfinite(number); };
   switch (index) {
     case 0:
-      if (finite()) m.tx = std::round(number * kTwips);
+      if (finite()) m.tx = std::trunc(number * kTwips);
       clip.scriptMoved = true;
       break;
     case 1:
-      if (finite()) m.ty = std::round(number * kTwips);
+      if (finite()) m.ty = std::trunc(number * kTwips);
       clip.scriptMoved = true;
       break;
     case 2:
