@@ -631,6 +631,37 @@ TEST(PlayerObjects, CreateTextFieldTakesItsBoxAsThePlayerDoes) {
   EXPECT_EQ(played.traces, Strings({"-2", "0", "2", "3", "3.9"}));
 }
 
+// A TextFormat given to a whole field sets the format of all of its text, and getTextFormat gives
+// it back; a format for part of the text is noted, not shown.
+TEST(PlayerObjects, TextFormatsSetTheFieldsFormat) {
+  ActionWriter w;
+  CallOn(w, "_root", "createTextField", {std::string("f"), 1.0, 0.0, 0.0, 200.0, 100.0}).Op(0x17);
+  w.Push({std::string("f")}).Op(0x1C).Push({std::string("text"), std::string("Hi")}).Op(0x4F);
+  // fmt = new TextFormat("_sans", 40, 0xFF0000, true); fmt.leading = 5
+  w.Push({std::string("fmt"), true, double(0xFF0000), 40.0, std::string("_sans"), 4.0, std::string("TextFormat")});
+  w.Op(0x40).Op(0x1D);
+  w.Push({std::string("fmt")}).Op(0x1C).Push({std::string("leading"), 5.0}).Op(0x4F);
+  CallOn(w, "f", "setTextFormat", {std::string("ignored")}).Op(0x17);  // not a format: nothing
+  w.Push({std::string("fmt")}).Op(0x1C).Push({1.0, std::string("f")}).Op(0x1C);
+  w.Push({std::string("setTextFormat")}).Op(0x52).Op(0x17);
+  w.Push({std::string("g")});
+  CallOn(w, "f", "getTextFormat").Op(0x1D);
+  for (const char* member : {"font", "size", "color", "bold", "italic", "leading"}) TraceMember(w, "g", member);
+  // f.setTextFormat(0, 1, fmt): only the first character
+  w.Push({std::string("fmt")}).Op(0x1C).Push({1.0, 0.0, 3.0, std::string("f")}).Op(0x1C);
+  w.Push({std::string("setTextFormat")}).Op(0x52).Op(0x17).Op(0x07);
+  Played played(FramesMovie({w}));
+  EXPECT_EQ(played.traces, Strings({"_sans", "40", "16711680", "true", "false", "5"}));
+  const std::vector<TextSpan> spans = played.Child("f")->textField->Spans();
+  ASSERT_FALSE(spans.empty());
+  EXPECT_EQ(spans[0].format.face, "_sans");
+  EXPECT_DOUBLE_EQ(spans[0].format.size, 800);
+  EXPECT_TRUE(spans[0].format.bold);
+  EXPECT_EQ(spans[0].format.colour.r, 255);
+  EXPECT_DOUBLE_EQ(played.Child("f")->textField->Definition().leading, 100);
+  EXPECT_TRUE(played.Noted("part of a field's text"));
+}
+
 TEST(PlayerObjects, TextFieldsTakeColoursBorderAndBackground) {
   ActionWriter w;
   // _root.createTextField("t", 1, 0, 0, 100, 20); t.text = "hi"; t.textColor = 0xFF0000;

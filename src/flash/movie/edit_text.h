@@ -32,6 +32,10 @@ struct EditTextDefinition {
   double rightMargin = 0;
   double indent = 0;
   double leading = 0;
+  // The style of all of the text, as scripts' text formats set it.
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
   std::string variableName;  // UTF-8
   std::string initialText;   // UTF-8
 };

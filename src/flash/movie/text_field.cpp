@@ -17,6 +17,14 @@ TextField::TextField(const EditTextDefinition& definition)
   }
 }
 
+void TextField::Reformat(const std::function<void(EditTextDefinition&)>& change) {
+  auto copy = std::make_shared<EditTextDefinition>(*definition_);
+  change(*copy);
+  own_ = std::move(copy);
+  definition_ = own_.get();
+  ++revision_;
+}
+
 void TextField::SetText(const std::string& text) {
   source_ = DecodeSwfText(text, 6);
   html_ = false;

@@ -4,6 +4,8 @@
 // VariableName(); the renderer draws what it holds.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@ class TextField {
   explicit TextField(const EditTextDefinition& definition);
 
   const EditTextDefinition& Definition() const { return *definition_; }
+  // Changes the field's format (font, size, margins, wrapping...) on a copy of its definition
+  // of its own; the definition it was placed from stays as it is.
+  void Reformat(const std::function<void(EditTextDefinition&)>& change);
   // UTF-8; empty when the field is bound to no variable. Scripts may bind it to another.
   const std::string& VariableName() const { return variable_; }
   void SetVariableName(const std::string& name) { variable_ = name; }
@@ -62,6 +67,7 @@ class TextField {
 
  private:
   const EditTextDefinition* definition_;
+  std::shared_ptr<const EditTextDefinition> own_;  // after Reformat
   std::string variable_;
   std::u32string source_;
   bool html_ = false;

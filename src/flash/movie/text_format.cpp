@@ -131,6 +131,9 @@ TextFormat FieldFormat(const EditTextDefinition& field) {
   format.size = field.fontHeight;
   format.colour = field.colour;
   format.align = field.align;
+  format.bold = field.bold;
+  format.italic = field.italic;
+  format.underline = field.underline;
   return format;
 }
 

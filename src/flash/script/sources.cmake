@@ -13,6 +13,7 @@ set(VELA_FLASH_SCRIPT_SOURCES
   player_objects.cpp
   sound_object.cpp
   text_fields.cpp
+  text_format_object.cpp
   transform_objects.cpp
   value.cpp
   vm.cpp)

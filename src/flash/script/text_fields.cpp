@@ -120,6 +120,12 @@ bool Vm::FieldMember(DisplayObject& field, const std::string& key, Value& value)
     value = Value(text.Background());
   } else if (key == Key("scroll")) {
     value = Value(text.Scroll());
+  } else if (key == Key("embedFonts")) {
+    value = Value(text.Definition().useOutlines);
+  } else if (key == Key("multiline")) {
+    value = Value(text.Definition().multiline);
+  } else if (key == Key("wordWrap")) {
+    value = Value(text.Definition().wordWrap);
   } else {
     return false;
   }
@@ -152,6 +158,15 @@ bool Vm::SetFieldMember(DisplayObject& field, const std::string& key, const Valu
     } else {
       text.SetBackground(ToBoolean(value));
     }
+    return true;
+  }
+  if (key == Key("embedFonts") || key == Key("multiline") || key == Key("wordWrap")) {
+    const bool on = ToBoolean(value);
+    text.Reformat([&](EditTextDefinition& definition) {
+      (key == Key("embedFonts")  ? definition.useOutlines
+       : key == Key("multiline") ? definition.multiline
+                                 : definition.wordWrap) = on;
+    });
     return true;
   }
   if (key == Key("scroll")) {

@@ -37,6 +37,7 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   script::InstallDrawingMethods(*this);
   script::InstallSound(*this);
   script::InstallTextField(*this);
+  script::InstallTextFormat(*this);
   script::InstallColor(*this);
   script::InstallGeom(*this);
   script::InstallBroadcaster(*this);

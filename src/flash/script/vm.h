@@ -238,6 +238,8 @@ void InstallClipMethods(Vm& vm);
 void InstallDrawingMethods(Vm& vm);
 void InstallSound(Vm& vm);
 void InstallTextField(Vm& vm);
+// TextFormat and the text fields' format methods (text_format_object.cpp).
+void InstallTextFormat(Vm& vm);
 void InstallColor(Vm& vm);
 // flash.geom.Point and flash.geom.Matrix (geom_objects.cpp), for movies of version 8 on.
 void InstallGeom(Vm& vm);

@@ -1,0 +1,189 @@
+// TextFormat, and the text fields' setTextFormat, setNewTextFormat and getTextFormat. A format
+// given to a whole field changes its font, size, colour, style, alignment, margins and leading;
+// members left null keep what the field has.
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+
+#include "flash/script/vm.h"
+
+namespace vela::script {
+
+namespace {
+
+constexpr double kTwips = 20;
+constexpr const char* kMembers[] = {"font",   "size",  "color",      "bold",        "italic", "underline", "url",
+                                    "target", "align", "leftMargin", "rightMargin", "indent", "leading"};
+
+Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
+
+TextField* FieldOf(const Value& self) {
+  if (!self.IsObject() || self.object->kind != ObjectKind::Clip) return nullptr;
+  DisplayObject* clip = static_cast<ClipObject*>(self.object)->clip.get();
+  return clip->removed ? nullptr : clip->textField.get();
+}
+
+// What a format object asks for, read before the field changes.
+struct Requested {
+  std::optional<std::string> font;
+  std::optional<double> size;
+  std::optional<std::uint32_t> colour;
+  std::optional<bool> bold, italic, underline;
+  std::optional<TextAlign> align;
+  std::optional<double> leftMargin, rightMargin, indent, leading;
+};
+
+std::optional<double> Pixels(Vm& vm, const Value& value) {
+  if (value.IsNullish()) return std::nullopt;
+  const double number = vm.ToNumber(value);
+  if (!std::isfinite(number)) return std::nullopt;
+  return std::clamp(number, -1e5, 1e5) * kTwips;
+}
+
+Requested Read(Vm& vm, Object* format) {
+  Requested r;
+  auto member = [&](const char* name) { return vm.GetMember(format, name); };
+  auto flag = [&](const char* name) -> std::optional<bool> {
+    const Value value = member(name);
+    if (value.IsNullish()) return std::nullopt;
+    return vm.ToBoolean(value);
+  };
+  if (const Value font = member("font"); !font.IsNullish()) r.font = vm.ToString(font);
+  if (const auto size = Pixels(vm, member("size")); size && *size >= 0) r.size = size;
+  if (const Value colour = member("color"); !colour.IsNullish()) {
+    const double number = vm.ToNumber(colour);
+    if (std::isfinite(number)) r.colour = static_cast<std::uint32_t>(static_cast<std::int64_t>(number));
+  }
+  r.bold = flag("bold");
+  r.italic = flag("italic");
+  r.underline = flag("underline");
+  if (const Value align = member("align"); !align.IsNullish()) {
+    std::string name = vm.ToString(align);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (name == "left") r.align = TextAlign::Left;
+    if (name == "right") r.align = TextAlign::Right;
+    if (name == "center") r.align = TextAlign::Center;
+    if (name == "justify") r.align = TextAlign::Justify;
+  }
+  r.leftMargin = Pixels(vm, member("leftMargin"));
+  r.rightMargin = Pixels(vm, member("rightMargin"));
+  r.indent = Pixels(vm, member("indent"));
+  r.leading = Pixels(vm, member("leading"));
+  return r;
+}
+
+void Apply(TextField& field, const Requested& r) {
+  field.Reformat([&](EditTextDefinition& d) {
+    if (r.font) {
+      d.fontClass = *r.font;
+      d.fontId.reset();
+    }
+    if (r.size) d.fontHeight = *r.size;
+    if (r.bold) d.bold = *r.bold;
+    if (r.italic) d.italic = *r.italic;
+    if (r.underline) d.underline = *r.underline;
+    if (r.align) d.align = *r.align;
+    if (r.leftMargin) d.leftMargin = std::max(0.0, *r.leftMargin);
+    if (r.rightMargin) d.rightMargin = std::max(0.0, *r.rightMargin);
+    if (r.indent) d.indent = *r.indent;
+    if (r.leading) d.leading = *r.leading;
+  });
+  if (r.colour) {
+    field.SetTextColour(SwfRgba{static_cast<std::uint8_t>(*r.colour >> 16), static_cast<std::uint8_t>(*r.colour >> 8),
+                                static_cast<std::uint8_t>(*r.colour), 255});
+  }
+}
+
+const char* AlignName(TextAlign align) {
+  switch (align) {
+    case TextAlign::Right:
+      return "right";
+    case TextAlign::Center:
+      return "center";
+    case TextAlign::Justify:
+      return "justify";
+    default:
+      return "left";
+  }
+}
+
+}  // namespace
+
+void InstallTextFormat(Vm& vm) {
+  Object* proto = vm.MakeObject();
+  FunctionObject* constructor = vm.MakeNative([](Vm& vm, Value self, std::vector<Value>& args) {
+    if (!self.IsObject()) return Value();
+    for (std::size_t i = 0; i < std::size(kMembers); ++i) {
+      vm.SetMember(self.object, kMembers[i], i < args.size() ? args[i] : Value::Null());
+    }
+    for (const char* name : {"blockIndent", "bullet", "tabStops"}) vm.SetMember(self.object, name, Value::Null());
+    return Value();
+  });
+  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
+  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
+  vm.Global()->Define(vm.Key("TextFormat"), "TextFormat", Value(constructor), kDontEnum);
+  vm.SetBuiltin("TextFormat", constructor);
+
+  Object* field = vm.TextFieldPrototype();
+  // setTextFormat([begin, [end,]] format). A format for part of the text is not shown: the
+  // field has one format for all of its text.
+  DefineMethod(vm, field, "setTextFormat", [](Vm& vm, Value self, std::vector<Value>& args) {
+    TextField* text = FieldOf(self);
+    if (text == nullptr || args.empty()) return Value();
+    const Value format = args.back();
+    if (!format.IsObject()) return Value();
+    if (args.size() > 1) {
+      const auto length = static_cast<double>(JoinSpans(text->Spans(false)).size());
+      const double begin = vm.ToNumber(args[0]);
+      const double end = args.size() > 2 ? vm.ToNumber(args[1]) : begin + 1;
+      if (!(begin <= 0 && end >= length)) {
+        vm.Note("Text formats given to part of a field's text are not shown.");
+        return Value();
+      }
+    }
+    Apply(*text, Read(vm, format.object));
+    return Value();
+  });
+  // The format of text set from now on; the field has one format, so it is the field's.
+  DefineMethod(vm, field, "setNewTextFormat", [](Vm& vm, Value self, std::vector<Value>& args) {
+    TextField* text = FieldOf(self);
+    const Value format = Arg(args, 0);
+    if (text != nullptr && format.IsObject()) Apply(*text, Read(vm, format.object));
+    return Value();
+  });
+  const auto getFormat = [](Vm& vm, Value self, std::vector<Value>&) {
+    TextField* text = FieldOf(self);
+    if (text == nullptr) return Value();
+    const Value made = vm.Construct(Value(vm.Builtin("TextFormat")), {});
+    if (!made.IsObject()) return Value();
+    const EditTextDefinition& d = text->Definition();
+    Object* format = made.object;
+    std::string font = d.fontClass;
+    if (d.fontId) {
+      if (const auto* character = std::get_if<FontCharacter>(vm.Stage().Movie().Find(*d.fontId))) {
+        font = character->font.name;
+      }
+    }
+    const SwfRgba colour = text->TextColour();
+    vm.SetMember(format, "font", Value(font));
+    vm.SetMember(format, "size", Value(d.fontHeight / kTwips));
+    vm.SetMember(format, "color", Value(static_cast<double>((colour.r << 16) | (colour.g << 8) | colour.b)));
+    vm.SetMember(format, "bold", Value(d.bold));
+    vm.SetMember(format, "italic", Value(d.italic));
+    vm.SetMember(format, "underline", Value(d.underline));
+    vm.SetMember(format, "url", Value(""));
+    vm.SetMember(format, "target", Value(""));
+    vm.SetMember(format, "align", Value(AlignName(d.align)));
+    vm.SetMember(format, "leftMargin", Value(d.leftMargin / kTwips));
+    vm.SetMember(format, "rightMargin", Value(d.rightMargin / kTwips));
+    vm.SetMember(format, "indent", Value(d.indent / kTwips));
+    vm.SetMember(format, "leading", Value(d.leading / kTwips));
+    return made;
+  };
+  DefineMethod(vm, field, "getTextFormat", getFormat);
+  DefineMethod(vm, field, "getNewTextFormat", getFormat);
+}
+
+}  // namespace vela::script
