@@ -5,6 +5,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -210,13 +211,21 @@ TEST(Drawing, TransformsPlaceAndColourTheirClip) {
   w.Push({std::string("t")}).Op(0x1C).Push({std::string("transform")}).Op(0x4E).Push({std::string("colorTransform")});
   NewGeom(w, "ColorTransform", {0.0, 0.0, 0.0, 1.0, 0.0, 255.0, 0.0, 0.0}).Op(0x4F);
   TraceMember(w, "t", "_x");
-  w.Op(0x07);
-  Played played(Movie({w}));
+  // The clip keeps colour transforms in 16 bits: NaN is 0 and 70000 wraps round to 4464.
+  ActionWriter odd;
+  odd.Push({std::string("t")}).Op(0x1C).Push({std::string("transform")}).Op(0x4E);
+  odd.Push({std::string("colorTransform")});
+  NewGeom(odd, "ColorTransform", {std::nan(""), 1.0, 1.0, 1.0, 0.0, 70000.0, 0.0, 0.0}).Op(0x4F).Op(0x07);
+  Played played(Movie({w, odd}));
   EXPECT_EQ(played.traces, std::vector<std::string>({"100"}));
   const QImage picture = Picture(played.Stage());
   EXPECT_TRUE(Near(picture, 135, 35, test::kGreen));
   EXPECT_TRUE(Near(picture, 35, 35, test::kWhite));
   EXPECT_TRUE(Near(picture, 85, 35, test::kWhite));
+  played.PlayTo(2);
+  const ColorTransform& kept = played.Stage().RootClip().children->objects.begin()->second->colourTransform;
+  EXPECT_EQ(kept.mult[0], 0);
+  EXPECT_EQ(kept.add[1], 4464);
 }
 
 // opaqueBackground fills the clip's box behind what it draws; null takes it away.

@@ -233,7 +233,7 @@ void InstallClipMethods(Vm& vm) {
           clip->opaqueBackground.reset();
         } else {
           const double number = vm.ToNumber(colour);
-          const auto rgb = std::isfinite(number) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(number)) : 0u;
+          const auto rgb = static_cast<std::uint32_t>(ToInt32(number));
           clip->opaqueBackground = SwfRgba{static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                                            static_cast<std::uint8_t>(rgb), 255};
         }

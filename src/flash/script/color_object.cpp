@@ -29,15 +29,13 @@ DisplayObject* TargetOf(Vm& vm, const Value& self) {
   return path.empty() ? nullptr : vm.ResolveTarget(&vm.Stage().RootClip(), path);
 }
 
-// A clip keeps its colour transform in 16-bit fields, multipliers in 256ths: a value out of
-// their range wraps round, and one that is not a number is 0.
+}  // namespace
+
 double Wrapped16(double value) {
   if (!std::isfinite(value)) return 0;
   return static_cast<std::int16_t>(
       static_cast<std::uint16_t>(static_cast<std::int64_t>(std::fmod(std::trunc(value), 65536.0))));
 }
-
-}  // namespace
 
 void InstallColor(Vm& vm) {
   Object* proto = vm.MakeObject();
@@ -62,7 +60,7 @@ void InstallColor(Vm& vm) {
     DisplayObject* clip = TargetOf(vm, self);
     if (clip == nullptr) return Value();
     const double number = vm.ToNumber(Arg(args, 0));
-    const auto rgb = static_cast<std::uint32_t>(std::isfinite(number) ? static_cast<std::int64_t>(number) : 0);
+    const auto rgb = static_cast<std::uint32_t>(ToInt32(number));
     ColorTransform& cx = clip->colourTransform;
     for (int i = 0; i < 3; ++i) {
       cx.mult[i] = 0;

@@ -54,7 +54,7 @@ Requested Read(Vm& vm, Object* format) {
   if (const auto size = Pixels(vm, member("size")); size && *size >= 0) r.size = size;
   if (const Value colour = member("color"); !colour.IsNullish()) {
     const double number = vm.ToNumber(colour);
-    if (std::isfinite(number)) r.colour = static_cast<std::uint32_t>(static_cast<std::int64_t>(number));
+    if (std::isfinite(number)) r.colour = static_cast<std::uint32_t>(ToInt32(number));
   }
   r.bold = flag("bold");
   r.italic = flag("italic");

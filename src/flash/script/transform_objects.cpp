@@ -103,9 +103,7 @@ void InstallColorTransform(Vm& vm, Object* geom) {
       [](Vm&, Value self, std::vector<Value>&) {
         const ColorTransformObject* colours = AsColorTransform(self);
         if (colours == nullptr) return Value();
-        auto wrapped = [](double value) {
-          return std::isfinite(value) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(value)) : 0u;
-        };
+        auto wrapped = [](double value) { return static_cast<std::uint32_t>(ToInt32(value)); };
         const ColorTransform& c = colours->value;
         return Value(static_cast<double>((wrapped(c.add[0]) << 16) + (wrapped(c.add[1]) << 8) + wrapped(c.add[2])));
       },
@@ -113,7 +111,7 @@ void InstallColorTransform(Vm& vm, Object* geom) {
         ColorTransformObject* colours = AsColorTransform(self);
         if (colours == nullptr || args.empty()) return Value();
         const double number = vm.ToNumber(args[0]);
-        const auto rgb = std::isfinite(number) ? static_cast<std::uint32_t>(static_cast<std::int64_t>(number)) : 0u;
+        const auto rgb = static_cast<std::uint32_t>(ToInt32(number));
         for (int i = 0; i < 3; ++i) {
           colours->value.mult[i] = 0;
           colours->value.add[i] = (rgb >> (16 - 8 * i)) & 0xFF;
@@ -186,7 +184,10 @@ void InstallTransform(Vm& vm, Object* geom) {
         DisplayObject* clip = ClipOfTransform(self);
         const ColorTransformObject* colours = AsColorTransform(Arg(args, 0));
         if (clip != nullptr && colours != nullptr) {
-          clip->colourTransform = colours->value;
+          for (int i = 0; i < 4; ++i) {
+            clip->colourTransform.mult[i] = Wrapped16(colours->value.mult[i] * 256) / 256;
+            clip->colourTransform.add[i] = Wrapped16(colours->value.add[i]);
+          }
           clip->scriptMoved = true;
         }
         return Value();

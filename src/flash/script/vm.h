@@ -241,6 +241,9 @@ void InstallTextField(Vm& vm);
 // TextFormat and the text fields' format methods (text_format_object.cpp).
 void InstallTextFormat(Vm& vm);
 void InstallColor(Vm& vm);
+// A clip keeps its colour transform in 16-bit fields, multipliers in 256ths: a value out of their
+// range wraps round, and one that is not a number is 0 (color_object.cpp).
+double Wrapped16(double value);
 // flash.geom.Point and flash.geom.Matrix (geom_objects.cpp), for movies of version 8 on.
 void InstallGeom(Vm& vm);
 void InstallPlayerObjects(Vm& vm);
