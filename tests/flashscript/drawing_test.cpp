@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flash/player/qpainter_backend.h"
@@ -80,18 +81,23 @@ ActionWriter& MakeClip(ActionWriter& w, const std::string& name, double depth) {
   return Pop(CallOn(w, "_root", "createEmptyMovieClip", {name, depth}));
 }
 
+// clip.beginFill(colour), a moveTo the first corner and lineTo the others, then endFill().
+ActionWriter& FilledPolygon(ActionWriter& w, const std::string& clip, double colour,
+                            const std::vector<std::pair<double, double>>& corners) {
+  Pop(CallOn(w, clip, "beginFill", {colour}));
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    Pop(CallOn(w, clip, i == 0 ? "moveTo" : "lineTo", {corners[i].first, corners[i].second}));
+  }
+  return Pop(CallOn(w, clip, "endFill"));
+}
+
 // An open red square (closed by endFill) and a blue line on "d"; a green one on "m", which is
 // moved right by 100 pixels and faded; the next frame clears "d".
 TEST(Drawing, FillsAndLinesArePaintedUnderTheClipsPlaceAndClearGoesAway) {
   ActionWriter draw;
   MakeClip(draw, "d", 1);
   MakeClip(draw, "m", 2);
-  Pop(CallOn(draw, "d", "beginFill", {double(0xFF0000)}));
-  Pop(CallOn(draw, "d", "moveTo", {10.0, 10.0}));
-  Pop(CallOn(draw, "d", "lineTo", {60.0, 10.0}));
-  Pop(CallOn(draw, "d", "lineTo", {60.0, 60.0}));
-  Pop(CallOn(draw, "d", "lineTo", {10.0, 60.0}));
-  Pop(CallOn(draw, "d", "endFill"));
+  FilledPolygon(draw, "d", double(0xFF0000), {{10, 10}, {60, 10}, {60, 60}, {10, 60}});
   Pop(CallOn(draw, "d", "lineStyle", {4.0, double(0x0000FF), 100.0}));
   Pop(CallOn(draw, "d", "moveTo", {10.0, 100.0}));
   Pop(CallOn(draw, "d", "lineTo", {80.0, 100.0}));
@@ -196,12 +202,7 @@ TEST(Drawing, GradientFillsSpanTheirMatrix) {
 TEST(Drawing, TransformsPlaceAndColourTheirClip) {
   ActionWriter w;
   MakeClip(w, "t", 1);
-  Pop(CallOn(w, "t", "beginFill", {0.0}));
-  Pop(CallOn(w, "t", "moveTo", {10.0, 10.0}));
-  Pop(CallOn(w, "t", "lineTo", {60.0, 10.0}));
-  Pop(CallOn(w, "t", "lineTo", {60.0, 60.0}));
-  Pop(CallOn(w, "t", "lineTo", {10.0, 60.0}));
-  Pop(CallOn(w, "t", "endFill"));
+  FilledPolygon(w, "t", 0, {{10, 10}, {60, 10}, {60, 60}, {10, 60}});
   // t.transform.matrix.tx = 50 changes a copy; t.transform.matrix = new Matrix(1, 0, 0, 1, 100, 0)
   w.Push({std::string("t")}).Op(0x1C).Push({std::string("transform")}).Op(0x4E).Push({std::string("matrix")}).Op(0x4E);
   w.Push({std::string("tx"), 50.0}).Op(0x4F);
@@ -232,11 +233,7 @@ TEST(Drawing, TransformsPlaceAndColourTheirClip) {
 TEST(Drawing, OpaqueBackgroundFillsTheClipsBox) {
   ActionWriter w;
   MakeClip(w, "o", 1);
-  Pop(CallOn(w, "o", "beginFill", {0.0}));
-  Pop(CallOn(w, "o", "moveTo", {10.0, 10.0}));
-  Pop(CallOn(w, "o", "lineTo", {60.0, 10.0}));
-  Pop(CallOn(w, "o", "lineTo", {10.0, 60.0}));
-  Pop(CallOn(w, "o", "endFill"));
+  FilledPolygon(w, "o", 0, {{10, 10}, {60, 10}, {10, 60}});
   w.Push({std::string("o")}).Op(0x1C).Push({std::string("opaqueBackground"), double(0x0000FF)}).Op(0x4F);
   TraceMember(w, "o", "opaqueBackground");
   ActionWriter clear;
@@ -309,12 +306,7 @@ TEST(Drawing, HitTestPointsAreTheRootsAndBoundsTurnAsBoxes) {
   w.Push({std::string("r")});
   CallOn(w, "q", "createEmptyMovieClip", {std::string("r"), 1.0}).Op(0x1D);
   // A 20-pixel square in r, turned by -45 degrees in q, which is turned back by 45 in p.
-  Pop(CallOn(w, "r", "beginFill", {0.0}));
-  Pop(CallOn(w, "r", "moveTo", {-10.0, -10.0}));
-  Pop(CallOn(w, "r", "lineTo", {10.0, -10.0}));
-  Pop(CallOn(w, "r", "lineTo", {10.0, 10.0}));
-  Pop(CallOn(w, "r", "lineTo", {-10.0, 10.0}));
-  Pop(CallOn(w, "r", "endFill"));
+  FilledPolygon(w, "r", 0, {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}});
   w.Push({std::string("r")}).Op(0x1C).Push({std::string("_rotation"), -45.0}).Op(0x4F);
   w.Push({std::string("q")}).Op(0x1C).Push({std::string("_rotation"), 45.0}).Op(0x4F);
   // r's box in q reaches 14.14; that box turned into p reaches 20, though the square is upright.
@@ -333,12 +325,7 @@ TEST(Drawing, HitTestPointsAreTheRootsAndBoundsTurnAsBoxes) {
 
 // square(clip, colour, size): a filled square from the clip's origin.
 ActionWriter& Square(ActionWriter& w, const std::string& clip, double colour, double size) {
-  Pop(CallOn(w, clip, "beginFill", {colour}));
-  Pop(CallOn(w, clip, "moveTo", {0.0, 0.0}));
-  Pop(CallOn(w, clip, "lineTo", {size, 0.0}));
-  Pop(CallOn(w, clip, "lineTo", {size, size}));
-  Pop(CallOn(w, clip, "lineTo", {0.0, size}));
-  return Pop(CallOn(w, clip, "endFill"));
+  return FilledPolygon(w, clip, colour, {{0, 0}, {size, 0}, {size, size}, {0, size}});
 }
 
 // setMask: a red clip shows only through the green mask's fills and the mask is not drawn;

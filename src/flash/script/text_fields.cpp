@@ -65,38 +65,34 @@ bool Vm::BoundVariable(DisplayObject& field, Object*& owner, std::string& name) 
 
 void Vm::FieldPlaced(DisplayObject& field) {
   if (!field.textField) return;
-  try {
-    Object* owner = nullptr;
-    std::string name;
-    if (!BoundVariable(field, owner, name)) return;
-    // An unset variable takes the field's text; a set one is shown.
-    const Value value = GetMember(owner, name);
-    if (value.IsUndefined()) {
-      SetMember(owner, name, Value(FieldText(*field.textField)));
-    } else {
-      Show(*field.textField, ToString(value));
-    }
-  } catch (const ScriptAbort& abort) {
-    Note("A script was stopped: " + abort.reason + "; the movie goes on.");
-  } catch (const ScriptThrow&) {
-  }
-  depth_ = 0;
+  RunStarted(
+      [&] {
+        Object* owner = nullptr;
+        std::string name;
+        if (!BoundVariable(field, owner, name)) return;
+        // An unset variable takes the field's text; a set one is shown.
+        const Value value = GetMember(owner, name);
+        if (value.IsUndefined()) {
+          SetMember(owner, name, Value(FieldText(*field.textField)));
+        } else {
+          Show(*field.textField, ToString(value));
+        }
+      },
+      false);
 }
 
 void Vm::ShowBoundVariables() {
   SwfStage::ForEach(stage_.RootClip(), [this](DisplayObject& object) {
     if (!object.textField || object.textField->VariableName().empty()) return;
-    try {
-      Object* owner = nullptr;
-      std::string name;
-      if (!BoundVariable(object, owner, name)) return;
-      const Value value = GetMember(owner, name);
-      if (!value.IsUndefined()) Show(*object.textField, ToString(value));
-    } catch (const ScriptAbort& abort) {
-      Note("A script was stopped: " + abort.reason + "; the movie goes on.");
-    } catch (const ScriptThrow&) {
-    }
-    depth_ = 0;
+    RunStarted(
+        [&] {
+          Object* owner = nullptr;
+          std::string name;
+          if (!BoundVariable(object, owner, name)) return;
+          const Value value = GetMember(owner, name);
+          if (!value.IsUndefined()) Show(*object.textField, ToString(value));
+        },
+        false);
   });
 }
 

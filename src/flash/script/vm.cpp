@@ -679,31 +679,14 @@ void Vm::ConstructClip(DisplayObject& clip) {
 }
 
 void Vm::RunConstructor(DisplayObject& clip) {
-  try {
-    ConstructClip(clip);
-  } catch (const ScriptAbort& abort) {
-    Note("A script was stopped: " + abort.reason + "; the movie goes on.");
-  } catch (const ScriptThrow& error) {
-    Uncaught(error.value);
-  }
-  depth_ = 0;
+  RunStarted([&] { ConstructClip(clip); });
 }
 
 void Vm::RunCallback(Value function, Value self, std::vector<Value> args) {
-  try {
-    Call(function, self, std::move(args));
-  } catch (const ScriptAbort& abort) {
-    Note("A script was stopped: " + abort.reason + "; the movie goes on.");
-  } catch (const ScriptThrow& error) {
-    Uncaught(error.value);
-  }
-  depth_ = 0;
+  RunStarted([&] { Call(function, self, std::move(args)); });
 }
 
 void Vm::RunTop(std::span<const std::uint8_t> code, DisplayObject& clip) {
-  if (clip.removed && !code.empty()) {
-    // Unload scripts still run for a clip on its way out.
-  }
   Frame frame;
   frame.code = code;
   ClipObject* self = ClipOf(clip);
@@ -713,14 +696,7 @@ void Vm::RunTop(std::span<const std::uint8_t> code, DisplayObject& clip) {
   frame.base = clip.shared_from_this();
   frame.target = frame.base;
   frame.registers.resize(4);
-  try {
-    Run(frame);
-  } catch (const ScriptAbort& abort) {
-    Note("A script was stopped: " + abort.reason + "; the movie goes on.");
-  } catch (const ScriptThrow& error) {
-    Uncaught(error.value);
-  }
-  depth_ = 0;
+  RunStarted([&] { Run(frame); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -182,6 +182,20 @@ class Vm {
   Value SuperOf(Frame& frame);
   bool AbstractEquals(const Value& self, const Value& other, int depth);
   void Uncaught(const Value& value);
+  // Runs what the player itself starts (a frame's script, a callback, a constructor): a stopped
+  // script is noted and the movie goes on, a throw that nothing caught is reported (when
+  // `reportThrows`), and the call depth starts afresh.
+  template <typename Body>
+  void RunStarted(Body&& body, bool reportThrows = true) {
+    try {
+      body();
+    } catch (const ScriptAbort& abort) {
+      Note("A script was stopped: " + abort.reason + "; the movie goes on.");
+    } catch (const ScriptThrow& error) {
+      if (reportThrows) Uncaught(error.value);
+    }
+    depth_ = 0;
+  }
   // The object and member name a field's variable names; false when it names none.
   bool BoundVariable(DisplayObject& field, Object*& owner, std::string& name);
 
