@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.stringBytes = 1 << 20;
   limits.arrayItems = 1 << 16;
   limits.objects = 1 << 16;
+  limits.bitmapPixels = 1 << 20;
   player.SetScriptLimits(limits);
   if (!player.LoadMovieFromMemory(std::span<const std::uint8_t>(data, size))) return 0;
   QImage picture(48, 36, QImage::Format_RGB32);

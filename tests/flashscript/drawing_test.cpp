@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "flash/player/qpainter_backend.h"
@@ -356,6 +357,128 @@ TEST(Drawing, SetMaskShowsAClipThroughTheMaskAndTheRootMoves) {
   EXPECT_TRUE(Near(second, 95, 95, test::kRed));
   EXPECT_TRUE(Near(second, 10, 90, test::kWhite));  // left of the moved root
   EXPECT_EQ(played.traces, std::vector<std::string>({"false", "true", "true", "true"}));
+}
+
+// A variable's value as an argument of CallWith.
+struct Var {
+  std::string name;
+};
+using CallArg = std::variant<test::PushItem, Var>;
+// object.method(args), its result left on the stack.
+ActionWriter& CallWith(ActionWriter& w, const std::string& object, const std::string& method,
+                       const std::vector<CallArg>& args) {
+  for (auto arg = args.rbegin(); arg != args.rend(); ++arg) {
+    if (const Var* variable = std::get_if<Var>(&*arg)) {
+      w.Push({variable->name}).Op(0x1C);
+    } else {
+      w.Push({std::get<test::PushItem>(*arg)});
+    }
+  }
+  return w.Push({static_cast<double>(args.size()), object}).Op(0x1C).Push({method}).Op(0x52);
+}
+// name = new flash.<package>.<type>(args)
+ActionWriter& SetNew(ActionWriter& w, const std::string& name, const std::string& package, const std::string& type,
+                     std::vector<test::PushItem> args) {
+  w.Push({name});
+  return test::NewFlash(w, package, type, std::move(args)).Op(0x1D);
+}
+
+// A bitmap a script made, shown by a clip it is attached to and by a fill that does not repeat
+// (its edge pixels reach on), changes in both when the script changes it and goes when disposed.
+TEST(Drawing, BitmapsOfScriptsShowAsTheyAreNow) {
+  ActionWriter w;
+  SetNew(w, "b", "display", "BitmapData", {40.0, 30.0, false, double(0xFF0000)});
+  SetNew(w, "r", "geom", "Rectangle", {0.0, 0.0, 20.0, 30.0});
+  Pop(CallWith(w, "b", "fillRect", {Var{"r"}, double(0x0000FF)}));
+  MakeClip(w, "c", 1);
+  Pop(CallWith(w, "c", "attachBitmap", {Var{"b"}, 1.0}));
+  w.Push({std::string("c")}).Op(0x1C).Push({std::string("_x"), 10.0}).Op(0x4F);
+  w.Push({std::string("c")}).Op(0x1C).Push({std::string("_y"), 10.0}).Op(0x4F);
+  MakeClip(w, "d", 2);
+  SetNew(w, "m", "geom", "Matrix", {1.0, 0.0, 0.0, 1.0, 100.0, 60.0});
+  Pop(CallWith(w, "d", "beginBitmapFill", {Var{"b"}, Var{"m"}, false}));
+  Pop(CallOn(w, "d", "moveTo", {100.0, 60.0}));
+  Pop(CallOn(w, "d", "lineTo", {160.0, 60.0}));
+  Pop(CallOn(w, "d", "lineTo", {160.0, 100.0}));
+  Pop(CallOn(w, "d", "lineTo", {100.0, 100.0}));
+  Pop(CallOn(w, "d", "endFill"));
+  CallOn(w, "b", "getPixel", {5.0, 5.0}).Op(0x26);
+  CallOn(w, "b", "getPixel32", {30.0, 5.0}).Op(0x26);
+  TraceMember(w, "b", "width");
+  TraceMember(w, "c", "_width");
+  // A size the player refuses makes no bitmap.
+  test::NewFlash(w, "display", "BitmapData", {0.0, 10.0}).Push({std::string("width")}).Op(0x4E).Op(0x26);
+  ActionWriter green;
+  SetNew(green, "r", "geom", "Rectangle", {0.0, 0.0, 40.0, 30.0});
+  Pop(CallWith(green, "b", "fillRect", {Var{"r"}, double(0x00FF00)}));
+  ActionWriter gone;
+  Pop(CallOn(gone, "b", "dispose"));
+  TraceMember(gone, "b", "width");
+  gone.Op(0x07);
+  Played played(Movie({w, green, gone}));
+  EXPECT_EQ(played.traces, std::vector<std::string>({"255", "-65536", "40", "40", "-1"}));
+
+  const QImage first = Picture(played.Stage());
+  EXPECT_TRUE(Near(first, 15, 15, test::kBlue));
+  EXPECT_TRUE(Near(first, 45, 15, test::kRed));
+  EXPECT_TRUE(Near(first, 55, 15, test::kWhite));
+  EXPECT_TRUE(Near(first, 110, 70, test::kBlue));
+  EXPECT_TRUE(Near(first, 130, 70, test::kRed));
+  EXPECT_TRUE(Near(first, 155, 70, test::kRed));  // the edge column, not the blue left side again
+  played.PlayTo(2);
+  const QImage second = Picture(played.Stage());
+  EXPECT_TRUE(Near(second, 15, 15, test::kGreen));
+  EXPECT_TRUE(Near(second, 110, 70, test::kGreen));
+  played.PlayTo(3);
+  const QImage disposed = Picture(played.Stage());
+  EXPECT_TRUE(Near(disposed, 15, 15, test::kWhite));
+  EXPECT_TRUE(Near(disposed, 110, 70, test::kWhite));
+  EXPECT_EQ(played.traces.back(), "-1");
+}
+
+// copyPixels cut to both bitmaps and merged over what is there, colorTransform and floodFill,
+// read back through getPixel32 as the player's signed numbers; pixels are kept premultiplied.
+TEST(Drawing, BitmapPixelOperations) {
+  ActionWriter w;
+  SetNew(w, "a", "display", "BitmapData", {4.0, 4.0, true, 0.0});
+  SetNew(w, "s", "display", "BitmapData", {2.0, 2.0, true, double(0x80FF0000)});
+  SetNew(w, "r", "geom", "Rectangle", {0.0, 0.0, 2.0, 2.0});
+  SetNew(w, "p", "geom", "Point", {3.0, 3.0});
+  Pop(CallWith(w, "a", "copyPixels", {Var{"s"}, Var{"r"}, Var{"p"}}));
+  CallOn(w, "a", "getPixel32", {3.0, 3.0}).Op(0x26);
+  CallOn(w, "a", "getPixel32", {2.0, 2.0}).Op(0x26);
+  SetNew(w, "q", "geom", "Rectangle", {0.0, 0.0, 1.0, 1.0});
+  SetNew(w, "o", "geom", "Point", {0.0, 0.0});
+  Pop(CallWith(w, "a", "fillRect", {Var{"q"}, double(0xFF0000FF)}));
+  Pop(CallWith(w, "a", "copyPixels", {Var{"s"}, Var{"q"}, Var{"o"}, test::Null{}, test::Null{}, true}));
+  CallOn(w, "a", "getPixel32", {0.0, 0.0}).Op(0x26);
+  SetNew(w, "t", "geom", "ColorTransform", {0.0, 1.0, 1.0, 1.0, 255.0, 0.0, 0.0, 0.0});
+  Pop(CallWith(w, "a", "colorTransform", {Var{"q"}, Var{"t"}}));
+  CallOn(w, "a", "getPixel32", {0.0, 0.0}).Op(0x26);
+  // A black column splits a white square: the fill stays on its side.
+  SetNew(w, "f", "display", "BitmapData", {3.0, 3.0, false, double(0xFFFFFF)});
+  for (double y : {0.0, 1.0, 2.0}) Pop(CallOn(w, "f", "setPixel", {1.0, y, 0.0}));
+  Pop(CallOn(w, "f", "floodFill", {0.0, 0.0, double(0x00FF00)}));
+  CallOn(w, "f", "getPixel", {0.0, 2.0}).Op(0x26);
+  CallOn(w, "f", "getPixel", {2.0, 2.0}).Op(0x26);
+  CallOn(w, "f", "getPixel", {9.0, 9.0}).Op(0x26);
+  CallWith(w, "f", "fillRect", {Var{"q"}}).Op(0x26);
+  Pop(CallOn(w, "f", "perlinNoise", {8.0, 8.0, 1.0}));
+  w.Op(0x07);
+  Played played(Movie({w}));
+  EXPECT_EQ(played.traces,
+            std::vector<std::string>({"-2130771968", "0", "-8388481", "-65409", "65280", "16777215", "0", "-1"}));
+  EXPECT_TRUE(played.Noted("BitmapData.perlinNoise"));
+
+  // Bitmaps count against their own limit: past it the script stops and the movie goes on.
+  script::ScriptLimits limits;
+  limits.bitmapPixels = 100;
+  ActionWriter big;
+  SetNew(big, "b", "display", "BitmapData", {20.0, 20.0});
+  big.Trace("not reached").Op(0x07);
+  Played limited(Movie({big}), limits);
+  EXPECT_TRUE(limited.traces.empty());
+  EXPECT_TRUE(limited.Noted("bitmaps larger than the limit"));
 }
 
 }  // namespace

@@ -53,11 +53,16 @@ inline ActionWriter& CallOn(ActionWriter& w, const std::string& object, const st
   args.push_back(static_cast<double>(args.size()));
   return w.Push(args).Push({object}).Op(0x1C).Push({method}).Op(0x52);
 }
-// Pushes new flash.geom.<type>(args).
-inline ActionWriter& NewGeom(ActionWriter& w, const std::string& type, std::vector<PushItem> args) {
+// Pushes new flash.<package>.<type>(args).
+inline ActionWriter& NewFlash(ActionWriter& w, const std::string& package, const std::string& type,
+                              std::vector<PushItem> args) {
   std::reverse(args.begin(), args.end());
   args.push_back(static_cast<double>(args.size()));
-  return w.Push(args).Push({std::string("flash")}).Op(0x1C).Push({std::string("geom")}).Op(0x4E).Push({type}).Op(0x53);
+  return w.Push(args).Push({std::string("flash")}).Op(0x1C).Push({package}).Op(0x4E).Push({type}).Op(0x53);
+}
+// Pushes new flash.geom.<type>(args).
+inline ActionWriter& NewGeom(ActionWriter& w, const std::string& type, std::vector<PushItem> args) {
+  return NewFlash(w, "geom", type, std::move(args));
 }
 // trace(object.member)
 inline ActionWriter& TraceMember(ActionWriter& w, const std::string& object, const std::string& member) {

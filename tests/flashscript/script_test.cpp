@@ -170,6 +170,62 @@ TEST(Clips, SetPropertyMovesTheSpriteAndTheTimelineLeavesIt) {
   EXPECT_DOUBLE_EQ(played.Child("s")->matrix.tx, 2000);
 }
 
+// _xscale, _yscale and _rotation read back as a script set them: a flip by _xscale = -100 is not
+// read back as a turn, and setting it again leaves the clip flipped.
+TEST(Clips, ScalesAndRotationReadBackAsScriptsSetThem) {
+  MovieWriter movie = WithSprite();
+  ActionWriter w;
+  auto set = [&w](const char* property, double value) {
+    w.Push({std::string("s")}).Op(0x1C).Push({std::string(property), value}).Op(0x4F);
+  };
+  auto trace = [&w](const char* property) {
+    w.Push({std::string("s")}).Op(0x1C).Push({std::string(property)}).Op(0x4E).Op(0x26);
+  };
+  set("_xscale", -100);
+  trace("_xscale");
+  trace("_yscale");
+  trace("_rotation");
+  set("_xscale", -100);
+  trace("_xscale");
+  set("_rotation", 90);
+  trace("_xscale");
+  trace("_rotation");
+  movie.Tag(kDoAction, w.Op(0x07).Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  EXPECT_EQ(played.traces, Strings({"s0", "-100", "100", "0", "-100", "-100", "90"}));
+  const SwfMatrix& m = played.Child("s")->matrix;
+  EXPECT_NEAR(m.a, 0, 1e-9);
+  EXPECT_NEAR(m.b, -1, 1e-9);  // flipped, then turned a quarter
+  EXPECT_NEAR(m.c, -1, 1e-9);
+}
+
+// setTimeout runs its function once, setInterval again and again, by the movie's clock (100 ms a
+// tick here); clearTimeout takes a timeout back before it runs.
+TEST(Clips, TimeoutsRunOnceAndIntervalsRepeat) {
+  MovieWriter movie(4000, 3000, 10, 8);
+  ActionWriter w;
+  w.DefineFunction("once", {}, ActionWriter().Trace("timeout"));
+  w.DefineFunction("again", {}, ActionWriter().Trace("interval"));
+  w.DefineFunction("never", {}, ActionWriter().Trace("cleared"));
+  auto start = [&w](const char* timer, const char* function, double delay) {
+    w.Push({delay, std::string(function)}).Op(0x1C).Push({2.0, std::string(timer)}).Op(0x3D);
+  };
+  start("setTimeout", "once", 150);
+  w.Op(0x17);
+  start("setInterval", "again", 150);
+  w.Op(0x17);
+  w.Push({std::string("id")});
+  start("setTimeout", "never", 100);
+  w.Op(0x1D);
+  w.Push({std::string("id")}).Op(0x1C).Push({1.0, std::string("clearTimeout")}).Op(0x3D).Op(0x17);
+  movie.Tag(kDoAction, w.Op(0x07).Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  played.PlayTo(7);
+  EXPECT_EQ(played.traces, Strings({"timeout", "interval", "interval", "interval"}));
+}
+
 TEST(Clips, DuplicatedClipsComeAndGo) {
   MovieWriter movie = WithSprite();
   // duplicateMovieClip("s", "t", 5); trace(t._name)

@@ -409,6 +409,19 @@ DisplayObject* SwfStage::PlaceTextField(DisplayObject& parent, int depth, const 
   return placed;
 }
 
+DisplayObject* SwfStage::PlaceBitmap(DisplayObject& parent, int depth, std::shared_ptr<const ScriptBitmap> bitmap,
+                                     bool smooth) {
+  if (!parent.IsSprite() || parent.removed || liveObjects_ >= kMaxObjects || !bitmap) return nullptr;
+  auto object = std::make_shared<DisplayObject>();
+  object->depth = depth + kScriptDepthOffset;
+  object->bitmap = std::move(bitmap);
+  object->smoothBitmap = smooth;
+  ++liveObjects_;
+  DisplayObject* placed = object.get();
+  Attach(parent, std::move(object));
+  return placed;
+}
+
 DisplayObject* SwfStage::Duplicate(DisplayObject& original, int depth, const std::string& name) {
   DisplayObject* parent = original.parent;
   if (parent == nullptr || original.removed) return nullptr;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "flash/movie/clip_drawing.h"
+#include "flash/movie/script_bitmap.h"
 #include "flash/movie/swf_movie.h"
 #include "flash/movie/text_field.h"
 
@@ -48,12 +49,21 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   std::unique_ptr<TextField> textField;                       // text fields
   std::shared_ptr<const EditTextDefinition> fieldDefinition;  // of a field made by a script
   std::unique_ptr<ClipDrawing> drawing;                       // what the clip's scripts drew, beneath its children
+  std::shared_ptr<const ScriptBitmap> bitmap;                 // attachBitmap: pixels shown live
+  bool smoothBitmap = false;
   // setMask: the clip whose fills this object shows through, and, on a mask, the clip it masks
   // (a mask is not drawn itself).
   std::weak_ptr<DisplayObject> scriptMask;
   std::weak_ptr<DisplayObject> masking;
 
   // What scripts see and change.
+  // _xscale, _yscale and _rotation as scripts last set them, with the matrix they made: players
+  // give them back as set (a clip flipped by _xscale = -100 says so) while the matrix stays so.
+  struct ScriptScales {
+    double a = 1, b = 0, c = 0, d = 1;
+    double xscale = 100, yscale = 100, rotation = 0;
+  };
+  std::optional<ScriptScales> scriptScales;
   int depth = 0;
   std::string name;
   DisplayObject* parent = nullptr;  // none for the root and for removed objects
@@ -151,6 +161,8 @@ class SwfStage {
   // A text field of `definition` at `at` in its parent.
   DisplayObject* PlaceTextField(DisplayObject& parent, int depth, const std::string& name,
                                 std::shared_ptr<const EditTextDefinition> definition, const SwfMatrix& at);
+  // attachBitmap: `bitmap` shown at `depth` of `parent`, one pixel to 20 twips.
+  DisplayObject* PlaceBitmap(DisplayObject& parent, int depth, std::shared_ptr<const ScriptBitmap> bitmap, bool smooth);
   void Remove(DisplayObject& object);
   // Moves an object to another depth of its parent, swapping with what is
   // there.

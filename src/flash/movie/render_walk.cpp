@@ -93,6 +93,10 @@ class Walker {
       sink_.DrawTextField(*object.textField, world, colour);
       return;
     }
+    if (object.bitmap) {
+      sink_.DrawScriptBitmap(*object.bitmap, object.smoothBitmap, world, colour);
+      return;
+    }
     if (object.character == nullptr) return;
     if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
       sink_.DrawShape(*shape->geometry, ShapeKey{object.characterId, 0}, world, colour);
@@ -152,6 +156,8 @@ class Walker {
       // Fields that size themselves to their text may grow past their box.
       if (object.textField->Definition().autoSize) return std::nullopt;
       add(object.textField->Definition().bounds, world);
+    } else if (object.bitmap) {
+      add(object.bitmap->Bounds(), world);
     } else if (object.character == nullptr) {
       return bounds;
     } else if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {

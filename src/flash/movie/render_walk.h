@@ -36,6 +36,9 @@ class RenderSink {
   virtual void DrawGlyph(const ShapeGeometry& glyph, const SwfMatrix& matrix, SwfRgba colour) = 0;
   // A bitmap character placed on its own; its pixels are 20 twips wide.
   virtual void DrawBitmap(std::uint16_t bitmapId, const SwfMatrix& matrix, const ColorTransform& colour) = 0;
+  // Pixels a script made, 20 twips wide, as they are now.
+  virtual void DrawScriptBitmap(const ScriptBitmap& bitmap, bool smooth, const SwfMatrix& matrix,
+                                const ColorTransform& colour) = 0;
   // A text field as it shows now; `matrix` maps the twips of its definition's bounds.
   virtual void DrawTextField(const TextField& field, const SwfMatrix& matrix, const ColorTransform& colour) = 0;
   // Frame `frame` of an embedded video stream, its pixels 20 twips wide.

@@ -12,6 +12,8 @@
 
 namespace vela {
 
+struct ScriptBitmap;  // script_bitmap.h
+
 struct GradientStop {
   double position = 0;  // 0..1 along the gradient (the ratio / 255)
   SwfRgba colour;
@@ -42,7 +44,8 @@ struct FillStyle {
   SwfRgba colour;
   Gradient gradient;
   std::uint16_t bitmapId = 0;
-  SwfMatrix bitmapMatrix;  // bitmap pixels to shape twips
+  std::shared_ptr<const ScriptBitmap> scriptBitmap;  // beginBitmapFill: shown instead of bitmapId
+  SwfMatrix bitmapMatrix;                            // bitmap pixels to shape twips
   bool repeating = true;
   bool smoothed = true;
 };

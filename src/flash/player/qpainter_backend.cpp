@@ -131,6 +131,19 @@ class PainterSink final : public RenderSink {
     target.painter->drawImage(0, 0, colour.IsIdentity() ? image : Transformed(image, colour));
   }
 
+  void DrawScriptBitmap(const ScriptBitmap& bitmap, bool smooth, const SwfMatrix& matrix,
+                        const ColorTransform& colour) override {
+    const QImage image = ImageOf(bitmap);
+    const Target target = Top();
+    if (image.isNull() || !Place(target, matrix * SwfMatrix::Scale(kTwipsPerBitmapPixel, kTwipsPerBitmapPixel))) {
+      return;
+    }
+    target.painter->save();
+    target.painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    target.painter->drawImage(0, 0, colour.IsIdentity() ? image : Transformed(image, colour));
+    target.painter->restore();
+  }
+
   void DrawTextField(const TextField& field, const SwfMatrix& matrix, const ColorTransform& colour) override {
     const Target target = Top();
     if (!Place(target, matrix)) return;
@@ -524,7 +537,7 @@ class PainterSink final : public RenderSink {
 
   void FillWithBitmap(QPainter& painter, const QPainterPath& path, const FillStyle& fill, BrushMemo& memo,
                       const ColorTransform& colour) {
-    const QImage image = bitmaps_.Find(movie_, fill.bitmapId);
+    const QImage image = FillImage(fill);
     if (image.isNull()) return;
     const bool alphaOnly = colour.IsAlphaOnly();
     // The stretched and recoloured picture depends on the path and the bitmap's matrix, both in
@@ -550,6 +563,23 @@ class PainterSink final : public RenderSink {
     PaintBitmapBrush(painter, path, memo.brush, fill, alphaOnly, colour);
   }
 
+  // A bitmap fill's picture: a copy of a script's pixels as they are now (brushes are kept
+  // beyond this picture), or the movie's bitmap.
+  QImage FillImage(const FillStyle& fill) {
+    return fill.scriptBitmap ? ImageOf(*fill.scriptBitmap).copy() : bitmaps_.Find(movie_, fill.bitmapId);
+  }
+
+  // A script's pixels as an image for this picture only; the pixels may change before the next.
+  static QImage ImageOf(const ScriptBitmap& bitmap) {
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) {
+      return {};
+    }
+    const auto* bits = reinterpret_cast<const uchar*>(bitmap.pixels.data());
+    return QImage(bits, bitmap.width, bitmap.height, static_cast<qsizetype>(bitmap.width) * 4,
+                  QImage::Format_ARGB32_Premultiplied);
+  }
+
   static void PaintBitmapBrush(QPainter& painter, const QPainterPath& path, const QBrush& brush, const FillStyle& fill,
                                bool alphaOnly, const ColorTransform& colour) {
     painter.save();
@@ -566,7 +596,7 @@ class PainterSink final : public RenderSink {
     } else if (line.fill.kind == FillKind::Solid) {
       pen.setColor(ToQt(colour->Apply(line.fill.colour)));
     } else if (line.fill.kind == FillKind::Bitmap) {
-      const QImage image = bitmaps_.Find(movie_, line.fill.bitmapId);
+      const QImage image = FillImage(line.fill);
       if (!image.isNull()) {
         QBrush brush(image);
         brush.setTransform(ToQt(line.fill.bitmapMatrix));
@@ -643,6 +673,22 @@ QImage BitmapImages::Find(const SwfMovie& movie, std::uint16_t id) {
   bytes_ += size;
   images_.emplace(id, Entry{image, uses_});
   return image;
+}
+
+std::optional<DecodedBitmap> DecodeBitmapPixels(const SwfMovie& movie, std::uint16_t id) {
+  BitmapPicture picture = movie.DecodeBitmap(id);
+  if (picture.pixels) return std::move(picture.pixels);
+  const QImage image = ToImage(std::move(picture));
+  if (image.isNull()) return std::nullopt;
+  DecodedBitmap decoded;
+  decoded.width = image.width();
+  decoded.height = image.height();
+  decoded.pixels.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    decoded.pixels.insert(decoded.pixels.end(), row, row + image.width());
+  }
+  return decoded;
 }
 
 void BitmapImages::Clear() {

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 
 #include "flash/movie/render_walk.h"
@@ -48,6 +49,9 @@ struct PaintCache {
     videos.Clear();
   }
 };
+
+// A bitmap character's premultiplied pixels, PNG and GIF ones included; none when it has none.
+std::optional<DecodedBitmap> DecodeBitmapPixels(const SwfMovie& movie, std::uint16_t id);
 
 // The current frame of `stage` over the whole of `target`: the background colour, then the
 // movie scaled as `mode` says; anti-aliased unless asked otherwise (a player's low quality).

@@ -39,6 +39,7 @@ Status TSwfPlayer::Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const s
   host.note = [this](const std::string& note) {
     if (onScriptNote_) onScriptNote_(note);
   };
+  host.decodeBitmap = [movie = movie_.get()](std::uint16_t id) { return DecodeBitmapPixels(*movie, id); };
   scripts_ = std::make_unique<script::MovieScripts>(*movie_, std::move(host), scriptLimits_);
   stage_ = &scripts_->Stage();
   path_ = path;

@@ -83,9 +83,9 @@ void Goto(Vm& vm, const Value& self, const Value& frame, bool play) {
   vm.Stage().GotoClipFrame(*clip, number);
 }
 
-bool ValidDepth(double depth) { return std::isfinite(depth) && depth >= -16384 && depth <= 2130690044; }
-
 }  // namespace
+
+bool ValidScriptDepth(double depth) { return std::isfinite(depth) && depth >= -16384 && depth <= 2130690044; }
 
 void InstallClipMethods(Vm& vm) {
   Object* proto = vm.ClipPrototype();
@@ -128,7 +128,7 @@ void InstallClipMethods(Vm& vm) {
   method("duplicateMovieClip", [](Vm& vm, Value self, std::vector<Value>& args) {
     DisplayObject* clip = ClipOfValue(self);
     const double depth = vm.ToNumber(Arg(args, 1));
-    if (clip == nullptr || !ValidDepth(depth)) return Value();
+    if (clip == nullptr || !ValidScriptDepth(depth)) return Value();
     DisplayObject* made = vm.Stage().Duplicate(*clip, static_cast<int>(depth), vm.ToString(Arg(args, 0)));
     if (made == nullptr) return Value();
     return Value(static_cast<Object*>(InitialiseMade(vm, *made, Arg(args, 2))));
@@ -141,7 +141,7 @@ void InstallClipMethods(Vm& vm) {
   method("attachMovie", [](Vm& vm, Value self, std::vector<Value>& args) {
     DisplayObject* clip = ClipOfValue(self);
     const double depth = vm.ToNumber(Arg(args, 2));
-    if (clip == nullptr || !ValidDepth(depth)) return Value();
+    if (clip == nullptr || !ValidScriptDepth(depth)) return Value();
     const std::uint16_t id = vm.Stage().Movie().Exported(vm.ToString(Arg(args, 0)));
     if (id == 0) return Value();
     DisplayObject* made = vm.Stage().PlaceCharacter(*clip, id, static_cast<int>(depth), vm.ToString(Arg(args, 1)));
@@ -151,14 +151,14 @@ void InstallClipMethods(Vm& vm) {
   method("createEmptyMovieClip", [](Vm& vm, Value self, std::vector<Value>& args) {
     DisplayObject* clip = ClipOfValue(self);
     const double depth = vm.ToNumber(Arg(args, 1));
-    if (clip == nullptr || !ValidDepth(depth)) return Value();
+    if (clip == nullptr || !ValidScriptDepth(depth)) return Value();
     DisplayObject* made = vm.Stage().PlaceEmpty(*clip, static_cast<int>(depth), vm.ToString(Arg(args, 0)));
     return made ? Value(static_cast<Object*>(vm.ClipOf(*made))) : Value();
   });
   method("createTextField", [](Vm& vm, Value self, std::vector<Value>& args) {
     DisplayObject* clip = ClipOfValue(self);
     const double depth = vm.ToNumber(Arg(args, 1));
-    if (clip == nullptr || !ValidDepth(depth)) return Value();
+    if (clip == nullptr || !ValidScriptDepth(depth)) return Value();
     // Whole pixels; what is not a number is 0, and a negative size reaches left or up.
     double box[4];
     for (std::size_t i = 0; i < 4; ++i) {
@@ -184,7 +184,7 @@ void InstallClipMethods(Vm& vm) {
   method("getInstanceAtDepth", [](Vm& vm, Value self, std::vector<Value>& args) {
     DisplayObject* clip = ClipOfValue(self);
     const double depth = args.empty() ? std::nan("") : vm.ToNumber(args[0]);
-    if (clip == nullptr || !clip->children || !ValidDepth(depth)) return Value();
+    if (clip == nullptr || !clip->children || !ValidScriptDepth(depth)) return Value();
     const auto found = clip->children->objects.find(static_cast<int>(depth) + kScriptDepthOffset);
     if (found == clip->children->objects.end()) return Value();
     DisplayObject& object = *found->second;
@@ -208,7 +208,7 @@ void InstallClipMethods(Vm& vm) {
       if (with->parent == clip->parent) vm.Stage().SwapDepth(*clip, with->depth - kScriptDepthOffset);
     } else {
       const double depth = vm.ToNumber(other);
-      if (ValidDepth(depth)) vm.Stage().SwapDepth(*clip, static_cast<int>(depth));
+      if (ValidScriptDepth(depth)) vm.Stage().SwapDepth(*clip, static_cast<int>(depth));
     }
     return Value();
   });

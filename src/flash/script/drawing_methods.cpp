@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flash/script/bitmap_data_object.h"
 #include "flash/script/vm.h"
 
 namespace vela::script {
@@ -134,6 +135,21 @@ void InstallDrawingMethods(Vm& vm) {
       // Anything else is not a gradient and leaves the drawing as it was.
       if (std::optional<FillStyle> fill = GradientFill(vm, args)) drawing->SetFill(std::move(fill));
     }
+    return Value();
+  });
+  // beginBitmapFill(bitmap, matrix, repeat, smoothing): a BitmapData, shown as it is at each
+  // picture; anything else leaves the drawing as it was.
+  method("beginBitmapFill", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ClipDrawing* drawing = DrawingOf(self);
+    std::shared_ptr<const ScriptBitmap> bitmap = BitmapOfValue(Arg(args, 0));
+    if (drawing == nullptr || !bitmap) return Value();
+    FillStyle fill;
+    fill.kind = FillKind::Bitmap;
+    fill.scriptBitmap = std::move(bitmap);
+    fill.bitmapMatrix = BitmapFillMatrix(vm, Arg(args, 1));
+    fill.repeating = args.size() < 3 || vm.ToBoolean(args[2]);
+    fill.smoothed = args.size() > 3 && vm.ToBoolean(args[3]);
+    drawing->SetFill(std::move(fill));
     return Value();
   });
   method("endFill", [](Vm&, Value self, std::vector<Value>&) {

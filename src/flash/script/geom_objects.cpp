@@ -245,7 +245,9 @@ void InstallGeom(Vm& vm) {
   Object* geom = vm.MakeObject();
   flash->Define(vm.Key("geom"), "geom", Value(geom), kDontEnum);
   vm.Global()->Define(vm.Key("flash"), "flash", Value(flash), kDontEnum | kVersion8);
+  vm.SetBuiltin("flash", flash);
   InstallPoint(vm, geom);
+  InstallRectangle(vm, geom);
   InstallMatrix(vm, geom);
   InstallTransforms(vm, geom);
 }

@@ -16,5 +16,9 @@ Object* PrototypeOf(Vm& vm, FunctionObject* constructor);
 
 // ColorTransform and Transform, and MovieClip.transform (transform_objects.cpp).
 void InstallTransforms(Vm& vm, Object* geom);
+// The colours a ColorTransform holds; none for anything else.
+const ColorTransform* ColorTransformOf(const Value& value);
+// Rectangle (rectangle_object.cpp).
+void InstallRectangle(Vm& vm, Object* geom);
 
 }  // namespace vela::script

@@ -697,31 +697,40 @@ void InstallFunctions(Vm& vm, Builder& b) {
   });
   b.Method(global, "getTimer",
            [](Vm& vm, Value, std::vector<Value>&) { return Value(std::floor(vm.ClockMilliseconds())); });
-  b.Method(global, "setInterval", [](Vm& vm, Value, std::vector<Value>& args) {
-    Vm::Interval interval;
-    std::size_t next = 2;
-    if (Arg(args, 0).IsObject() && Arg(args, 0).object->kind == ObjectKind::Function) {
-      interval.function = args[0];
-      interval.period = vm.ToNumber(Arg(args, 1));
-    } else {
-      interval.self = Arg(args, 0);
-      interval.function = vm.Get(interval.self, vm.ToString(Arg(args, 1)));
-      interval.period = vm.ToNumber(Arg(args, 2));
-      next = 3;
-    }
-    if (!std::isfinite(interval.period) || interval.period < 10) interval.period = 10;
-    for (std::size_t i = next; i < args.size(); ++i) interval.args.push_back(args[i]);
-    interval.next = vm.ClockMilliseconds() + interval.period;
-    if (vm.Intervals().size() >= 1000) return Value();
-    interval.id = vm.NextIntervalId();
-    vm.Intervals().push_back(interval);
-    return Value(interval.id);
-  });
-  b.Method(global, "clearInterval", [](Vm& vm, Value, std::vector<Value>& args) {
-    const int id = ToInt32(vm.ToNumber(Arg(args, 0)));
-    std::erase_if(vm.Intervals(), [id](const Vm::Interval& interval) { return interval.id == id; });
-    return Value();
-  });
+  // setInterval and setTimeout: (function, delay, arguments...) or (object, "method", delay,
+  // arguments...). A timeout runs once.
+  auto timer = [](bool once) {
+    return [once](Vm& vm, Value, std::vector<Value>& args) {
+      Vm::Interval interval;
+      interval.once = once;
+      std::size_t next = 2;
+      if (Arg(args, 0).IsObject() && Arg(args, 0).object->kind == ObjectKind::Function) {
+        interval.function = args[0];
+        interval.period = vm.ToNumber(Arg(args, 1));
+      } else {
+        interval.self = Arg(args, 0);
+        interval.function = vm.Get(interval.self, vm.ToString(Arg(args, 1)));
+        interval.period = vm.ToNumber(Arg(args, 2));
+        next = 3;
+      }
+      if (!std::isfinite(interval.period) || interval.period < 10) interval.period = 10;
+      for (std::size_t i = next; i < args.size(); ++i) interval.args.push_back(args[i]);
+      interval.next = vm.ClockMilliseconds() + interval.period;
+      if (vm.Intervals().size() >= 1000) return Value();
+      interval.id = vm.NextIntervalId();
+      vm.Intervals().push_back(interval);
+      return Value(interval.id);
+    };
+  };
+  b.Method(global, "setInterval", timer(false));
+  b.Method(global, "setTimeout", timer(true));
+  for (const char* name : {"clearInterval", "clearTimeout"}) {
+    b.Method(global, name, [](Vm& vm, Value, std::vector<Value>& args) {
+      const int id = ToInt32(vm.ToNumber(Arg(args, 0)));
+      std::erase_if(vm.Intervals(), [id](const Vm::Interval& interval) { return interval.id == id; });
+      return Value();
+    });
+  }
   b.Method(global, "fscommand", [](Vm& vm, Value, std::vector<Value>&) {
     vm.Note("The movie sent a command to its host; it was ignored.");
     return Value();

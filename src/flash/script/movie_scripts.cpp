@@ -101,11 +101,15 @@ void MovieScripts::RunQueued() {
   // Intervals due by this tick's clock, each at most once a tick.
   const double now = vm_->ClockMilliseconds();
   std::vector<Vm::Interval> due;
-  for (Vm::Interval& interval : vm_->Intervals()) {
-    if (interval.next <= now) {
-      due.push_back(interval);
-      interval.next = now + interval.period;
+  std::vector<Vm::Interval>& intervals = vm_->Intervals();
+  for (auto interval = intervals.begin(); interval != intervals.end();) {
+    if (interval->next > now) {
+      ++interval;
+      continue;
     }
+    due.push_back(*interval);
+    interval->next = now + interval->period;
+    interval = interval->once ? intervals.erase(interval) : interval + 1;
   }
   for (const Vm::Interval& interval : due) vm_->RunCallback(interval.function, interval.self, interval.args);
   vm_->ShowBoundVariables();

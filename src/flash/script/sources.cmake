@@ -1,5 +1,6 @@
 # Sources of the ActionScript runtime, shared by its library and the fuzz build.
 set(VELA_FLASH_SCRIPT_SOURCES
+  bitmap_data_object.cpp
   broadcaster.cpp
   clip_methods.cpp
   color_object.cpp
@@ -11,6 +12,7 @@ set(VELA_FLASH_SCRIPT_SOURCES
   native_stack.cpp
   object.cpp
   player_objects.cpp
+  rectangle_object.cpp
   sound_object.cpp
   text_fields.cpp
   text_format_object.cpp

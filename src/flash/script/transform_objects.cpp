@@ -223,6 +223,11 @@ void InstallTransform(Vm& vm, Object* geom) {
 
 }  // namespace
 
+const ColorTransform* ColorTransformOf(const Value& value) {
+  const ColorTransformObject* colours = AsColorTransform(value);
+  return colours ? &colours->value : nullptr;
+}
+
 void InstallTransforms(Vm& vm, Object* geom) {
   InstallColorTransform(vm, geom);
   InstallTransform(vm, geom);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flash/script/bitmap_data_object.h"
 #include "flash/script/frame.h"
 
 namespace vela::script {
@@ -40,13 +41,13 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   script::InstallTextFormat(*this);
   script::InstallColor(*this);
   script::InstallGeom(*this);
+  script::InstallBitmapData(*this, builtins_["flash"]);
   script::InstallBroadcaster(*this);
   script::InstallPlayerObjects(*this);
 }
 
 Vm::~Vm() {
   // Clips outlive the machine; they must not point at its objects.
-  std::vector<DisplayObject*> clips;
   heap_.Clear();
 }
 
@@ -66,6 +67,32 @@ std::string Vm::Key(const std::string& name) const {
 std::string Vm::Checked(std::string text) {
   if (text.size() > limits_.stringBytes) throw ScriptAbort{"a script built a string larger than the limit"};
   return text;
+}
+
+namespace {
+
+// Pixels counted against the limit until the bitmap holding them is gone.
+struct ChargedBitmap {
+  std::shared_ptr<std::size_t> count;
+  std::size_t pixels = 0;
+  ScriptBitmap bitmap;
+  ChargedBitmap(std::shared_ptr<std::size_t> count, std::size_t pixels) : count(std::move(count)), pixels(pixels) {}
+  ~ChargedBitmap() { *count -= pixels; }
+  ChargedBitmap(const ChargedBitmap&) = delete;
+  ChargedBitmap& operator=(const ChargedBitmap&) = delete;
+};
+
+}  // namespace
+
+std::shared_ptr<ScriptBitmap> Vm::MakeBitmap(int width, int height) {
+  const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (*bitmapPixels_ + pixels > limits_.bitmapPixels) throw ScriptAbort{"a script made bitmaps larger than the limit"};
+  *bitmapPixels_ += pixels;
+  auto charged = std::make_shared<ChargedBitmap>(bitmapPixels_, pixels);
+  charged->bitmap.width = width;
+  charged->bitmap.height = height;
+  charged->bitmap.pixels.resize(pixels);
+  return std::shared_ptr<ScriptBitmap>(charged, &charged->bitmap);
 }
 
 void Vm::CheckArray(std::size_t items) {
@@ -834,6 +861,8 @@ std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject&
     }
   } else if (object.textField) {
     add(object.textField->Definition().bounds, SwfMatrix());
+  } else if (object.bitmap) {
+    add(object.bitmap->Bounds(), SwfMatrix());
   } else if (object.character != nullptr) {
     if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
       add(shape->geometry->bounds, SwfMatrix());
@@ -856,6 +885,28 @@ namespace {
 
 double Scale(double x, double y) { return std::sqrt(x * x + y * y) * 100; }
 
+double Rotation(const SwfMatrix& m) { return std::atan2(m.b, m.a) * 180 / M_PI; }
+
+double YScale(const SwfMatrix& m) {
+  const double scale = Scale(m.c, m.d);
+  return (m.a * m.d - m.b * m.c) < 0 ? -scale : scale;
+}
+
+// The clip's scales and rotation: as a script set them while the matrix is still the one they
+// made, else read from the matrix.
+DisplayObject::ScriptScales ScalesOf(const DisplayObject& clip) {
+  const SwfMatrix& m = clip.matrix;
+  if (const auto& kept = clip.scriptScales;
+      kept && kept->a == m.a && kept->b == m.b && kept->c == m.c && kept->d == m.d) {
+    return *kept;
+  }
+  DisplayObject::ScriptScales read;
+  read.xscale = Scale(m.a, m.b);
+  read.yscale = YScale(m);
+  read.rotation = Rotation(m);
+  return read;
+}
+
 void SetTransform(DisplayObject& clip, double xscale, double yscale, double rotationDegrees) {
   const double angle = rotationDegrees * M_PI / 180;
   const double sx = xscale / 100;
@@ -864,13 +915,8 @@ void SetTransform(DisplayObject& clip, double xscale, double yscale, double rota
   clip.matrix.b = sx * std::sin(angle);
   clip.matrix.c = -sy * std::sin(angle);
   clip.matrix.d = sy * std::cos(angle);
-}
-
-double Rotation(const SwfMatrix& m) { return std::atan2(m.b, m.a) * 180 / M_PI; }
-
-double YScale(const SwfMatrix& m) {
-  const double scale = Scale(m.c, m.d);
-  return (m.a * m.d - m.b * m.c) < 0 ? -scale : scale;
+  clip.scriptScales = DisplayObject::ScriptScales{clip.matrix.a, clip.matrix.b, clip.matrix.c,  clip.matrix.d,
+                                                  xscale,        yscale,        rotationDegrees};
 }
 
 }  // namespace
@@ -884,9 +930,9 @@ Value Vm::ClipProperty(DisplayObject& clip, int index) {
     case 1:
       return Value(m.ty / kTwips);
     case 2:
-      return Value(Scale(m.a, m.b));
+      return Value(ScalesOf(clip).xscale);
     case 3:
-      return Value(YScale(m));
+      return Value(ScalesOf(clip).yscale);
     case 4:
       return Value(sprite ? clip.children->frame + 1 : 1);
     case 5:
@@ -903,7 +949,7 @@ Value Vm::ClipProperty(DisplayObject& clip, int index) {
       return Value((index == 8 ? bounds->xMax - bounds->xMin : bounds->yMax - bounds->yMin) / kTwips);
     }
     case 10:
-      return Value(Rotation(m));
+      return Value(ScalesOf(clip).rotation);
     case 11: {
       if (clip.parent == nullptr) return Value("/");
       std::string path;
@@ -934,6 +980,7 @@ Value Vm::ClipProperty(DisplayObject& clip, int index) {
 void Vm::SetClipProperty(DisplayObject& clip, int index, const Value& value) {
   const double number = ToNumber(value);
   SwfMatrix& m = clip.matrix;
+  const DisplayObject::ScriptScales scales = ScalesOf(clip);
   auto finite = [&] { return std::isfinite(number); };
   switch (index) {
     case 0:
@@ -945,11 +992,11 @@ void Vm::SetClipProperty(DisplayObject& clip, int index, const Value& value) {
       clip.scriptMoved = true;
       break;
     case 2:
-      if (finite()) SetTransform(clip, number, YScale(m), Rotation(m));
+      if (finite()) SetTransform(clip, number, scales.yscale, scales.rotation);
       clip.scriptMoved = true;
       break;
     case 3:
-      if (finite()) SetTransform(clip, Scale(m.a, m.b), number, Rotation(m));
+      if (finite()) SetTransform(clip, scales.xscale, number, scales.rotation);
       clip.scriptMoved = true;
       break;
     case 6:
@@ -967,9 +1014,9 @@ void Vm::SetClipProperty(DisplayObject& clip, int index, const Value& value) {
       const double size = (index == 8 ? bounds->xMax - bounds->xMin : bounds->yMax - bounds->yMin) / kTwips;
       if (size <= 0) break;
       if (index == 8) {
-        SetTransform(clip, number / size * 100, YScale(m), Rotation(m));
+        SetTransform(clip, number / size * 100, scales.yscale, scales.rotation);
       } else {
-        SetTransform(clip, Scale(m.a, m.b), number / size * 100, Rotation(m));
+        SetTransform(clip, scales.xscale, number / size * 100, scales.rotation);
       }
       clip.scriptMoved = true;
       break;
@@ -979,7 +1026,7 @@ void Vm::SetClipProperty(DisplayObject& clip, int index, const Value& value) {
         double degrees = std::fmod(number, 360);
         if (degrees > 180) degrees -= 360;
         if (degrees < -180) degrees += 360;
-        SetTransform(clip, Scale(m.a, m.b), YScale(m), degrees);
+        SetTransform(clip, scales.xscale, scales.yscale, degrees);
       }
       clip.scriptMoved = true;
       break;

@@ -24,6 +24,7 @@ struct ScriptLimits {
   std::size_t stringBytes = 8u << 20;
   std::size_t arrayItems = 1u << 20;
   std::size_t objects = 2'000'000;
+  std::size_t bitmapPixels = 1u << 26;  // of all the bitmaps scripts made, taken together
 };
 
 // What the machine hands out of the movie.
@@ -33,6 +34,9 @@ struct ScriptHost {
   std::function<void(const std::string&)> note;
   // The movie's sound track for Sound objects; without one they play nothing.
   ScriptSounds* sounds = nullptr;
+  // The pixels of a bitmap character (BitmapData.loadBitmap), decoding the images that need the
+  // platform's decoder too.
+  std::function<std::optional<DecodedBitmap>(std::uint16_t id)> decodeBitmap;
 };
 
 // A script stopped by a limit.
@@ -113,6 +117,9 @@ class Vm {
     return made;
   }
   std::string Checked(std::string text);
+  // Pixels for a BitmapData of that size (checked by the caller), counted against the limit
+  // while they live.
+  std::shared_ptr<ScriptBitmap> MakeBitmap(int width, int height);
   void CheckArray(std::size_t items);
   Object* Global() const { return global_; }
   // Built-in objects the runtime finds again by name, kept alive whatever scripts do to the
@@ -156,9 +163,10 @@ class Vm {
   bool FieldMember(DisplayObject& field, const std::string& key, Value& value);
   bool SetFieldMember(DisplayObject& field, const std::string& key, const Value& value);
 
-  // Intervals made by setInterval, run by the runtime as the clock passes them.
+  // Intervals made by setInterval and setTimeout, run by the runtime as the clock passes them.
   struct Interval {
     int id = 0;
+    bool once = false;  // setTimeout: gone once it has run
     Value function;
     Value self;
     std::vector<Value> args;
@@ -224,6 +232,8 @@ class Vm {
   double clock_ = 0;
   std::uint64_t seed_ = 0x2545F4914F6CDD1Dull;
   std::vector<std::string> noted_;
+  // Pixels of the bitmaps alive; shared with them, as the stage may keep some past the machine.
+  std::shared_ptr<std::size_t> bitmapPixels_ = std::make_shared<std::size_t>(0);
 
   friend class Globals;
 };
@@ -231,6 +241,8 @@ class Vm {
 // What a display object covers, in the space `at` maps it to; empty when it shows nothing.
 std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at);
 
+// Whether a depth given by a script is one objects can be made at.
+bool ValidScriptDepth(double depth);
 // The clip a value is, while it is on the stage; none for anything else.
 DisplayObject* ClipOfValue(const Value& value);
 // A display object's stage matrix: its own after its parents'.

@@ -1,0 +1,381 @@
+// flash.display.BitmapData of Flash 8 movies, MovieClip.attachBitmap and beginBitmapFill's
+// bitmaps. Pixels are kept premultiplied, as the player keeps them, so colours read back from
+// translucent pixels come out rounded as they do there. Methods given a bitmap that is not one
+// (or one disposed) answer -1, as the player's do.
+
+#include "flash/script/bitmap_data_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+#include "flash/script/geom_objects.h"
+
+namespace vela::script {
+
+namespace {
+
+constexpr double kTwips = 20;
+
+Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
+
+class BitmapDataObject : public Object {
+ public:
+  std::shared_ptr<ScriptBitmap> bitmap;  // none when the constructor refused its size
+};
+
+BitmapDataObject* AsBitmapData(const Value& value) {
+  return value.IsObject() ? dynamic_cast<BitmapDataObject*>(value.object) : nullptr;
+}
+
+// The pixels of a bitmap that can be used: made with a valid size and not disposed.
+ScriptBitmap* Pixels(const Value& value) {
+  BitmapDataObject* object = AsBitmapData(value);
+  if (object == nullptr || !object->bitmap || object->bitmap->width <= 0) return nullptr;
+  return object->bitmap.get();
+}
+
+std::uint32_t ToUint32(Vm& vm, const Value& value) { return static_cast<std::uint32_t>(ToInt32(vm.ToNumber(value))); }
+
+// Players before version 10 take at most 2880 pixels a side; later ones 8191 and 16777215 in all.
+bool ValidSize(int version, std::uint32_t width, std::uint32_t height) {
+  if (width == 0 || height == 0) return false;
+  if (version <= 9) return width <= 2880 && height <= 2880;
+  return width <= 8191 && height <= 8191 && std::uint64_t{width} * height <= 16777215;
+}
+
+std::uint32_t Premultiplied(std::uint32_t argb) {
+  const std::uint32_t alpha = argb >> 24;
+  if (alpha == 255) return argb;
+  auto channel = [&](int shift) { return (((argb >> shift) & 0xFF) * alpha + 127) / 255 << shift; };
+  return (alpha << 24) | channel(16) | channel(8) | channel(0);
+}
+
+std::uint32_t Unmultiplied(std::uint32_t pixel) {
+  const std::uint32_t alpha = pixel >> 24;
+  if (alpha == 255) return pixel;
+  if (alpha == 0) return 0;
+  auto channel = [&](int shift) {
+    return std::min<std::uint32_t>(255, ((pixel >> shift) & 0xFF) * 255 / alpha) << shift;
+  };
+  return (alpha << 24) | channel(16) | channel(8) | channel(0);
+}
+
+// A colour as a pixel of `bitmap`: opaque unless the bitmap is transparent.
+std::uint32_t PixelOf(const ScriptBitmap& bitmap, std::uint32_t argb) {
+  return bitmap.transparent ? Premultiplied(argb) : (argb | 0xFF000000u);
+}
+
+// An area of a bitmap: x, y, width and height of any object, cut to the bitmap; none when the
+// object lacks one of them.
+struct Area {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+std::optional<Area> ReadArea(Vm& vm, const Value& value) {
+  Object* object = vm.ToObject(value);
+  if (object == nullptr) return std::nullopt;
+  double parts[4];
+  const char* names[] = {"x", "y", "width", "height"};
+  for (int i = 0; i < 4; ++i) {
+    if (!vm.HasProperty(object, names[i])) return std::nullopt;
+    parts[i] = ToInt32(vm.ToNumber(vm.GetMember(object, names[i])));
+  }
+  return Area{static_cast<int>(parts[0]), static_cast<int>(parts[1]),
+              static_cast<int>(std::clamp(parts[0] + parts[2], -2147483648.0, 2147483647.0)),
+              static_cast<int>(std::clamp(parts[1] + parts[3], -2147483648.0, 2147483647.0))};
+}
+
+Area Clipped(Area area, const ScriptBitmap& bitmap) {
+  area.x0 = std::clamp(area.x0, 0, bitmap.width);
+  area.y0 = std::clamp(area.y0, 0, bitmap.height);
+  area.x1 = std::clamp(area.x1, area.x0, bitmap.width);
+  area.y1 = std::clamp(area.y1, area.y0, bitmap.height);
+  return area;
+}
+
+std::uint32_t& At(ScriptBitmap& bitmap, int x, int y) {
+  return bitmap
+      .pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) + static_cast<std::size_t>(x)];
+}
+
+Value NewBitmapData(Vm& vm, std::shared_ptr<ScriptBitmap> bitmap) {
+  auto* made = AsBitmapData(vm.Construct(Value(vm.Builtin("flash.display.BitmapData")), {}));
+  if (made == nullptr) return Value();
+  made->bitmap = std::move(bitmap);
+  return Value(static_cast<Object*>(made));
+}
+
+// copyPixels: `area` of `source` to `x`, `y` of `target`, over what is there when `merge`.
+void CopyPixels(ScriptBitmap& target, const ScriptBitmap& source, Area area, int x, int y, bool merge) {
+  // Cut the area to the source, then to the target, moving the destination along.
+  const Area inSource = Clipped(area, source);
+  x += inSource.x0 - area.x0;
+  y += inSource.y0 - area.y0;
+  const int x0 = std::max(x, 0);
+  const int y0 = std::max(y, 0);
+  const int x1 = std::min(x + inSource.x1 - inSource.x0, target.width);
+  const int y1 = std::min(y + inSource.y1 - inSource.y0, target.height);
+  if (x0 >= x1 || y0 >= y1) return;
+  // A copy of the rows first: source and target may be the same bitmap.
+  std::vector<std::uint32_t> rows;
+  rows.reserve(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0));
+  for (int row = y0; row < y1; ++row) {
+    for (int column = x0; column < x1; ++column) {
+      rows.push_back(
+          source.pixels[static_cast<std::size_t>(row - y + inSource.y0) * static_cast<std::size_t>(source.width) +
+                        static_cast<std::size_t>(column - x + inSource.x0)]);
+    }
+  }
+  std::size_t next = 0;
+  for (int row = y0; row < y1; ++row) {
+    for (int column = x0; column < x1; ++column) {
+      const std::uint32_t pixel = rows[next++];
+      std::uint32_t& to = At(target, column, row);
+      if (merge) {
+        // Source over target, premultiplied.
+        const std::uint32_t keep = 255 - (pixel >> 24);
+        auto channel = [&](int shift) {
+          return std::min<std::uint32_t>(255, ((pixel >> shift) & 0xFF) + (((to >> shift) & 0xFF) * keep + 127) / 255)
+                 << shift;
+        };
+        to = channel(24) | channel(16) | channel(8) | channel(0);
+      } else {
+        to = pixel;
+      }
+      if (!target.transparent) to = Unmultiplied(to) | 0xFF000000u;
+    }
+  }
+}
+
+// floodFill: the pixels of the colour at x, y that touch it, side by side, take `colour`.
+void FloodFill(ScriptBitmap& bitmap, int x, int y, std::uint32_t colour) {
+  if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) return;
+  const std::uint32_t from = At(bitmap, x, y);
+  if (from == colour) return;
+  std::deque<std::pair<int, int>> pending{{x, y}};
+  while (!pending.empty()) {
+    const auto [px, py] = pending.front();
+    pending.pop_front();
+    if (px < 0 || py < 0 || px >= bitmap.width || py >= bitmap.height || At(bitmap, px, py) != from) continue;
+    At(bitmap, px, py) = colour;
+    pending.insert(pending.end(), {{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}});
+  }
+}
+
+void InstallBitmapMethods(Vm& vm, Object* proto) {
+  auto reader = [&](const std::string& name, Value (*read)(Vm&, const ScriptBitmap&)) {
+    DefineAccessor(vm, proto, name, [read](Vm& vm, Value self, std::vector<Value>&) {
+      const ScriptBitmap* bitmap = Pixels(self);
+      return bitmap ? read(vm, *bitmap) : Value(-1.0);
+    });
+  };
+  reader("width", [](Vm&, const ScriptBitmap& bitmap) { return Value(static_cast<double>(bitmap.width)); });
+  reader("height", [](Vm&, const ScriptBitmap& bitmap) { return Value(static_cast<double>(bitmap.height)); });
+  reader("transparent", [](Vm&, const ScriptBitmap& bitmap) { return Value(bitmap.transparent); });
+  reader("rectangle", [](Vm& vm, const ScriptBitmap& bitmap) {
+    return vm.Construct(
+        Value(vm.Builtin("flash.geom.Rectangle")),
+        {Value(0.0), Value(0.0), Value(static_cast<double>(bitmap.width)), Value(static_cast<double>(bitmap.height))});
+  });
+
+  // getPixel and getPixel32 give signed numbers, as the player does; outside the bitmap, 0.
+  auto getter = [&](const std::string& name, std::uint32_t mask) {
+    DefineMethod(vm, proto, name, [mask](Vm& vm, Value self, std::vector<Value>& args) {
+      ScriptBitmap* bitmap = Pixels(self);
+      if (bitmap == nullptr || args.size() < 2) return Value(-1.0);
+      const std::uint32_t x = ToUint32(vm, args[0]);
+      const std::uint32_t y = ToUint32(vm, args[1]);
+      if (x >= static_cast<std::uint32_t>(bitmap->width) || y >= static_cast<std::uint32_t>(bitmap->height)) {
+        return Value(0.0);
+      }
+      const std::uint32_t colour = Unmultiplied(At(*bitmap, static_cast<int>(x), static_cast<int>(y))) & mask;
+      return Value(static_cast<double>(static_cast<std::int32_t>(colour)));
+    });
+  };
+  getter("getPixel", 0x00FFFFFF);
+  getter("getPixel32", 0xFFFFFFFF);
+  // setPixel keeps the pixel's alpha; setPixel32 sets it too.
+  auto setter = [&](const std::string& name, bool withAlpha) {
+    DefineMethod(vm, proto, name, [withAlpha](Vm& vm, Value self, std::vector<Value>& args) {
+      ScriptBitmap* bitmap = Pixels(self);
+      if (bitmap == nullptr || args.size() < 3) return Value(-1.0);
+      const std::uint32_t x = ToUint32(vm, args[0]);
+      const std::uint32_t y = ToUint32(vm, args[1]);
+      std::uint32_t colour = ToUint32(vm, args[2]);
+      if (x >= static_cast<std::uint32_t>(bitmap->width) || y >= static_cast<std::uint32_t>(bitmap->height)) {
+        return Value(0.0);
+      }
+      std::uint32_t& pixel = At(*bitmap, static_cast<int>(x), static_cast<int>(y));
+      if (!withAlpha) colour = (colour & 0x00FFFFFF) | (pixel & 0xFF000000u);
+      pixel = PixelOf(*bitmap, colour);
+      return Value(0.0);
+    });
+  };
+  setter("setPixel", false);
+  setter("setPixel32", true);
+
+  DefineMethod(vm, proto, "fillRect", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr || args.size() < 2) return Value(-1.0);
+    const std::optional<Area> area = ReadArea(vm, args[0]);
+    if (!area) return Value(-1.0);
+    const Area cut = Clipped(*area, *bitmap);
+    const std::uint32_t colour = PixelOf(*bitmap, ToUint32(vm, args[1]));
+    for (int y = cut.y0; y < cut.y1; ++y) {
+      for (int x = cut.x0; x < cut.x1; ++x) At(*bitmap, x, y) = colour;
+    }
+    return Value(0.0);
+  });
+  DefineMethod(vm, proto, "floodFill", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr || args.size() < 3) return Value(-1.0);
+    FloodFill(*bitmap, ToInt32(vm.ToNumber(args[0])), ToInt32(vm.ToNumber(args[1])),
+              PixelOf(*bitmap, ToUint32(vm, args[2])));
+    return Value(0.0);
+  });
+  // copyPixels(source, sourceRect, destPoint, alphaBitmap, alphaPoint, mergeAlpha)
+  DefineMethod(vm, proto, "copyPixels", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr || args.size() < 3) return Value(-1.0);
+    const ScriptBitmap* source = Pixels(args[0]);
+    const std::optional<Area> area = ReadArea(vm, args[1]);
+    if (source == nullptr || !area) return Value(-1.0);
+    if (!Arg(args, 3).IsNullish()) {
+      vm.Note("Left out of the pictures: the alpha bitmaps that scripts give to BitmapData.copyPixels.");
+    }
+    CopyPixels(*bitmap, *source, *area, ToInt32(vm.ToNumber(vm.Get(args[2], "x"))),
+               ToInt32(vm.ToNumber(vm.Get(args[2], "y"))), vm.ToBoolean(Arg(args, 5)));
+    return Value(0.0);
+  });
+  DefineMethod(vm, proto, "colorTransform", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr || args.size() < 2) return Value(-1.0);
+    const std::optional<Area> area = ReadArea(vm, args[0]);
+    const ColorTransform* colours = ColorTransformOf(args[1]);
+    if (!area || colours == nullptr) return Value(-1.0);
+    const Area cut = Clipped(*area, *bitmap);
+    for (int y = cut.y0; y < cut.y1; ++y) {
+      for (int x = cut.x0; x < cut.x1; ++x) {
+        std::uint32_t& pixel = At(*bitmap, x, y);
+        const std::uint32_t plain = Unmultiplied(pixel);
+        const SwfRgba changed =
+            colours->Apply({static_cast<std::uint8_t>(plain >> 16), static_cast<std::uint8_t>(plain >> 8),
+                            static_cast<std::uint8_t>(plain), static_cast<std::uint8_t>(plain >> 24)});
+        pixel = PixelOf(*bitmap, std::uint32_t{changed.a} << 24 | std::uint32_t{changed.r} << 16 |
+                                     std::uint32_t{changed.g} << 8 | changed.b);
+      }
+    }
+    return Value(0.0);
+  });
+  // scroll(x, y): the pixels move; what they leave stays as it was.
+  DefineMethod(vm, proto, "scroll", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr || args.size() < 2) return Value(-1.0);
+    const int dx = ToInt32(vm.ToNumber(args[0]));
+    const int dy = ToInt32(vm.ToNumber(args[1]));
+    CopyPixels(*bitmap, *bitmap, {0, 0, bitmap->width, bitmap->height}, dx, dy, false);
+    return Value();
+  });
+  DefineMethod(vm, proto, "clone", [](Vm& vm, Value self, std::vector<Value>&) {
+    const ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr) return Value(-1.0);
+    std::shared_ptr<ScriptBitmap> copy = vm.MakeBitmap(bitmap->width, bitmap->height);
+    copy->transparent = bitmap->transparent;
+    copy->pixels = bitmap->pixels;
+    return NewBitmapData(vm, std::move(copy));
+  });
+  // Clips and fills that show the bitmap show nothing from now on.
+  DefineMethod(vm, proto, "dispose", [](Vm&, Value self, std::vector<Value>&) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr) return Value(-1.0);
+    *bitmap = ScriptBitmap();
+    return Value();
+  });
+  // What would take the player's renderer or its noise generators is left out, and said so.
+  for (const char* name : {"draw", "noise", "perlinNoise", "pixelDissolve", "applyFilter", "threshold", "paletteMap",
+                           "merge", "copyChannel"}) {
+    const std::string method = name;
+    DefineMethod(vm, proto, method, [method](Vm& vm, Value self, std::vector<Value>&) {
+      if (Pixels(self) == nullptr) return Value(-1.0);
+      vm.Note("Left out of the pictures: what scripts make with BitmapData." + method +
+              " (the bitmap stays as it was).");
+      return Value();
+    });
+  }
+}
+
+// MovieClip.attachBitmap(bitmap, depth, pixelSnapping, smoothing)
+void InstallAttachBitmap(Vm& vm) {
+  DefineMethod(vm, vm.ClipPrototype(), "attachBitmap", [](Vm& vm, Value self, std::vector<Value>& args) {
+    DisplayObject* clip = ClipOfValue(self);
+    BitmapDataObject* bitmap = AsBitmapData(Arg(args, 0));
+    const double depth = vm.ToNumber(Arg(args, 1));
+    if (clip == nullptr || bitmap == nullptr || !bitmap->bitmap || !ValidScriptDepth(depth)) return Value();
+    vm.Stage().PlaceBitmap(*clip, static_cast<int>(depth), bitmap->bitmap, vm.ToBoolean(Arg(args, 3)));
+    return Value();
+  });
+}
+
+}  // namespace
+
+std::shared_ptr<const ScriptBitmap> BitmapOfValue(const Value& value) {
+  const BitmapDataObject* object = AsBitmapData(value);
+  return object ? object->bitmap : nullptr;
+}
+
+SwfMatrix BitmapFillMatrix(Vm& vm, const Value& matrix) {
+  if (!matrix.IsObject()) return SwfMatrix::Scale(kTwips, kTwips);
+  auto number = [&](const char* name) { return vm.ToNumber(vm.Get(matrix, name)); };
+  return {number("a") * kTwips, number("b") * kTwips,  number("c") * kTwips,
+          number("d") * kTwips, number("tx") * kTwips, number("ty") * kTwips};
+}
+
+void InstallBitmapData(Vm& vm, Object* flash) {
+  Object* display = vm.MakeObject();
+  flash->Define(vm.Key("display"), "display", Value(display), kDontEnum);
+  Object* proto = vm.MakeObject();
+  FunctionObject* constructor = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
+  // new BitmapData(width, height, transparent, fillColor): white unless told, transparent
+  // unless told. A size the player refuses makes an object that is no bitmap.
+  constructor->construct = [proto](Vm& vm, Value, std::vector<Value>& args) {
+    auto* made = vm.MakeOf<BitmapDataObject>(proto);
+    if (args.size() < 2) return Value(static_cast<Object*>(made));
+    const std::uint32_t width = ToUint32(vm, args[0]);
+    const std::uint32_t height = ToUint32(vm, args[1]);
+    if (!ValidSize(vm.Version(), width, height)) return Value(static_cast<Object*>(made));
+    const bool transparent = args.size() < 3 || vm.ToBoolean(args[2]);
+    const std::uint32_t fill = args.size() < 4 ? 0xFFFFFFFFu : ToUint32(vm, args[3]);
+    std::shared_ptr<ScriptBitmap> bitmap = vm.MakeBitmap(static_cast<int>(width), static_cast<int>(height));
+    bitmap->transparent = transparent;
+    std::fill(bitmap->pixels.begin(), bitmap->pixels.end(), PixelOf(*bitmap, fill));
+    made->bitmap = std::move(bitmap);
+    return Value(static_cast<Object*>(made));
+  };
+  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
+  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
+  display->Define(vm.Key("BitmapData"), "BitmapData", Value(constructor), kDontEnum);
+  vm.SetBuiltin("flash.display.BitmapData", constructor);
+  vm.SetBuiltin("flash.display.BitmapData.prototype", proto);
+  InstallBitmapMethods(vm, proto);
+
+  // BitmapData.loadBitmap(linkageName): a bitmap the movie exports, as new pixels.
+  DefineMethod(vm, constructor, "loadBitmap", [](Vm& vm, Value, std::vector<Value>& args) {
+    const std::uint16_t id = vm.Stage().Movie().Exported(vm.ToString(Arg(args, 0)));
+    if (id == 0) return Value();
+    // Without the platform's decoder, only the bitmaps that decode without it (JPEG, lossless).
+    std::optional<DecodedBitmap> decoded =
+        vm.Host().decodeBitmap ? vm.Host().decodeBitmap(id) : vm.Stage().Movie().DecodeBitmap(id).pixels;
+    if (!decoded || decoded->width <= 0 || decoded->height <= 0 ||
+        decoded->pixels.size() !=
+            static_cast<std::size_t>(decoded->width) * static_cast<std::size_t>(decoded->height)) {
+      return Value();
+    }
+    std::shared_ptr<ScriptBitmap> bitmap = vm.MakeBitmap(decoded->width, decoded->height);
+    bitmap->pixels = std::move(decoded->pixels);
+    return NewBitmapData(vm, std::move(bitmap));
+  });
+  InstallAttachBitmap(vm);
+}
+
+}  // namespace vela::script
