@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flash/player/qpainter_backend.h"
+#include "flash/player/swf_player.h"
 #include "movie_writer.h"
 #include "played_movie.h"
 
@@ -479,6 +480,41 @@ TEST(Drawing, BitmapPixelOperations) {
   Played limited(Movie({big}), limits);
   EXPECT_TRUE(limited.traces.empty());
   EXPECT_TRUE(limited.Noted("bitmaps larger than the limit"));
+}
+
+// BitmapData.draw paints a clip's content, without the clip's own place, and another bitmap
+// into the pixels, each under its matrix; what is drawn stays in the bitmap.
+TEST(Drawing, DrawPaintsClipsAndBitmapsIntoABitmap) {
+  ActionWriter w;
+  MakeClip(w, "c", 1);
+  FilledPolygon(w, "c", double(0xFF0000), {{0, 0}, {20, 0}, {20, 20}, {0, 20}});
+  w.Push({std::string("c")}).Op(0x1C).Push({std::string("_x"), 50.0}).Op(0x4F);
+  SetNew(w, "b", "display", "BitmapData", {40.0, 40.0, false, double(0xFFFFFF)});
+  SetNew(w, "m", "geom", "Matrix", {1.0, 0.0, 0.0, 1.0, 10.0, 10.0});
+  Pop(CallWith(w, "b", "draw", {Var{"c"}, Var{"m"}}));
+  SetNew(w, "blue", "display", "BitmapData", {10.0, 10.0, false, double(0x0000FF)});
+  SetNew(w, "n", "geom", "Matrix", {1.0, 0.0, 0.0, 1.0, 30.0, 30.0});
+  Pop(CallWith(w, "b", "draw", {Var{"blue"}, Var{"n"}}));
+  MakeClip(w, "e", 2);
+  Pop(CallWith(w, "e", "attachBitmap", {Var{"b"}, 1.0}));
+  w.Push({std::string("e")}).Op(0x1C).Push({std::string("_x"), 100.0}).Op(0x4F);
+  // The clip goes; what was drawn of it stays.
+  Pop(CallOn(w, "c", "removeMovieClip"));
+  w.Op(0x07);
+  TSwfPlayer player;
+  std::vector<std::string> notes;
+  player.SetOnScriptNote([&notes](const std::string& note) { notes.push_back(note); });
+  ASSERT_TRUE(player.LoadMovieFromMemory(Movie({w})));
+  player.SetScaleMode(TSwfPlayer::kNoScale);
+  QImage picture(200, 150, QImage::Format_RGB32);
+  player.RenderInto(picture);
+  EXPECT_TRUE(Near(picture, 115, 15, test::kRed));
+  EXPECT_TRUE(Near(picture, 105, 5, test::kWhite));
+  EXPECT_TRUE(Near(picture, 125, 15, test::kRed));
+  EXPECT_TRUE(Near(picture, 133, 15, test::kWhite));
+  EXPECT_TRUE(Near(picture, 135, 35, test::kBlue));
+  EXPECT_TRUE(Near(picture, 60, 10, test::kWhite));  // the clip itself is gone
+  EXPECT_TRUE(notes.empty());
 }
 
 }  // namespace

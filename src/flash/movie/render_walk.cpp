@@ -49,6 +49,11 @@ class Walker {
     for (; !openMasks.empty(); openMasks.pop_back()) sink_.EndMasked();
   }
 
+  // What an object shows, without its own place, colours, blend mode and filters.
+  void Content(const DisplayObject& object, const SwfMatrix& world, const ColorTransform& colour) {
+    DrawContent(object, world, colour, false);
+  }
+
  private:
   // An object with a blend mode or filters is drawn as a group of its own; alpha and erase act on
   // the group they are in, and on nothing outside one.
@@ -313,6 +318,14 @@ void RenderDisplayList(const SwfStage& stage, const SwfMatrix& stageMatrix, Rend
   if (!root.visible || !world.IsUsable()) return;
   Walker(stage.Movie(), sink, stageMatrix, pixelsPerStagePixel)
       .Container(stage.Root(), world, root.colourTransform, false);
+}
+
+void RenderObjectContent(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& matrix,
+                         const ColorTransform& colour, RenderSink& sink) {
+  if (!matrix.IsUsable()) return;
+  const double pixelsPerStagePixel = std::sqrt(std::fabs(matrix.a * matrix.d - matrix.b * matrix.c)) * kTwipsPerPixel;
+  // Masks that scripts set are placed as if the object's space were the stage's.
+  Walker(stage.Movie(), sink, matrix, pixelsPerStagePixel).Content(object, matrix, colour);
 }
 
 }  // namespace vela

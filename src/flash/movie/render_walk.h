@@ -64,5 +64,9 @@ enum class ScaleMode { ShowAll = 0, NoScale = 3 };
 SwfMatrix StageMatrix(const SwfMovie& movie, int width, int height, ScaleMode mode);
 
 void RenderDisplayList(const SwfStage& stage, const SwfMatrix& stageMatrix, RenderSink& sink);
+// What one object shows (BitmapData.draw), its twips mapped by `matrix`; its own place, colours,
+// blend mode and filters are left out, those of what it holds are not.
+void RenderObjectContent(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& matrix,
+                         const ColorTransform& colour, RenderSink& sink);
 
 }  // namespace vela

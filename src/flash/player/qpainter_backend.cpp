@@ -1,6 +1,7 @@
 #include "flash/player/qpainter_backend.h"
 
 #include "flash/player/qt_convert.h"
+#include "flash/script/vm.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -89,6 +90,17 @@ QBrush GradientBrush(const FillStyle& fill, const ColorTransform& colour) {
 }
 
 // The image with the colour transform applied to every pixel.
+// A script's pixels as an image for this picture only; the pixels may change before the next.
+QImage ScriptBitmapImage(const ScriptBitmap& bitmap) {
+  if (bitmap.width <= 0 || bitmap.height <= 0 ||
+      bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) {
+    return {};
+  }
+  const auto* bits = reinterpret_cast<const uchar*>(bitmap.pixels.data());
+  return QImage(bits, bitmap.width, bitmap.height, static_cast<qsizetype>(bitmap.width) * 4,
+                QImage::Format_ARGB32_Premultiplied);
+}
+
 QImage Transformed(const QImage& image, const ColorTransform& colour) {
   QImage result = image.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < result.height(); ++y) {
@@ -133,7 +145,7 @@ class PainterSink final : public RenderSink {
 
   void DrawScriptBitmap(const ScriptBitmap& bitmap, bool smooth, const SwfMatrix& matrix,
                         const ColorTransform& colour) override {
-    const QImage image = ImageOf(bitmap);
+    const QImage image = ScriptBitmapImage(bitmap);
     const Target target = Top();
     if (image.isNull() || !Place(target, matrix * SwfMatrix::Scale(kTwipsPerBitmapPixel, kTwipsPerBitmapPixel))) {
       return;
@@ -566,18 +578,7 @@ class PainterSink final : public RenderSink {
   // A bitmap fill's picture: a copy of a script's pixels as they are now (brushes are kept
   // beyond this picture), or the movie's bitmap.
   QImage FillImage(const FillStyle& fill) {
-    return fill.scriptBitmap ? ImageOf(*fill.scriptBitmap).copy() : bitmaps_.Find(movie_, fill.bitmapId);
-  }
-
-  // A script's pixels as an image for this picture only; the pixels may change before the next.
-  static QImage ImageOf(const ScriptBitmap& bitmap) {
-    if (bitmap.width <= 0 || bitmap.height <= 0 ||
-        bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) {
-      return {};
-    }
-    const auto* bits = reinterpret_cast<const uchar*>(bitmap.pixels.data());
-    return QImage(bits, bitmap.width, bitmap.height, static_cast<qsizetype>(bitmap.width) * 4,
-                  QImage::Format_ARGB32_Premultiplied);
+    return fill.scriptBitmap ? ScriptBitmapImage(*fill.scriptBitmap).copy() : bitmaps_.Find(movie_, fill.bitmapId);
   }
 
   static void PaintBitmapBrush(QPainter& painter, const QPainterPath& path, const QBrush& brush, const FillStyle& fill,
@@ -717,6 +718,38 @@ void PaintHere(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCache
 }
 
 }  // namespace
+
+void PaintIntoBitmap(const SwfStage& stage, ScriptBitmap& into, const script::BitmapDrawing& drawing,
+                     PaintCache& cache) {
+  if (into.width <= 0 || into.height <= 0 ||
+      into.pixels.size() != static_cast<std::size_t>(into.width) * static_cast<std::size_t>(into.height)) {
+    return;
+  }
+  // The painter works on the bitmap's own pixels: both are premultiplied 0xAARRGGBB words.
+  QImage target(reinterpret_cast<uchar*>(into.pixels.data()), into.width, into.height,
+                static_cast<qsizetype>(into.width) * 4, QImage::Format_ARGB32_Premultiplied);
+  QRect area = target.rect();
+  if (drawing.area) {
+    area &= QRectF(QPointF(drawing.area->xMin, drawing.area->yMin), QPointF(drawing.area->xMax, drawing.area->yMax))
+                .toAlignedRect();
+  }
+  if (area.isEmpty()) return;
+  QPainter painter(&target);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, drawing.smooth);
+  painter.setClipRect(area);
+  if (drawing.bitmap) {
+    QImage source = ScriptBitmapImage(*drawing.bitmap).copy();  // the source may be the target itself
+    if (source.isNull()) return;
+    if (!drawing.colour.IsIdentity()) source = Transformed(source, drawing.colour);
+    painter.setTransform(ToQt(drawing.matrix));
+    painter.drawImage(0, 0, source);
+    return;
+  }
+  if (drawing.clip == nullptr) return;
+  PainterSink sink(painter, area, stage.Movie(), cache, true);
+  RenderObjectContent(stage, *drawing.clip, drawing.matrix, drawing.colour, sink);
+}
 
 void PaintStage(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCache& cache, bool antialiased) {
   // Qt splits large fills into pieces for the threads of its global pool, unless the painting

@@ -14,6 +14,10 @@
 
 namespace vela {
 
+namespace script {
+struct BitmapDrawing;  // flash/script/vm.h
+}
+
 // The movie's bitmaps as images, decoded when first drawn and kept for the frames that follow,
 // as long as they fit in the budget; the ones drawn longest ago go first.
 class BitmapImages {
@@ -52,6 +56,10 @@ struct PaintCache {
 
 // A bitmap character's premultiplied pixels, PNG and GIF ones included; none when it has none.
 std::optional<DecodedBitmap> DecodeBitmapPixels(const SwfMovie& movie, std::uint16_t id);
+
+// BitmapData.draw: a clip's content or a bitmap painted over `into`'s pixels.
+void PaintIntoBitmap(const SwfStage& stage, ScriptBitmap& into, const script::BitmapDrawing& drawing,
+                     PaintCache& cache);
 
 // The current frame of `stage` over the whole of `target`: the background colour, then the
 // movie scaled as `mode` says; anti-aliased unless asked otherwise (a player's low quality).

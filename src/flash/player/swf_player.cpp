@@ -40,6 +40,9 @@ Status TSwfPlayer::Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const s
     if (onScriptNote_) onScriptNote_(note);
   };
   host.decodeBitmap = [movie = movie_.get()](std::uint16_t id) { return DecodeBitmapPixels(*movie, id); };
+  host.drawIntoBitmap = [this](const SwfStage& stage, ScriptBitmap& into, const script::BitmapDrawing& drawing) {
+    PaintIntoBitmap(stage, into, drawing, cache_);
+  };
   scripts_ = std::make_unique<script::MovieScripts>(*movie_, std::move(host), scriptLimits_);
   stage_ = &scripts_->Stage();
   path_ = path;

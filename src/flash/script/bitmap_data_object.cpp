@@ -293,8 +293,40 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
     return Value();
   });
   // What would take the player's renderer or its noise generators is left out, and said so.
-  for (const char* name : {"draw", "noise", "perlinNoise", "pixelDissolve", "applyFilter", "threshold", "paletteMap",
-                           "merge", "copyChannel"}) {
+  // draw(source, matrix, colorTransform, blendMode, clipRect, smoothing): a clip's content or
+  // another bitmap over these pixels. Blend modes are not applied.
+  DefineMethod(vm, proto, "draw", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr) return Value(-1.0);
+    BitmapDrawing drawing;
+    drawing.bitmap = Pixels(Arg(args, 0));
+    drawing.clip = drawing.bitmap ? nullptr : ClipOfValue(Arg(args, 0));
+    if (drawing.bitmap == nullptr && drawing.clip == nullptr) return Value();
+    if (!vm.Host().drawIntoBitmap) {
+      vm.Note("Left out of the pictures: what scripts draw into bitmaps with BitmapData.draw.");
+      return Value();
+    }
+    const Value matrix = Arg(args, 1);
+    if (matrix.IsObject()) {
+      auto number = [&](const char* name) { return vm.ToNumber(vm.Get(matrix, name)); };
+      drawing.matrix = {number("a"), number("b"), number("c"), number("d"), number("tx"), number("ty")};
+    }
+    if (drawing.clip) drawing.matrix = drawing.matrix * SwfMatrix::Scale(1 / kTwips, 1 / kTwips);
+    if (const ColorTransform* colours = ColorTransformOf(Arg(args, 2))) drawing.colour = *colours;
+    if (const std::optional<Area> area = args.size() > 4 ? ReadArea(vm, args[4]) : std::nullopt) {
+      SwfBounds bounds;
+      bounds.Add({static_cast<double>(area->x0), static_cast<double>(area->y0)});
+      bounds.Add({static_cast<double>(area->x1), static_cast<double>(area->y1)});
+      drawing.area = bounds;
+    }
+    drawing.smooth = vm.ToBoolean(Arg(args, 5));
+    if (!drawing.matrix.IsUsable()) return Value();
+    // Drawn over opaque pixels, what is drawn stays opaque.
+    vm.Host().drawIntoBitmap(vm.Stage(), *bitmap, drawing);
+    return Value();
+  });
+  for (const char* name :
+       {"noise", "perlinNoise", "pixelDissolve", "applyFilter", "threshold", "paletteMap", "merge", "copyChannel"}) {
     const std::string method = name;
     DefineMethod(vm, proto, method, [method](Vm& vm, Value self, std::vector<Value>&) {
       if (Pixels(self) == nullptr) return Value(-1.0);

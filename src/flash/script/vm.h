@@ -27,6 +27,16 @@ struct ScriptLimits {
   std::size_t bitmapPixels = 1u << 26;  // of all the bitmaps scripts made, taken together
 };
 
+// BitmapData.draw: a clip's content or another bitmap drawn over a bitmap's pixels.
+struct BitmapDrawing {
+  const DisplayObject* clip = nullptr;   // a clip's content, its twips mapped by `matrix`...
+  const ScriptBitmap* bitmap = nullptr;  // ...or a bitmap, its pixels mapped by `matrix`
+  SwfMatrix matrix;                      // to the target's pixels
+  ColorTransform colour;
+  std::optional<SwfBounds> area;  // only these pixels of the target change
+  bool smooth = false;
+};
+
 // What the machine hands out of the movie.
 struct ScriptHost {
   std::function<void(const std::string&)> trace;
@@ -37,6 +47,8 @@ struct ScriptHost {
   // The pixels of a bitmap character (BitmapData.loadBitmap), decoding the images that need the
   // platform's decoder too.
   std::function<std::optional<DecodedBitmap>(std::uint16_t id)> decodeBitmap;
+  // Draws for BitmapData.draw; without it nothing is drawn and the log says so.
+  std::function<void(const SwfStage& stage, ScriptBitmap& into, const BitmapDrawing& drawing)> drawIntoBitmap;
 };
 
 // A script stopped by a limit.
