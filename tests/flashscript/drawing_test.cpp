@@ -517,5 +517,49 @@ TEST(Drawing, DrawPaintsClipsAndBitmapsIntoABitmap) {
   EXPECT_TRUE(notes.empty());
 }
 
+// Filters given by a script are drawn; reading them gives copies, so changing those changes
+// nothing. A colour matrix also works on a bitmap's pixels through applyFilter.
+TEST(Drawing, FiltersOfScriptsAreDrawnAndReadAsCopies) {
+  ActionWriter w;
+  MakeClip(w, "c", 1);
+  FilledPolygon(w, "c", double(0xFF0000), {{40, 40}, {80, 40}, {80, 80}, {40, 80}});
+  w.Push({std::string("c")}).Op(0x1C).Push({std::string("filters")});
+  test::NewFlash(w, "filters", "GlowFilter", {double(0x0000FF), 1.0, 10.0, 10.0, 2.0, 1.0});
+  w.Push({1.0}).Op(0x42).Op(0x4F);
+  auto traceFirst = [&w](const char* member) {
+    w.Push({std::string("c")}).Op(0x1C).Push({std::string("filters")}).Op(0x4E).Push({0.0}).Op(0x4E);
+    w.Push({std::string(member)}).Op(0x4E).Op(0x26);
+  };
+  traceFirst("color");
+  traceFirst("blurX");
+  // f = c.filters; f[0].color = 0
+  w.Push({std::string("f")});
+  w.Push({std::string("c")}).Op(0x1C).Push({std::string("filters")}).Op(0x4E).Op(0x1D);
+  w.Push({std::string("f")}).Op(0x1C).Push({0.0}).Op(0x4E).Push({std::string("color"), 0.0}).Op(0x4F);
+  traceFirst("color");
+  // The red and blue of a pixel swapped by a colour matrix.
+  SetNew(w, "b", "display", "BitmapData", {1.0, 1.0, false, double(0x112233)});
+  w.Push({std::string("swap")});
+  test::NewFlash(w, "filters", "ColorMatrixFilter", {});
+  w.Op(0x1D);
+  std::vector<test::PushItem> matrix = {0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0,
+                                        1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
+  SetArray(w, "m", matrix);
+  w.Push({std::string("swap")}).Op(0x1C).Push({std::string("matrix"), std::string("m")}).Op(0x1C).Op(0x4F);
+  w.Push({std::string("r")});
+  w.Push({std::string("b")}).Op(0x1C).Push({std::string("rectangle")}).Op(0x4E).Op(0x1D);
+  SetNew(w, "o", "geom", "Point", {0.0, 0.0});
+  Pop(CallWith(w, "b", "applyFilter", {Var{"b"}, Var{"r"}, Var{"o"}, Var{"swap"}}));
+  CallOn(w, "b", "getPixel", {0.0, 0.0}).Op(0x26).Op(0x07);
+  Played played(Movie({w}));
+  EXPECT_EQ(played.traces, std::vector<std::string>({"255", "10", "255", "3351057"}));
+  const QImage picture = Picture(played.Stage());
+  EXPECT_TRUE(Near(picture, 60, 60, test::kRed));
+  // A blue glow round the square, fading out.
+  const QRgb near = picture.pixel(83, 60);
+  EXPECT_GT(qBlue(near) - qRed(near), 60) << qRed(near) << "," << qGreen(near) << "," << qBlue(near);
+  EXPECT_TRUE(Near(picture, 120, 60, test::kWhite));
+}
+
 }  // namespace
 }  // namespace vela

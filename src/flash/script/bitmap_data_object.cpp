@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 
+#include "flash/script/filter_objects.h"
 #include "flash/script/geom_objects.h"
 
 namespace vela::script {
@@ -325,8 +326,32 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
     vm.Host().drawIntoBitmap(vm.Stage(), *bitmap, drawing);
     return Value();
   });
+  // applyFilter(source, sourceRect, destPoint, filter): the source's area, filtered on its own
+  // (what the filter reaches beyond the area is cut), in place of the pixels at destPoint.
+  DefineMethod(vm, proto, "applyFilter", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr || args.size() < 4) return Value(-1.0);
+    const ScriptBitmap* source = Pixels(args[0]);
+    const std::optional<Area> area = ReadArea(vm, args[1]);
+    const std::optional<Filter> filter = FilterOfValue(vm, args[3]);
+    if (source == nullptr || !area || !filter) return Value(-1.0);
+    const Area cut = Clipped(*area, *source);
+    ScriptBitmap filtered;
+    filtered.width = cut.x1 - cut.x0;
+    filtered.height = cut.y1 - cut.y0;
+    if (filtered.width <= 0 || filtered.height <= 0) return Value(0.0);
+    for (int y = cut.y0; y < cut.y1; ++y) {
+      const auto row = source->pixels.begin() + static_cast<std::ptrdiff_t>(y) * source->width;
+      filtered.pixels.insert(filtered.pixels.end(), row + cut.x0, row + cut.x1);
+    }
+    ApplyFilters(filtered.pixels.data(), filtered.width, filtered.height, filtered.width, {*filter}, 1);
+    CopyPixels(*bitmap, filtered, {0, 0, filtered.width, filtered.height},
+               ToInt32(vm.ToNumber(vm.Get(args[2], "x"))) + cut.x0 - area->x0,
+               ToInt32(vm.ToNumber(vm.Get(args[2], "y"))) + cut.y0 - area->y0, false);
+    return Value(0.0);
+  });
   for (const char* name :
-       {"noise", "perlinNoise", "pixelDissolve", "applyFilter", "threshold", "paletteMap", "merge", "copyChannel"}) {
+       {"noise", "perlinNoise", "pixelDissolve", "threshold", "paletteMap", "merge", "copyChannel"}) {
     const std::string method = name;
     DefineMethod(vm, proto, method, [method](Vm& vm, Value self, std::vector<Value>&) {
       if (Pixels(self) == nullptr) return Value(-1.0);

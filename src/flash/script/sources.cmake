@@ -5,6 +5,7 @@ set(VELA_FLASH_SCRIPT_SOURCES
   clip_methods.cpp
   color_object.cpp
   drawing_methods.cpp
+  filter_objects.cpp
   geom_objects.cpp
   globals.cpp
   interpreter.cpp

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flash/script/bitmap_data_object.h"
+#include "flash/script/filter_objects.h"
 #include "flash/script/frame.h"
 
 namespace vela::script {
@@ -42,6 +43,7 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   script::InstallColor(*this);
   script::InstallGeom(*this);
   script::InstallBitmapData(*this, builtins_["flash"]);
+  script::InstallFilters(*this, builtins_["flash"]);
   script::InstallBroadcaster(*this);
   script::InstallPlayerObjects(*this);
 }
