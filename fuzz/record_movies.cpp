@@ -3,12 +3,15 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <string>
+#include <variant>
 #include <tuple>
 
 #include "feature_movies.h"
 #include "flash/format/compression.h"
 #include "flash/movie/movie_timeline.h"
+#include "action_writer.h"
 #include "movie_writer.h"
 
 namespace vela::fuzz {
@@ -432,6 +435,67 @@ std::vector<std::pair<std::string, Bytes>> Actions() {
   return {{"actions", Movie(tags)}, {"actions-v5", Movie({{12, actions}}, 5)}};
 }
 
+// Scripts that make pictures: BitmapData and its methods, attachBitmap, beginBitmapFill, draw,
+// filters given to a clip and to a bitmap, and a timeout.
+std::vector<std::pair<std::string, Bytes>> ScriptPictures() {
+  using test::ActionWriter;
+  using test::PushItem;
+  ActionWriter w;
+  // name = new flash.<package>.<type>(args)
+  auto make = [&w](const char* name, const char* package, const char* type, std::vector<PushItem> args) {
+    w.Push({std::string(name)});
+    std::reverse(args.begin(), args.end());
+    args.push_back(static_cast<double>(args.size()));
+    w.Push(args).Push({std::string("flash")}).Op(0x1C).Push({std::string(package)}).Op(0x4E);
+    w.Push({std::string(type)}).Op(0x53).Op(0x1D);
+  };
+  // object.method(args), where strings starting with '$' are variables
+  auto call = [&w](const char* object, const char* method, std::vector<PushItem> args) {
+    for (auto arg = args.rbegin(); arg != args.rend(); ++arg) {
+      const auto* text = std::get_if<std::string>(&*arg);
+      if (text != nullptr && !text->empty() && (*text)[0] == '$') {
+        w.Push({text->substr(1)}).Op(0x1C);
+      } else {
+        w.Push({*arg});
+      }
+    }
+    w.Push({static_cast<double>(args.size()), std::string(object)}).Op(0x1C).Push({std::string(method)}).Op(0x52);
+    w.Op(0x17);
+  };
+  make("b", "display", "BitmapData", {64.0, 48.0, true, double(0x80FF8040)});
+  make("r", "geom", "Rectangle", {4.0, 4.0, 30.0, 20.0});
+  make("p", "geom", "Point", {10.0, 10.0});
+  make("m", "geom", "Matrix", {1.0, 0.5, -0.5, 1.0, 20.0, 10.0});
+  make("t", "geom", "ColorTransform", {0.5, 1.0, 1.0, 1.0, 40.0, 0.0, 0.0, 0.0});
+  make("g", "filters", "GlowFilter", {double(0x00FF00), 0.8, 8.0, 8.0, 2.0, 2.0});
+  make("s", "filters", "DropShadowFilter", {4.0, 45.0, 0.0, 0.5, 4.0, 4.0, 1.0, 1.0, true});
+  make("x", "filters", "ConvolutionFilter", {3.0, 3.0});
+  call("b", "fillRect", {"$r", double(0xFF0000FF)});
+  call("b", "setPixel32", {1.0, 1.0, double(0x7F00FF00)});
+  call("b", "copyPixels", {"$b", "$r", "$p", PushItem(test::Null{}), PushItem(test::Null{}), true});
+  call("b", "colorTransform", {"$r", "$t"});
+  call("b", "floodFill", {0.0, 0.0, double(0xFFFFFF00)});
+  call("b", "scroll", {3.0, -2.0});
+  call("b", "applyFilter", {"$b", "$r", "$p", "$g"});
+  call("_root", "createEmptyMovieClip", {std::string("c"), 1.0});
+  call("c", "attachBitmap", {"$b", 1.0, std::string("auto"), true});
+  call("_root", "createEmptyMovieClip", {std::string("d"), 2.0});
+  call("d", "beginBitmapFill", {"$b", "$m", false, true});
+  call("d", "moveTo", {0.0, 0.0});
+  call("d", "lineTo", {80.0, 0.0});
+  call("d", "lineTo", {40.0, 60.0});
+  call("d", "endFill", {});
+  call("b", "draw", {"$d", "$m", "$t", PushItem(test::Null{}), "$r", true});
+  w.Push({std::string("d")}).Op(0x1C).Push({std::string("filters")});
+  w.Push({std::string("s")}).Op(0x1C).Push({std::string("g")}).Op(0x1C).Push({2.0}).Op(0x42).Op(0x4F);
+  w.Push({std::string("c")}).Op(0x1C).Push({std::string("_xscale"), -100.0}).Op(0x4F);
+  w.Push({std::string("b")}).Op(0x1C).Push({std::string("dispose")}).Op(0x4E);
+  w.Push({10.0, std::string("d")}).Op(0x1C).Push({std::string("stop")}).Op(0x4E);
+  w.Push({2.0, std::string("setTimeout")}).Op(0x3D).Op(0x17);
+  call("x", "clone", {});
+  return {{"script-pictures", Movie({{12, w.Code()}}, 8)}};
+}
+
 std::vector<std::pair<std::string, Bytes>> Control() {
   const Tags tags{{69, Body().U32(0x19).Take()},
                   {77, Body().Str("<rdf/>").Take()},
@@ -467,8 +531,8 @@ std::vector<std::pair<std::string, Bytes>> Control() {
 
 std::vector<std::pair<std::string, Bytes>> RecordMovies() {
   std::vector<std::pair<std::string, Bytes>> movies;
-  for (auto part :
-       {Bitmaps(), Shapes(), Morphs(), FontsAndTexts(), Buttons(), Sounds(), Videos(), Actions(), Control()}) {
+  for (auto part : {Bitmaps(), Shapes(), Morphs(), FontsAndTexts(), Buttons(), Sounds(), Videos(), Actions(),
+                    ScriptPictures(), Control()}) {
     for (auto& movie : part) movies.push_back(std::move(movie));
   }
   return movies;
