@@ -150,6 +150,26 @@ TEST(EmbeddedVideo, DamagedFramesKeepTheLastGoodPictureAndAreNoted) {
   EXPECT_NE(leftOut[0].find("Sorenson H.263 video that do not decode"), std::string::npos) << leftOut[0];
 }
 
+// A frame larger than players draw (more than 16777215 pixels) is not decoded at all: the
+// decoder would make a picture of hundreds of megabytes for every frame.
+TEST(EmbeddedVideo, FramesLargerThanPlayersDrawAreLeftOut) {
+  test::TempDir folder;
+  const std::string flv = folder.File("huge.flv");
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i color=red:s=4200x4100:r=10:d=0.1 -c:v flv1 -f flv \"" + flv + "\""));
+  const std::vector<Bytes> packets = FlvVideoPackets(test::ReadFile(flv));
+  ASSERT_FALSE(packets.empty());
+  const std::string path = folder.File("huge.swf");
+  ASSERT_TRUE(SaveVideoMovie(path, packets, 2));
+
+  TSwfPlayer player;
+  ASSERT_TRUE(player.LoadMovie(path).ok());
+  const QImage picture = player.Render(QSize(64, 48));
+  EXPECT_FALSE(Near(picture.pixel(32, 24), 255, 0, 0));
+  const std::vector<std::string> leftOut = player.LeftOutContent();
+  ASSERT_EQ(leftOut.size(), 1u);
+  EXPECT_NE(leftOut[0].find("Sorenson H.263 video"), std::string::npos) << leftOut[0];
+}
+
 // A video with alpha carries colours already multiplied by their alpha: a grey of 128 under an
 // alpha of 200 stays 128 (scaling it by the alpha again would darken it to about 100), and a
 // colour above its alpha is held to it.

@@ -102,6 +102,8 @@ struct VideoPictures::Stream {
     context->width = video.width;
     context->height = video.height;
     context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    // Frames larger than players draw are refused by the decoder before it makes their picture.
+    context->max_pixels = kMaxBitmapPixels;
     // A damaged frame is noted once for the log; the decoder's own messages stay off the terminal.
     context->log_level_offset = AV_LOG_DEBUG;
     // Deblocking 1 turns the player's deblocking off.
