@@ -147,7 +147,8 @@ ActionWriter& CallFunction(ActionWriter& w, const std::string& name, std::vector
 
 // The two ends of a linear gradient over 100 x 50 pixels take its two colours, with the matrix
 // given as a box, as the 3x3 matrix that means the same, and as a flash.geom.Matrix from
-// createGradientBox. The last one is drawn inside with (g), whose functions are g's methods.
+// createGradientBox. The last one is drawn inside with (g), whose functions are g's methods. The
+// box's first ratio is NaN, which counts as 0.
 TEST(Drawing, GradientFillsSpanTheirMatrix) {
   enum class Form { Box, ThreeByThree, GeomMatrix };
   for (const Form form : {Form::Box, Form::ThreeByThree, Form::GeomMatrix}) {
@@ -155,7 +156,7 @@ TEST(Drawing, GradientFillsSpanTheirMatrix) {
     MakeClip(w, "g", 1);
     SetArray(w, "colours", {double(0xFF0000), double(0x0000FF)});
     SetArray(w, "alphas", {100.0, 100.0});
-    SetArray(w, "ratios", {0.0, 255.0});
+    SetArray(w, "ratios", {form == Form::Box ? std::nan("") : 0.0, 255.0});
     if (form == Form::Box) {
       SetObject(w, "matrix",
                 {std::string("matrixType"), std::string("box"), std::string("x"), 20.0, std::string("y"), 20.0,

@@ -87,7 +87,9 @@ std::optional<FillStyle> GradientFill(Vm& vm, std::vector<Value>& args) {
   for (int i = 0; i < static_cast<int>(count); ++i) {
     const std::string index = std::to_string(i);
     const Value alpha = vm.GetMember(alphas, index);
-    const double ratio = vm.ToNumber(vm.GetMember(ratios, index));
+    // A ratio that is no number counts as 0.
+    double ratio = vm.ToNumber(vm.GetMember(ratios, index));
+    if (std::isnan(ratio)) ratio = 0;
     if (!(ratio > -1 && ratio < 256)) return std::nullopt;
     gradient.stops.push_back({static_cast<double>(static_cast<std::uint8_t>(ratio)) / 255,
                               Colour(vm, vm.GetMember(colours, index), &alpha)});
