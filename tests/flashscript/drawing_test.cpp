@@ -562,5 +562,36 @@ TEST(Drawing, FiltersOfScriptsAreDrawnAndReadAsCopies) {
   EXPECT_TRUE(Near(picture, 120, 60, test::kWhite));
 }
 
+// scrollRect shows only its rectangle of the clip's content, moved to the clip's origin; the
+// clip's size is the rectangle's. null shows everything again.
+TEST(Drawing, ScrollRectShowsAWindowOfTheContent) {
+  ActionWriter w;
+  MakeClip(w, "s", 1);
+  FilledPolygon(w, "s", double(0xFF0000), {{0, 0}, {50, 0}, {50, 50}, {0, 50}});
+  FilledPolygon(w, "s", double(0x0000FF), {{50, 0}, {100, 0}, {100, 50}, {50, 50}});
+  w.Push({std::string("s")}).Op(0x1C).Push({std::string("_x"), 20.0}).Op(0x4F);
+  w.Push({std::string("s")}).Op(0x1C).Push({std::string("_y"), 20.0}).Op(0x4F);
+  w.Push({std::string("s")}).Op(0x1C).Push({std::string("scrollRect")});
+  test::NewGeom(w, "Rectangle", {50.0, 0.0, 40.0, 50.0}).Op(0x4F);
+  TraceMember(w, "s", "_width");
+  w.Push({std::string("s")}).Op(0x1C).Push({std::string("scrollRect")}).Op(0x4E).Push({std::string("x")}).Op(0x4E);
+  w.Op(0x26);
+  ActionWriter whole;
+  whole.Push({std::string("s")}).Op(0x1C).Push({std::string("scrollRect"), test::Null{}}).Op(0x4F);
+  TraceMember(whole, "s", "_width");
+  whole.Op(0x07);
+  Played played(Movie({w, whole}));
+  const QImage window = Picture(played.Stage());
+  EXPECT_TRUE(Near(window, 30, 40, test::kBlue));   // content x 60
+  EXPECT_TRUE(Near(window, 55, 40, test::kBlue));   // content x 85
+  EXPECT_TRUE(Near(window, 65, 40, test::kWhite));  // beyond the rectangle's 40 pixels
+  EXPECT_TRUE(Near(window, 100, 40, test::kWhite));
+  played.PlayTo(2);
+  const QImage all = Picture(played.Stage());
+  EXPECT_TRUE(Near(all, 30, 40, test::kRed));
+  EXPECT_TRUE(Near(all, 100, 40, test::kBlue));
+  EXPECT_EQ(played.traces, std::vector<std::string>({"40", "50", "100"}));
+}
+
 }  // namespace
 }  // namespace vela

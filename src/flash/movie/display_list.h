@@ -44,6 +44,7 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   bool visible = true;
   std::uint8_t blendMode = kBlendNormal;
   std::optional<SwfRgba> opaqueBackground;  // a rectangle of this colour behind what it shows
+  std::optional<SwfBounds> scrollRect;      // only this of its content shows, moved to its origin (twips)
   std::vector<Filter> filters;
   std::unique_ptr<DisplayContainer> children;                 // sprites and buttons
   std::unique_ptr<TextField> textField;                       // text fields

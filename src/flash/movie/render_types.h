@@ -15,6 +15,9 @@ struct SwfPoint {
   bool operator==(const SwfPoint&) const = default;
 };
 
+// Twips in a pixel of the stage.
+inline constexpr double kTwipsPerPixel = 20;
+
 // x' = a*x + c*y + tx; y' = b*x + d*y + ty.
 struct SwfMatrix {
   double a = 1;

@@ -7,8 +7,6 @@ namespace vela {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 20;
-
 class Walker {
  public:
   Walker(const SwfMovie& movie, RenderSink& sink, const SwfMatrix& stage, double pixelsPerStagePixel)
@@ -58,6 +56,25 @@ class Walker {
   // An object with a blend mode or filters is drawn as a group of its own; alpha and erase act on
   // the group they are in, and on nothing outside one.
   void Draw(const DisplayObject& object, const SwfMatrix& world, const ColorTransform& colour, bool inLayer) {
+    if (object.scrollRect) {
+      // The rectangle's content moves to the origin, and nothing beyond the rectangle shows.
+      const SwfBounds& scroll = *object.scrollRect;
+      MaskPiece window;
+      SwfBounds shown;
+      shown.Add({0, 0});
+      shown.Add({scroll.xMax - scroll.xMin, scroll.yMax - scroll.yMin});
+      window.keep = std::make_shared<const ShapeGeometry>(Rectangle(shown, SwfRgba{}));
+      window.geometry = window.keep.get();
+      window.matrix = world;
+      sink_.BeginMasked({window});
+      DrawPlaced(object, world * SwfMatrix::Translation(-scroll.xMin, -scroll.yMin), colour, inLayer);
+      sink_.EndMasked();
+      return;
+    }
+    DrawPlaced(object, world, colour, inLayer);
+  }
+
+  void DrawPlaced(const DisplayObject& object, const SwfMatrix& world, const ColorTransform& colour, bool inLayer) {
     const std::uint8_t mode = object.blendMode;
     const bool blended = mode >= kBlendLayer && mode <= kBlendHardLight;
     if (!blended && object.filters.empty()) {

@@ -10,7 +10,6 @@ namespace vela {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 20;
 constexpr int kMaxFormatNesting = 64;
 
 std::string Lower(const std::u32string& text) {

@@ -16,8 +16,6 @@ namespace vela::script {
 
 namespace {
 
-constexpr double kTwips = 20;
-
 Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
 
 class BitmapDataObject : public Object {
@@ -312,7 +310,7 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
       auto number = [&](const char* name) { return vm.ToNumber(vm.Get(matrix, name)); };
       drawing.matrix = {number("a"), number("b"), number("c"), number("d"), number("tx"), number("ty")};
     }
-    if (drawing.clip) drawing.matrix = drawing.matrix * SwfMatrix::Scale(1 / kTwips, 1 / kTwips);
+    if (drawing.clip) drawing.matrix = drawing.matrix * SwfMatrix::Scale(1 / kTwipsPerPixel, 1 / kTwipsPerPixel);
     if (const ColorTransform* colours = ColorTransformOf(Arg(args, 2))) drawing.colour = *colours;
     if (const std::optional<Area> area = args.size() > 4 ? ReadArea(vm, args[4]) : std::nullopt) {
       SwfBounds bounds;
@@ -382,10 +380,10 @@ std::shared_ptr<const ScriptBitmap> BitmapOfValue(const Value& value) {
 }
 
 SwfMatrix BitmapFillMatrix(Vm& vm, const Value& matrix) {
-  if (!matrix.IsObject()) return SwfMatrix::Scale(kTwips, kTwips);
+  if (!matrix.IsObject()) return SwfMatrix::Scale(kTwipsPerPixel, kTwipsPerPixel);
   auto number = [&](const char* name) { return vm.ToNumber(vm.Get(matrix, name)); };
-  return {number("a") * kTwips, number("b") * kTwips,  number("c") * kTwips,
-          number("d") * kTwips, number("tx") * kTwips, number("ty") * kTwips};
+  return {number("a") * kTwipsPerPixel, number("b") * kTwipsPerPixel,  number("c") * kTwipsPerPixel,
+          number("d") * kTwipsPerPixel, number("tx") * kTwipsPerPixel, number("ty") * kTwipsPerPixel};
 }
 
 void InstallBitmapData(Vm& vm, Object* flash) {

@@ -214,8 +214,6 @@ void InstallClipMethods(Vm& vm) {
   });
   method("getBytesLoaded", [](Vm&, Value, std::vector<Value>&) { return Value(1000); });
   method("getBytesTotal", [](Vm&, Value, std::vector<Value>&) { return Value(1000); });
-  // setMask(clip): this clip shows only through the fills of `clip`, which is no longer drawn;
-  // setMask(null) undoes it. False when the mask names no clip.
   // opaqueBackground: a colour filling the clip's box behind it; undefined or null for none.
   DefineAccessor(
       vm, proto, "opaqueBackground",
@@ -240,6 +238,40 @@ void InstallClipMethods(Vm& vm) {
         clip->scriptMoved = true;
         return Value();
       });
+  // scrollRect: only this rectangle of the clip's content shows, moved to the clip's origin.
+  DefineAccessor(
+      vm, proto, "scrollRect",
+      [](Vm& vm, Value self, std::vector<Value>&) {
+        const DisplayObject* clip = ClipOfValue(self);
+        if (clip == nullptr || !clip->scrollRect) return Value();
+        const SwfBounds& r = *clip->scrollRect;
+        return vm.Construct(Value(vm.Builtin("flash.geom.Rectangle")),
+                            {Value(r.xMin / kTwipsPerPixel), Value(r.yMin / kTwipsPerPixel),
+                             Value((r.xMax - r.xMin) / kTwipsPerPixel), Value((r.yMax - r.yMin) / kTwipsPerPixel)});
+      },
+      [](Vm& vm, Value self, std::vector<Value>& args) {
+        DisplayObject* clip = ClipOfValue(self);
+        if (clip == nullptr) return Value();
+        const Value rectangle = Arg(args, 0);
+        if (rectangle.IsNullish()) {
+          clip->scrollRect.reset();
+          return Value();
+        }
+        double parts[4];
+        const char* names[] = {"x", "y", "width", "height"};
+        for (int i = 0; i < 4; ++i) {
+          parts[i] = vm.ToNumber(vm.Get(rectangle, names[i]));
+          if (!std::isfinite(parts[i])) return Value();
+        }
+        SwfBounds area;
+        area.Add({parts[0] * kTwipsPerPixel, parts[1] * kTwipsPerPixel});
+        area.Add({(parts[0] + std::max(parts[2], 0.0)) * kTwipsPerPixel,
+                  (parts[1] + std::max(parts[3], 0.0)) * kTwipsPerPixel});
+        clip->scrollRect = area;
+        return Value();
+      });
+  // setMask(clip): this clip shows only through the fills of `clip`, which is no longer drawn;
+  // setMask(null) undoes it. False when the mask names no clip.
   method("setMask", [](Vm& vm, Value self, std::vector<Value>& args) {
     DisplayObject* clip = ClipOfValue(self);
     if (clip == nullptr || args.empty()) return Value();

@@ -11,7 +11,6 @@ namespace vela::script {
 
 namespace {
 
-constexpr double kTwips = 20;
 // More gradient stops than this are no gradient; a script's "length" may be anything.
 constexpr double kMostStops = 256;
 
@@ -27,7 +26,7 @@ ClipDrawing* DrawingOf(const Value& self) {
 // Pixels to twips as players store them: cut towards zero, within what 32 bits hold.
 double Twips(double pixels) {
   if (std::isnan(pixels)) return 0;
-  return std::trunc(std::clamp(pixels * kTwips, -2147483648.0, 2147483647.0));
+  return std::trunc(std::clamp(pixels * kTwipsPerPixel, -2147483648.0, 2147483647.0));
 }
 
 SwfPoint PointOf(Vm& vm, const Value& x, const Value& y) { return {Twips(vm.ToNumber(x)), Twips(vm.ToNumber(y))}; }
@@ -46,20 +45,29 @@ SwfRgba Colour(Vm& vm, const Value& rgb, const Value* alpha) {
 // a Matrix {a, b, c, d, tx, ty} that maps the gradient square in pixels.
 SwfMatrix GradientMatrix(Vm& vm, Object* object) {
   auto number = [&](const char* name) { return vm.ToNumber(vm.GetMember(object, name)); };
-  constexpr double kSquare = 32768 / kTwips;  // the gradient square's side, in pixels
+  constexpr double kSquare = 32768 / kTwipsPerPixel;  // the gradient square's side, in pixels
   if (vm.ToString(vm.GetMember(object, "matrixType")) == "box") {
     const double w = number("w");
     const double h = number("h");
     const double r = number("r");
-    return {w / kSquare * std::cos(r), w / kSquare * std::sin(r),      -h / kSquare * std::sin(r),
-            h / kSquare * std::cos(r), (number("x") + w / 2) * kTwips, (number("y") + h / 2) * kTwips};
+    return {w / kSquare * std::cos(r),
+            w / kSquare * std::sin(r),
+            -h / kSquare * std::sin(r),
+            h / kSquare * std::cos(r),
+            (number("x") + w / 2) * kTwipsPerPixel,
+            (number("y") + h / 2) * kTwipsPerPixel};
   }
   if (!vm.GetMember(object, "tx").IsUndefined() || vm.GetMember(object, "g").IsUndefined()) {
-    return {number("a"), number("b"), number("c"), number("d"), number("tx") * kTwips, number("ty") * kTwips};
+    return {number("a"),
+            number("b"),
+            number("c"),
+            number("d"),
+            number("tx") * kTwipsPerPixel,
+            number("ty") * kTwipsPerPixel};
   }
-  const double unit = kTwips / 32768;
-  return {number("a") * unit, number("b") * unit,   number("d") * unit,
-          number("e") * unit, number("g") * kTwips, number("h") * kTwips};
+  const double unit = kTwipsPerPixel / 32768;
+  return {number("a") * unit, number("b") * unit,           number("d") * unit,
+          number("e") * unit, number("g") * kTwipsPerPixel, number("h") * kTwipsPerPixel};
 }
 
 // beginGradientFill's and lineGradientStyle's arguments as a fill; none when they make none.

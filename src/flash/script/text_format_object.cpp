@@ -13,7 +13,6 @@ namespace vela::script {
 
 namespace {
 
-constexpr double kTwips = 20;
 constexpr const char* kMembers[] = {"font",   "size",  "color",      "bold",        "italic", "underline", "url",
                                     "target", "align", "leftMargin", "rightMargin", "indent", "leading"};
 
@@ -39,7 +38,7 @@ std::optional<double> Pixels(Vm& vm, const Value& value) {
   if (value.IsNullish()) return std::nullopt;
   const double number = vm.ToNumber(value);
   if (!std::isfinite(number)) return std::nullopt;
-  return std::clamp(number, -1e5, 1e5) * kTwips;
+  return std::clamp(number, -1e5, 1e5) * kTwipsPerPixel;
 }
 
 Requested Read(Vm& vm, Object* format) {
@@ -168,7 +167,7 @@ void InstallTextFormat(Vm& vm) {
     }
     const SwfRgba colour = text->TextColour();
     vm.SetMember(format, "font", Value(font));
-    vm.SetMember(format, "size", Value(d.fontHeight / kTwips));
+    vm.SetMember(format, "size", Value(d.fontHeight / kTwipsPerPixel));
     vm.SetMember(format, "color", Value(static_cast<double>((colour.r << 16) | (colour.g << 8) | colour.b)));
     vm.SetMember(format, "bold", Value(d.bold));
     vm.SetMember(format, "italic", Value(d.italic));
@@ -176,10 +175,10 @@ void InstallTextFormat(Vm& vm) {
     vm.SetMember(format, "url", Value(""));
     vm.SetMember(format, "target", Value(""));
     vm.SetMember(format, "align", Value(AlignName(d.align)));
-    vm.SetMember(format, "leftMargin", Value(d.leftMargin / kTwips));
-    vm.SetMember(format, "rightMargin", Value(d.rightMargin / kTwips));
-    vm.SetMember(format, "indent", Value(d.indent / kTwips));
-    vm.SetMember(format, "leading", Value(d.leading / kTwips));
+    vm.SetMember(format, "leftMargin", Value(d.leftMargin / kTwipsPerPixel));
+    vm.SetMember(format, "rightMargin", Value(d.rightMargin / kTwipsPerPixel));
+    vm.SetMember(format, "indent", Value(d.indent / kTwipsPerPixel));
+    vm.SetMember(format, "leading", Value(d.leading / kTwipsPerPixel));
     return made;
   };
   DefineMethod(vm, field, "getTextFormat", getFormat);

@@ -11,8 +11,6 @@ namespace vela::script {
 
 namespace {
 
-constexpr double kTwips = 20;
-
 Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
 
 // Multipliers (1 is unchanged) and offsets of red, green, blue and alpha, held as numbers.
@@ -50,8 +48,9 @@ Value NewColorTransform(Vm& vm, const ColorTransform& value) {
 
 // A Matrix in pixels of a clip's matrix in twips.
 Value NewMatrix(Vm& vm, const SwfMatrix& m) {
-  return vm.Construct(Value(vm.Builtin("flash.geom.Matrix")),
-                      {Value(m.a), Value(m.b), Value(m.c), Value(m.d), Value(m.tx / kTwips), Value(m.ty / kTwips)});
+  return vm.Construct(
+      Value(vm.Builtin("flash.geom.Matrix")),
+      {Value(m.a), Value(m.b), Value(m.c), Value(m.d), Value(m.tx / kTwipsPerPixel), Value(m.ty / kTwipsPerPixel)});
 }
 
 ColorTransform WorldColours(const DisplayObject& clip) {
@@ -166,8 +165,12 @@ void InstallTransform(Vm& vm, Object* geom) {
         const Value given = Arg(args, 0);
         if (clip == nullptr || !vm.InstanceOf(given, vm.Builtin("flash.geom.Matrix"))) return Value();
         auto number = [&](const char* name) { return vm.ToNumber(vm.Get(given, name)); };
-        const SwfMatrix m{number("a"), number("b"),           number("c"),
-                          number("d"), number("tx") * kTwips, number("ty") * kTwips};
+        const SwfMatrix m{number("a"),
+                          number("b"),
+                          number("c"),
+                          number("d"),
+                          number("tx") * kTwipsPerPixel,
+                          number("ty") * kTwipsPerPixel};
         if (m.IsUsable()) {
           clip->matrix = m;
           clip->scriptMoved = true;

@@ -9,12 +9,6 @@
 
 namespace vela::script {
 
-namespace {
-
-constexpr double kTwips = 20;
-
-}  // namespace
-
 Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
     : stage_(stage), host_(std::move(host)), limits_(limits), version_(stage.Movie().Version()) {
   objectPrototype_ = heap_.Make<Object>();
@@ -842,37 +836,47 @@ int Vm::ClipPropertyIndex(const std::string& name) {
 
 // As the player does it: each child's box is turned into its parent's space, and the box
 // around that is what the parent covers.
-std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at) {
-  SwfBounds own;
-  auto add = [&](const SwfBounds& local, const SwfMatrix& to) {
+namespace {
+
+// What an object's own content covers in its twips, its scroll rectangle aside.
+void AddContentBounds(const SwfStage& stage, const DisplayObject& object, SwfBounds& own) {
+  auto add = [&](const SwfBounds& local) {
     if (local.empty) return;
-    for (const SwfPoint corner : {SwfPoint{local.xMin, local.yMin}, SwfPoint{local.xMax, local.yMin},
-                                  SwfPoint{local.xMin, local.yMax}, SwfPoint{local.xMax, local.yMax}}) {
-      own.Add(to.Map(corner));
-    }
+    own.Add({local.xMin, local.yMin});
+    own.Add({local.xMax, local.yMax});
   };
   if (object.drawing) {
-    if (const auto drawn = object.drawing->Geometry()) add(drawn->bounds, SwfMatrix());
+    if (const auto drawn = object.drawing->Geometry()) add(drawn->bounds);
   }
   if (object.children) {
     for (const auto& [depth, child] : object.children->objects) {
-      if (const auto inner = LocalBounds(stage, *child, child->matrix); inner && !inner->empty) {
-        own.Add({inner->xMin, inner->yMin});
-        own.Add({inner->xMax, inner->yMax});
-      }
+      if (const auto inner = LocalBounds(stage, *child, child->matrix)) add(*inner);
     }
   } else if (object.textField) {
-    add(object.textField->Definition().bounds, SwfMatrix());
+    add(object.textField->Definition().bounds);
   } else if (object.bitmap) {
-    add(object.bitmap->Bounds(), SwfMatrix());
+    add(object.bitmap->Bounds());
   } else if (object.character != nullptr) {
     if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
-      add(shape->geometry->bounds, SwfMatrix());
+      add(shape->geometry->bounds);
     } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
       if (const GeometryHandle geometry = stage.Movie().MorphGeometry(object.characterId, object.ratio)) {
-        add(geometry->bounds, SwfMatrix());
+        add(geometry->bounds);
       }
     }
+  }
+}
+
+}  // namespace
+
+std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at) {
+  SwfBounds own;
+  if (object.scrollRect) {
+    // Only the rectangle shows, at the origin.
+    own.Add({0, 0});
+    own.Add({object.scrollRect->xMax - object.scrollRect->xMin, object.scrollRect->yMax - object.scrollRect->yMin});
+  } else {
+    AddContentBounds(stage, object, own);
   }
   SwfBounds bounds;
   if (own.empty) return bounds;
@@ -928,9 +932,9 @@ Value Vm::ClipProperty(DisplayObject& clip, int index) {
   const bool sprite = clip.IsSprite();
   switch (index) {
     case 0:
-      return Value(m.tx / kTwips);
+      return Value(m.tx / kTwipsPerPixel);
     case 1:
-      return Value(m.ty / kTwips);
+      return Value(m.ty / kTwipsPerPixel);
     case 2:
       return Value(ScalesOf(clip).xscale);
     case 3:
@@ -948,7 +952,7 @@ Value Vm::ClipProperty(DisplayObject& clip, int index) {
     case 9: {
       const auto bounds = LocalBounds(stage_, clip, m);
       if (!bounds || bounds->empty) return Value(0);
-      return Value((index == 8 ? bounds->xMax - bounds->xMin : bounds->yMax - bounds->yMin) / kTwips);
+      return Value((index == 8 ? bounds->xMax - bounds->xMin : bounds->yMax - bounds->yMin) / kTwipsPerPixel);
     }
     case 10:
       return Value(ScalesOf(clip).rotation);
@@ -986,11 +990,11 @@ void Vm::SetClipProperty(DisplayObject& clip, int index, const Value& value) {
   auto finite = [&] { return std::isfinite(number); };
   switch (index) {
     case 0:
-      if (finite()) m.tx = std::trunc(number * kTwips);
+      if (finite()) m.tx = std::trunc(number * kTwipsPerPixel);
       clip.scriptMoved = true;
       break;
     case 1:
-      if (finite()) m.ty = std::trunc(number * kTwips);
+      if (finite()) m.ty = std::trunc(number * kTwipsPerPixel);
       clip.scriptMoved = true;
       break;
     case 2:
@@ -1013,7 +1017,7 @@ void Vm::SetClipProperty(DisplayObject& clip, int index, const Value& value) {
     case 9: {
       const auto bounds = LocalBounds(stage_, clip, SwfMatrix());
       if (!finite() || !bounds || bounds->empty) break;
-      const double size = (index == 8 ? bounds->xMax - bounds->xMin : bounds->yMax - bounds->yMin) / kTwips;
+      const double size = (index == 8 ? bounds->xMax - bounds->xMin : bounds->yMax - bounds->yMin) / kTwipsPerPixel;
       if (size <= 0) break;
       if (index == 8) {
         SetTransform(clip, number / size * 100, scales.yscale, scales.rotation);
