@@ -106,24 +106,28 @@ Value NewBitmapData(Vm& vm, std::shared_ptr<ScriptBitmap> bitmap) {
 }
 
 // copyPixels: `area` of `source` to `x`, `y` of `target`, over what is there when `merge`.
-void CopyPixels(ScriptBitmap& target, const ScriptBitmap& source, Area area, int x, int y, bool merge) {
-  // Cut the area to the source, then to the target, moving the destination along.
+void CopyPixels(ScriptBitmap& target, const ScriptBitmap& source, Area area, std::int64_t toX, std::int64_t toY,
+                bool merge) {
+  // Cut the area to the source, then to the target, moving the destination along. Places are
+  // 64-bit: a script's numbers may be anywhere in the 32-bit range.
   const Area inSource = Clipped(area, source);
-  x += inSource.x0 - area.x0;
-  y += inSource.y0 - area.y0;
-  const int x0 = std::max(x, 0);
-  const int y0 = std::max(y, 0);
-  const int x1 = std::min(x + inSource.x1 - inSource.x0, target.width);
-  const int y1 = std::min(y + inSource.y1 - inSource.y0, target.height);
+  toX += std::int64_t{inSource.x0} - area.x0;
+  toY += std::int64_t{inSource.y0} - area.y0;
+  const int x0 = static_cast<int>(std::clamp<std::int64_t>(toX, 0, target.width));
+  const int y0 = static_cast<int>(std::clamp<std::int64_t>(toY, 0, target.height));
+  const int x1 = static_cast<int>(std::clamp<std::int64_t>(toX + inSource.x1 - inSource.x0, x0, target.width));
+  const int y1 = static_cast<int>(std::clamp<std::int64_t>(toY + inSource.y1 - inSource.y0, y0, target.height));
   if (x0 >= x1 || y0 >= y1) return;
+  // Inside the target, the source's column and row are within 32 bits again.
+  const int x = static_cast<int>(toX - inSource.x0);
+  const int y = static_cast<int>(toY - inSource.y0);
   // A copy of the rows first: source and target may be the same bitmap.
   std::vector<std::uint32_t> rows;
   rows.reserve(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0));
   for (int row = y0; row < y1; ++row) {
     for (int column = x0; column < x1; ++column) {
-      rows.push_back(
-          source.pixels[static_cast<std::size_t>(row - y + inSource.y0) * static_cast<std::size_t>(source.width) +
-                        static_cast<std::size_t>(column - x + inSource.x0)]);
+      rows.push_back(source.pixels[static_cast<std::size_t>(row - y) * static_cast<std::size_t>(source.width) +
+                                   static_cast<std::size_t>(column - x)]);
     }
   }
   std::size_t next = 0;
@@ -344,8 +348,8 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
     }
     ApplyFilters(filtered.pixels.data(), filtered.width, filtered.height, filtered.width, {*filter}, 1);
     CopyPixels(*bitmap, filtered, {0, 0, filtered.width, filtered.height},
-               ToInt32(vm.ToNumber(vm.Get(args[2], "x"))) + cut.x0 - area->x0,
-               ToInt32(vm.ToNumber(vm.Get(args[2], "y"))) + cut.y0 - area->y0, false);
+               std::int64_t{ToInt32(vm.ToNumber(vm.Get(args[2], "x")))} + cut.x0 - area->x0,
+               std::int64_t{ToInt32(vm.ToNumber(vm.Get(args[2], "y")))} + cut.y0 - area->y0, false);
     return Value(0.0);
   });
   for (const char* name :
