@@ -16,8 +16,6 @@ namespace vela::script {
 
 namespace {
 
-Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
-
 class BitmapDataObject : public Object {
  public:
   std::shared_ptr<ScriptBitmap> bitmap;  // none when the constructor refused its size

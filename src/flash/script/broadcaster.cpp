@@ -7,8 +7,6 @@ namespace vela::script {
 
 namespace {
 
-Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
-
 Value Listeners(Vm& vm, const Value& self) {
   return self.IsObject() ? vm.GetMember(self.object, "_listeners") : Value();
 }

@@ -73,8 +73,6 @@ ClipObject* InitialiseMade(Vm& vm, DisplayObject& made, const Value& init) {
   return object;
 }
 
-Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
-
 void Goto(Vm& vm, const Value& self, const Value& frame, bool play) {
   DisplayObject* clip = ClipOfValue(self);
   int number = 0;

@@ -13,8 +13,6 @@ namespace {
 // The clip it colours is its `target` member, kept as scripts see it.
 class ColorObject : public Object {};
 
-Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
-
 DisplayObject* TargetOf(Vm& vm, const Value& self) {
   auto* color = self.IsObject() ? dynamic_cast<ColorObject*>(self.object) : nullptr;
   if (color == nullptr) return nullptr;

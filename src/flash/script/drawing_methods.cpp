@@ -14,8 +14,6 @@ namespace {
 // More gradient stops than this are no gradient; a script's "length" may be anything.
 constexpr double kMostStops = 256;
 
-Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
-
 ClipDrawing* DrawingOf(const Value& self) {
   DisplayObject* clip = ClipOfValue(self);
   if (clip == nullptr || !clip->children) return nullptr;

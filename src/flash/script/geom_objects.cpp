@@ -13,8 +13,6 @@ namespace {
 // Hides a property from movies before version 8 (an ASSetPropFlags version bit).
 constexpr std::uint16_t kVersion8 = 0x1000;
 
-Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
-
 double Number(Vm& vm, const Value& target, const char* name) { return vm.ToNumber(vm.Get(target, name)); }
 
 Value NewPoint(Vm& vm, Value x, Value y) {

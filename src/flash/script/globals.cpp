@@ -14,8 +14,6 @@ namespace {
 // Dates start here (2000-01-01 00:00:00 UTC) and move with the frame clock.
 constexpr double kStartDate = 946684800000.0;
 
-Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
-
 class Builder {
  public:
   explicit Builder(Vm& vm) : vm_(vm) {}

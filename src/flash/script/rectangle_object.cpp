@@ -10,8 +10,6 @@ namespace vela::script {
 
 namespace {
 
-Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
-
 double Number(Vm& vm, const Value& target, const char* name) { return vm.ToNumber(vm.Get(target, name)); }
 
 struct Box {

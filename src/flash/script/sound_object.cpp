@@ -17,8 +17,6 @@ class SoundObject : public Object {
   double volume = 100;
 };
 
-Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
-
 SoundObject* AsSound(const Value& self) { return self.IsObject() ? dynamic_cast<SoundObject*>(self.object) : nullptr; }
 
 }  // namespace

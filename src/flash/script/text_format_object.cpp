@@ -16,8 +16,6 @@ namespace {
 constexpr const char* kMembers[] = {"font",   "size",  "color",      "bold",        "italic", "underline", "url",
                                     "target", "align", "leftMargin", "rightMargin", "indent", "leading"};
 
-Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
-
 TextField* FieldOf(const Value& self) {
   if (!self.IsObject() || self.object->kind != ObjectKind::Clip) return nullptr;
   DisplayObject* clip = static_cast<ClipObject*>(self.object)->clip.get();

@@ -11,8 +11,6 @@ namespace vela::script {
 
 namespace {
 
-Value Arg(const std::vector<Value>& args, std::size_t index) { return index < args.size() ? args[index] : Value(); }
-
 // Multipliers (1 is unchanged) and offsets of red, green, blue and alpha, held as numbers.
 class ColorTransformObject : public Object {
  public:

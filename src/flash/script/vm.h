@@ -253,6 +253,10 @@ class Vm {
 // What a display object covers, in the space `at` maps it to; empty when it shows nothing.
 std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at);
 
+// A native function's argument; undefined when it was not given.
+inline Value Arg(const std::vector<Value>& args, std::size_t index) {
+  return index < args.size() ? args[index] : Value();
+}
 // Whether a depth given by a script is one objects can be made at.
 bool ValidScriptDepth(double depth);
 // The clip a value is, while it is on the stage; none for anything else.
