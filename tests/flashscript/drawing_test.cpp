@@ -593,5 +593,28 @@ TEST(Drawing, ScrollRectShowsAWindowOfTheContent) {
   EXPECT_EQ(played.traces, std::vector<std::string>({"40", "50", "100"}));
 }
 
+// blendMode set by name or by number; a name it does not know leaves it as it was.
+TEST(Drawing, BlendModesOfScripts) {
+  ActionWriter w;
+  MakeClip(w, "c", 1);
+  FilledPolygon(w, "c", double(0xFF0000), {{20, 20}, {80, 20}, {80, 80}, {20, 80}});
+  MakeClip(w, "d", 2);
+  FilledPolygon(w, "d", double(0x0000FF), {{50, 20}, {110, 20}, {110, 80}, {50, 80}});
+  w.Push({std::string("d")}).Op(0x1C).Push({std::string("blendMode"), std::string("multiply")}).Op(0x4F);
+  TraceMember(w, "d", "blendMode");
+  MakeClip(w, "e", 3);
+  w.Push({std::string("e")}).Op(0x1C).Push({std::string("blendMode"), 4.0}).Op(0x4F);
+  w.Push({std::string("e")}).Op(0x1C).Push({std::string("blendMode"), std::string("sideways")}).Op(0x4F);
+  TraceMember(w, "e", "blendMode");
+  TraceMember(w, "c", "blendMode");
+  w.Op(0x07);
+  Played played(Movie({w}));
+  EXPECT_EQ(played.traces, std::vector<std::string>({"multiply", "screen", "normal"}));
+  const QImage picture = Picture(played.Stage());
+  EXPECT_TRUE(Near(picture, 30, 50, test::kRed));
+  EXPECT_TRUE(Near(picture, 65, 50, {0, 0, 0, 255}));  // red times blue
+  EXPECT_TRUE(Near(picture, 100, 50, test::kBlue));    // white times blue
+}
+
 }  // namespace
 }  // namespace vela
