@@ -688,11 +688,12 @@ TEST(PlayerObjects, CreateTextFieldTakesItsBoxAsThePlayerDoes) {
 }
 
 // A TextFormat given to a whole field sets the format of all of its text, and getTextFormat gives
-// it back; a format for part of the text is noted, not shown.
+// it back; one given to part of the text sets the font, size, colour and style of those
+// characters (its paragraph members are noted, not shown), until the text is set again.
 TEST(PlayerObjects, TextFormatsSetTheFieldsFormat) {
   ActionWriter w;
   CallOn(w, "_root", "createTextField", {std::string("f"), 1.0, 0.0, 0.0, 200.0, 100.0}).Op(0x17);
-  w.Push({std::string("f")}).Op(0x1C).Push({std::string("text"), std::string("Hi")}).Op(0x4F);
+  w.Push({std::string("f")}).Op(0x1C).Push({std::string("text"), std::string("Hi!")}).Op(0x4F);
   // fmt = new TextFormat("_sans", 40, 0xFF0000, true); fmt.leading = 5
   w.Push({std::string("fmt"), true, double(0xFF0000), 40.0, std::string("_sans"), 4.0, std::string("TextFormat")});
   w.Op(0x40).Op(0x1D);
@@ -703,19 +704,37 @@ TEST(PlayerObjects, TextFormatsSetTheFieldsFormat) {
   w.Push({std::string("g")});
   CallOn(w, "f", "getTextFormat").Op(0x1D);
   for (const char* member : {"font", "size", "color", "bold", "italic", "leading"}) TraceMember(w, "g", member);
-  // f.setTextFormat(0, 1, fmt): only the first character
-  w.Push({std::string("fmt")}).Op(0x1C).Push({1.0, 0.0, 3.0, std::string("f")}).Op(0x1C);
-  w.Push({std::string("setTextFormat")}).Op(0x52).Op(0x17).Op(0x07);
-  Played played(FramesMovie({w}));
+  // part = new TextFormat("_serif", 20, 0x0000FF); part.align = "right"; f.setTextFormat(1, 2, part)
+  w.Push({std::string("part"), double(0x0000FF), 20.0, std::string("_serif"), 3.0, std::string("TextFormat")});
+  w.Op(0x40).Op(0x1D);
+  w.Push({std::string("part")}).Op(0x1C).Push({std::string("align"), std::string("right")}).Op(0x4F);
+  w.Push({std::string("part")}).Op(0x1C).Push({2.0, 1.0, 3.0, std::string("f")}).Op(0x1C);
+  w.Push({std::string("setTextFormat")}).Op(0x52).Op(0x17);
+  ActionWriter again;
+  again.Push({std::string("f")}).Op(0x1C).Push({std::string("text"), std::string("New")}).Op(0x4F).Op(0x07);
+  Played played(FramesMovie({w, again}));
   EXPECT_EQ(played.traces, Strings({"_sans", "40", "16711680", "true", "false", "5"}));
   const std::vector<TextSpan> spans = played.Child("f")->textField->Spans();
-  ASSERT_FALSE(spans.empty());
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_EQ(spans[0].text, U"H");
   EXPECT_EQ(spans[0].format.face, "_sans");
   EXPECT_DOUBLE_EQ(spans[0].format.size, 800);
   EXPECT_TRUE(spans[0].format.bold);
   EXPECT_EQ(spans[0].format.colour.r, 255);
+  EXPECT_EQ(spans[1].text, U"i");
+  EXPECT_EQ(spans[1].format.face, "_serif");
+  EXPECT_DOUBLE_EQ(spans[1].format.size, 400);
+  EXPECT_TRUE(spans[1].format.bold);
+  EXPECT_EQ(spans[1].format.colour, (SwfRgba{0, 0, 255, 255}));
+  EXPECT_EQ(spans[2].text, U"!");
+  EXPECT_EQ(spans[2].format.colour.r, 255);
+  EXPECT_EQ(spans[0].format.align, TextAlign::Left);
   EXPECT_DOUBLE_EQ(played.Child("f")->textField->Definition().leading, 100);
-  EXPECT_TRUE(played.Noted("part of a field's text"));
+  EXPECT_TRUE(played.Noted("Paragraph formats"));
+  played.PlayTo(2);
+  const std::vector<TextSpan> renewed = played.Child("f")->textField->Spans();
+  ASSERT_EQ(renewed.size(), 1u);
+  EXPECT_EQ(renewed[0].format.face, "_sans");
 }
 
 TEST(PlayerObjects, TextFieldsTakeColoursBorderAndBackground) {

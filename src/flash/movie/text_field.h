@@ -15,6 +15,17 @@
 
 namespace vela {
 
+// A character format given to part of a field's text: what it sets, over characters
+// [begin, end) of the text.
+struct RangeFormat {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::optional<std::string> face;  // UTF-8
+  std::optional<double> size;       // twips
+  std::optional<SwfRgba> colour;
+  std::optional<bool> bold, italic, underline;
+};
+
 class TextField {
  public:
   explicit TextField(const EditTextDefinition& definition);
@@ -59,6 +70,9 @@ class TextField {
     ++revision_;
   }
 
+  // Formats part of the text, over what earlier formats set; setting the text drops them.
+  void FormatRange(const RangeFormat& format);
+
   // The text as formatted spans, masked for password fields.
   std::vector<TextSpan> Spans() const;
   std::vector<TextSpan> Spans(bool masked) const;
@@ -77,6 +91,7 @@ class TextField {
   SwfRgba borderColour_{0, 0, 0, 255};
   SwfRgba backgroundColour_{255, 255, 255, 255};
   std::optional<SwfRgba> textColour_;
+  std::vector<RangeFormat> ranges_;
   std::uint64_t revision_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // TextFormat, and the text fields' setTextFormat, setNewTextFormat and getTextFormat. A format
 // given to a whole field changes its font, size, colour, style, alignment, margins and leading;
-// members left null keep what the field has.
+// one given to part of its text changes the font, size, colour and style of those characters.
+// Members left null keep what the text has.
 
 #include <algorithm>
 #include <cctype>
@@ -71,7 +72,14 @@ Requested Read(Vm& vm, Object* format) {
   return r;
 }
 
-void Apply(TextField& field, const Requested& r) {
+SwfRgba Colour(std::uint32_t rgb) {
+  return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
+          255};
+}
+
+// The field's own format; with `overParts`, what parts of its text were given gives way where
+// this sets the same.
+void Apply(TextField& field, const Requested& r, bool overParts) {
   field.Reformat([&](EditTextDefinition& d) {
     if (r.font) {
       d.fontClass = *r.font;
@@ -87,10 +95,17 @@ void Apply(TextField& field, const Requested& r) {
     if (r.indent) d.indent = *r.indent;
     if (r.leading) d.leading = *r.leading;
   });
-  if (r.colour) {
-    field.SetTextColour(SwfRgba{static_cast<std::uint8_t>(*r.colour >> 16), static_cast<std::uint8_t>(*r.colour >> 8),
-                                static_cast<std::uint8_t>(*r.colour), 255});
-  }
+  if (r.colour) field.SetTextColour(Colour(*r.colour));
+  if (!overParts) return;
+  RangeFormat all;
+  all.end = JoinSpans(field.Spans(false)).size();
+  all.face = r.font;
+  all.size = r.size;
+  if (r.colour) all.colour = Colour(*r.colour);
+  all.bold = r.bold;
+  all.italic = r.italic;
+  all.underline = r.underline;
+  field.FormatRange(all);
 }
 
 const char* AlignName(TextAlign align) {
@@ -124,30 +139,48 @@ void InstallTextFormat(Vm& vm) {
   vm.SetBuiltin("TextFormat", constructor);
 
   Object* field = vm.TextFieldPrototype();
-  // setTextFormat([begin, [end,]] format). A format for part of the text is not shown: the
-  // field has one format for all of its text.
+  // setTextFormat([begin, [end,]] format): the whole field, or characters [begin, end) (one
+  // character when only begin is given). Paragraph formats for part of the text are not shown.
   DefineMethod(vm, field, "setTextFormat", [](Vm& vm, Value self, std::vector<Value>& args) {
     TextField* text = FieldOf(self);
     if (text == nullptr || args.empty()) return Value();
     const Value format = args.back();
     if (!format.IsObject()) return Value();
+    const Requested requested = Read(vm, format.object);
+    const auto length = static_cast<double>(JoinSpans(text->Spans(false)).size());
+    double begin = 0;
+    double end = length;
     if (args.size() > 1) {
-      const auto length = static_cast<double>(JoinSpans(text->Spans(false)).size());
-      const double begin = vm.ToNumber(args[0]);
-      const double end = args.size() > 2 ? vm.ToNumber(args[1]) : begin + 1;
-      if (!(begin <= 0 && end >= length)) {
-        vm.Note("Text formats given to part of a field's text are not shown.");
-        return Value();
-      }
+      begin = vm.ToNumber(args[0]);
+      end = args.size() > 2 ? vm.ToNumber(args[1]) : begin + 1;
+      if (std::isnan(begin) || std::isnan(end)) return Value();
+      begin = std::clamp(begin, 0.0, length);
+      end = std::clamp(end, begin, length);
     }
-    Apply(*text, Read(vm, format.object));
+    if (begin <= 0 && end >= length) {
+      Apply(*text, requested, true);
+      return Value();
+    }
+    if (requested.align || requested.leftMargin || requested.rightMargin || requested.indent || requested.leading) {
+      vm.Note("Paragraph formats (alignment, margins, indent, leading) given to part of a field's text are not shown.");
+    }
+    RangeFormat range;
+    range.begin = static_cast<std::size_t>(begin);
+    range.end = static_cast<std::size_t>(end);
+    range.face = requested.font;
+    range.size = requested.size;
+    if (requested.colour) range.colour = Colour(*requested.colour);
+    range.bold = requested.bold;
+    range.italic = requested.italic;
+    range.underline = requested.underline;
+    text->FormatRange(range);
     return Value();
   });
   // The format of text set from now on; the field has one format, so it is the field's.
   DefineMethod(vm, field, "setNewTextFormat", [](Vm& vm, Value self, std::vector<Value>& args) {
     TextField* text = FieldOf(self);
     const Value format = Arg(args, 0);
-    if (text != nullptr && format.IsObject()) Apply(*text, Read(vm, format.object));
+    if (text != nullptr && format.IsObject()) Apply(*text, Read(vm, format.object), false);
     return Value();
   });
   const auto getFormat = [](Vm& vm, Value self, std::vector<Value>&) {
