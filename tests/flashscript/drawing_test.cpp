@@ -593,7 +593,8 @@ TEST(Drawing, ScrollRectShowsAWindowOfTheContent) {
   EXPECT_EQ(played.traces, std::vector<std::string>({"40", "50", "100"}));
 }
 
-// blendMode set by name or by number; a name it does not know leaves it as it was.
+// blendMode set by name or by number, on clips and text fields; a name it does not know leaves
+// it as it was.
 TEST(Drawing, BlendModesOfScripts) {
   ActionWriter w;
   MakeClip(w, "c", 1);
@@ -607,9 +608,17 @@ TEST(Drawing, BlendModesOfScripts) {
   w.Push({std::string("e")}).Op(0x1C).Push({std::string("blendMode"), std::string("sideways")}).Op(0x4F);
   TraceMember(w, "e", "blendMode");
   TraceMember(w, "c", "blendMode");
-  w.Op(0x07);
+  // Text fields take blend modes and filters too.
+  Pop(CallOn(w, "_root", "createTextField", {std::string("t"), 4.0, 0.0, 0.0, 10.0, 10.0}));
+  w.Push({std::string("t")}).Op(0x1C).Push({std::string("blendMode"), std::string("add")}).Op(0x4F);
+  TraceMember(w, "t", "blendMode");
+  w.Push({std::string("t")}).Op(0x1C).Push({std::string("filters")});
+  test::NewFlash(w, "filters", "BlurFilter", {});
+  w.Push({1.0}).Op(0x42).Op(0x4F);
+  w.Push({std::string("t")}).Op(0x1C).Push({std::string("filters")}).Op(0x4E).Push({std::string("length")}).Op(0x4E);
+  w.Op(0x26).Op(0x07);
   Played played(Movie({w}));
-  EXPECT_EQ(played.traces, std::vector<std::string>({"multiply", "screen", "normal"}));
+  EXPECT_EQ(played.traces, std::vector<std::string>({"multiply", "screen", "normal", "add", "1"}));
   const QImage picture = Picture(played.Stage());
   EXPECT_TRUE(Near(picture, 30, 50, test::kRed));
   EXPECT_TRUE(Near(picture, 65, 50, {0, 0, 0, 255}));  // red times blue

@@ -91,6 +91,32 @@ constexpr const char* kBlendNames[] = {"normal", "layer",    "multiply", "screen
 
 }  // namespace
 
+void DefineBlendMode(Vm& vm, Object* proto) {
+  // By name ("multiply") or by number (3); anything else leaves it as it was.
+  DefineAccessor(
+      vm, proto, "blendMode",
+      [](Vm&, Value self, std::vector<Value>&) {
+        const DisplayObject* clip = ClipOfValue(self);
+        if (clip == nullptr) return Value();
+        const std::uint8_t mode = clip->blendMode;
+        return Value(mode >= kBlendNormal && mode <= kBlendHardLight ? kBlendNames[mode - 1] : kBlendNames[0]);
+      },
+      [](Vm& vm, Value self, std::vector<Value>& args) {
+        DisplayObject* clip = ClipOfValue(self);
+        if (clip == nullptr || args.empty()) return Value();
+        if (args[0].kind == Value::Kind::Number) {
+          const double number = args[0].number;
+          if (number >= 1 && number < std::size(kBlendNames) + 1) clip->blendMode = static_cast<std::uint8_t>(number);
+          return Value();
+        }
+        const std::string name = vm.ToString(args[0]);
+        for (std::size_t i = 0; i < std::size(kBlendNames); ++i) {
+          if (name == kBlendNames[i]) clip->blendMode = static_cast<std::uint8_t>(kBlendNormal + i);
+        }
+        return Value();
+      });
+}
+
 bool ValidScriptDepth(double depth) { return std::isfinite(depth) && depth >= -16384 && depth <= 2130690044; }
 
 void InstallClipMethods(Vm& vm) {
@@ -244,29 +270,7 @@ void InstallClipMethods(Vm& vm) {
         clip->scriptMoved = true;
         return Value();
       });
-  // blendMode: by name ("multiply") or by number (3); anything else leaves it as it was.
-  DefineAccessor(
-      vm, proto, "blendMode",
-      [](Vm&, Value self, std::vector<Value>&) {
-        const DisplayObject* clip = ClipOfValue(self);
-        if (clip == nullptr) return Value();
-        const std::uint8_t mode = clip->blendMode;
-        return Value(mode >= kBlendNormal && mode <= kBlendHardLight ? kBlendNames[mode - 1] : kBlendNames[0]);
-      },
-      [](Vm& vm, Value self, std::vector<Value>& args) {
-        DisplayObject* clip = ClipOfValue(self);
-        if (clip == nullptr || args.empty()) return Value();
-        if (args[0].kind == Value::Kind::Number) {
-          const double number = args[0].number;
-          if (number >= 1 && number < std::size(kBlendNames) + 1) clip->blendMode = static_cast<std::uint8_t>(number);
-          return Value();
-        }
-        const std::string name = vm.ToString(args[0]);
-        for (std::size_t i = 0; i < std::size(kBlendNames); ++i) {
-          if (name == kBlendNames[i]) clip->blendMode = static_cast<std::uint8_t>(kBlendNormal + i);
-        }
-        return Value();
-      });
+  DefineBlendMode(vm, proto);
   // scrollRect: only this rectangle of the clip's content shows, moved to the clip's origin.
   DefineAccessor(
       vm, proto, "scrollRect",

@@ -357,21 +357,23 @@ void InstallFilters(Vm& vm, Object* flash) {
   package->Define(vm.Key("BitmapFilter"), "BitmapFilter", Value(bitmapFilter), kDontEnum);
   DefineMethod(vm, base, "clone", [](Vm&, Value, std::vector<Value>&) { return Value(); });
   for (const FilterClass& type : FilterClasses()) InstallFilterClass(vm, package, base, type);
-  // MovieClip.filters: copies both ways.
-  DefineAccessor(
-      vm, vm.ClipPrototype(), "filters",
-      [](Vm& vm, Value self, std::vector<Value>&) {
-        DisplayObject* clip = ClipOfValue(self);
-        return clip ? FiltersValue(vm, clip->filters) : Value();
-      },
-      [](Vm& vm, Value self, std::vector<Value>& args) {
-        DisplayObject* clip = ClipOfValue(self);
-        if (clip == nullptr || args.empty()) return Value();
-        if (std::optional<std::vector<Filter>> filters = FiltersOfValue(vm, args[0])) {
-          clip->filters = std::move(*filters);
-        }
-        return Value();
-      });
+  // The filters of clips and text fields: copies both ways.
+  for (Object* proto : {vm.ClipPrototype(), vm.TextFieldPrototype()}) {
+    DefineAccessor(
+        vm, proto, "filters",
+        [](Vm& vm, Value self, std::vector<Value>&) {
+          DisplayObject* clip = ClipOfValue(self);
+          return clip ? FiltersValue(vm, clip->filters) : Value();
+        },
+        [](Vm& vm, Value self, std::vector<Value>& args) {
+          DisplayObject* clip = ClipOfValue(self);
+          if (clip == nullptr || args.empty()) return Value();
+          if (std::optional<std::vector<Filter>> filters = FiltersOfValue(vm, args[0])) {
+            clip->filters = std::move(*filters);
+          }
+          return Value();
+        });
+  }
 }
 
 }  // namespace vela::script

@@ -34,6 +34,7 @@ void InstallTextField(Vm& vm) {
   constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
   proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
   vm.Global()->Define(vm.Key("TextField"), "TextField", Value(constructor), kDontEnum);
+  DefineBlendMode(vm, proto);
 }
 
 bool Vm::BoundVariable(DisplayObject& field, Object*& owner, std::string& name) {

@@ -257,6 +257,8 @@ std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject&
 inline Value Arg(const std::vector<Value>& args, std::size_t index) {
   return index < args.size() ? args[index] : Value();
 }
+// blendMode of clips and text fields (clip_methods.cpp).
+void DefineBlendMode(Vm& vm, Object* proto);
 // Whether a depth given by a script is one objects can be made at.
 bool ValidScriptDepth(double depth);
 // The clip a value is, while it is on the stage; none for anything else.
