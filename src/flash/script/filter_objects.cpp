@@ -286,6 +286,13 @@ Value FromFilter(Vm& vm, const Filter& filter) {
   return made;
 }
 
+// New filter objects for what a clip's filters do.
+Value FiltersValue(Vm& vm, const std::vector<Filter>& filters) {
+  std::vector<Value> items;
+  for (const Filter& filter : filters) items.push_back(FromFilter(vm, filter));
+  return Value(static_cast<Object*>(vm.MakeArray(std::move(items))));
+}
+
 void InstallFilterClass(Vm& vm, Object* package, Object* base, const FilterClass& type) {
   Object* proto = vm.MakeObject();
   proto->proto = base;
@@ -335,16 +342,6 @@ std::optional<Filter> FilterOfValue(Vm& vm, const Value& value) {
   FilterObject* filter = AsFilter(value);
   return filter ? std::optional(ToFilter(vm, *filter)) : std::nullopt;
 }
-
-namespace {
-
-Value FiltersValue(Vm& vm, const std::vector<Filter>& filters) {
-  std::vector<Value> items;
-  for (const Filter& filter : filters) items.push_back(FromFilter(vm, filter));
-  return Value(static_cast<Object*>(vm.MakeArray(std::move(items))));
-}
-
-}  // namespace
 
 void InstallFilters(Vm& vm, Object* flash) {
   Object* package = vm.MakeObject();
