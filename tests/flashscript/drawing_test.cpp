@@ -438,8 +438,9 @@ TEST(Drawing, BitmapsOfScriptsShowAsTheyAreNow) {
   EXPECT_EQ(played.traces.back(), "-1");
 }
 
-// copyPixels cut to both bitmaps and merged over what is there, colorTransform and floodFill,
-// read back through getPixel32 as the player's signed numbers; pixels are kept premultiplied.
+// copyPixels cut to both bitmaps and merged over what is there, colorTransform, floodFill,
+// merge and copyChannel, read back through getPixel32 as the player's signed numbers; pixels
+// are kept premultiplied.
 TEST(Drawing, BitmapPixelOperations) {
   ActionWriter w;
   SetNew(w, "a", "display", "BitmapData", {4.0, 4.0, true, 0.0});
@@ -465,11 +466,19 @@ TEST(Drawing, BitmapPixelOperations) {
   CallOn(w, "f", "getPixel", {2.0, 2.0}).Op(0x26);
   CallOn(w, "f", "getPixel", {9.0, 9.0}).Op(0x26);
   CallWith(w, "f", "fillRect", {Var{"q"}}).Op(0x26);
+  // merge half of blue into red; copy blue's blue channel into black's green.
+  SetNew(w, "red", "display", "BitmapData", {1.0, 1.0, false, double(0xFF0000)});
+  SetNew(w, "blue", "display", "BitmapData", {1.0, 1.0, false, double(0x0000FF)});
+  SetNew(w, "black", "display", "BitmapData", {1.0, 1.0, false, 0.0});
+  Pop(CallWith(w, "red", "merge", {Var{"blue"}, Var{"q"}, Var{"o"}, 128.0, 128.0, 128.0, 128.0}));
+  CallOn(w, "red", "getPixel", {0.0, 0.0}).Op(0x26);
+  Pop(CallWith(w, "black", "copyChannel", {Var{"blue"}, Var{"q"}, Var{"o"}, 4.0, 2.0}));
+  CallOn(w, "black", "getPixel", {0.0, 0.0}).Op(0x26);
   Pop(CallOn(w, "f", "perlinNoise", {8.0, 8.0, 1.0}));
   w.Op(0x07);
   Played played(Movie({w}));
-  EXPECT_EQ(played.traces,
-            std::vector<std::string>({"-2130771968", "0", "-8388481", "-65409", "65280", "16777215", "0", "-1"}));
+  EXPECT_EQ(played.traces, std::vector<std::string>({"-2130771968", "0", "-8388481", "-65409", "65280", "16777215", "0",
+                                                     "-1", "8323199", "65280"}));
   EXPECT_TRUE(played.Noted("BitmapData.perlinNoise"));
 
   // Bitmaps count against their own limit: past it the script stops and the movie goes on.

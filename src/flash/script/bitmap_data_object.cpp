@@ -103,9 +103,11 @@ Value NewBitmapData(Vm& vm, std::shared_ptr<ScriptBitmap> bitmap) {
   return Value(static_cast<Object*>(made));
 }
 
-// copyPixels: `area` of `source` to `x`, `y` of `target`, over what is there when `merge`.
-void CopyPixels(ScriptBitmap& target, const ScriptBitmap& source, Area area, std::int64_t toX, std::int64_t toY,
-                bool merge) {
+// `area` of `source` onto the pixels from toX, toY of `target`: `combine(from, to)` sets each
+// target pixel from its source pixel, both premultiplied.
+template <typename Combine>
+void CombinePixels(ScriptBitmap& target, const ScriptBitmap& source, Area area, std::int64_t toX, std::int64_t toY,
+                   Combine&& combine) {
   // Cut the area to the source, then to the target, moving the destination along. Places are
   // 64-bit: a script's numbers may be anywhere in the 32-bit range.
   const Area inSource = Clipped(area, source);
@@ -131,22 +133,38 @@ void CopyPixels(ScriptBitmap& target, const ScriptBitmap& source, Area area, std
   std::size_t next = 0;
   for (int row = y0; row < y1; ++row) {
     for (int column = x0; column < x1; ++column) {
-      const std::uint32_t pixel = rows[next++];
       std::uint32_t& to = At(target, column, row);
-      if (merge) {
-        // Source over target, premultiplied.
-        const std::uint32_t keep = 255 - (pixel >> 24);
-        auto channel = [&](int shift) {
-          return std::min<std::uint32_t>(255, ((pixel >> shift) & 0xFF) + (((to >> shift) & 0xFF) * keep + 127) / 255)
-                 << shift;
-        };
-        to = channel(24) | channel(16) | channel(8) | channel(0);
-      } else {
-        to = pixel;
-      }
+      combine(rows[next++], to);
       if (!target.transparent) to = Unmultiplied(to) | 0xFF000000u;
     }
   }
+}
+
+// copyPixels: `area` of `source` in place of what is there, or over it when `merge`.
+void CopyPixels(ScriptBitmap& target, const ScriptBitmap& source, Area area, std::int64_t toX, std::int64_t toY,
+                bool merge) {
+  CombinePixels(target, source, area, toX, toY, [merge](std::uint32_t from, std::uint32_t& to) {
+    if (!merge) {
+      to = from;
+      return;
+    }
+    // Source over target, premultiplied.
+    const std::uint32_t keep = 255 - (from >> 24);
+    auto channel = [&](int shift) {
+      return std::min<std::uint32_t>(255, ((from >> shift) & 0xFF) + (((to >> shift) & 0xFF) * keep + 127) / 255)
+             << shift;
+    };
+    to = channel(24) | channel(16) | channel(8) | channel(0);
+  });
+}
+
+// The bit of a channel number of copyChannel (1 red, 2 green, 4 blue, 8 alpha); -1 for others.
+int ChannelShift(double channel) {
+  if (channel == 1) return 16;
+  if (channel == 2) return 8;
+  if (channel == 4) return 0;
+  if (channel == 8) return 24;
+  return -1;
 }
 
 // floodFill: the pixels of the colour at x, y that touch it, side by side, take `colour`.
@@ -350,8 +368,51 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
                std::int64_t{ToInt32(vm.ToNumber(vm.Get(args[2], "y")))} + cut.y0 - area->y0, false);
     return Value(0.0);
   });
-  for (const char* name :
-       {"noise", "perlinNoise", "pixelDissolve", "threshold", "paletteMap", "merge", "copyChannel"}) {
+  // merge(source, sourceRect, destPoint, red, green, blue, alpha): each channel mixed with the
+  // source's by its multiplier out of 256.
+  DefineMethod(vm, proto, "merge", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr || args.size() < 7) return Value(-1.0);
+    const ScriptBitmap* source = Pixels(args[0]);
+    const std::optional<Area> area = ReadArea(vm, args[1]);
+    if (source == nullptr || !area) return Value(-1.0);
+    std::uint32_t multipliers[4];  // alpha, red, green, blue
+    for (int i = 0; i < 4; ++i) multipliers[i] = std::min<std::uint32_t>(256, ToUint32(vm, args[i == 0 ? 6 : 2 + i]));
+    const bool opaque = !bitmap->transparent;
+    CombinePixels(*bitmap, *source, *area, ToInt32(vm.ToNumber(vm.Get(args[2], "x"))),
+                  ToInt32(vm.ToNumber(vm.Get(args[2], "y"))), [&](std::uint32_t from, std::uint32_t& to) {
+                    const std::uint32_t a = Unmultiplied(from);
+                    const std::uint32_t b = Unmultiplied(to);
+                    std::uint32_t mixed = 0;
+                    for (int i = 0; i < 4; ++i) {
+                      const int shift = 24 - 8 * i;
+                      const std::uint32_t m = multipliers[i];
+                      mixed |= ((((a >> shift) & 0xFF) * m + ((b >> shift) & 0xFF) * (256 - m)) / 256) << shift;
+                    }
+                    to = opaque ? (mixed | 0xFF000000u) : Premultiplied(mixed);
+                  });
+    return Value();
+  });
+  // copyChannel(source, sourceRect, destPoint, sourceChannel, destChannel)
+  DefineMethod(vm, proto, "copyChannel", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr || args.size() < 5) return Value(-1.0);
+    const ScriptBitmap* source = Pixels(args[0]);
+    const std::optional<Area> area = ReadArea(vm, args[1]);
+    const int from = ChannelShift(vm.ToNumber(args[3]));
+    const int to = ChannelShift(vm.ToNumber(args[4]));
+    if (source == nullptr || !area || from < 0 || to < 0) return Value(-1.0);
+    // An opaque bitmap keeps its alpha.
+    if (to == 24 && !bitmap->transparent) return Value();
+    CombinePixels(*bitmap, *source, *area, ToInt32(vm.ToNumber(vm.Get(args[2], "x"))),
+                  ToInt32(vm.ToNumber(vm.Get(args[2], "y"))), [&](std::uint32_t pixel, std::uint32_t& target) {
+                    const std::uint32_t value = (Unmultiplied(pixel) >> from) & 0xFF;
+                    const std::uint32_t plain = (Unmultiplied(target) & ~(0xFFu << to)) | (value << to);
+                    target = bitmap->transparent ? Premultiplied(plain) : plain;
+                  });
+    return Value();
+  });
+  for (const char* name : {"noise", "perlinNoise", "pixelDissolve", "threshold", "paletteMap"}) {
     const std::string method = name;
     DefineMethod(vm, proto, method, [method](Vm& vm, Value self, std::vector<Value>&) {
       if (Pixels(self) == nullptr) return Value(-1.0);
