@@ -439,7 +439,7 @@ TEST(Drawing, BitmapsOfScriptsShowAsTheyAreNow) {
 }
 
 // copyPixels cut to both bitmaps and merged over what is there, colorTransform, floodFill,
-// merge and copyChannel, read back through getPixel32 as the player's signed numbers; pixels
+// merge, copyChannel and threshold, read back through getPixel32 as the player's signed numbers; pixels
 // are kept premultiplied.
 TEST(Drawing, BitmapPixelOperations) {
   ActionWriter w;
@@ -474,11 +474,19 @@ TEST(Drawing, BitmapPixelOperations) {
   CallOn(w, "red", "getPixel", {0.0, 0.0}).Op(0x26);
   Pop(CallWith(w, "black", "copyChannel", {Var{"blue"}, Var{"q"}, Var{"o"}, 4.0, 2.0}));
   CallOn(w, "black", "getPixel", {0.0, 0.0}).Op(0x26);
+  // f is green on its left, black in the middle and white on its right: what is darker than
+  // half green in the green channel turns red.
+  SetNew(w, "all", "geom", "Rectangle", {0.0, 0.0, 3.0, 3.0});
+  CallWith(w, "f", "threshold",
+           {Var{"f"}, Var{"all"}, Var{"o"}, std::string("<"), double(0x8000), double(0xFFFF0000), double(0xFF00)})
+      .Op(0x26);
+  CallOn(w, "f", "getPixel", {1.0, 1.0}).Op(0x26);
+  CallOn(w, "f", "getPixel", {2.0, 1.0}).Op(0x26);
   Pop(CallOn(w, "f", "perlinNoise", {8.0, 8.0, 1.0}));
   w.Op(0x07);
   Played played(Movie({w}));
   EXPECT_EQ(played.traces, std::vector<std::string>({"-2130771968", "0", "-8388481", "-65409", "65280", "16777215", "0",
-                                                     "-1", "8323199", "65280"}));
+                                                     "-1", "8323199", "65280", "3", "16711680", "16777215"}));
   EXPECT_TRUE(played.Noted("BitmapData.perlinNoise"));
 
   // Bitmaps count against their own limit: past it the script stops and the movie goes on.

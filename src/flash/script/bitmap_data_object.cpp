@@ -412,7 +412,52 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
                   });
     return Value();
   });
-  for (const char* name : {"noise", "perlinNoise", "pixelDissolve", "threshold", "paletteMap"}) {
+  // threshold(source, sourceRect, destPoint, operation, threshold, colour, mask, copySource): the
+  // pixels whose masked colour passes the test take `colour`; the others take the source's when
+  // copySource, else stay. Gives how many passed.
+  DefineMethod(vm, proto, "threshold", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr || args.size() < 5) return Value(-1.0);
+    const ScriptBitmap* source = Pixels(args[0]);
+    const std::optional<Area> area = ReadArea(vm, args[1]);
+    const std::string operation = vm.ToString(args[3]);
+    const std::uint32_t mask = args.size() > 6 ? ToUint32(vm, args[6]) : 0xFFFFFFFFu;
+    const std::uint32_t limit = ToUint32(vm, args[4]) & mask;
+    const std::uint32_t colour = args.size() > 5 ? ToUint32(vm, args[5]) : 0;
+    const bool copySource = args.size() > 7 && vm.ToBoolean(args[7]);
+    static const char* const kOperations[] = {"<", "<=", ">", ">=", "==", "!="};
+    const auto known = std::find_if(std::begin(kOperations), std::end(kOperations),
+                                    [&](const char* name) { return operation == name; });
+    if (source == nullptr || !area || known == std::end(kOperations)) return Value(0.0);
+    const auto test = [&, which = known - std::begin(kOperations)](std::uint32_t value) {
+      switch (which) {
+        case 0:
+          return value < limit;
+        case 1:
+          return value <= limit;
+        case 2:
+          return value > limit;
+        case 3:
+          return value >= limit;
+        case 4:
+          return value == limit;
+        default:
+          return value != limit;
+      }
+    };
+    double passed = 0;
+    CombinePixels(*bitmap, *source, *area, ToInt32(vm.ToNumber(vm.Get(args[2], "x"))),
+                  ToInt32(vm.ToNumber(vm.Get(args[2], "y"))), [&](std::uint32_t from, std::uint32_t& to) {
+                    if (test(Unmultiplied(from) & mask)) {
+                      to = PixelOf(*bitmap, colour);
+                      ++passed;
+                    } else if (copySource) {
+                      to = from;
+                    }
+                  });
+    return Value(passed);
+  });
+  for (const char* name : {"noise", "perlinNoise", "pixelDissolve", "paletteMap"}) {
     const std::string method = name;
     DefineMethod(vm, proto, method, [method](Vm& vm, Value self, std::vector<Value>&) {
       if (Pixels(self) == nullptr) return Value(-1.0);
