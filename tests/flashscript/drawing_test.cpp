@@ -439,7 +439,7 @@ TEST(Drawing, BitmapsOfScriptsShowAsTheyAreNow) {
 }
 
 // copyPixels cut to both bitmaps and merged over what is there, colorTransform, floodFill,
-// merge, copyChannel and threshold, read back through getPixel32 as the player's signed numbers; pixels
+// merge, copyChannel, threshold and paletteMap, read back through getPixel32 as the player's signed numbers; pixels
 // are kept premultiplied.
 TEST(Drawing, BitmapPixelOperations) {
   ActionWriter w;
@@ -482,11 +482,16 @@ TEST(Drawing, BitmapPixelOperations) {
       .Op(0x26);
   CallOn(w, "f", "getPixel", {1.0, 1.0}).Op(0x26);
   CallOn(w, "f", "getPixel", {2.0, 1.0}).Op(0x26);
+  // A palette that turns the merged pixel's red of 127 into green, added to its blue of 127.
+  w.Push({std::string("reds")}).Push({0.0, std::string("Array")}).Op(0x40).Op(0x1D);
+  w.Push({std::string("reds")}).Op(0x1C).Push({127.0, double(0x00FF00)}).Op(0x4F);
+  Pop(CallWith(w, "red", "paletteMap", {Var{"red"}, Var{"q"}, Var{"o"}, Var{"reds"}}));
+  CallOn(w, "red", "getPixel", {0.0, 0.0}).Op(0x26);
   Pop(CallOn(w, "f", "perlinNoise", {8.0, 8.0, 1.0}));
   w.Op(0x07);
   Played played(Movie({w}));
   EXPECT_EQ(played.traces, std::vector<std::string>({"-2130771968", "0", "-8388481", "-65409", "65280", "16777215", "0",
-                                                     "-1", "8323199", "65280", "3", "16711680", "16777215"}));
+                                                     "-1", "8323199", "65280", "3", "16711680", "16777215", "65407"}));
   EXPECT_TRUE(played.Noted("BitmapData.perlinNoise"));
 
   // Bitmaps count against their own limit: past it the script stops and the movie goes on.

@@ -6,6 +6,7 @@
 #include "flash/script/bitmap_data_object.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 
@@ -457,7 +458,38 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
                   });
     return Value(passed);
   });
-  for (const char* name : {"noise", "perlinNoise", "pixelDissolve", "paletteMap"}) {
+  // paletteMap(source, sourceRect, destPoint, reds, greens, blues, alphas): each channel's value
+  // picks a colour number from its array, and the four numbers are added; a channel without an
+  // array keeps its value.
+  DefineMethod(vm, proto, "paletteMap", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr || args.size() < 3) return Value(-1.0);
+    const ScriptBitmap* source = Pixels(args[0]);
+    const std::optional<Area> area = ReadArea(vm, args[1]);
+    if (source == nullptr || !area) return Value(-1.0);
+    // Tables for red, green, blue and alpha, by the channel's value.
+    std::array<std::array<std::uint32_t, 256>, 4> tables{};
+    const int shifts[] = {16, 8, 0, 24};
+    for (int channel = 0; channel < 4; ++channel) {
+      const Value given = Arg(args, 3 + static_cast<std::size_t>(channel));
+      Object* array = given.IsObject() && given.object->kind == ObjectKind::Array ? given.object : nullptr;
+      for (std::uint32_t value = 0; value < 256; ++value) {
+        tables[channel][value] =
+            array ? ToUint32(vm, vm.GetMember(array, std::to_string(value))) : value << shifts[channel];
+      }
+    }
+    CombinePixels(*bitmap, *source, *area, ToInt32(vm.ToNumber(vm.Get(args[2], "x"))),
+                  ToInt32(vm.ToNumber(vm.Get(args[2], "y"))), [&](std::uint32_t from, std::uint32_t& to) {
+                    const std::uint32_t plain = Unmultiplied(from);
+                    std::uint32_t mapped = 0;
+                    for (int channel = 0; channel < 4; ++channel) {
+                      mapped += tables[channel][(plain >> shifts[channel]) & 0xFF];
+                    }
+                    to = PixelOf(*bitmap, mapped);
+                  });
+    return Value();
+  });
+  for (const char* name : {"noise", "perlinNoise", "pixelDissolve"}) {
     const std::string method = name;
     DefineMethod(vm, proto, method, [method](Vm& vm, Value self, std::vector<Value>&) {
       if (Pixels(self) == nullptr) return Value(-1.0);
