@@ -477,6 +477,11 @@ std::vector<std::pair<std::string, Bytes>> ScriptPictures() {
   call("b", "floodFill", {0.0, 0.0, double(0xFFFFFF00)});
   call("b", "scroll", {3.0, -2.0});
   call("b", "applyFilter", {"$b", "$r", "$p", "$g"});
+  call("b", "merge", {"$b", "$r", "$p", 64.0, 128.0, 192.0, 256.0});
+  call("b", "copyChannel", {"$b", "$r", "$p", 1.0, 8.0});
+  call("b", "threshold",
+       {"$b", "$r", "$p", std::string(">="), double(0x80000000), double(0xFF00FF00), double(0xFF000000), true});
+  call("b", "paletteMap", {"$b", "$r", "$p", PushItem(test::Null{}), "$r"});
   call("_root", "createEmptyMovieClip", {std::string("c"), 1.0});
   call("c", "attachBitmap", {"$b", 1.0, std::string("auto"), true});
   call("_root", "createEmptyMovieClip", {std::string("d"), 2.0});
