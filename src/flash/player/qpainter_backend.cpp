@@ -505,8 +505,10 @@ class PainterSink final : public RenderSink {
     const QTransform toBitmap = ToQt(bitmapMatrix).inverted(&invertible);
     if (!invertible) return image;
     const QRectF need = toBitmap.mapRect(path.boundingRect());
+    // Cut in floating point before the cast: a script's matrix may make any reach, NaN too.
     auto extension = [](double beyond) {
-      return std::clamp(static_cast<int>(std::ceil(beyond)) + 1, 0, kMaxExtension);
+      const double pixels = std::ceil(beyond) + 1;
+      return pixels > 0 ? static_cast<int>(std::min(pixels, static_cast<double>(kMaxExtension))) : 0;
     };
     const int left = extension(-need.left());
     const int top = extension(-need.top());

@@ -295,6 +295,7 @@ void InstallClipMethods(Vm& vm) {
         for (int i = 0; i < 4; ++i) {
           parts[i] = vm.ToNumber(vm.Get(rectangle, names[i]));
           if (!std::isfinite(parts[i])) return Value();
+          parts[i] = std::clamp(parts[i], -1e7, 1e7);  // pixels; twips of it stay well within range
         }
         SwfBounds area;
         area.Add({parts[0] * kTwipsPerPixel, parts[1] * kTwipsPerPixel});
