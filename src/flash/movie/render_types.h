@@ -3,6 +3,7 @@
 // colour transforms, converted once from the bit-packed records of the format library.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "flash/format/records.h"
@@ -66,6 +67,9 @@ struct ColorTransform {
   bool IsAlphaOnly() const;
 };
 
-inline std::uint8_t ClampChannel(double value) { return static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0)); }
+// A channel value held to 0..255; NaN (from a script's colour transform) is 0.
+inline std::uint8_t ClampChannel(double value) {
+  return std::isnan(value) ? 0 : static_cast<std::uint8_t>(std::clamp(value, 0.0, 255.0));
+}
 
 }  // namespace vela
