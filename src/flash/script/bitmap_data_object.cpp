@@ -35,6 +35,11 @@ ScriptBitmap* Pixels(const Value& value) {
 
 std::uint32_t ToUint32(Vm& vm, const Value& value) { return static_cast<std::uint32_t>(ToInt32(vm.ToNumber(value))); }
 
+// A destination point's x or y, as the whole number the player takes.
+std::int64_t Coordinate(Vm& vm, const Value& point, const char* name) {
+  return ToInt32(vm.ToNumber(vm.Get(point, name)));
+}
+
 // Players before version 10 take at most 2880 pixels a side; later ones 8191 and 16777215 in all.
 bool ValidSize(int version, std::uint32_t width, std::uint32_t height) {
   if (width == 0 || height == 0) return false;
@@ -264,8 +269,8 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
     if (!Arg(args, 3).IsNullish()) {
       vm.Note("Left out of the pictures: the alpha bitmaps that scripts give to BitmapData.copyPixels.");
     }
-    CopyPixels(*bitmap, *source, *area, ToInt32(vm.ToNumber(vm.Get(args[2], "x"))),
-               ToInt32(vm.ToNumber(vm.Get(args[2], "y"))), vm.ToBoolean(Arg(args, 5)));
+    CopyPixels(*bitmap, *source, *area, Coordinate(vm, args[2], "x"), Coordinate(vm, args[2], "y"),
+               vm.ToBoolean(Arg(args, 5)));
     return Value(0.0);
   });
   DefineMethod(vm, proto, "colorTransform", [](Vm& vm, Value self, std::vector<Value>& args) {
@@ -365,8 +370,8 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
     }
     ApplyFilters(filtered.pixels.data(), filtered.width, filtered.height, filtered.width, {*filter}, 1);
     CopyPixels(*bitmap, filtered, {0, 0, filtered.width, filtered.height},
-               std::int64_t{ToInt32(vm.ToNumber(vm.Get(args[2], "x")))} + cut.x0 - area->x0,
-               std::int64_t{ToInt32(vm.ToNumber(vm.Get(args[2], "y")))} + cut.y0 - area->y0, false);
+               Coordinate(vm, args[2], "x") + cut.x0 - area->x0, Coordinate(vm, args[2], "y") + cut.y0 - area->y0,
+               false);
     return Value(0.0);
   });
   // merge(source, sourceRect, destPoint, red, green, blue, alpha): each channel mixed with the
@@ -380,8 +385,8 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
     std::uint32_t multipliers[4];  // alpha, red, green, blue
     for (int i = 0; i < 4; ++i) multipliers[i] = std::min<std::uint32_t>(256, ToUint32(vm, args[i == 0 ? 6 : 2 + i]));
     const bool opaque = !bitmap->transparent;
-    CombinePixels(*bitmap, *source, *area, ToInt32(vm.ToNumber(vm.Get(args[2], "x"))),
-                  ToInt32(vm.ToNumber(vm.Get(args[2], "y"))), [&](std::uint32_t from, std::uint32_t& to) {
+    CombinePixels(*bitmap, *source, *area, Coordinate(vm, args[2], "x"), Coordinate(vm, args[2], "y"),
+                  [&](std::uint32_t from, std::uint32_t& to) {
                     const std::uint32_t a = Unmultiplied(from);
                     const std::uint32_t b = Unmultiplied(to);
                     std::uint32_t mixed = 0;
@@ -405,8 +410,8 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
     if (source == nullptr || !area || from < 0 || to < 0) return Value(-1.0);
     // An opaque bitmap keeps its alpha.
     if (to == 24 && !bitmap->transparent) return Value();
-    CombinePixels(*bitmap, *source, *area, ToInt32(vm.ToNumber(vm.Get(args[2], "x"))),
-                  ToInt32(vm.ToNumber(vm.Get(args[2], "y"))), [&](std::uint32_t pixel, std::uint32_t& target) {
+    CombinePixels(*bitmap, *source, *area, Coordinate(vm, args[2], "x"), Coordinate(vm, args[2], "y"),
+                  [&](std::uint32_t pixel, std::uint32_t& target) {
                     const std::uint32_t value = (Unmultiplied(pixel) >> from) & 0xFF;
                     const std::uint32_t plain = (Unmultiplied(target) & ~(0xFFu << to)) | (value << to);
                     target = bitmap->transparent ? Premultiplied(plain) : plain;
@@ -447,8 +452,8 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
       }
     };
     double passed = 0;
-    CombinePixels(*bitmap, *source, *area, ToInt32(vm.ToNumber(vm.Get(args[2], "x"))),
-                  ToInt32(vm.ToNumber(vm.Get(args[2], "y"))), [&](std::uint32_t from, std::uint32_t& to) {
+    CombinePixels(*bitmap, *source, *area, Coordinate(vm, args[2], "x"), Coordinate(vm, args[2], "y"),
+                  [&](std::uint32_t from, std::uint32_t& to) {
                     if (test(Unmultiplied(from) & mask)) {
                       to = PixelOf(*bitmap, colour);
                       ++passed;
@@ -478,8 +483,8 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
             array ? ToUint32(vm, vm.GetMember(array, std::to_string(value))) : value << shifts[channel];
       }
     }
-    CombinePixels(*bitmap, *source, *area, ToInt32(vm.ToNumber(vm.Get(args[2], "x"))),
-                  ToInt32(vm.ToNumber(vm.Get(args[2], "y"))), [&](std::uint32_t from, std::uint32_t& to) {
+    CombinePixels(*bitmap, *source, *area, Coordinate(vm, args[2], "x"), Coordinate(vm, args[2], "y"),
+                  [&](std::uint32_t from, std::uint32_t& to) {
                     const std::uint32_t plain = Unmultiplied(from);
                     std::uint32_t mapped = 0;
                     for (int channel = 0; channel < 4; ++channel) {

@@ -77,6 +77,20 @@ SwfRgba Colour(std::uint32_t rgb) {
           255};
 }
 
+// What a format sets of characters [begin, end): their font, size, colour and style.
+RangeFormat CharacterFormat(const Requested& r, std::size_t begin, std::size_t end) {
+  RangeFormat range;
+  range.begin = begin;
+  range.end = end;
+  range.face = r.font;
+  range.size = r.size;
+  if (r.colour) range.colour = Colour(*r.colour);
+  range.bold = r.bold;
+  range.italic = r.italic;
+  range.underline = r.underline;
+  return range;
+}
+
 // The field's own format; with `overParts`, what parts of its text were given gives way where
 // this sets the same.
 void Apply(TextField& field, const Requested& r, bool overParts) {
@@ -97,15 +111,7 @@ void Apply(TextField& field, const Requested& r, bool overParts) {
   });
   if (r.colour) field.SetTextColour(Colour(*r.colour));
   if (!overParts) return;
-  RangeFormat all;
-  all.end = JoinSpans(field.Spans(false)).size();
-  all.face = r.font;
-  all.size = r.size;
-  if (r.colour) all.colour = Colour(*r.colour);
-  all.bold = r.bold;
-  all.italic = r.italic;
-  all.underline = r.underline;
-  field.FormatRange(all);
+  field.FormatRange(CharacterFormat(r, 0, JoinSpans(field.Spans(false)).size()));
 }
 
 const char* AlignName(TextAlign align) {
@@ -164,16 +170,7 @@ void InstallTextFormat(Vm& vm) {
     if (requested.align || requested.leftMargin || requested.rightMargin || requested.indent || requested.leading) {
       vm.Note("Paragraph formats (alignment, margins, indent, leading) given to part of a field's text are not shown.");
     }
-    RangeFormat range;
-    range.begin = static_cast<std::size_t>(begin);
-    range.end = static_cast<std::size_t>(end);
-    range.face = requested.font;
-    range.size = requested.size;
-    if (requested.colour) range.colour = Colour(*requested.colour);
-    range.bold = requested.bold;
-    range.italic = requested.italic;
-    range.underline = requested.underline;
-    text->FormatRange(range);
+    text->FormatRange(CharacterFormat(requested, static_cast<std::size_t>(begin), static_cast<std::size_t>(end)));
     return Value();
   });
   // The format of text set from now on; the field has one format, so it is the field's.
