@@ -484,6 +484,12 @@ std::vector<std::pair<std::string, Bytes>> ScriptPictures() {
   call("b", "paletteMap", {"$b", "$r", "$p", PushItem(test::Null{}), "$r"});
   call("_root", "createEmptyMovieClip", {std::string("c"), 1.0});
   call("c", "attachBitmap", {"$b", 1.0, std::string("auto"), true});
+  make("n", "display", "BitmapData", {24.0, 16.0, true, 0.0});
+  call("n", "noise", {7.0, 16.0, 240.0, 15.0, false});
+  // a = [p, p]: the octaves' offsets
+  w.Push({std::string("a"), std::string("p")}).Op(0x1C).Push({std::string("p")}).Op(0x1C).Push({2.0}).Op(0x42).Op(0x1D);
+  call("n", "perlinNoise", {12.0, 6.0, 3.0, 42.0, true, true, 15.0, false, "$a"});
+  call("c", "attachBitmap", {"$n", 2.0});
   call("_root", "createEmptyMovieClip", {std::string("d"), 2.0});
   call("d", "beginBitmapFill", {"$b", "$m", false, true});
   call("d", "moveTo", {0.0, 0.0});

@@ -487,12 +487,12 @@ TEST(Drawing, BitmapPixelOperations) {
   w.Push({std::string("reds")}).Op(0x1C).Push({127.0, double(0x00FF00)}).Op(0x4F);
   Pop(CallWith(w, "red", "paletteMap", {Var{"red"}, Var{"q"}, Var{"o"}, Var{"reds"}}));
   CallOn(w, "red", "getPixel", {0.0, 0.0}).Op(0x26);
-  Pop(CallOn(w, "f", "perlinNoise", {8.0, 8.0, 1.0}));
+  Pop(CallWith(w, "f", "pixelDissolve", {Var{"f"}, Var{"all"}, Var{"o"}}));
   w.Op(0x07);
   Played played(Movie({w}));
   EXPECT_EQ(played.traces, std::vector<std::string>({"-2130771968", "0", "-8388481", "-65409", "65280", "16777215", "0",
                                                      "-1", "8323199", "65280", "3", "16711680", "16777215", "65407"}));
-  EXPECT_TRUE(played.Noted("BitmapData.perlinNoise"));
+  EXPECT_TRUE(played.Noted("BitmapData.pixelDissolve"));
 
   // Bitmaps count against their own limit: past it the script stops and the movie goes on.
   script::ScriptLimits limits;

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <deque>
 
+#include "flash/script/bitmap_noise.h"
+#include "flash/script/bitmap_pixels.h"
 #include "flash/script/filter_objects.h"
 #include "flash/script/geom_objects.h"
 
@@ -45,28 +47,6 @@ bool ValidSize(int version, std::uint32_t width, std::uint32_t height) {
   if (width == 0 || height == 0) return false;
   if (version <= 9) return width <= 2880 && height <= 2880;
   return width <= 8191 && height <= 8191 && std::uint64_t{width} * height <= 16777215;
-}
-
-std::uint32_t Premultiplied(std::uint32_t argb) {
-  const std::uint32_t alpha = argb >> 24;
-  if (alpha == 255) return argb;
-  auto channel = [&](int shift) { return (((argb >> shift) & 0xFF) * alpha + 127) / 255 << shift; };
-  return (alpha << 24) | channel(16) | channel(8) | channel(0);
-}
-
-std::uint32_t Unmultiplied(std::uint32_t pixel) {
-  const std::uint32_t alpha = pixel >> 24;
-  if (alpha == 255) return pixel;
-  if (alpha == 0) return 0;
-  auto channel = [&](int shift) {
-    return std::min<std::uint32_t>(255, ((pixel >> shift) & 0xFF) * 255 / alpha) << shift;
-  };
-  return (alpha << 24) | channel(16) | channel(8) | channel(0);
-}
-
-// A colour as a pixel of `bitmap`: opaque unless the bitmap is transparent.
-std::uint32_t PixelOf(const ScriptBitmap& bitmap, std::uint32_t argb) {
-  return bitmap.transparent ? Premultiplied(argb) : (argb | 0xFF000000u);
 }
 
 // An area of a bitmap: x, y, width and height of any object, cut to the bitmap; none when the
@@ -494,15 +474,49 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
                   });
     return Value();
   });
-  for (const char* name : {"noise", "perlinNoise", "pixelDissolve"}) {
-    const std::string method = name;
-    DefineMethod(vm, proto, method, [method](Vm& vm, Value self, std::vector<Value>&) {
-      if (Pixels(self) == nullptr) return Value(-1.0);
-      vm.Note("Left out of the pictures: what scripts make with BitmapData." + method +
-              " (the bitmap stays as it was).");
-      return Value();
-    });
-  }
+  // noise(randomSeed, low, high, channelOptions, grayScale)
+  DefineMethod(vm, proto, "noise", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr || args.empty()) return Value(-1.0);
+    RandomNoiseOptions options;
+    options.seed = ToInt32(vm.ToNumber(args[0]));
+    options.low = std::clamp(ToInt32(vm.ToNumber(Arg(args, 1))), 0, 255);
+    options.high = Arg(args, 2).IsUndefined() ? 255 : std::clamp(ToInt32(vm.ToNumber(args[2])), 0, 255);
+    options.high = std::max(options.high, options.low);
+    if (!Arg(args, 3).IsUndefined()) options.channels = ToUint32(vm, args[3]) & 0x0F;
+    options.grayScale = vm.ToBoolean(Arg(args, 4));
+    FillWithRandomNoise(*bitmap, options);
+    return Value(0.0);
+  });
+  // perlinNoise(baseX, baseY, numOctaves, randomSeed, stitch, fractalNoise, channelOptions,
+  //             grayScale, offsets)
+  DefineMethod(vm, proto, "perlinNoise", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr || args.size() < 6) return Value(-1.0);
+    PerlinNoiseOptions options;
+    options.baseX = vm.ToNumber(args[0]);
+    options.baseY = vm.ToNumber(args[1]);
+    options.octaves = std::max(0, ToInt32(vm.ToNumber(args[2])));
+    options.seed = ToInt32(vm.ToNumber(args[3]));
+    options.stitch = vm.ToBoolean(args[4]);
+    options.fractalNoise = vm.ToBoolean(args[5]);
+    if (!Arg(args, 6).IsUndefined()) options.channels = ToUint32(vm, args[6]) & 0x0F;
+    options.grayScale = vm.ToBoolean(Arg(args, 7));
+    if (Arg(args, 8).IsObject()) {
+      for (int octave = 0; octave < std::min(options.octaves, kMostPerlinOctaves); ++octave) {
+        const Value point = vm.GetMember(args[8].object, std::to_string(octave));
+        options.offsets.emplace_back(point.IsObject() ? vm.ToNumber(vm.Get(point, "x")) : 0.0,
+                                     point.IsObject() ? vm.ToNumber(vm.Get(point, "y")) : 0.0);
+      }
+    }
+    FillWithPerlinNoise(*bitmap, options);
+    return Value(0.0);
+  });
+  DefineMethod(vm, proto, "pixelDissolve", [](Vm& vm, Value self, std::vector<Value>&) {
+    if (Pixels(self) == nullptr) return Value(-1.0);
+    vm.Note("Left out of the pictures: what scripts make with BitmapData.pixelDissolve (the bitmap stays as it was).");
+    return Value();
+  });
 }
 
 // MovieClip.attachBitmap(bitmap, depth, pixelSnapping, smoothing)

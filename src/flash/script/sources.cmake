@@ -1,6 +1,7 @@
 # Sources of the ActionScript runtime, shared by its library and the fuzz build.
 set(VELA_FLASH_SCRIPT_SOURCES
   bitmap_data_object.cpp
+  bitmap_noise.cpp
   broadcaster.cpp
   clip_methods.cpp
   color_object.cpp
