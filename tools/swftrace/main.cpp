@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/number_text.h"
+#include "flash/player/movie_files.h"
 #include "flash/script/movie_scripts.h"
 
 namespace {
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     std::fputc('\n', stdout);
   };
   host.note = [](const std::string& note) { std::fprintf(stderr, "vela-swftrace: %s\n", note.c_str()); };
+  host.loadFile = [&path](const std::string& url) { return vela::LoadFileBesideMovie(path, url); };
   vela::script::MovieScripts scripts(movie, host);
   for (int tick = 1; tick < *frames; ++tick) scripts.Stage().NextFrame();
   return kExitDone;

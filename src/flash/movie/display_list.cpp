@@ -457,6 +457,18 @@ void SwfStage::Remove(DisplayObject& object) {
   RemoveAt(*object.parent->children, object.depth);
 }
 
+void SwfStage::ReplaceContent(DisplayObject& clip, std::shared_ptr<const ScriptBitmap> picture) {
+  if (!clip.children || clip.removed) return;
+  while (!clip.children->objects.empty()) RemoveAt(*clip.children, clip.children->objects.begin()->first);
+  clip.drawing.reset();
+  if (listener_ != nullptr) listener_->Left(*clip.children);
+  clip.children->timeline = &EmptyTimeline();
+  clip.children->characterId = 0;
+  clip.children->frame = -1;
+  // Below every depth of the format and of scripts.
+  if (picture) PlaceBitmap(clip, -kScriptDepthOffset, std::move(picture), false);
+}
+
 void SwfStage::SwapDepth(DisplayObject& object, int depth) {
   if (object.parent == nullptr || object.removed) return;
   auto& objects = object.parent->children->objects;

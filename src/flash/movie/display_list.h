@@ -165,6 +165,9 @@ class SwfStage {
   // attachBitmap: `bitmap` shown at `depth` of `parent`, one pixel to 20 twips.
   DisplayObject* PlaceBitmap(DisplayObject& parent, int depth, std::shared_ptr<const ScriptBitmap> bitmap, bool smooth);
   void Remove(DisplayObject& object);
+  // loadMovie and unloadMovie: a clip's content (its children, drawing and timeline) goes; a
+  // loaded picture, when given, takes its place. The clip keeps its place, name and events.
+  void ReplaceContent(DisplayObject& clip, std::shared_ptr<const ScriptBitmap> picture);
   // Moves an object to another depth of its parent, swapping with what is
   // there.
   void SwapDepth(DisplayObject& object, int depth);

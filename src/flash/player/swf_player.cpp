@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "flash/player/movie_files.h"
+
 namespace vela {
 
 namespace {
@@ -43,6 +45,7 @@ Status TSwfPlayer::Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const s
   host.drawIntoBitmap = [this](const SwfStage& stage, ScriptBitmap& into, const script::BitmapDrawing& drawing) {
     PaintIntoBitmap(stage, into, drawing, cache_);
   };
+  host.loadFile = [path](const std::string& url) { return LoadFileBesideMovie(path, url); };
   scripts_ = std::make_unique<script::MovieScripts>(*movie_, std::move(host), scriptLimits_);
   stage_ = &scripts_->Stage();
   path_ = path;

@@ -330,7 +330,7 @@ void InstallClipMethods(Vm& vm) {
     }
     return Value(true);
   });
-  for (const char* name : {"startDrag", "stopDrag", "loadMovie", "loadVariables", "unloadMovie", "getURL"}) {
+  for (const char* name : {"startDrag", "stopDrag", "loadVariables", "getURL"}) {
     method(name, [name = std::string(name)](Vm& vm, Value, std::vector<Value>&) {
       if (name.rfind("load", 0) == 0 || name == "getURL") {
         vm.Note("The movie asked to open a web address or load a file; nothing was opened.");

@@ -854,9 +854,16 @@ struct Interpreter {
           break;
         }
         case 0x9A: {  // GetURL2
-          Pop();
-          Pop();
-          vm.Note("The movie asked to open a web address or load a file; nothing was opened.");
+          const std::uint8_t flags = in.U8();
+          const Value target = Pop();
+          const std::string url = vm.ToString(Pop());
+          // loadMovie and unloadMovie name a clip; the rest open pages or load variables.
+          const bool intoClip = (flags & 0x40) != 0 && (flags & 0x80) == 0;
+          if (DisplayObject* clip = intoClip ? ClipFromValue(target) : nullptr) {
+            RequestLoad(vm, *clip, url);
+          } else {
+            vm.Note("The movie asked to open a web address or load a file; nothing was opened.");
+          }
           break;
         }
         case 0x9D: {  // If

@@ -10,6 +10,7 @@ set(VELA_FLASH_SCRIPT_SOURCES
   geom_objects.cpp
   globals.cpp
   interpreter.cpp
+  movie_loader.cpp
   movie_scripts.cpp
   native_stack.cpp
   object.cpp

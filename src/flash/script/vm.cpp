@@ -40,6 +40,7 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   script::InstallFilters(*this, builtins_["flash"]);
   script::InstallBroadcaster(*this);
   script::InstallPlayerObjects(*this);
+  script::InstallMovieLoader(*this);
 }
 
 Vm::~Vm() {
@@ -159,6 +160,7 @@ void Vm::Collect(const std::vector<Object*>& extraRoots) {
     TraceValue(interval.self, roots);
     for (const Value& arg : interval.args) TraceValue(arg, roots);
   }
+  for (const Load& load : loads_) TraceValue(load.loader, roots);
   for (Frame* frame : frames_) frame->Trace(roots);
   // Removed clips keep their objects while scripts still reach them; the others forget theirs.
   heap_.Collect(roots);

@@ -37,6 +37,12 @@ struct BitmapDrawing {
   bool smooth = false;
 };
 
+// A file beside the movie that a script loads into a clip.
+struct LoadedFile {
+  std::size_t bytes = 0;
+  std::optional<DecodedBitmap> picture;  // an image's pixels, premultiplied; none for other files
+};
+
 // What the machine hands out of the movie.
 struct ScriptHost {
   std::function<void(const std::string&)> trace;
@@ -49,6 +55,9 @@ struct ScriptHost {
   std::function<std::optional<DecodedBitmap>(std::uint16_t id)> decodeBitmap;
   // Draws for BitmapData.draw; without it nothing is drawn and the log says so.
   std::function<void(const SwfStage& stage, ScriptBitmap& into, const BitmapDrawing& drawing)> drawIntoBitmap;
+  // Reads a file that loadMovie or MovieClipLoader names, from beside the movie only; none when
+  // there is none or the name points elsewhere. Without it nothing loads.
+  std::function<std::optional<LoadedFile>(const std::string& url)> loadFile;
 };
 
 // A script stopped by a limit.
@@ -188,6 +197,18 @@ class Vm {
   std::vector<Interval>& Intervals() { return intervals_; }
   int NextIntervalId() { return ++intervalIds_; }
 
+  // Files scripts asked to load into clips; they load after the tick that asked, as the player
+  // loads them while the movie goes on.
+  struct Load {
+    std::weak_ptr<DisplayObject> target;
+    std::string url;  // empty: unload the clip's content
+    Value loader;     // the MovieClipLoader told of the load, or undefined
+    int tick = 0;     // the stage's tick that asked
+  };
+  std::vector<Load>& Loads() { return loads_; }
+  // Runs native work that calls scripts (a load's events); what stops it is noted as for a script.
+  void RunGuarded(const std::function<void()>& body) { RunStarted(body); }
+
  private:
   struct Frame;
   friend struct Interpreter;
@@ -239,6 +260,7 @@ class Vm {
   std::map<std::uint16_t, Object*> classes_;  // registered classes by symbol
   std::vector<Interval> intervals_;
   int intervalIds_ = 0;
+  std::vector<Load> loads_;
   std::uint64_t actions_ = 0;
   int depth_ = 0;
   double clock_ = 0;
@@ -291,6 +313,12 @@ double Wrapped16(double value);
 // flash.geom.Point and flash.geom.Matrix (geom_objects.cpp), for movies of version 8 on.
 void InstallGeom(Vm& vm);
 void InstallPlayerObjects(Vm& vm);
+// MovieClipLoader, loadMovie and unloadMovie (movie_loader.cpp).
+void InstallMovieLoader(Vm& vm);
+// Loads the files asked for before this tick into their clips, telling their loaders.
+void CompleteLoads(Vm& vm);
+// Asks for `url` to be loaded into `target` (an empty url unloads its content).
+void RequestLoad(Vm& vm, DisplayObject& target, const std::string& url, const Value& loader = Value());
 // AsBroadcaster, and the same listener methods on `target` (Stage, Key, Mouse...).
 void InstallBroadcaster(Vm& vm);
 void MakeBroadcaster(Vm& vm, Object* target);

@@ -1,0 +1,156 @@
+// Files that movies' scripts load into clips: only pictures beside the movie are read, and they
+// take the place of the clip's content.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+
+#include "action_writer.h"
+#include "flash/player/movie_files.h"
+#include "flash/player/swf_player.h"
+#include "flash/script/movie_scripts.h"
+#include "movie_writer.h"
+#include "temp_dir.h"
+
+namespace vela {
+namespace {
+
+using test::ActionWriter;
+
+constexpr std::uint16_t kDoAction = 12;
+
+class LoadedFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(folder.path() / "movie" / "pictures");
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 30, 40));
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.File("movie/pic.png"))));
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.File("movie/pictures/in folder.jpg")), "JPEG"));
+    ASSERT_TRUE(picture.save(QString::fromStdString(folder.File("outside.png"))));
+    std::filesystem::create_symlink(folder.path() / "outside.png", folder.path() / "movie" / "link.png");
+    test::WriteFile(folder.File("movie/other.swf"), "FWS");
+    test::WriteFile(folder.File("movie/broken.png"), "\x89PNG but not really");
+    movie = folder.File("movie/movie.swf");
+  }
+
+  test::TempDir folder;
+  std::string movie;
+};
+
+TEST_F(LoadedFiles, OnlyFilesInsideTheMoviesFolderAreRead) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"pic.png", true},
+      {"./pic.png?version=2#top", true},
+      {"pictures/in%20folder.jpg", true},
+      {"pictures\\in folder.jpg", true},
+      {"other.swf", true},
+      {"../outside.png", false},
+      {"pictures/../../outside.png", false},
+      {"%2e%2e/outside.png", false},
+      {"link.png", false},
+      {folder.File("outside.png"), false},
+      {"file:///" + folder.File("outside.png"), false},
+      {"http://example.com/pic.png", false},
+      {"missing.png", false},
+      {"pictures", false},
+      {"broken.png", false},
+      {"", false},
+  };
+  for (const auto& [url, read] : cases) {
+    EXPECT_EQ(LoadFileBesideMovie(movie, url).has_value(), read) << url;
+  }
+  EXPECT_FALSE(LoadFileBesideMovie("", "pic.png")) << "a movie from memory has no folder";
+
+  const std::optional<script::LoadedFile> png = LoadFileBesideMovie(movie, "pic.png");
+  ASSERT_TRUE(png && png->picture);
+  EXPECT_EQ(png->bytes, std::filesystem::file_size(folder.path() / "movie" / "pic.png"));
+  EXPECT_EQ(png->picture->width, 8);
+  EXPECT_EQ(png->picture->height, 6);
+  EXPECT_EQ(png->picture->pixels.at(0), 0xFFC81E28u);
+  const std::optional<script::LoadedFile> swf = LoadFileBesideMovie(movie, "other.swf");
+  ASSERT_TRUE(swf);
+  EXPECT_FALSE(swf->picture);
+}
+
+// _root.createEmptyMovieClip(name, depth)
+ActionWriter& MakeClip(ActionWriter& w, const std::string& name, double depth) {
+  return w.Push({depth, name, 2.0, std::string("_root")})
+      .Op(0x1C)
+      .Push({std::string("createEmptyMovieClip")})
+      .Op(0x52)
+      .Op(0x17);
+}
+// object.method(args), its result dropped
+ActionWriter& Call(ActionWriter& w, const std::string& object, const std::string& method, std::vector<double> args) {
+  for (auto arg = args.rbegin(); arg != args.rend(); ++arg) w.Push({*arg});
+  return w.Push({static_cast<double>(args.size()), object}).Op(0x1C).Push({method}).Op(0x52).Op(0x17);
+}
+// loader.<event> = function(target, more) { trace(<event> + " " + target._name + " " + more); }
+ActionWriter& TraceEvent(ActionWriter& w, const std::string& event) {
+  ActionWriter body;
+  body.Push({event + " ", std::string("target")}).Op(0x1C).Push({std::string("_name")}).Op(0x4E).Op(0x47);
+  body.Push({std::string(" "), std::string("more")}).Op(0x1C).Op(0x47).Op(0x47).Op(0x26);
+  return w.Push({std::string("loader")}).Op(0x1C).Push({event}).DefineFunction("", {"target", "more"}, body).Op(0x4F);
+}
+
+TEST_F(LoadedFiles, PicturesTakeTheClipsPlaceAndItsLoaderHears) {
+  ActionWriter w;
+  MakeClip(w, "a", 1);
+  MakeClip(w, "b", 2);
+  MakeClip(w, "c", 3);
+  w.Push({std::string("a")}).Op(0x1C).Push({std::string("_x"), 50.0}).Op(0x4F);
+  w.Push({std::string("c")}).Op(0x1C).Push({std::string("_y"), 100.0}).Op(0x4F);
+  // a holds a blue square that the picture replaces.
+  Call(w, "a", "beginFill", {255});
+  Call(w, "a", "moveTo", {0, 0});
+  for (const auto& [x, y] : {std::pair{30.0, 0.0}, {30.0, 30.0}, {0.0, 30.0}}) Call(w, "a", "lineTo", {x, y});
+  Call(w, "a", "endFill", {});
+  w.Push({std::string("loader"), 0.0, std::string("MovieClipLoader")}).Op(0x40).Op(0x1D);
+  for (const char* event : {"onLoadStart", "onLoadInit", "onLoadError"}) TraceEvent(w, event);
+  // loader.loadClip("pic.png", a); loader.loadClip("../outside.png", b)
+  for (const auto& [url, clip] : {std::pair{"pic.png", "a"}, {"../outside.png", "b"}}) {
+    w.Push({std::string(clip)}).Op(0x1C).Push({std::string(url), 2.0, std::string("loader")}).Op(0x1C);
+    w.Push({std::string("loadClip")}).Op(0x52).Op(0x26);
+  }
+  // loadMovie("pictures/in folder.jpg", "c"), as the action the player's compiler writes
+  w.Push({std::string("pictures/in folder.jpg"), std::string("c")}).Record(0x9A, {0x40});
+  w.Trace("asked");
+  test::MovieWriter writer(4000, 3000, 10, 8);
+  writer.Background(test::kWhite);
+  writer.Tag(kDoAction, w.Code());
+  writer.ShowFrame();
+  writer.ShowFrame();
+  ASSERT_TRUE(writer.Save(movie));
+
+  SwfMovie loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(movie));
+  std::vector<std::string> traces;
+  std::vector<std::string> notes;
+  script::ScriptHost host;
+  host.trace = [&](const std::string& line) { traces.push_back(line); };
+  host.note = [&](const std::string& note) { notes.push_back(note); };
+  host.loadFile = [this](const std::string& url) { return LoadFileBesideMovie(movie, url); };
+  script::MovieScripts scripts(loaded, host);
+  EXPECT_EQ(traces, std::vector<std::string>({"true", "true", "asked"})) << "loads finish after the asking tick";
+  scripts.Stage().NextFrame();
+  EXPECT_EQ(traces, std::vector<std::string>({"true", "true", "asked", "onLoadStart a undefined",
+                                              "onLoadInit a undefined", "onLoadError b URLNotFound"}));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("../outside.png"), std::string::npos);
+
+  // The pictures show where their clips are, with nothing of the drawing left.
+  TSwfPlayer player;
+  ASSERT_TRUE(player.LoadMovie(movie));
+  player.GotoFrame(1);
+  const QImage image = player.Render({200, 150});
+  EXPECT_EQ(image.pixel(53, 3), qRgb(200, 30, 40));
+  EXPECT_EQ(image.pixel(70, 20), qRgb(255, 255, 255)) << "a's square is gone";
+  EXPECT_EQ(image.pixel(2, 3), qRgb(255, 255, 255)) << "b kept nothing";
+  EXPECT_NEAR(qRed(image.pixel(3, 103)), 200, 8) << "c shows the JPEG";
+  EXPECT_NEAR(qBlue(image.pixel(3, 103)), 40, 8);
+}
+
+}  // namespace
+}  // namespace vela
