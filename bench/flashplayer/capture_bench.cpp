@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
   vela::Tfrm09_SwfCtl window;
   window.CreateFlashControl();
-  if (const vela::Status loaded = window.LoadMovie(movie); !loaded) {
+  if (const vela::Status loaded = window.LoadMovie(movie, {}); !loaded) {
     std::fprintf(stderr, "vela-bench-capture: %s\n", loaded.message().c_str());
     return 1;
   }

@@ -75,7 +75,7 @@ int Movie(const std::string& swf, const std::string& wav, int frames, int width,
 int Capture(const std::string& swf, const std::string& folder, int width, int height) {
   vela::Tfrm09_SwfCtl window;
   window.CreateFlashControl();
-  if (const vela::Status loaded = window.LoadMovie(swf); !loaded) {
+  if (const vela::Status loaded = window.LoadMovie(swf, {}); !loaded) {
     std::fprintf(stderr, "vela-bench-flash-stages: %s\n", loaded.message().c_str());
     return 1;
   }

@@ -374,9 +374,9 @@ void ConversionRun::CaptureFlashFrames() {
   if (state_ != RunState::Converting) return AbortAfterFlashStop();
   step_ = FileStep::FlashCapture;
   const TFileItem& item = sources_.Item(currentIndex_);
-  FrameCaptureRequest request{sourceInUse_,           frameFolder_,      item.FVideoFrameRate,
-                              item.FEndPoint,         item.FStartPoint,  settings_->OutputHeight,
-                              settings_->OutputWidth, item.FVideoHeight, item.FVideoWidth};
+  FrameCaptureRequest request{
+      sourceInUse_,     item.FFileLocation,      frameFolder_,           item.FVideoFrameRate, item.FEndPoint,
+      item.FStartPoint, settings_->OutputHeight, settings_->OutputWidth, item.FVideoHeight,    item.FVideoWidth};
   const std::string location = item.FFileLocation;
   FrameCaptureHooks hooks{console_, [this] { return state_ == RunState::Stopping; },
                           [] { QCoreApplication::processEvents(); }};

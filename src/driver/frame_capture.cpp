@@ -36,7 +36,7 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
   hooks.console.AppendLog("Extract Frame Images From Swf File.");
   hooks.console.AppendLog("");
 
-  if (const Status loaded = player->LoadMovie(request.source); !loaded) {
+  if (const Status loaded = player->LoadMovie(request.source, request.origin); !loaded) {
     result.outcome = FrameCaptureOutcome::Failed;
     result.error = loaded.message();
     return result;

@@ -14,6 +14,7 @@ namespace vela {
 
 struct FrameCaptureRequest {
   std::string source;
+  std::string origin;       // the movie `source` is a copy of; empty when it is the movie itself
   std::string frameFolder;  // with a trailing "/"
   double frameRate = 0;     // frames per second
   std::int64_t endMicroseconds = 0;

@@ -63,7 +63,7 @@ Status ImportFlashMovie(const std::string& path, TFileList& list, FlashPlayer* p
   if (item.FVideoFrameRate <= 0) item.FVideoFrameRate = kFallbackFlashFrameRate;
   item.FFileDuration = static_cast<std::int64_t>(movie.FileLength) * 100;
 
-  if (player != nullptr && player->LoadMovie(path)) {
+  if (player != nullptr && player->LoadMovie(path, {})) {
     const double frames = player->TotalFrames();
     item.FFileDuration = static_cast<std::int64_t>(std::trunc(frames / item.FVideoFrameRate * 1000000.0));
   }

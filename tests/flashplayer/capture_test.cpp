@@ -49,6 +49,7 @@ class FrameCapture : public ::testing::Test {
   FrameCaptureResult Capture(const std::string& source, double rate, double start, double end, int width,
                              int sourceWidth, int sourceHeight) {
     const FrameCaptureRequest request{source,
+                                      {},
                                       frames.Folder(),
                                       rate,
                                       static_cast<std::int64_t>(end * 1e6),
@@ -155,7 +156,7 @@ TEST_F(FrameCapture, MovieWithoutWidthGetsTheOutputHeight) {
 
 TEST_F(FrameCapture, FrameFilesAreJpegOfQualityOneHundred) {
   const std::string movie = Movie(MovingBar(1, 12));
-  ASSERT_TRUE(window.LoadMovie(movie));
+  ASSERT_TRUE(window.LoadMovie(movie, {}));
   window.SetPlayerSize(200, 100);
   ASSERT_TRUE(window.CaptureFrame(frames.Folder(), 0, 6));
   const std::string file = frames.File("swf000007.jpg");
@@ -180,7 +181,7 @@ TEST_F(FrameCapture, OverlappedCaptureWritesTheSameFilesAsOneFrameAtATime) {
   ASSERT_EQ(result.framesWritten, kFrames);
 
   test::TempDir serial;
-  ASSERT_TRUE(window.LoadMovie(movie));
+  ASSERT_TRUE(window.LoadMovie(movie, {}));
   window.SetPlayerSize(320, 240);
   for (int frame = 0; frame < kFrames; ++frame) {
     ASSERT_TRUE(window.CaptureFrame(serial.Folder(), frame, frame));
@@ -192,7 +193,7 @@ TEST_F(FrameCapture, OverlappedCaptureWritesTheSameFilesAsOneFrameAtATime) {
 // A frame file that cannot be written fails the capture, even when it was written behind it.
 TEST_F(FrameCapture, AFrameThatCannotBeWrittenFailsTheCapture) {
   const std::string movie = Movie(MovingBar(30, 12));
-  ASSERT_TRUE(window.LoadMovie(movie));
+  ASSERT_TRUE(window.LoadMovie(movie, {}));
   window.SetPlayerSize(200, 100);
   // A folder in the way of one file name.
   fs::create_directory(frames.File("swf000005.jpg"));

@@ -150,6 +150,15 @@ TEST_F(LoadedFiles, PicturesTakeTheClipsPlaceAndItsLoaderHears) {
   EXPECT_EQ(image.pixel(2, 3), qRgb(255, 255, 255)) << "b kept nothing";
   EXPECT_NEAR(qRed(image.pixel(3, 103)), 200, 8) << "c shows the JPEG";
   EXPECT_NEAR(qBlue(image.pixel(3, 103)), 40, 8);
+
+  // A conversion plays a copy in the temporary folder: the files are the ones beside the original.
+  const std::string copy = folder.File("copy.swf");
+  std::filesystem::copy_file(movie, copy);
+  for (const auto& [origin, shown] : {std::pair{std::string(), false}, {movie, true}}) {
+    ASSERT_TRUE(player.LoadMovie(copy, origin));
+    player.GotoFrame(1);
+    EXPECT_EQ(player.Render({200, 150}).pixel(53, 3) == qRgb(200, 30, 40), shown) << origin;
+  }
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ class FlashPlayer {
 
   // Replaces the player by a fresh one; false when none can be made.
   virtual bool CreateFlashControl() = 0;
-  // Loads the movie, stopped at its first frame, scaled to show all of it.
-  virtual Status LoadMovie(const std::string& path) = 0;
+  // Loads the movie, stopped at its first frame, scaled to show all of it. `origin` is the movie
+  // that `path` is a copy of, beside which the files its scripts load are; empty for `path`.
+  virtual Status LoadMovie(const std::string& path, const std::string& origin) = 0;
   virtual int TotalFrames() const = 0;
   // The size the player renders at.
   virtual void SetPlayerSize(int width, int height) = 0;

@@ -31,9 +31,9 @@ bool Tfrm09_SwfCtl::CreateFlashControl() {
   return FlashReady;
 }
 
-Status Tfrm09_SwfCtl::LoadMovie(const std::string& path) {
+Status Tfrm09_SwfCtl::LoadMovie(const std::string& path, const std::string& origin) {
   if (!FlashCtl) return Status::Error("There is no Flash player.");
-  if (const Status loaded = FlashCtl->LoadMovie(path); !loaded) return loaded;
+  if (const Status loaded = FlashCtl->LoadMovie(path, origin); !loaded) return loaded;
   if (FlashCtl->ScaleMode() == TSwfPlayer::kNoScale) FlashCtl->SetScaleMode(TSwfPlayer::kShowAll);
   FlashCtl->Stop();
   return Status::Ok();

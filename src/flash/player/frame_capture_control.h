@@ -26,7 +26,7 @@ class Tfrm09_SwfCtl final : public FlashPlayer {
   // A fresh player filling the window; the old one and its movie are released.
   bool CreateFlashControl() override;
   // The movie loaded, shown whole (scale mode 0) and stopped at its first frame.
-  Status LoadMovie(const std::string& path) override;
+  Status LoadMovie(const std::string& path, const std::string& origin) override;
   int TotalFrames() const override;
   void SetPlayerSize(int width, int height) override;
   Status CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) override;

@@ -20,21 +20,22 @@ TSwfPlayer::TSwfPlayer() {
 
 TSwfPlayer::~TSwfPlayer() = default;
 
-Status TSwfPlayer::LoadMovie(const std::string& path) {
+Status TSwfPlayer::LoadMovie(const std::string& path, const std::string& origin) {
   UnloadMovie();
   auto movie = std::make_unique<SwfMovie>();
   const Status loaded = movie->LoadFromFile(path);
-  return Adopt(std::move(movie), loaded, path);
+  return Adopt(std::move(movie), loaded, path, origin.empty() ? path : origin);
 }
 
 Status TSwfPlayer::LoadMovieFromMemory(std::span<const std::uint8_t> data) {
   UnloadMovie();
   auto movie = std::make_unique<SwfMovie>();
   const Status loaded = movie->LoadFromMemory(data);
-  return Adopt(std::move(movie), loaded, std::string());
+  return Adopt(std::move(movie), loaded, std::string(), std::string());
 }
 
-Status TSwfPlayer::Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const std::string& path) {
+Status TSwfPlayer::Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const std::string& path,
+                         const std::string& origin) {
   if (!loaded) return loaded;
   movie_ = std::move(movie);
   script::ScriptHost host;
@@ -45,7 +46,7 @@ Status TSwfPlayer::Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const s
   host.drawIntoBitmap = [this](const SwfStage& stage, ScriptBitmap& into, const script::BitmapDrawing& drawing) {
     PaintIntoBitmap(stage, into, drawing, cache_);
   };
-  host.loadFile = [path](const std::string& url) { return LoadFileBesideMovie(path, url); };
+  host.loadFile = [origin](const std::string& url) { return LoadFileBesideMovie(origin, url); };
   scripts_ = std::make_unique<script::MovieScripts>(*movie_, std::move(host), scriptLimits_);
   stage_ = &scripts_->Stage();
   path_ = path;

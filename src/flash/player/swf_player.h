@@ -54,7 +54,8 @@ class TSwfPlayer {
   TSwfPlayer& operator=(const TSwfPlayer&) = delete;
 
   // The previous movie is released first, also when the new one cannot be loaded.
-  Status LoadMovie(const std::string& path);
+  // `origin`: the movie `path` is a copy of, beside which the files its scripts load are.
+  Status LoadMovie(const std::string& path, const std::string& origin = {});
   Status LoadMovieFromMemory(std::span<const std::uint8_t> data);
   void UnloadMovie();
   bool HasMovie() const { return stage_ != nullptr; }
@@ -98,7 +99,7 @@ class TSwfPlayer {
   std::vector<std::string> LeftOutContent() const;
 
  private:
-  Status Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const std::string& path);
+  Status Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const std::string& path, const std::string& origin);
   void FrameChanged();
 
   std::unique_ptr<SwfMovie> movie_;
