@@ -600,6 +600,20 @@ TEST(Limits, AStoppedScriptNeverStopsTheMovie) {
   }
 }
 
+// A damaged count of arguments or items takes what the stack holds instead of making up
+// thousands of undefined values on every action.
+TEST(Limits, CountsPastTheStackTakeWhatItHolds) {
+  ActionWriter w;
+  w.DefineFunction(
+      "f", {},
+      ActionWriter().Push({std::string("arguments")}).Op(0x1C).Push({std::string("length")}).Op(0x4E).Op(0x26));
+  w.Push({7.0, 60000.0, std::string("f")}).Op(0x3D).Op(0x17);
+  w.Push({1.0, 2.0, 40000.0}).Op(0x42).Push({std::string("length")}).Op(0x4E).Op(0x26);
+  w.Push({std::string("k"), 1.0, 50000.0}).Op(0x43).Push({std::string("k")}).Op(0x4E).Op(0x26);
+  Played played(FramesMovie({w}));
+  EXPECT_EQ(played.traces, Strings({"1", "2", "1"}));
+}
+
 TEST(Safety, LinksAndLoadsOpenNothing) {
   // getURL("file:///etc/passwd"); loadVariables("/etc/passwd", this); loadMovie("http://example.com/a.swf", _root)
   Played played(FramesMovie({ActionWriter()

@@ -82,10 +82,16 @@ struct Interpreter {
     return {PopNumber(), b};
   }
   std::string PopString() { return vm.ToString(Pop()); }
-  std::vector<Value> PopArgs() {
-    const double count = PopNumber();
-    std::vector<Value> args;
+  // How many of a count of values (or of pairs, `each` 2) the stack holds: compiled code never
+  // counts past it, and values made up for a damaged count cost time for nothing.
+  std::size_t Held(double count, std::size_t each = 1) const {
     const std::size_t n = count > 0 && count < 65536 ? static_cast<std::size_t>(count) : 0;
+    return std::min(n, (f.stack.size() + each - 1) / each);
+  }
+  std::vector<Value> PopArgs() {
+    const std::size_t n = Held(PopNumber());
+    std::vector<Value> args;
+    args.reserve(n);
     for (std::size_t i = 0; i < n; ++i) args.push_back(Pop());
     return args;
   }
@@ -598,7 +604,7 @@ struct Interpreter {
         case 0x43: {  // InitObject
           const double count = PopNumber();
           Object* object = vm.MakeObject();
-          const std::size_t n = count > 0 && count < 65536 ? static_cast<std::size_t>(count) : 0;
+          const std::size_t n = Held(count, 2);
           for (std::size_t i = 0; i < n; ++i) {
             Value value = Pop();
             vm.SetMember(object, PopString(), std::move(value));
