@@ -200,6 +200,36 @@ TEST(Drawing, GradientFillsSpanTheirMatrix) {
   }
 }
 
+// Focal points nearer the edge than 0.98 of the radius all draw alike; nearer the centre they
+// move the gradient's focus.
+TEST(Drawing, FocalPointsNearTheEdgeDrawAsAt098) {
+  auto picture = [](double focal) {
+    ActionWriter w;
+    MakeClip(w, "g", 1);
+    SetArray(w, "colours", {double(0xFF0000), double(0x0000FF)});
+    SetArray(w, "alphas", {100.0, 100.0});
+    SetArray(w, "ratios", {0.0, 255.0});
+    SetObject(w, "matrix",
+              {std::string("matrixType"), std::string("box"), std::string("x"), 0.0, std::string("y"), 0.0,
+               std::string("w"), 200.0, std::string("h"), 150.0, std::string("r"), 0.0});
+    w.Push({std::string("spread"), std::string("pad")}).Op(0x1D);
+    w.Push({std::string("interpolation"), std::string("RGB")}).Op(0x1D);
+    w.Push({std::string("focal"), focal}).Op(0x1D);
+    Pop(CallWithVariables(w, "g", "beginGradientFill", {std::string("radial")},
+                          {"colours", "alphas", "ratios", "matrix", "spread", "interpolation", "focal"}));
+    Pop(CallOn(w, "g", "moveTo", {0.0, 0.0}));
+    Pop(CallOn(w, "g", "lineTo", {200.0, 0.0}));
+    Pop(CallOn(w, "g", "lineTo", {200.0, 150.0}));
+    Pop(CallOn(w, "g", "lineTo", {0.0, 150.0}));
+    Pop(CallOn(w, "g", "endFill"));
+    Played played(Movie({w.Op(0x07)}));
+    return Picture(played.Stage());
+  };
+  const QImage edge = picture(0.985);
+  EXPECT_EQ(edge, picture(0.995));
+  EXPECT_NE(edge, picture(0.97));
+}
+
 // A Transform moves and recolours its clip; what it gives is a copy, so changing that changes
 // nothing until it is given back.
 TEST(Drawing, TransformsPlaceAndColourTheirClip) {

@@ -76,7 +76,8 @@ QBrush GradientBrush(const FillStyle& fill, const ColorTransform& colour) {
   if (fill.kind == FillKind::LinearGradient) {
     gradient = std::make_unique<QLinearGradient>(-kGradientHalfSize, 0, kGradientHalfSize, 0);
   } else {
-    const double focal = fill.kind == FillKind::FocalGradient ? std::clamp(g.focalPoint, -0.998, 0.998) : 0;
+    // Focal points nearer the edge than 0.98 of the radius are drawn as at 0.98.
+    const double focal = fill.kind == FillKind::FocalGradient ? std::clamp(g.focalPoint, -0.98, 0.98) : 0;
     gradient =
         std::make_unique<QRadialGradient>(QPointF(0, 0), kGradientHalfSize, QPointF(focal * kGradientHalfSize, 0));
   }

@@ -110,7 +110,8 @@ std::optional<FillStyle> GradientFill(Vm& vm, std::vector<Value>& args) {
   const double focal = args.size() > 7 ? vm.ToNumber(args[7]) : 0;
   if (fill.kind == FillKind::RadialGradient && focal != 0 && std::isfinite(focal)) {
     fill.kind = FillKind::FocalGradient;
-    gradient.focalPoint = std::clamp(focal, -1.0, 1.0);
+    // Kept in 8.8 fixed point, as the movie's own focal points are.
+    gradient.focalPoint = std::trunc(std::clamp(focal, -1.0, 1.0) * 256) / 256;
   }
   gradient.ramp = std::make_shared<const std::array<SwfRgba, 256>>(GradientRamp(gradient));
   return fill;
