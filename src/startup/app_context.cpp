@@ -2,6 +2,10 @@
 
 #include <filesystem>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "core/file_utils.h"
 
 namespace vela {
@@ -11,6 +15,9 @@ std::unique_ptr<AppContext> AppContext::Start(const std::string& appPath) {
 }
 
 std::unique_ptr<AppContext> AppContext::Start(const AppFolders& folders) {
+  // FFmpeg prints nothing of its own: the engine keeps the messages of its work for the log, and
+  // the Flash player notes what its decoders could not read.
+  av_log_set_level(AV_LOG_QUIET);
   std::unique_ptr<AppContext> context(new AppContext());
   context->Folders = folders;
   context->AppPath = folders.program;

@@ -200,6 +200,26 @@ TEST_F(Programs, EventSoundsKeepTheirTimeInPspAndIpodVideos) {
   }
 }
 
+// A movie whose embedded video claims a picture far larger than any decoder takes: the log says
+// what was left out, and nothing of FFmpeg's own reaches the terminal.
+TEST_F(Programs, DecoderMessagesStayOffTheTerminal) {
+  MovieWriter movie(4000, 2000, 12);
+  movie.Background(kWhite);
+  // DefineVideoStream: id 1, 2 frames, 40000 x 30000, no flags, Sorenson H.263.
+  movie.Tag(60, {1, 0, 2, 0, 0x40, 0x9C, 0x30, 0x75, 0, 2});
+  movie.Place(PlaceSpec(1).Character(1).At(SwfMatrix()));
+  for (std::uint8_t frame = 0; frame < 2; ++frame) {
+    movie.Tag(61, {1, 0, frame, 0, 0, 0, 0x84, 0, 0, 0, 0, 0});
+    movie.ShowFrame();
+  }
+  ASSERT_TRUE(movie.Save(media.File("huge video.swf")));
+  const Outcome outcome = Convert("--type 2 --out '" + out.path().string() + "' 'huge video.swf'");
+  EXPECT_EQ(outcome.status, 0) << outcome.errors << outcome.output;
+  EXPECT_NE(outcome.output.find("Left out of the pictures: embedded video"), std::string::npos) << outcome.output;
+  EXPECT_EQ(outcome.errors.find(" @ 0x"), std::string::npos) << outcome.errors;
+  EXPECT_EQ(outcome.output.find(" @ 0x"), std::string::npos) << outcome.output;
+}
+
 TEST_F(Programs, SwfRenderWritesOneFrame) {
   MovieWriter movie(4000, 2000, 12);
   movie.Background(kWhite);
