@@ -490,6 +490,8 @@ std::vector<std::pair<std::string, Bytes>> ScriptPictures() {
   w.Push({std::string("a"), std::string("p")}).Op(0x1C).Push({std::string("p")}).Op(0x1C).Push({2.0}).Op(0x42).Op(0x1D);
   call("n", "perlinNoise", {12.0, 6.0, 3.0, 42.0, true, true, 15.0, false, "$a"});
   call("c", "attachBitmap", {"$n", 2.0});
+  call("n", "pixelDissolve", {"$b", "$r", "$p", 5.0, 40.0, double(0x80FF0000)});
+  call("n", "pixelDissolve", {"$n", "$r", "$p", 9.0, 400.0, double(0x8000FF00)});
   call("_root", "createEmptyMovieClip", {std::string("d"), 2.0});
   call("d", "beginBitmapFill", {"$b", "$m", false, true});
   call("d", "moveTo", {0.0, 0.0});

@@ -517,12 +517,10 @@ TEST(Drawing, BitmapPixelOperations) {
   w.Push({std::string("reds")}).Op(0x1C).Push({127.0, double(0x00FF00)}).Op(0x4F);
   Pop(CallWith(w, "red", "paletteMap", {Var{"red"}, Var{"q"}, Var{"o"}, Var{"reds"}}));
   CallOn(w, "red", "getPixel", {0.0, 0.0}).Op(0x26);
-  Pop(CallWith(w, "f", "pixelDissolve", {Var{"f"}, Var{"all"}, Var{"o"}}));
   w.Op(0x07);
   Played played(Movie({w}));
   EXPECT_EQ(played.traces, std::vector<std::string>({"-2130771968", "0", "-8388481", "-65409", "65280", "16777215", "0",
                                                      "-1", "8323199", "65280", "3", "16711680", "16777215", "65407"}));
-  EXPECT_TRUE(played.Noted("BitmapData.pixelDissolve"));
 
   // Bitmaps count against their own limit: past it the script stops and the movie goes on.
   script::ScriptLimits limits;
@@ -533,6 +531,37 @@ TEST(Drawing, BitmapPixelOperations) {
   Played limited(Movie({big}), limits);
   EXPECT_TRUE(limited.traces.empty());
   EXPECT_TRUE(limited.Noted("bitmaps larger than the limit"));
+}
+
+// pixelDissolve changes the first pixel and as many more as asked, and goes on from the state it
+// gives back without visiting a pixel twice; dissolving a bitmap into itself fills with the colour.
+TEST(Drawing, PixelDissolveVisitsEachPixelOnce) {
+  ActionWriter w;
+  SetNew(w, "red", "display", "BitmapData", {10.0, 10.0, false, double(0xFF0000)});
+  SetNew(w, "b", "display", "BitmapData", {10.0, 10.0, false, double(0xFFFFFF)});
+  SetNew(w, "all", "geom", "Rectangle", {0.0, 0.0, 10.0, 10.0});
+  SetNew(w, "o", "geom", "Point", {0.0, 0.0});
+  // count(): how many pixels of b are red, in variable n
+  ActionWriter body;
+  body.Push({std::string("n"), 0.0}).Op(0x1D);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      body.Push({std::string("n"), std::string("n")}).Op(0x1C);
+      CallOn(body, "b", "getPixel", {double(x), double(y)}).Push({double(0xFF0000)}).Op(0x49).Op(0x47).Op(0x1D);
+    }
+  }
+  body.Push({std::string("n")}).Op(0x1C).Op(0x26);
+  w.DefineFunction("count", {}, body);
+  w.Push({std::string("s")});
+  CallWith(w, "b", "pixelDissolve", {Var{"red"}, Var{"all"}, Var{"o"}, 7.0, 30.0}).Op(0x1D);
+  CallFunction(w, "count");
+  Pop(CallWith(w, "b", "pixelDissolve", {Var{"red"}, Var{"all"}, Var{"o"}, Var{"s"}, 70.0}));
+  CallFunction(w, "count");
+  Pop(CallWith(w, "b", "pixelDissolve", {Var{"b"}, Var{"all"}, Var{"o"}, 0.0, 25.0, double(0xFF00FF00)}));
+  CallFunction(w, "count");
+  w.Op(0x07);
+  Played played(Movie({w}));
+  EXPECT_EQ(played.traces, std::vector<std::string>({"31", "100", "74"}));
 }
 
 // BitmapData.draw paints a clip's content, without the clip's own place, and another bitmap

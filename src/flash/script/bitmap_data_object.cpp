@@ -89,27 +89,44 @@ Value NewBitmapData(Vm& vm, std::shared_ptr<ScriptBitmap> bitmap) {
   return Value(static_cast<Object*>(made));
 }
 
-// `area` of `source` onto the pixels from toX, toY of `target`: `combine(from, to)` sets each
-// target pixel from its source pixel, both premultiplied.
-template <typename Combine>
-void CombinePixels(ScriptBitmap& target, const ScriptBitmap& source, Area area, std::int64_t toX, std::int64_t toY,
-                   Combine&& combine) {
+// Where `area` of `source` lands from toX, toY of `target`: the target's pixels x0..x1, y0..y1,
+// whose source pixel is x and y less.
+struct Landing {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int x = 0, y = 0;
+  std::size_t Pixels() const { return static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0); }
+};
+
+std::optional<Landing> Land(const ScriptBitmap& target, const ScriptBitmap& source, Area area, std::int64_t toX,
+                            std::int64_t toY) {
   // Cut the area to the source, then to the target, moving the destination along. Places are
   // 64-bit: a script's numbers may be anywhere in the 32-bit range.
   const Area inSource = Clipped(area, source);
   toX += std::int64_t{inSource.x0} - area.x0;
   toY += std::int64_t{inSource.y0} - area.y0;
-  const int x0 = static_cast<int>(std::clamp<std::int64_t>(toX, 0, target.width));
-  const int y0 = static_cast<int>(std::clamp<std::int64_t>(toY, 0, target.height));
-  const int x1 = static_cast<int>(std::clamp<std::int64_t>(toX + inSource.x1 - inSource.x0, x0, target.width));
-  const int y1 = static_cast<int>(std::clamp<std::int64_t>(toY + inSource.y1 - inSource.y0, y0, target.height));
-  if (x0 >= x1 || y0 >= y1) return;
+  Landing landing;
+  landing.x0 = static_cast<int>(std::clamp<std::int64_t>(toX, 0, target.width));
+  landing.y0 = static_cast<int>(std::clamp<std::int64_t>(toY, 0, target.height));
+  landing.x1 = static_cast<int>(std::clamp<std::int64_t>(toX + inSource.x1 - inSource.x0, landing.x0, target.width));
+  landing.y1 = static_cast<int>(std::clamp<std::int64_t>(toY + inSource.y1 - inSource.y0, landing.y0, target.height));
+  if (landing.x0 >= landing.x1 || landing.y0 >= landing.y1) return std::nullopt;
   // Inside the target, the source's column and row are within 32 bits again.
-  const int x = static_cast<int>(toX - inSource.x0);
-  const int y = static_cast<int>(toY - inSource.y0);
+  landing.x = static_cast<int>(toX - inSource.x0);
+  landing.y = static_cast<int>(toY - inSource.y0);
+  return landing;
+}
+
+// `area` of `source` onto the pixels from toX, toY of `target`: `combine(from, to)` sets each
+// target pixel from its source pixel, both premultiplied.
+template <typename Combine>
+void CombinePixels(ScriptBitmap& target, const ScriptBitmap& source, Area area, std::int64_t toX, std::int64_t toY,
+                   Combine&& combine) {
+  const std::optional<Landing> landing = Land(target, source, area, toX, toY);
+  if (!landing) return;
+  const auto [x0, y0, x1, y1, x, y] = *landing;
   // A copy of the rows first: source and target may be the same bitmap.
   std::vector<std::uint32_t> rows;
-  rows.reserve(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0));
+  rows.reserve(landing->Pixels());
   for (int row = y0; row < y1; ++row) {
     for (int column = x0; column < x1; ++column) {
       rows.push_back(source.pixels[static_cast<std::size_t>(row - y) * static_cast<std::size_t>(source.width) +
@@ -124,6 +141,39 @@ void CombinePixels(ScriptBitmap& target, const ScriptBitmap& source, Area area, 
       if (!target.transparent) to = Unmultiplied(to) | 0xFF000000u;
     }
   }
+}
+
+// pixelDissolve: the landing's first pixel and `count` more, in an order that visits each pixel
+// once before any again, take the source's pixel, or `fill` when the source is the target.
+// Gives the state to go on from. The player writes the first pixel on every call, as here; its
+// order of the others is not known, so ours is our own.
+std::uint32_t Dissolve(ScriptBitmap& target, const ScriptBitmap& source, const Landing& landing, std::uint32_t state,
+                       std::size_t count, std::uint32_t fill) {
+  const std::size_t pixels = landing.Pixels();
+  const int width = landing.x1 - landing.x0;
+  auto write = [&](std::uint32_t index) {
+    const int column = landing.x0 + static_cast<int>(index % static_cast<std::uint32_t>(width));
+    const int row = landing.y0 + static_cast<int>(index / static_cast<std::uint32_t>(width));
+    std::uint32_t& to = At(target, column, row);
+    to = &source == &target
+             ? PixelOf(target, fill)
+             : source.pixels[static_cast<std::size_t>(row - landing.y) * static_cast<std::size_t>(source.width) +
+                             static_cast<std::size_t>(column - landing.x)];
+    if (!target.transparent) to = Unmultiplied(to) | 0xFF000000u;
+  };
+  write(0);
+  std::uint32_t mask = 0;
+  while (mask < pixels - 1) mask = mask << 1 | 1;
+  state &= mask;
+  for (std::size_t done = 0; done < std::min(count, pixels - 1); ++done) {
+    // A full-period step modulo a power of two; the first pixel and places past the landing are
+    // passed over.
+    do {
+      state = (state * 5 + 1) & mask;
+    } while (state == 0 || state >= pixels);
+    write(state);
+  }
+  return state;
 }
 
 // copyPixels: `area` of `source` in place of what is there, or over it when `merge`.
@@ -512,10 +562,22 @@ void InstallBitmapMethods(Vm& vm, Object* proto) {
     FillWithPerlinNoise(*bitmap, options);
     return Value(0.0);
   });
-  DefineMethod(vm, proto, "pixelDissolve", [](Vm& vm, Value self, std::vector<Value>&) {
-    if (Pixels(self) == nullptr) return Value(-1.0);
-    vm.Note("Left out of the pictures: what scripts make with BitmapData.pixelDissolve (the bitmap stays as it was).");
-    return Value();
+  // pixelDissolve(source, sourceRect, destPoint, randomSeed, numPixels, fillColor)
+  DefineMethod(vm, proto, "pixelDissolve", [](Vm& vm, Value self, std::vector<Value>& args) {
+    ScriptBitmap* bitmap = Pixels(self);
+    if (bitmap == nullptr || args.size() < 4) return Value(-1.0);
+    const ScriptBitmap* source = Pixels(args[0]);
+    const std::optional<Area> area = ReadArea(vm, args[1]);
+    if (source == nullptr || !area) return Value(-1.0);
+    const std::uint32_t seed = ToUint32(vm, args[3]);
+    if (args.size() < 5) return Value(0.0);
+    const std::int32_t count = std::max(0, ToInt32(vm.ToNumber(args[4])));
+    const std::optional<Landing> landing =
+        Land(*bitmap, *source, *area, Coordinate(vm, args[2], "x"), Coordinate(vm, args[2], "y"));
+    if (!landing) return Value(static_cast<double>(seed));
+    const std::uint32_t next =
+        Dissolve(*bitmap, *source, *landing, seed, static_cast<std::size_t>(count), ToUint32(vm, Arg(args, 5)));
+    return Value(static_cast<double>(next));
   });
 }
 
