@@ -391,6 +391,28 @@ TEST(Drawing, SetMaskShowsAClipThroughTheMaskAndTheRootMoves) {
   EXPECT_EQ(played.traces, std::vector<std::string>({"false", "true", "true", "true"}));
 }
 
+// A text field as a mask shows what it masks through its text.
+TEST(Drawing, TextFieldsMaskThroughTheirText) {
+  ActionWriter w;
+  MakeClip(w, "c", 1);
+  Square(w, "c", double(0xFF0000), 100);
+  Pop(CallOn(w, "_root", "createTextField", {std::string("t"), 2.0, 0.0, 0.0, 100.0, 40.0}));
+  w.Push({std::string("t")}).Op(0x1C).Push({std::string("text"), std::string("WWWWWWWW")}).Op(0x4F);
+  w.Push({std::string("t")}).Op(0x1C);
+  w.Push({1.0, std::string("c")}).Op(0x1C).Push({std::string("setMask")}).Op(0x52).Op(0x17).Op(0x07);
+  Played played(Movie({w}));
+  const QImage picture = Picture(played.Stage());
+  int inText = 0, below = 0;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      if (qRed(picture.pixel(x, y)) > 200 && qGreen(picture.pixel(x, y)) < 100) (y < 40 ? inText : below) += 1;
+    }
+  }
+  EXPECT_GT(inText, 30) << "the glyphs show the square";
+  EXPECT_LT(inText, 100 * 40 / 2) << "only the glyphs do";
+  EXPECT_EQ(below, 0);
+}
+
 // A variable's value as an argument of CallWith.
 struct Var {
   std::string name;

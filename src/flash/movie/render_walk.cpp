@@ -282,6 +282,10 @@ class Walker {
       }
       return;
     }
+    if (object.textField) {
+      mask.push_back({nullptr, nullptr, world, std::nullopt, object.textField.get()});
+      return;
+    }
     if (object.character == nullptr) return;
     if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
       mask.push_back({shape->geometry, shape->geometry.get(), world, ShapeKey{object.characterId, 0}});

@@ -19,11 +19,13 @@ struct ShapeKey {
   bool operator==(const ShapeKey&) const = default;
 };
 
+// One part of a mask: a shape, or a text field (its text, box and border as it draws them).
 struct MaskPiece {
   GeometryHandle keep;  // holds morph shapes drawn for this picture
   const ShapeGeometry* geometry = nullptr;
   SwfMatrix matrix;             // to the picture
   std::optional<ShapeKey> key;  // none for glyphs
+  const TextField* field = nullptr;
 };
 
 class RenderSink {

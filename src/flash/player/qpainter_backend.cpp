@@ -181,7 +181,7 @@ class PainterSink final : public RenderSink {
   void BeginMasked(const std::vector<MaskPiece>& mask) override {
     QRectF bounds;
     for (const MaskPiece& piece : mask) {
-      const SwfBounds& b = piece.geometry->bounds;
+      const SwfBounds b = piece.field ? cache_.texts.Box(movie_, *piece.field) : piece.geometry->bounds;
       if (b.empty) continue;
       bounds |= ToQt(piece.matrix).mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin));
     }
@@ -255,7 +255,13 @@ class PainterSink final : public RenderSink {
       QPainter maskPainter(&coverage);
       maskPainter.setRenderHint(QPainter::Antialiasing, antialiased_);
       const Target target{&maskPainter, layer.origin, QRect(layer.origin, coverage.size())};
-      for (const MaskPiece& piece : layer.mask) Paint(target, *piece.geometry, piece.key, piece.matrix, nullptr);
+      for (const MaskPiece& piece : layer.mask) {
+        if (piece.field == nullptr) {
+          Paint(target, *piece.geometry, piece.key, piece.matrix, nullptr);
+        } else if (Place(target, piece.matrix)) {
+          cache_.texts.Paint(maskPainter, movie_, *piece.field, ColorTransform());
+        }
+      }
     }
     {
       QPainter combine(layer.image.get());
