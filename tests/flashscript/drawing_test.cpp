@@ -437,6 +437,23 @@ ActionWriter& SetNew(ActionWriter& w, const std::string& name, const std::string
   return test::NewFlash(w, package, type, std::move(args)).Op(0x1D);
 }
 
+// A bitmap as a mask shows what it masks through its whole box, transparent pixels too.
+TEST(Drawing, BitmapsMaskWithTheirBox) {
+  ActionWriter w;
+  MakeClip(w, "c", 1);
+  Square(w, "c", double(0xFF0000), 100);
+  MakeClip(w, "m", 2);
+  SetNew(w, "b", "display", "BitmapData", {30.0, 20.0, true, 0.0});
+  Pop(CallWith(w, "m", "attachBitmap", {Var{"b"}, 1.0}));
+  w.Push({std::string("m")}).Op(0x1C);
+  w.Push({1.0, std::string("c")}).Op(0x1C).Push({std::string("setMask")}).Op(0x52).Op(0x17).Op(0x07);
+  Played played(Movie({w}));
+  const QImage picture = Picture(played.Stage());
+  EXPECT_TRUE(Near(picture, 15, 10, test::kRed));
+  EXPECT_TRUE(Near(picture, 40, 10, test::kWhite));
+  EXPECT_TRUE(Near(picture, 15, 30, test::kWhite));
+}
+
 // A bitmap a script made, shown by a clip it is attached to and by a fill that does not repeat
 // (its edge pixels reach on), changes in both when the script changes it and goes when disposed.
 TEST(Drawing, BitmapsOfScriptsShowAsTheyAreNow) {

@@ -286,6 +286,13 @@ class Walker {
       mask.push_back({nullptr, nullptr, world, std::nullopt, object.textField.get()});
       return;
     }
+    // A bitmap masks with its whole box.
+    if (object.bitmap && !object.bitmap->Bounds().empty) {
+      auto box = std::make_shared<const ShapeGeometry>(Rectangle(object.bitmap->Bounds(), SwfRgba{}));
+      const ShapeGeometry* geometry = box.get();
+      mask.push_back({std::move(box), geometry, world, std::nullopt});
+      return;
+    }
     if (object.character == nullptr) return;
     if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
       mask.push_back({shape->geometry, shape->geometry.get(), world, ShapeKey{object.characterId, 0}});
