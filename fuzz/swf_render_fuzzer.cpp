@@ -10,12 +10,23 @@
 
 #include "flash/player/swf_player.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 namespace {
 
 // Enough frames to reach sprites' later frames and a loop, few enough to keep runs fast.
 constexpr int kFramesPlayed = 12;
 
 }  // namespace
+
+// The programs keep FFmpeg's printing off; so does the target, whose runs would otherwise print
+// a line for every damaged video frame.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  av_log_set_level(AV_LOG_QUIET);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vela::TSwfPlayer player;
