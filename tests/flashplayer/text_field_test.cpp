@@ -174,12 +174,13 @@ Bytes BlockFont(std::uint16_t id) {
   return test::LayoutFontBody(id, font);
 }
 
-QImage RenderField(const EditTextSpec& field, const Bytes& font, QSize size = {240, 120}) {
+QImage RenderField(const EditTextSpec& field, const Bytes& font, QSize size = {240, 120},
+                   const SwfMatrix& at = SwfMatrix::Translation(400, 400)) {
   MovieWriter movie(size.width() * 20, size.height() * 20, 12);
   movie.Background(kWhite);
   movie.Tag(48, font);
   movie.Tag(37, test::EditTextBody(2, field));
-  movie.Place(PlaceSpec(1).Character(2).At(SwfMatrix::Translation(400, 400)));
+  movie.Place(PlaceSpec(1).Character(2).At(at));
   movie.ShowFrame();
   TSwfPlayer player;
   EXPECT_TRUE(player.LoadMovieFromMemory(movie.Build()).ok());
@@ -272,6 +273,30 @@ TEST(TextFieldRender, DeviceFontTextStaysInsideItsBox) {
   const int stars = CountDark(RenderField(field, test::DeviceFontBody(1, "_sans")), box, true);
   field.password = false;
   EXPECT_LT(stars * 2, CountDark(RenderField(field, test::DeviceFontBody(1, "_sans")), box, true));
+}
+
+// A turn or slant too small to move a corner by half a pixel leaves the box and its border on
+// whole pixels, as if unturned; a real turn does not.
+TEST(TextFieldRender, BarelyTurnedBoxesStayOnWholePixels) {
+  EditTextSpec field;
+  field.right = 2000;
+  field.bottom = 800;
+  field.fontId = 1;
+  field.fontHeight = 240;
+  field.border = true;
+  field.text = "";
+  const Bytes font = test::DeviceFontBody(1, "_sans");
+  const QImage straight = RenderField(field, font);
+  EXPECT_EQ(CountExactly(straight, kBlack, QRect(20, 20, 1, 41)), 41);
+  const double turn = 0.2 * 3.14159265358979 / 180;
+  const std::vector<std::pair<SwfMatrix, bool>> cases = {
+      {{std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), 400, 400}, true},
+      {{1, 0, 0.003, 1, 400, 400}, true},
+      {{std::cos(0.5), std::sin(0.5), -std::sin(0.5), std::cos(0.5), 400, 400}, false},
+  };
+  for (const auto& [at, same] : cases) {
+    EXPECT_EQ(RenderField(field, font, {240, 120}, at) == straight, same) << at.b << " " << at.c;
+  }
 }
 
 TEST(TextFieldRender, AutoSizeGrowsTheBox) {

@@ -1,6 +1,7 @@
 #include "flash/player/text_painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "flash/movie/text_layout.h"
 #include "flash/player/qt_convert.h"
@@ -139,7 +140,11 @@ void TextPainter::Paint(QPainter& painter, const SwfMovie& movie, const TextFiel
   const QRectF rect(QPointF(box.xMin, box.yMin), QPointF(box.xMax, box.yMax));
   painter.save();
   const QTransform transform = painter.transform();
-  if (transform.type() <= QTransform::TxScale) {
+  // A turn or slant that moves no corner of the box by half a pixel leaves it unturned.
+  const bool unturned = transform.type() <= QTransform::TxScale ||
+                        (transform.type() < QTransform::TxProject && std::abs(transform.m12()) * rect.width() < 0.5 &&
+                         std::abs(transform.m21()) * rect.height() < 0.5);
+  if (unturned) {
     // Unturned boxes sit on whole pixels with a border one pixel wide, as players draw them.
     // The border runs along the pixels the box's edges fall on, the right and bottom ones included.
     const QRectF device = transform.mapRect(rect);
