@@ -35,7 +35,7 @@ std::optional<std::filesystem::path> RelativePath(const std::string& url) {
   }
   if (decoded.empty() || decoded.front() == '/' || decoded.find('\0') != std::string::npos) return std::nullopt;
   // A scheme (http:, file:, C:) names something that is not beside the movie.
-  if (const std::size_t colon = decoded.find(':'); colon != std::string::npos) return std::nullopt;
+  if (decoded.find(':') != std::string::npos) return std::nullopt;
   std::filesystem::path relative;
   std::size_t start = 0;
   while (start <= decoded.size()) {
@@ -90,10 +90,9 @@ std::optional<script::LoadedFile> LoadFileBesideMovie(const std::string& moviePa
   const std::optional<std::filesystem::path> relative = RelativePath(url);
   if (!relative) return std::nullopt;
   std::error_code error;
-  const std::filesystem::path folder = std::filesystem::canonical(std::filesystem::path(moviePath).parent_path().empty()
-                                                                      ? std::filesystem::path(".")
-                                                                      : std::filesystem::path(moviePath).parent_path(),
-                                                                  error);
+  std::filesystem::path beside = std::filesystem::path(moviePath).parent_path();
+  if (beside.empty()) beside = ".";
+  const std::filesystem::path folder = std::filesystem::canonical(beside, error);
   if (error) return std::nullopt;
   const std::filesystem::path file = std::filesystem::canonical(folder / *relative, error);
   if (error || !Inside(folder, file) || !std::filesystem::is_regular_file(file, error)) return std::nullopt;
