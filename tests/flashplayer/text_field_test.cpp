@@ -9,6 +9,8 @@
 #include "flash/player/qpainter_backend.h"
 #include "action_writer.h"
 #include "flash/player/swf_player.h"
+#include "flash/player/text_painter.h"
+#include "flash/script/movie_scripts.h"
 #include "movie_writer.h"
 
 namespace vela {
@@ -406,6 +408,42 @@ TEST(TextFieldRender, ScriptsReachFieldsByNameAndThroughTheirVariable) {
     const QImage image = player.Render({240, 120}).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(CountExactly(image, kBlack, image.rect()), 200 * c.letters) << c.name;
   }
+}
+
+// Scripts read the size of the laid-out text and the lines a field can scroll to. With the block
+// font at 20 pixels a line is 25 pixels high and the next starts 30 pixels down; the 71 pixels
+// of text area hold two lines, so four lines scroll as far as the third.
+TEST(TextFieldRender, ScriptsReadTheTextsSizeAndScrollWithinIt) {
+  using test::ActionWriter;
+  EditTextSpec spec = ScoreField();
+  spec.variable.clear();
+  spec.multiline = true;
+  spec.leading = 100;
+  spec.bottom = 1500;
+  spec.text = "AB\nA\nA\nA";
+  ActionWriter code;
+  const auto traceMember = [&code](const char* member) {
+    code.Push({std::string("f")}).Op(0x1C).Push({std::string(member)}).Op(0x4E).Op(0x26);
+  };
+  for (const char* member : {"maxscroll", "bottomScroll", "textWidth", "textHeight"}) traceMember(member);
+  code.Push({std::string("f")}).Op(0x1C).Push({std::string("scroll"), 100.0}).Op(0x4F);
+  traceMember("scroll");
+  traceMember("bottomScroll");
+  MovieWriter writer(4800, 2400, 12, 8);
+  writer.Tag(48, BlockFont(1));
+  writer.Tag(37, test::EditTextBody(2, spec));
+  writer.Tag(26, test::NamedPlace(1, 2, "f"));
+  writer.Tag(12, code.Code());
+  writer.ShowFrame();
+  SwfMovie movie;
+  ASSERT_TRUE(movie.LoadFromMemory(writer.Build()).ok());
+  std::vector<std::string> traces;
+  TextPainter texts;
+  script::ScriptHost host;
+  host.trace = [&traces](const std::string& line) { traces.push_back(line); };
+  host.measureText = [&](const TextField& field) { return texts.Measure(movie, field); };
+  script::MovieScripts scripts(movie, host);
+  EXPECT_EQ(traces, std::vector<std::string>({"3", "2", "40", "115", "3", "4"}));
 }
 
 TEST(TextFieldRender, FieldMadeByAScriptShowsItsTextInsideItsBox) {

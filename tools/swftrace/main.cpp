@@ -9,6 +9,7 @@
 
 #include "core/number_text.h"
 #include "flash/player/movie_files.h"
+#include "flash/player/text_painter.h"
 #include "flash/script/movie_scripts.h"
 
 namespace {
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
   };
   host.note = [](const std::string& note) { std::fprintf(stderr, "vela-swftrace: %s\n", note.c_str()); };
   host.loadFile = [&path](const std::string& url) { return vela::LoadFileBesideMovie(path, url); };
+  vela::TextPainter texts;
+  host.measureText = [&](const vela::TextField& field) { return texts.Measure(movie, field); };
   vela::script::MovieScripts scripts(movie, host);
   for (int tick = 1; tick < *frames; ++tick) scripts.Stage().NextFrame();
   return kExitDone;

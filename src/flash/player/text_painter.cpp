@@ -120,6 +120,26 @@ TextPainter::Laid TextPainter::LayOut(const SwfMovie& movie, const TextField& fi
 
 SwfBounds TextPainter::Box(const SwfMovie& movie, const TextField& field) { return LayOut(movie, field).box; }
 
+script::FieldTextMetrics TextPainter::Measure(const SwfMovie& movie, const TextField& field) {
+  const Laid laid = LayOut(movie, field);
+  const std::vector<LaidLine>& lines = laid.layout.lines;
+  script::FieldTextMetrics metrics;
+  for (const LaidLine& line : lines) metrics.width = std::max(metrics.width, line.width / kTwipsPerPixel);
+  metrics.height = laid.layout.height / kTwipsPerPixel;
+  if (lines.empty()) return metrics;
+  // A line is in view when its bottom is within the text area's height of the top line's top.
+  const double room = laid.box.yMax - laid.box.yMin - 2 * kGutter;
+  auto bottom = [&](std::size_t line) { return lines[line].top + lines[line].ascent + lines[line].descent; };
+  std::size_t top = lines.size() - 1;
+  while (top > 0 && bottom(lines.size() - 1) - lines[top - 1].top <= room) --top;
+  metrics.maxScroll = static_cast<int>(top) + 1;
+  const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(field.Scroll() - 1), lines.size() - 1);
+  std::size_t last = first;
+  while (last + 1 < lines.size() && bottom(last + 1) - lines[first].top <= room) ++last;
+  metrics.bottomScroll = static_cast<int>(last) + 1;
+  return metrics;
+}
+
 const QPainterPath& TextPainter::EmbeddedGlyph(const ShapeGeometry& glyph) {
   auto found = glyphPaths_.find(&glyph);
   if (found != glyphPaths_.end()) return found->second;

@@ -116,7 +116,15 @@ bool Vm::FieldMember(DisplayObject& field, const std::string& key, Value& value)
   } else if (key == Key("background")) {
     value = Value(text.Background());
   } else if (key == Key("scroll")) {
-    value = Value(text.Scroll());
+    const std::optional<FieldTextMetrics> metrics = Metrics(text);
+    value = Value(metrics ? std::min(text.Scroll(), metrics->maxScroll) : text.Scroll());
+  } else if (key == Key("textWidth") || key == Key("textHeight") || key == Key("maxscroll") ||
+             key == Key("bottomScroll")) {
+    const FieldTextMetrics metrics = Metrics(text).value_or(FieldTextMetrics{});
+    value = key == Key("textWidth")    ? Value(metrics.width)
+            : key == Key("textHeight") ? Value(metrics.height)
+            : key == Key("maxscroll")  ? Value(metrics.maxScroll)
+                                       : Value(metrics.bottomScroll);
   } else if (key == Key("embedFonts")) {
     value = Value(text.Definition().useOutlines);
   } else if (key == Key("multiline")) {
@@ -168,7 +176,12 @@ bool Vm::SetFieldMember(DisplayObject& field, const std::string& key, const Valu
   }
   if (key == Key("scroll")) {
     const double line = ToNumber(value);
-    if (std::isfinite(line)) text.SetScroll(static_cast<int>(std::clamp(line, 1.0, 1e6)));
+    // Past the last line that can come to the top, the field scrolls to that one.
+    if (std::isfinite(line)) {
+      const std::optional<FieldTextMetrics> metrics = Metrics(text);
+      const int wanted = static_cast<int>(std::clamp(line, 1.0, 1e6));
+      text.SetScroll(metrics ? std::min(wanted, metrics->maxScroll) : wanted);
+    }
     return true;
   }
   if (key != Key("text") && key != Key("htmlText")) return false;

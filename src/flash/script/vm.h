@@ -37,6 +37,14 @@ struct BitmapDrawing {
   bool smooth = false;
 };
 
+// A field's text as it is laid out, for textWidth, textHeight, maxscroll and bottomScroll.
+struct FieldTextMetrics {
+  double width = 0;      // pixels of the widest line
+  double height = 0;     // pixels from the top of the first line to the bottom of the last
+  int maxScroll = 1;     // the last line that can be scrolled to the top
+  int bottomScroll = 1;  // the last line wholly in view at the field's scroll
+};
+
 // A file beside the movie that a script loads into a clip.
 struct LoadedFile {
   std::size_t bytes = 0;
@@ -58,6 +66,8 @@ struct ScriptHost {
   // Reads a file that loadMovie or MovieClipLoader names, from beside the movie only; none when
   // there is none or the name points elsewhere. Without it nothing loads.
   std::function<std::optional<LoadedFile>(const std::string& url)> loadFile;
+  // Lays out a field's text in its fonts; without it the metrics read as an empty field's.
+  std::function<FieldTextMetrics(const TextField& field)> measureText;
 };
 
 // A script stopped by a limit.
@@ -183,6 +193,11 @@ class Vm {
   // A text field's own members (text, htmlText, variable) by key; false for any other.
   bool FieldMember(DisplayObject& field, const std::string& key, Value& value);
   bool SetFieldMember(DisplayObject& field, const std::string& key, const Value& value);
+  // A field's text as laid out now; none without a host that lays text out.
+  std::optional<FieldTextMetrics> Metrics(const TextField& field) const {
+    if (!host_.measureText) return std::nullopt;
+    return host_.measureText(field);
+  }
 
   // Intervals made by setInterval and setTimeout, run by the runtime as the clock passes them.
   struct Interval {
