@@ -124,8 +124,9 @@ script::FieldTextMetrics TextPainter::Measure(const SwfMovie& movie, const TextF
   const Laid laid = LayOut(movie, field);
   const std::vector<LaidLine>& lines = laid.layout.lines;
   script::FieldTextMetrics metrics;
-  for (const LaidLine& line : lines) metrics.width = std::max(metrics.width, line.width / kTwipsPerPixel);
-  metrics.height = laid.layout.height / kTwipsPerPixel;
+  // Whole pixels, as the player gives them.
+  for (const LaidLine& line : lines) metrics.width = std::max(metrics.width, std::floor(line.width / kTwipsPerPixel));
+  metrics.height = std::floor(laid.layout.height / kTwipsPerPixel);
   if (lines.empty()) return metrics;
   // A line is in view when its bottom is within the text area's height of the top line's top.
   const double room = laid.box.yMax - laid.box.yMin - 2 * kGutter;
