@@ -359,6 +359,13 @@ TEST(TextFieldRender, TextSetByScriptShowsInTheNextPicture) {
   const QImage scrolled = image.convertToFormat(QImage::Format_RGB32);
   EXPECT_EQ(CountExactly(scrolled, kBlack, QRect(2, 12, 20, 10)), 200);
   EXPECT_EQ(CountExactly(scrolled, kBlack, scrolled.rect()), 200);
+
+  // Scrolled a pixel sideways, the text moves a pixel left.
+  field->SetText("B");
+  field->SetScroll(1);
+  field->SetHorizontalScroll(1);
+  PaintStage(stage, image, ScaleMode::NoScale, cache);
+  EXPECT_EQ(CountExactly(image.convertToFormat(QImage::Format_RGB32), kBlack, QRect(1, 12, 20, 10)), 200);
 }
 
 TEST(TextFieldRender, ScriptsReachFieldsByNameAndThroughTheirVariable) {
@@ -410,9 +417,10 @@ TEST(TextFieldRender, ScriptsReachFieldsByNameAndThroughTheirVariable) {
   }
 }
 
-// Scripts read the size of the laid-out text and the lines a field can scroll to. With the block
-// font at 20 pixels a line is 25 pixels high and the next starts 30 pixels down; the 71 pixels
-// of text area hold two lines, so four lines scroll as far as the third.
+// Scripts read the size of the laid-out text and how far a field can scroll. With the block font
+// at 20 pixels a line is 25 pixels high and the next starts 30 pixels down; the 71 pixels of text
+// area hold two lines, so four lines scroll as far as the third. The first line, six "AB" of 40
+// pixels, is 44 pixels wider than the 196 pixels of text area.
 TEST(TextFieldRender, ScriptsReadTheTextsSizeAndScrollWithinIt) {
   using test::ActionWriter;
   EditTextSpec spec = ScoreField();
@@ -420,14 +428,18 @@ TEST(TextFieldRender, ScriptsReadTheTextsSizeAndScrollWithinIt) {
   spec.multiline = true;
   spec.leading = 100;
   spec.bottom = 1500;
-  spec.text = "AB\nA\nA\nA";
+  spec.text = "ABABABABABAB\nA\nA\nA";
   ActionWriter code;
   const auto traceMember = [&code](const char* member) {
     code.Push({std::string("f")}).Op(0x1C).Push({std::string(member)}).Op(0x4E).Op(0x26);
   };
-  for (const char* member : {"maxscroll", "bottomScroll", "textWidth", "textHeight"}) traceMember(member);
-  code.Push({std::string("f")}).Op(0x1C).Push({std::string("scroll"), 100.0}).Op(0x4F);
-  traceMember("scroll");
+  for (const char* member : {"maxscroll", "bottomScroll", "textWidth", "textHeight", "maxhscroll"}) {
+    traceMember(member);
+  }
+  for (const char* member : {"scroll", "hscroll"}) {
+    code.Push({std::string("f")}).Op(0x1C).Push({std::string(member), 100.0}).Op(0x4F);
+    traceMember(member);
+  }
   traceMember("bottomScroll");
   MovieWriter writer(4800, 2400, 12, 8);
   writer.Tag(48, BlockFont(1));
@@ -443,7 +455,7 @@ TEST(TextFieldRender, ScriptsReadTheTextsSizeAndScrollWithinIt) {
   host.trace = [&traces](const std::string& line) { traces.push_back(line); };
   host.measureText = [&](const TextField& field) { return texts.Measure(movie, field); };
   script::MovieScripts scripts(movie, host);
-  EXPECT_EQ(traces, std::vector<std::string>({"3", "2", "40", "115", "3", "4"}));
+  EXPECT_EQ(traces, std::vector<std::string>({"3", "2", "240", "115", "44", "3", "44", "4"}));
 }
 
 TEST(TextFieldRender, FieldMadeByAScriptShowsItsTextInsideItsBox) {

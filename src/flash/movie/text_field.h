@@ -50,6 +50,9 @@ class TextField {
   // The first line shown, counted from 1.
   int Scroll() const { return scroll_; }
   void SetScroll(int line) { scroll_ = line < 1 ? 1 : line; }
+  // Pixels the text is moved left by (hscroll).
+  int HorizontalScroll() const { return hscroll_; }
+  void SetHorizontalScroll(int pixels) { hscroll_ = pixels < 0 ? 0 : pixels; }
 
   // The box around the text: a border line and a filled background, both shown for fields
   // defined with a border.
@@ -86,6 +89,7 @@ class TextField {
   std::u32string source_;
   bool html_ = false;
   int scroll_ = 1;
+  int hscroll_ = 0;
   bool border_ = false;
   bool background_ = false;
   SwfRgba borderColour_{0, 0, 0, 255};

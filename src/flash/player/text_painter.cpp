@@ -127,6 +127,8 @@ script::FieldTextMetrics TextPainter::Measure(const SwfMovie& movie, const TextF
   // Whole pixels, as the player gives them.
   for (const LaidLine& line : lines) metrics.width = std::max(metrics.width, std::floor(line.width / kTwipsPerPixel));
   metrics.height = std::floor(laid.layout.height / kTwipsPerPixel);
+  const double area = laid.box.xMax - laid.box.xMin - 2 * kGutter;
+  metrics.maxHScroll = static_cast<int>(std::max(0.0, metrics.width - std::floor(area / kTwipsPerPixel)));
   if (lines.empty()) return metrics;
   // A line is in view when its bottom is within the text area's height of the top line's top.
   const double room = laid.box.yMax - laid.box.yMin - 2 * kGutter;
@@ -199,7 +201,7 @@ void TextPainter::Paint(QPainter& painter, const SwfMovie& movie, const TextFiel
   const std::size_t first =
       std::min<std::size_t>(static_cast<std::size_t>(field.Scroll() - 1), lines.empty() ? 0 : lines.size() - 1);
   const double offset = lines.empty() ? 0 : lines[first].top;
-  const double left = box.xMin + kGutter;
+  const double left = box.xMin + kGutter - field.HorizontalScroll() * kTwipsPerPixel;
   const double top = box.yMin + kGutter - offset;
   for (std::size_t l = first; l < lines.size(); ++l) {
     const LaidLine& line = lines[l];

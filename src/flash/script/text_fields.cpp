@@ -118,12 +118,16 @@ bool Vm::FieldMember(DisplayObject& field, const std::string& key, Value& value)
   } else if (key == Key("scroll")) {
     const std::optional<FieldTextMetrics> metrics = Metrics(text);
     value = Value(metrics ? std::min(text.Scroll(), metrics->maxScroll) : text.Scroll());
+  } else if (key == Key("hscroll")) {
+    const std::optional<FieldTextMetrics> metrics = Metrics(text);
+    value = Value(metrics ? std::min(text.HorizontalScroll(), metrics->maxHScroll) : text.HorizontalScroll());
   } else if (key == Key("textWidth") || key == Key("textHeight") || key == Key("maxscroll") ||
-             key == Key("bottomScroll")) {
+             key == Key("bottomScroll") || key == Key("maxhscroll")) {
     const FieldTextMetrics metrics = Metrics(text).value_or(FieldTextMetrics{});
     value = key == Key("textWidth")    ? Value(metrics.width)
             : key == Key("textHeight") ? Value(metrics.height)
             : key == Key("maxscroll")  ? Value(metrics.maxScroll)
+            : key == Key("maxhscroll") ? Value(metrics.maxHScroll)
                                        : Value(metrics.bottomScroll);
   } else if (key == Key("embedFonts")) {
     value = Value(text.Definition().useOutlines);
@@ -172,6 +176,15 @@ bool Vm::SetFieldMember(DisplayObject& field, const std::string& key, const Valu
        : key == Key("multiline") ? definition.multiline
                                  : definition.wordWrap) = on;
     });
+    return true;
+  }
+  if (key == Key("hscroll")) {
+    const double pixels = ToNumber(value);
+    if (std::isfinite(pixels)) {
+      const std::optional<FieldTextMetrics> metrics = Metrics(text);
+      const int wanted = static_cast<int>(std::clamp(pixels, 0.0, 1e6));
+      text.SetHorizontalScroll(metrics ? std::min(wanted, metrics->maxHScroll) : wanted);
+    }
     return true;
   }
   if (key == Key("scroll")) {

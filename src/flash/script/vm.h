@@ -43,6 +43,7 @@ struct FieldTextMetrics {
   double height = 0;     // pixels from the top of the first line to the bottom of the last
   int maxScroll = 1;     // the last line that can be scrolled to the top
   int bottomScroll = 1;  // the last line wholly in view at the field's scroll
+  int maxHScroll = 0;    // pixels the widest line is wider than the text area
 };
 
 // A file beside the movie that a script loads into a clip.
