@@ -70,6 +70,15 @@ QGradientStops Stops(const Gradient& gradient, const ColorTransform& colour) {
   return stops;
 }
 
+// Whole pixels covering `area`, and `margin` more on each side. What reaches past a billion
+// pixels is cut there first, so that no sum of pixel places overflows.
+QRect PixelsAround(const QRectF& area, int margin) {
+  const auto cut = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, -1e9, 1e9); };
+  return QRectF(QPointF(cut(area.left()), cut(area.top())), QPointF(cut(area.right()), cut(area.bottom())))
+      .toAlignedRect()
+      .adjusted(-margin, -margin, margin, margin);
+}
+
 QBrush GradientBrush(const FillStyle& fill, const ColorTransform& colour) {
   const Gradient& g = fill.gradient;
   std::unique_ptr<QGradient> gradient;
@@ -185,16 +194,15 @@ class PainterSink final : public RenderSink {
       if (b.empty) continue;
       bounds |= ToQt(piece.matrix).mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin));
     }
-    PushLayer(Layer::Kind::Mask, bounds.toAlignedRect().adjusted(-1, -1, 1, 1));
+    PushLayer(Layer::Kind::Mask, PixelsAround(bounds, 1));
     layers_.back().mask = mask;
   }
 
   void BeginGroup(const std::optional<SwfBounds>& area) override {
-    const QRect rect = area ? (area->empty ? QRect()
-                                           : QRectF(QPointF(area->xMin, area->yMin), QPointF(area->xMax, area->yMax))
-                                                 .toAlignedRect()
-                                                 .adjusted(-2, -2, 2, 2))
-                            : Top().bounds;
+    const QRect rect =
+        area ? (area->empty ? QRect()
+                            : PixelsAround(QRectF(QPointF(area->xMin, area->yMin), QPointF(area->xMax, area->yMax)), 2))
+             : Top().bounds;
     PushLayer(Layer::Kind::Group, rect);
   }
 
@@ -415,10 +423,7 @@ class PainterSink final : public RenderSink {
   void PaintFillsTogether(const Target& target, const ShapeGeometry& shape, const ShapeLayer& layer,
                           PreparedLayer& paths, const SwfMatrix& matrix, const ColorTransform& colour) {
     const SwfBounds& b = shape.bounds;
-    const QRect box = ToQt(matrix)
-                          .mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin))
-                          .toAlignedRect()
-                          .adjusted(-1, -1, 1, 1)
+    const QRect box = PixelsAround(ToQt(matrix).mapRect(QRectF(b.xMin, b.yMin, b.xMax - b.xMin, b.yMax - b.yMin)), 1)
                           .intersected(target.bounds);
     if (box.isEmpty()) return;
     const QTransform toBox = ToQt(matrix) * QTransform::fromTranslate(-box.left(), -box.top());
