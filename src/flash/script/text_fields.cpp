@@ -115,12 +115,11 @@ bool Vm::FieldMember(DisplayObject& field, const std::string& key, Value& value)
     value = Value(text.Border());
   } else if (key == Key("background")) {
     value = Value(text.Background());
-  } else if (key == Key("scroll")) {
+  } else if (key == Key("scroll") || key == Key("hscroll")) {
+    const bool lines = key == Key("scroll");
+    const int at = lines ? text.Scroll() : text.HorizontalScroll();
     const std::optional<FieldTextMetrics> metrics = Metrics(text);
-    value = Value(metrics ? std::min(text.Scroll(), metrics->maxScroll) : text.Scroll());
-  } else if (key == Key("hscroll")) {
-    const std::optional<FieldTextMetrics> metrics = Metrics(text);
-    value = Value(metrics ? std::min(text.HorizontalScroll(), metrics->maxHScroll) : text.HorizontalScroll());
+    value = Value(metrics ? std::min(at, lines ? metrics->maxScroll : metrics->maxHScroll) : at);
   } else if (key == Key("textWidth") || key == Key("textHeight") || key == Key("maxscroll") ||
              key == Key("bottomScroll") || key == Key("maxhscroll")) {
     const FieldTextMetrics metrics = Metrics(text).value_or(FieldTextMetrics{});
@@ -178,22 +177,15 @@ bool Vm::SetFieldMember(DisplayObject& field, const std::string& key, const Valu
     });
     return true;
   }
-  if (key == Key("hscroll")) {
-    const double pixels = ToNumber(value);
-    if (std::isfinite(pixels)) {
+  if (key == Key("scroll") || key == Key("hscroll")) {
+    // Past the last line (or pixel) that can come into view, the field scrolls to that one.
+    const bool lines = key == Key("scroll");
+    const double wanted = ToNumber(value);
+    if (std::isfinite(wanted)) {
       const std::optional<FieldTextMetrics> metrics = Metrics(text);
-      const int wanted = static_cast<int>(std::clamp(pixels, 0.0, 1e6));
-      text.SetHorizontalScroll(metrics ? std::min(wanted, metrics->maxHScroll) : wanted);
-    }
-    return true;
-  }
-  if (key == Key("scroll")) {
-    const double line = ToNumber(value);
-    // Past the last line that can come to the top, the field scrolls to that one.
-    if (std::isfinite(line)) {
-      const std::optional<FieldTextMetrics> metrics = Metrics(text);
-      const int wanted = static_cast<int>(std::clamp(line, 1.0, 1e6));
-      text.SetScroll(metrics ? std::min(wanted, metrics->maxScroll) : wanted);
+      int to = static_cast<int>(std::clamp(wanted, lines ? 1.0 : 0.0, 1e6));
+      if (metrics) to = std::min(to, lines ? metrics->maxScroll : metrics->maxHScroll);
+      lines ? text.SetScroll(to) : text.SetHorizontalScroll(to);
     }
     return true;
   }
