@@ -24,6 +24,12 @@ Gradient StopsAt(std::vector<std::pair<int, SwfRgba>> stops) {
   return gradient;
 }
 
+Gradient InLinearLight(Gradient gradient, GradientSpread spread) {
+  gradient.linearRgb = true;
+  gradient.spread = spread;
+  return gradient;
+}
+
 TEST(GradientRamp, StopsTakeEffectAsPlayersBuildTheirTable) {
   struct Case {
     const char* name;
@@ -50,6 +56,18 @@ TEST(GradientRamp, StopsTakeEffectAsPlayersBuildTheirTable) {
       {"out of order",
        StopsAt({{0, kRed}, {100, kGreen}, {50, kBlue}, {150, kRed}}),
        {{100, kGreen}, {101, {130, 0, 125, 255}}, {150, kRed}}},
+      // Repeated or reflected linear light keeps whole linear levels, so dark channels drop (20
+      // shows as 13), and a see-through entry darkens as the player's pictures show it (alpha
+      // 140 over white: 121, 121, 215). Padded, the player's pictures show neither.
+      {"repeated linear light",
+       InLinearLight(StopsAt({{0, {255, 20, 25, 255}}, {255, {14, 20, 255, 255}}}), GradientSpread::Repeat),
+       {{0, {255, 13, 22, 255}}, {255, {13, 13, 255, 255}}}},
+      {"reflected linear light, see-through",
+       InLinearLight(StopsAt({{0, {14, 20, 255, 140}}, {255, {14, 20, 255, 140}}}), GradientSpread::Reflect),
+       {{0, {11, 11, 182, 140}}, {200, {11, 11, 182, 140}}}},
+      {"padded linear light, see-through",
+       InLinearLight(StopsAt({{0, {255, 0, 0, 255}}, {255, {0, 255, 0, 0}}}), GradientSpread::Pad),
+       {{0, {255, 0, 0, 255}}, {128, {187, 188, 0, 127}}}},
   };
   for (const Case& c : cases) {
     const auto ramp = GradientRamp(c.gradient);

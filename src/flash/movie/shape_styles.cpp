@@ -228,18 +228,30 @@ double ToLinearLight(std::uint8_t channel) {
   return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
 }
 
-std::uint8_t FromLinearLight(double v) {
-  const double s = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
-  return static_cast<std::uint8_t>(std::clamp(std::lround(s * 255), 0L, 255L));
+double FromLinearLight(double v) { return v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055; }
+
+enum class RampLight { Srgb, Linear, LinearLevels };
+
+// Gradients that repeat or reflect: the player keeps their linear-light ramp in whole levels,
+// cut down, so dark channels come out darker than they were given (20 shows as 13). It turns
+// the levels back as if they were premultiplied by the entry's alpha and then multiplies by it
+// again, so see-through entries show darker too. Its pictures of padded gradients show neither.
+RampLight LightOf(const Gradient& gradient) {
+  if (!gradient.linearRgb) return RampLight::Srgb;
+  return gradient.spread == GradientSpread::Pad ? RampLight::Linear : RampLight::LinearLevels;
 }
 
-SwfRgba Mix(SwfRgba from, SwfRgba to, double t, bool linearLight) {
-  if (!linearLight) return SwfRgba::Lerp(from, to, t);
-  auto mix = [t](std::uint8_t a, std::uint8_t b) {
-    return FromLinearLight(ToLinearLight(a) + (ToLinearLight(b) - ToLinearLight(a)) * t);
+SwfRgba Mix(SwfRgba from, SwfRgba to, double t, RampLight light) {
+  const SwfRgba mixed = SwfRgba::Lerp(from, to, t);
+  if (light == RampLight::Srgb) return mixed;
+  const double alpha = light == RampLight::LinearLevels ? mixed.a / 255.0 : 1.0;
+  auto mix = [t, alpha, light](std::uint8_t a, std::uint8_t b) {
+    double linear = ToLinearLight(a) + (ToLinearLight(b) - ToLinearLight(a)) * t;
+    if (light == RampLight::LinearLevels) linear = std::floor(255 * linear + 1e-9) / 255 / (alpha > 0 ? alpha : 1);
+    const double shown = std::clamp(FromLinearLight(linear) * (alpha > 0 ? alpha : 1), 0.0, 1.0);
+    return static_cast<std::uint8_t>(std::lround(shown * 255));
   };
-  const SwfRgba alpha = SwfRgba::Lerp(from, to, t);
-  return {mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b), alpha.a};
+  return {mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b), mixed.a};
 }
 
 }  // namespace
@@ -248,19 +260,21 @@ std::array<SwfRgba, 256> GradientRamp(const Gradient& gradient) {
   std::array<SwfRgba, 256> ramp{};
   const auto& stops = gradient.stops;
   if (stops.empty()) return ramp;
+  const RampLight light = LightOf(gradient);
   std::size_t segment = 0;
   for (int index = 0; index < 256; ++index) {
     const double at = index / 255.0;
     while (segment + 1 < stops.size() && stops[segment + 1].position < at) ++segment;
     const GradientStop& from = stops[segment];
     if (segment + 1 >= stops.size() || at <= from.position) {
-      ramp[static_cast<std::size_t>(index)] = from.colour;  // before the first stop or after the last
+      // before the first stop or after the last
+      ramp[static_cast<std::size_t>(index)] = Mix(from.colour, from.colour, 0, light);
       continue;
     }
     const GradientStop& to = stops[segment + 1];
     const double width = to.position - from.position;
     const double t = width > 0 ? (at - from.position) / width : 0;
-    ramp[static_cast<std::size_t>(index)] = Mix(from.colour, to.colour, std::clamp(t, 0.0, 1.0), gradient.linearRgb);
+    ramp[static_cast<std::size_t>(index)] = Mix(from.colour, to.colour, std::clamp(t, 0.0, 1.0), light);
   }
   // Stops that share a ratio: all but the last show as bands one entry wide from that ratio on,
   // as in the player; the last one is where the ramp goes on from.
@@ -269,7 +283,7 @@ std::array<SwfRgba, 256> GradientRamp(const Gradient& gradient) {
     while (last + 1 < stops.size() && stops[last + 1].position == stops[first].position) ++last;
     const long entry = std::lround(stops[first].position * 255);
     for (std::size_t i = first; i < last && entry + static_cast<long>(i - first) <= 255; ++i) {
-      ramp[static_cast<std::size_t>(entry) + (i - first)] = stops[i].colour;
+      ramp[static_cast<std::size_t>(entry) + (i - first)] = Mix(stops[i].colour, stops[i].colour, 0, light);
     }
     first = last + 1;
   }
