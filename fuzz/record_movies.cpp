@@ -509,6 +509,29 @@ std::vector<std::pair<std::string, Bytes>> ScriptPictures() {
   return {{"script-pictures", Movie({{12, w.Code()}}, 8)}};
 }
 
+// A script that plays a video file in a named video object: NetConnection, NetStream, attachVideo.
+std::vector<std::pair<std::string, Bytes>> ScriptVideo() {
+  using test::ActionWriter;
+  ActionWriter w;
+  w.Push({std::string("nc"), 0.0, std::string("NetConnection")}).Op(0x40).Op(0x1D);
+  w.Push({test::Null{}, 1.0, std::string("nc")}).Op(0x1C).Push({std::string("connect")}).Op(0x52).Op(0x17);
+  w.Push({std::string("ns"), std::string("nc")}).Op(0x1C).Push({1.0, std::string("NetStream")}).Op(0x40).Op(0x1D);
+  w.Push({std::string("ns")}).Op(0x1C).Push({1.0, std::string("v")}).Op(0x1C);
+  w.Push({std::string("attachVideo")}).Op(0x52).Op(0x17);
+  const std::vector<std::pair<const char*, std::vector<test::PushItem>>> calls = {
+      {"play", {std::string("clip.flv")}}, {"seek", {1.5}}, {"pause", {}}, {"pause", {false}}, {"close", {}}};
+  for (const auto& [method, args] : calls) {
+    if (!args.empty()) w.Push(args);
+    w.Push({static_cast<double>(args.size()), std::string("ns")}).Op(0x1C);
+    w.Push({std::string(method)}).Op(0x52).Op(0x17);
+  }
+  w.Push({std::string("ns")}).Op(0x1C).Push({std::string("time")}).Op(0x4E).Op(0x26);
+  Body place;
+  place.U8(0x22).U16(1).U16(1).Str("v");  // a name and a character
+  const Tags tags{{60, Body().U16(1).U16(0).U16(32).U16(24).U8(0).U8(2).Take()}, {26, place.Take()}, {12, w.Code()}};
+  return {{"script-video", Movie(tags, 8)}};
+}
+
 std::vector<std::pair<std::string, Bytes>> Control() {
   const Tags tags{{69, Body().U32(0x19).Take()},
                   {77, Body().Str("<rdf/>").Take()},
@@ -545,7 +568,7 @@ std::vector<std::pair<std::string, Bytes>> Control() {
 std::vector<std::pair<std::string, Bytes>> RecordMovies() {
   std::vector<std::pair<std::string, Bytes>> movies;
   for (auto part : {Bitmaps(), Shapes(), Morphs(), FontsAndTexts(), Buttons(), Sounds(), Videos(), Actions(),
-                    ScriptPictures(), Control()}) {
+                    ScriptPictures(), ScriptVideo(), Control()}) {
     for (auto& movie : part) movies.push_back(std::move(movie));
   }
   return movies;

@@ -23,6 +23,7 @@ set(VELA_FLASH_MOVIE_SOURCES
   edit_text.cpp
   field_reader.cpp
   filters.cpp
+  flv_file.cpp
   movie_timeline.cpp
   render_types.cpp
   render_walk.cpp

@@ -1,14 +1,18 @@
 // Embedded video: a movie made by the ffmpeg program (its swf output holds DefineVideoStream and
 // VideoFrame tags) shows the colours of its frames, frame by frame, forward and back; H.264, which
 // that program does not put in a movie, comes from its FLV output in a movie of our own. VP6 with
-// alpha, which no encoder here writes, is checked on a decoded frame built by hand.
+// alpha, which no encoder here writes, is checked on a decoded frame built by hand. FLV files
+// beside a movie play in its video objects through NetStream.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include "action_writer.h"
 #include "flash/format/byte_stream.h"
+#include "flash/player/movie_files.h"
 #include "flash/player/swf_player.h"
 #include "flash/player/video_pictures.h"
+#include "flash/script/movie_scripts.h"
 #include "media_tools.h"
 #include "movie_writer.h"
 #include "temp_dir.h"
@@ -209,6 +213,98 @@ TEST(EmbeddedVideo, ColoursOfAVideoWithAlphaAreTakenAsPremultiplied) {
     EXPECT_NEAR(qGreen(stored), cases[x].expected, 3);
     EXPECT_NEAR(qBlue(stored), cases[x].expected, 3);
   }
+}
+
+// nc = new NetConnection(); nc.connect(null); then for each stream and file:
+// s = new NetStream(nc); s.onStatus = function(info) { trace(info.code); }; s.play(file)
+// and screen.attachVideo(shown), shown.onMetaData = function(data) { trace("width " + data.width); }
+Bytes StreamScript(const std::vector<std::pair<std::string, std::string>>& streams, const std::string& shown) {
+  test::ActionWriter w;
+  w.Push({std::string("nc"), 0.0, std::string("NetConnection")}).Op(0x40).Op(0x1D);
+  w.Push({test::Null{}, 1.0, std::string("nc")}).Op(0x1C).Push({std::string("connect")}).Op(0x52).Op(0x17);
+  for (const auto& [name, file] : streams) {
+    w.Push({name, std::string("nc")}).Op(0x1C).Push({1.0, std::string("NetStream")}).Op(0x40).Op(0x1D);
+    test::ActionWriter onStatus;
+    onStatus.Push({std::string("info")}).Op(0x1C).Push({std::string("code")}).Op(0x4E).Op(0x26);
+    w.Push({name}).Op(0x1C).Push({std::string("onStatus")}).DefineFunction("", {"info"}, onStatus).Op(0x4F);
+    if (name == shown) {
+      test::ActionWriter onMetaData;
+      onMetaData.Push({std::string("width "), std::string("data")}).Op(0x1C).Push({std::string("width")});
+      onMetaData.Op(0x4E).Op(0x47).Op(0x26);
+      w.Push({name}).Op(0x1C).Push({std::string("onMetaData")}).DefineFunction("", {"data"}, onMetaData).Op(0x4F);
+      w.Push({name}).Op(0x1C).Push({1.0, std::string("screen")}).Op(0x1C);
+      w.Push({std::string("attachVideo")}).Op(0x52).Op(0x17);
+    }
+    w.Push({file, 1.0, name}).Op(0x1C).Push({std::string("play")}).Op(0x52).Op(0x17);
+  }
+  return w.Code();
+}
+
+// A 64x48 movie of 20 frames at 10 a second: an empty 64x48 video object named "screen" and the
+// script.
+bool SaveStreamMovie(const std::string& path, const Bytes& script) {
+  test::MovieWriter movie(64 * 20, 48 * 20, 10);
+  ByteWriter stream;
+  for (const std::uint16_t field : {1, 0, 64, 48}) stream.WriteU16(field);  // id, frames, size
+  stream.WriteU8(0);
+  stream.WriteU8(2);  // Sorenson H.263
+  movie.Tag(60, stream.Data());
+  ByteWriter place;
+  place.WriteU8(0x22);  // a name and a character
+  place.WriteU16(1);    // depth
+  place.WriteU16(1);
+  for (const char c : std::string("screen")) place.WriteU8(static_cast<std::uint8_t>(c));
+  place.WriteU8(0);
+  movie.Tag(26, place.Data());
+  movie.Tag(12, script);
+  for (int i = 0; i < 20; ++i) movie.ShowFrame();
+  return movie.Save(path);
+}
+
+TEST(StreamedVideo, AnFlvBesideTheMoviePlaysInItsVideoObject) {
+  test::TempDir folder;
+  // Half a second of red, half a second of blue, with sound.
+  ASSERT_TRUE(test::MakeMedia(
+      "-filter_complex \"color=red:s=64x48:r=10:d=0.5[a];color=blue:s=64x48:r=10:d=0.5[b];"
+      "[a][b]concat=n=2:v=1:a=0\" -f lavfi -i sine=d=1:r=22050 -c:v flv1 -g 100 -c:a adpcm_swf -f flv \"" +
+      folder.File("clip.flv") + "\""));
+  test::WriteFile(folder.File("not a video.flv"), "FLX");
+  const std::string movie = folder.File("movie.swf");
+  ASSERT_TRUE(SaveStreamMovie(
+      movie, StreamScript({{"shown", "clip.flv"}, {"missing", "../clip.flv"}, {"other", "not a video.flv"}}, "shown")));
+
+  SwfMovie loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(movie));
+  std::vector<std::string> traces;
+  std::vector<std::string> notes;
+  script::ScriptHost host;
+  host.trace = [&](const std::string& line) { traces.push_back(line); };
+  host.note = [&](const std::string& note) { notes.push_back(note); };
+  host.loadFile = [&](const std::string& url) { return LoadFileBesideMovie(movie, url); };
+  script::MovieScripts scripts(loaded, host);
+  // The streams tell of their start once the tick's scripts have run, and of their end when the
+  // clock passes it.
+  const std::vector<std::string> started = {"NetStream.Play.Start", "NetStream.Buffer.Full", "width 64",
+                                            "NetStream.Play.StreamNotFound", "NetStream.Play.StreamNotFound"};
+  EXPECT_EQ(traces, started);
+  for (int tick = 0; tick < 15; ++tick) scripts.Stage().NextFrame();
+  std::vector<std::string> ended = started;
+  ended.insert(ended.end(), {"NetStream.Buffer.Flush", "NetStream.Play.Stop", "NetStream.Buffer.Empty"});
+  EXPECT_EQ(traces, ended);
+  ASSERT_EQ(notes.size(), 3u);
+  EXPECT_NE(notes[0].find("sound"), std::string::npos) << notes[0];
+  EXPECT_NE(notes[1].find("../clip.flv"), std::string::npos) << notes[1];
+
+  TSwfPlayer player;
+  ASSERT_TRUE(player.LoadMovie(movie).ok());
+  auto at = [&](int frame) {
+    player.GotoFrame(frame);
+    return player.Render(QSize(64, 48)).pixel(32, 24);
+  };
+  EXPECT_TRUE(Near(at(2), 255, 0, 0));
+  EXPECT_TRUE(Near(at(8), 0, 0, 255));
+  EXPECT_TRUE(Near(at(15), 0, 0, 255)) << "after its end the last picture stays";
+  EXPECT_TRUE(Near(at(3), 255, 0, 0)) << "played again from the start";
 }
 
 }  // namespace

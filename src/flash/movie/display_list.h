@@ -30,6 +30,14 @@ class Object;
 
 struct DisplayContainer;
 
+// The pictures of a video that a script plays (NetStream), shown by the video objects it is
+// attached to instead of their own frames.
+struct StreamedVideo {
+  std::uint32_t key = 0;  // tells its decoder apart from the movie's own streams (above 0xFFFF)
+  VideoCharacter video;
+  int frame = -1;  // the frame showing now; none before the first
+};
+
 // Depths of the format start at 1; scripts see them shifted down by this much,
 // and the depths scripts make their own objects at are from 0 up.
 inline constexpr int kScriptDepthOffset = 16384;
@@ -52,6 +60,7 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   std::unique_ptr<ClipDrawing> drawing;                       // what the clip's scripts drew, beneath its children
   std::shared_ptr<const ScriptBitmap> bitmap;                 // attachBitmap: pixels shown live
   bool smoothBitmap = false;
+  std::shared_ptr<const StreamedVideo> streamedVideo;  // attachVideo: shown instead of a video's own frames
   // setMask: the clip whose fills this object shows through, and, on a mask, the clip it masks
   // (a mask is not drawn itself).
   std::weak_ptr<DisplayObject> scriptMask;
@@ -76,6 +85,7 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   script::Object* scriptObject = nullptr;  // owned by the script runtime
 
   bool IsSprite() const;
+  bool IsVideo() const { return character != nullptr && std::holds_alternative<VideoCharacter>(*character); }
 };
 
 struct DisplayContainer {

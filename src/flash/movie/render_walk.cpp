@@ -133,7 +133,13 @@ class Walker {
     } else if (std::holds_alternative<BitmapCharacter>(*object.character)) {
       sink_.DrawBitmap(object.characterId, world, colour);
     } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
-      sink_.DrawVideo(object.characterId, *video, object.ratio, world, colour);
+      if (const StreamedVideo* streamed = object.streamedVideo.get()) {
+        if (streamed->frame >= 0) {
+          sink_.DrawVideo(streamed->key, streamed->video, static_cast<std::uint16_t>(streamed->frame), world, colour);
+        }
+      } else {
+        sink_.DrawVideo(object.characterId, *video, object.ratio, world, colour);
+      }
     }
   }
 

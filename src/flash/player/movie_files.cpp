@@ -106,6 +106,8 @@ std::optional<script::LoadedFile> LoadFileBesideMovie(const std::string& moviePa
   if (const char* format = PictureFormat(bytes)) {
     loaded.picture = DecodePicture(bytes, format);
     if (!loaded.picture) return std::nullopt;
+  } else {
+    loaded.data.assign(bytes.begin(), bytes.end());
   }
   return loaded;
 }

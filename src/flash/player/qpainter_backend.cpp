@@ -172,9 +172,9 @@ class PainterSink final : public RenderSink {
     cache_.texts.Paint(*target.painter, movie_, field, colour);
   }
 
-  void DrawVideo(std::uint16_t streamId, const VideoCharacter& video, std::uint16_t frame, const SwfMatrix& matrix,
+  void DrawVideo(std::uint32_t streamKey, const VideoCharacter& video, std::uint16_t frame, const SwfMatrix& matrix,
                  const ColorTransform& colour) override {
-    const QImage picture = cache_.videos.Frame(streamId, video, frame);
+    const QImage picture = cache_.videos.Frame(streamKey, video, frame);
     const Target target = Top();
     if (picture.isNull() || !Place(target, matrix * SwfMatrix::Scale(kTwipsPerBitmapPixel, kTwipsPerBitmapPixel))) {
       return;

@@ -1,6 +1,7 @@
 #include "flash/player/video_pictures.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/ffmpeg_owners.h"
 
@@ -15,6 +16,8 @@ namespace {
 // Decoding back from the start to reach a frame far behind costs time; beyond this many frames
 // the last picture stays.
 constexpr int kMaxFramesDecodedAtOnce = 4096;
+// Decoders kept for the files scripts play (keys above 0xFFFF).
+constexpr std::ptrdiff_t kMostScriptStreams = 16;
 
 AVCodecID CodecFor(std::uint8_t codec) {
   switch (codec) {
@@ -166,8 +169,14 @@ void VideoPictures::Clear() {
   leftOut_.clear();
 }
 
-QImage VideoPictures::Frame(std::uint16_t streamId, const VideoCharacter& video, std::uint16_t frame) {
-  auto& stream = streams_[streamId];
+QImage VideoPictures::Frame(std::uint32_t streamKey, const VideoCharacter& video, std::uint16_t frame) {
+  if (streamKey > 0xFFFF && !streams_.contains(streamKey)) {
+    // Each file a script plays gets a new key; the decoders of the oldest go.
+    while (std::distance(streams_.upper_bound(0xFFFF), streams_.end()) >= kMostScriptStreams) {
+      streams_.erase(streams_.upper_bound(0xFFFF));
+    }
+  }
+  auto& stream = streams_[streamKey];
   if (!stream) {
     stream = std::make_unique<Stream>();
     stream->codec = avcodec_find_decoder(CodecFor(video.codec));

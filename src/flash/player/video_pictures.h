@@ -30,7 +30,7 @@ class VideoPictures {
 
   // The picture of frame `frame` of the stream (premultiplied ARGB); null before any frame has
   // decoded.
-  QImage Frame(std::uint16_t streamId, const VideoCharacter& video, std::uint16_t frame);
+  QImage Frame(std::uint32_t streamKey, const VideoCharacter& video, std::uint16_t frame);
   void Clear();
   // Streams left out because no decoder takes them, and streams with frames that do not decode,
   // one line per codec.
@@ -39,7 +39,7 @@ class VideoPictures {
  private:
   void Note(const std::string& line);
   struct Stream;
-  std::map<std::uint16_t, std::unique_ptr<Stream>> streams_;
+  std::map<std::uint32_t, std::unique_ptr<Stream>> streams_;
   std::vector<std::string> leftOut_;
 };
 

@@ -99,6 +99,7 @@ void MovieScripts::RunQueued() {
   }
   queue_.clear();
   CompleteLoads(*vm_);
+  AdvanceStreams(*vm_);
   // Intervals due by this tick's clock, each at most once a tick.
   const double now = vm_->ClockMilliseconds();
   std::vector<Vm::Interval> due;

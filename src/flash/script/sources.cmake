@@ -13,6 +13,7 @@ set(VELA_FLASH_SCRIPT_SOURCES
   movie_loader.cpp
   movie_scripts.cpp
   native_stack.cpp
+  net_stream.cpp
   object.cpp
   player_objects.cpp
   rectangle_object.cpp

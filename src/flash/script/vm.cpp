@@ -28,6 +28,7 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   booleanPrototype_ = prototype();
   datePrototype_ = prototype();
   textFieldPrototype_ = prototype();
+  videoPrototype_ = prototype();
   script::InstallGlobals(*this);
   script::InstallClipMethods(*this);
   script::InstallDrawingMethods(*this);
@@ -41,6 +42,7 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
   script::InstallBroadcaster(*this);
   script::InstallPlayerObjects(*this);
   script::InstallMovieLoader(*this);
+  script::InstallNetStream(*this);
 }
 
 Vm::~Vm() {
@@ -131,7 +133,7 @@ FunctionObject* Vm::MakeNative(NativeFunction function, int length) {
 ClipObject* Vm::ClipOf(DisplayObject& clip) {
   if (clip.scriptObject != nullptr) return static_cast<ClipObject*>(clip.scriptObject);
   ClipObject* object = heap_.Make<ClipObject>();
-  object->proto = clip.textField ? textFieldPrototype_ : clipPrototype_;
+  object->proto = clip.textField ? textFieldPrototype_ : clip.IsVideo() ? videoPrototype_ : clipPrototype_;
   if (Object* constructor = ClassOf(clip)) {
     const Value prototype = GetMember(constructor, "prototype");
     if (prototype.IsObject()) object->proto = prototype.object;
@@ -147,7 +149,8 @@ void Vm::Collect(const std::vector<Object*>& extraRoots) {
   for (const auto& [id, constructor] : classes_) roots.push_back(constructor);
   roots.insert(roots.end(),
                {global_, objectPrototype_, functionPrototype_, arrayPrototype_, clipPrototype_, stringPrototype_,
-                numberPrototype_, booleanPrototype_, datePrototype_, textFieldPrototype_});
+                numberPrototype_, booleanPrototype_, datePrototype_, textFieldPrototype_, videoPrototype_});
+  roots.insert(roots.end(), streams_.begin(), streams_.end());
   std::vector<DisplayObject*> clips;
   auto addClip = [&](DisplayObject& clip) {
     if (clip.scriptObject) roots.push_back(clip.scriptObject);
@@ -462,7 +465,9 @@ Value Vm::GetMember(Object* object, const std::string& name) {
       DisplayObject& clip = *static_cast<ClipObject*>(object)->clip;
       if (clip.children) {
         for (auto& [depth, child] : clip.children->objects) {
-          if (Key(child->name) == key && (child->IsSprite() || child->textField)) return Value(ClipOf(*child));
+          if (Key(child->name) == key && (child->IsSprite() || child->textField || child->IsVideo())) {
+            return Value(ClipOf(*child));
+          }
         }
       }
     }

@@ -50,6 +50,7 @@ struct FieldTextMetrics {
 struct LoadedFile {
   std::size_t bytes = 0;
   std::optional<DecodedBitmap> picture;  // an image's pixels, premultiplied; none for other files
+  Bytes data;                            // other files as read; empty for images
 };
 
 // What the machine hands out of the movie.
@@ -170,6 +171,7 @@ class Vm {
   Object* BooleanPrototype() const { return booleanPrototype_; }
   Object* DatePrototype() const { return datePrototype_; }
   Object* TextFieldPrototype() const { return textFieldPrototype_; }
+  Object* VideoPrototype() const { return videoPrototype_; }
   SwfStage& Stage() { return stage_; }
   ScriptHost& Host() { return host_; }
   double Random();
@@ -222,6 +224,9 @@ class Vm {
     int tick = 0;     // the stage's tick that asked
   };
   std::vector<Load>& Loads() { return loads_; }
+  // NetStream objects that play files; they move on with the clock (net_stream.cpp).
+  std::vector<Object*>& Streams() { return streams_; }
+  std::uint32_t NextStreamKey() { return ++streamKeys_; }
   // Runs native work that calls scripts (a load's events); what stops it is noted as for a script.
   void RunGuarded(const std::function<void()>& body) { RunStarted(body); }
 
@@ -271,10 +276,13 @@ class Vm {
   Object* booleanPrototype_ = nullptr;
   Object* datePrototype_ = nullptr;
   Object* textFieldPrototype_ = nullptr;
+  Object* videoPrototype_ = nullptr;
   std::vector<Frame*> frames_;  // running activations, for the collector
   std::map<std::string, Object*> builtins_;
   std::map<std::uint16_t, Object*> classes_;  // registered classes by symbol
   std::vector<Interval> intervals_;
+  std::vector<Object*> streams_;
+  std::uint32_t streamKeys_ = 0xFFFF;
   int intervalIds_ = 0;
   std::vector<Load> loads_;
   std::uint64_t actions_ = 0;
@@ -335,6 +343,9 @@ void InstallMovieLoader(Vm& vm);
 void CompleteLoads(Vm& vm);
 // Asks for `url` to be loaded into `target` (an empty url unloads its content).
 void RequestLoad(Vm& vm, DisplayObject& target, const std::string& url, const Value& loader = Value());
+// NetConnection, NetStream and Video (net_stream.cpp), and the streams' move with the clock.
+void InstallNetStream(Vm& vm);
+void AdvanceStreams(Vm& vm);
 // AsBroadcaster, and the same listener methods on `target` (Stage, Key, Mouse...).
 void InstallBroadcaster(Vm& vm);
 void MakeBroadcaster(Vm& vm, Object* target);
