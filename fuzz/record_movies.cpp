@@ -529,7 +529,31 @@ std::vector<std::pair<std::string, Bytes>> ScriptVideo() {
   Body place;
   place.U8(0x22).U16(1).U16(1).Str("v");  // a name and a character
   const Tags tags{{60, Body().U16(1).U16(0).U16(32).U16(24).U8(0).U8(2).Take()}, {26, place.Take()}, {12, w.Code()}};
-  return {{"script-video", Movie(tags, 8)}};
+  // The file it would play: an FLV with its onMetaData values and one Sorenson H.263 frame. FLV
+  // and its AMF0 values are big-endian.
+  const auto big = [](std::uint32_t value, int bytes) {
+    Bytes out;
+    for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    return out;
+  };
+  const auto name = [&big](const std::string& text) {
+    Bytes out = big(static_cast<std::uint32_t>(text.size()), 2);
+    for (const char c : text) out.push_back(static_cast<std::uint8_t>(c));
+    return out;
+  };
+  Body metadata;
+  metadata.U8(2).Raw(name("onMetaData")).U8(8).Raw(big(2, 4));
+  metadata.Raw(name("width")).U8(0).Raw({0x40, 0x40, 0, 0, 0, 0, 0, 0});  // 32
+  metadata.Raw(name("tags")).U8(10).Raw(big(2, 4)).U8(1).U8(1).U8(2).Raw(name("a"));
+  metadata.Raw(name("")).U8(9);
+  const Bytes frame = Body().U8(0x12).Raw({0x00, 0x00, 0x84, 0x00, 0x08, 0x00, 0x40, 0x10}).Take();
+  Body flv;
+  flv.Raw(Bytes{'F', 'L', 'V', 1, 1}).Raw(big(9, 4)).Raw(big(0, 4));
+  for (const auto& [type, body] : {std::pair<std::uint8_t, Bytes>{18, metadata.Take()}, {9, frame}}) {
+    flv.U8(type).Raw(big(static_cast<std::uint32_t>(body.size()), 3)).Raw(big(0, 4)).Raw(big(0, 3)).Raw(body);
+    flv.Raw(big(static_cast<std::uint32_t>(body.size() + 11), 4));
+  }
+  return {{"script-video", Movie(tags, 8)}, {"flv-file", flv.Take()}};
 }
 
 std::vector<std::pair<std::string, Bytes>> Control() {

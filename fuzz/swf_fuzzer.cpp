@@ -1,6 +1,6 @@
 // Fuzz target: loading a movie from memory, then everything a caller may do with what loaded:
 // describe every tag, decode bitmaps, and write the movie back, which must read again to the
-// same bytes.
+// same bytes. The same input is read as an FLV file too, as scripts' videos are.
 
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +10,7 @@
 
 #include "flash/format/bitmap_tags.h"
 #include "flash/format/swf_file.h"
+#include "flash/movie/flv_file.h"
 
 namespace {
 
@@ -47,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const vela::Status loaded = movie.LoadFromMemory(std::span<const std::uint8_t>(data, size));
   ExerciseTags(movie);  // tags read before a refusal stay and must be usable too
   if (loaded.ok()) CheckRoundTrip(movie);
+  (void)vela::ReadFlv(std::span<const std::uint8_t>(data, size));
   return 0;
 }
