@@ -2,9 +2,10 @@
 """compare_reference.py REFERENCE_FOLDER [BUILD_FOLDER] [--all] [--diffs OUT_FOLDER]
 
 Measures the renderer against reference pictures of real movies. REFERENCE_FOLDER (kept outside
-the repository) holds one folder per movie with test.swf, test.toml (num_frames, the image
-comparisons with their tolerance, max_outliers and trigger frame, and the player quality) and the
-expected pictures <name>.expected.png, as an open Flash player project lays out its visual tests.
+the repository) holds one folder per movie with test.swf, test.toml (num_frames or num_ticks, the
+image comparisons with their tolerance, max_outliers and trigger frame, and the player quality)
+and the expected pictures <name>.expected.png, as an open Flash player project lays out its
+visual tests.
 
 Only timeline-only movies are measured unless --all is given: movies without scripts (no
 DoAction, DoInitAction, DoABC and no clip actions) and without recorded user input (input.json),
@@ -77,7 +78,7 @@ def movie_kind(path):
 
 def comparisons(folder):
     options = tomllib.load(open(os.path.join(folder, "test.toml"), "rb"))
-    frames = options.get("num_frames", 1)
+    frames = options.get("num_frames", options.get("num_ticks", 1))
     renderer = options.get("player_options", {}).get("with_renderer", {})
     quality = renderer.get("quality", "high") if isinstance(renderer, dict) else "high"
     for name, comparison in options.get("image_comparisons", {}).items():
