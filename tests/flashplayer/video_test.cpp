@@ -218,7 +218,9 @@ TEST(EmbeddedVideo, ColoursOfAVideoWithAlphaAreTakenAsPremultiplied) {
 // nc = new NetConnection(); nc.connect(null); then for each stream and file:
 // s = new NetStream(nc); s.onStatus = function(info) { trace(info.code); }; s.play(file)
 // and screen.attachVideo(shown), shown.onMetaData = function(data) { trace("width " + data.width); }
-Bytes StreamScript(const std::vector<std::pair<std::string, std::string>>& streams, const std::string& shown) {
+// With `loop`, each stream goes back to its start when it stops: seek(0) in onStatus.
+Bytes StreamScript(const std::vector<std::pair<std::string, std::string>>& streams, const std::string& shown,
+                   bool loop = false) {
   test::ActionWriter w;
   w.Push({std::string("nc"), 0.0, std::string("NetConnection")}).Op(0x40).Op(0x1D);
   w.Push({test::Null{}, 1.0, std::string("nc")}).Op(0x1C).Push({std::string("connect")}).Op(0x52).Op(0x17);
@@ -226,6 +228,12 @@ Bytes StreamScript(const std::vector<std::pair<std::string, std::string>>& strea
     w.Push({name, std::string("nc")}).Op(0x1C).Push({1.0, std::string("NetStream")}).Op(0x40).Op(0x1D);
     test::ActionWriter onStatus;
     onStatus.Push({std::string("info")}).Op(0x1C).Push({std::string("code")}).Op(0x4E).Op(0x26);
+    if (loop) {
+      onStatus.Push({std::string("info")}).Op(0x1C).Push({std::string("code")}).Op(0x4E);
+      onStatus.Push({std::string("NetStream.Play.Stop")}).Op(0x49).Op(0x12).If("on");
+      onStatus.Push({0.0, 1.0, std::string("this")}).Op(0x1C).Push({std::string("seek")}).Op(0x52).Op(0x17);
+      onStatus.Label("on");
+    }
     w.Push({name}).Op(0x1C).Push({std::string("onStatus")}).DefineFunction("", {"info"}, onStatus).Op(0x4F);
     if (name == shown) {
       test::ActionWriter onMetaData;
@@ -305,6 +313,13 @@ TEST(StreamedVideo, AnFlvBesideTheMoviePlaysInItsVideoObject) {
   EXPECT_TRUE(Near(at(8), 0, 0, 255));
   EXPECT_TRUE(Near(at(15), 0, 0, 255)) << "after its end the last picture stays";
   EXPECT_TRUE(Near(at(3), 255, 0, 0)) << "played again from the start";
+
+  // Sent back to its start when it stops, the video plays again.
+  ASSERT_TRUE(SaveStreamMovie(movie, StreamScript({{"shown", "clip.flv"}}, "shown", true)));
+  ASSERT_TRUE(player.LoadMovie(movie).ok());
+  EXPECT_TRUE(Near(at(8), 0, 0, 255));
+  EXPECT_TRUE(Near(at(13), 255, 0, 0)) << "the second time round";
+  EXPECT_TRUE(Near(at(18), 0, 0, 255));
 }
 
 }  // namespace

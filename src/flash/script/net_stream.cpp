@@ -270,6 +270,8 @@ void InstallStream(Vm& vm) {
     const double to = vm.ToNumber(Arg(args, 0));
     stream->time = std::isfinite(to) ? std::clamp(to, 0.0, stream->end) : 0;
     stream->clock = vm.ClockMilliseconds();
+    // A stream that ran to its end plays on from where it is sent (a video that loops).
+    stream->playing = true;
     Show(*stream);
     stream->pending.emplace_back("status", "NetStream.Seek.Notify");
     return Value();
