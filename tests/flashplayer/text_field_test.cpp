@@ -121,6 +121,10 @@ TEST(TextLayout, WrapsMarginsIndentLeadingAndAlignment) {
   EXPECT_DOUBLE_EQ(indented.lines[0].glyphs[0].x, 300);
   EXPECT_DOUBLE_EQ(indented.lines[1].glyphs[0].x, 100);
   EXPECT_DOUBLE_EQ(indented.lines[1].top, 200 + 50);
+  // A first line indented out past the left edge starts at the edge; one indented past the right
+  // edge keeps the whole paragraph, out of sight.
+  EXPECT_DOUBLE_EQ(lay("aaa bbb", {1000, true, 0, 0, -32760, 0}).lines[0].glyphs[0].x, 0);
+  EXPECT_EQ(LineTexts(lay("aaa bbb ccc", {1000, true, 0, 0, 32760, 0})), (std::vector<std::string>{"aaa bbb ccc"}));
 
   EXPECT_DOUBLE_EQ(lay("ab", {1000, false, 0, 0, 0, 0}, TextAlign::Right).lines[0].glyphs[0].x, 800);
   EXPECT_DOUBLE_EQ(lay("ab", {1000, false, 0, 0, 0, 0}, TextAlign::Center).lines[0].glyphs[0].x, 400);

@@ -751,6 +751,25 @@ TEST(PlayerObjects, TextFormatsSetTheFieldsFormat) {
   EXPECT_EQ(renewed[0].format.face, "_sans");
 }
 
+// Margins, indent and leading are whole pixels, rounded half to even as the player rounds them.
+TEST(PlayerObjects, ParagraphFormatsAreWholePixels) {
+  ActionWriter w;
+  CallOn(w, "_root", "createTextField", {std::string("f"), 1.0, 0.0, 0.0, 200.0, 100.0}).Op(0x17);
+  for (const auto& [member, value] : std::vector<std::pair<std::string, double>>{
+           {"indent", 0.5}, {"indent", 1.5}, {"indent", 0.6}, {"indent", -10}, {"leftMargin", 2.5}, {"leading", 3.4}}) {
+    // fmt = new TextFormat(); fmt[member] = value; f.setNewTextFormat(fmt); trace(f.getNewTextFormat()[member])
+    w.Push({std::string("fmt"), 0.0, std::string("TextFormat")}).Op(0x40).Op(0x1D);
+    w.Push({std::string("fmt")}).Op(0x1C).Push({member, value}).Op(0x4F);
+    w.Push({std::string("fmt")}).Op(0x1C).Push({1.0, std::string("f")}).Op(0x1C);
+    w.Push({std::string("setNewTextFormat")}).Op(0x52).Op(0x17);
+    w.Push({std::string("g")});
+    CallOn(w, "f", "getNewTextFormat").Op(0x1D);
+    TraceMember(w, "g", member.c_str());
+  }
+  Played played(FramesMovie({w}));
+  EXPECT_EQ(played.traces, Strings({"0", "2", "1", "-10", "2", "3"}));
+}
+
 TEST(PlayerObjects, TextFieldsTakeColoursBorderAndBackground) {
   ActionWriter w;
   // _root.createTextField("t", 1, 0, 0, 100, 20); t.text = "hi"; t.textColor = 0xFF0000;

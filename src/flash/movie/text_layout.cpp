@@ -30,10 +30,12 @@ class LineSetter {
     bool first = true;
     std::size_t start = 0;
     do {
-      const double left = box_.leftMargin + bullet + (first ? box_.indent : 0);
+      // A first line indented out past the left edge starts at the edge; one indented past the
+      // right edge holds the whole paragraph out of sight, as the player shows them.
+      const double left = std::max(0.0, box_.leftMargin + bullet + (first ? box_.indent : 0));
       const double room = box_.width - left - box_.rightMargin;
       std::size_t end = text.size();
-      if (box_.wordWrap) end = WrapPoint(text, start, room);
+      if (box_.wordWrap && room > 0) end = WrapPoint(text, start, room);
       // Spaces at a wrap go with the line they end.
       std::size_t next = end;
       while (next < text.size() && text[next].code == U' ') ++next;

@@ -40,6 +40,16 @@ std::optional<double> Pixels(Vm& vm, const Value& value) {
   return std::clamp(number, -1e5, 1e5) * kTwipsPerPixel;
 }
 
+// Margins, indent and leading are whole pixels in the player, rounded half to even (0.5 to 0,
+// 1.5 to 2).
+std::optional<double> WholePixels(Vm& vm, const Value& value) {
+  const std::optional<double> twips = Pixels(vm, value);
+  if (!twips) return std::nullopt;
+  return std::nearbyint(*twips / kTwipsPerPixel) * kTwipsPerPixel;
+}
+
+Value ShownPixels(double twips) { return Value(std::nearbyint(twips / kTwipsPerPixel)); }
+
 Requested Read(Vm& vm, Object* format) {
   Requested r;
   auto member = [&](const char* name) { return vm.GetMember(format, name); };
@@ -65,10 +75,10 @@ Requested Read(Vm& vm, Object* format) {
     if (name == "center") r.align = TextAlign::Center;
     if (name == "justify") r.align = TextAlign::Justify;
   }
-  r.leftMargin = Pixels(vm, member("leftMargin"));
-  r.rightMargin = Pixels(vm, member("rightMargin"));
-  r.indent = Pixels(vm, member("indent"));
-  r.leading = Pixels(vm, member("leading"));
+  r.leftMargin = WholePixels(vm, member("leftMargin"));
+  r.rightMargin = WholePixels(vm, member("rightMargin"));
+  r.indent = WholePixels(vm, member("indent"));
+  r.leading = WholePixels(vm, member("leading"));
   return r;
 }
 
@@ -203,10 +213,10 @@ void InstallTextFormat(Vm& vm) {
     vm.SetMember(format, "url", Value(""));
     vm.SetMember(format, "target", Value(""));
     vm.SetMember(format, "align", Value(AlignName(d.align)));
-    vm.SetMember(format, "leftMargin", Value(d.leftMargin / kTwipsPerPixel));
-    vm.SetMember(format, "rightMargin", Value(d.rightMargin / kTwipsPerPixel));
-    vm.SetMember(format, "indent", Value(d.indent / kTwipsPerPixel));
-    vm.SetMember(format, "leading", Value(d.leading / kTwipsPerPixel));
+    vm.SetMember(format, "leftMargin", ShownPixels(d.leftMargin));
+    vm.SetMember(format, "rightMargin", ShownPixels(d.rightMargin));
+    vm.SetMember(format, "indent", ShownPixels(d.indent));
+    vm.SetMember(format, "leading", ShownPixels(d.leading));
     return made;
   };
   DefineMethod(vm, field, "getTextFormat", getFormat);
