@@ -32,7 +32,7 @@ class NetStreamObject : public Object {
   bool playing = false;
   bool paused = false;
   Bytes metadata;
-  std::vector<std::pair<std::string, std::string>> pending;  // level, code: told on the next tick
+  std::vector<std::pair<std::string, std::string>> pending;  // level, code: told after the tick's scripts
   bool tellMetadata = false;
 };
 
@@ -82,7 +82,7 @@ class MetadataReader {
         for (std::uint32_t i = 0; i < count && !failed_; ++i) items.push_back(Read(depth + 1));
         return Value(vm_.MakeArray(std::move(items)));
       }
-      case 11: {  // date: milliseconds and a time zone the player ignores
+      case 11: {  // date: kept as its milliseconds, without its time zone
         if (!Has(10)) return Fail();
         const double ms = Double();
         at_ += 2;
