@@ -218,10 +218,15 @@ TEST(EmbeddedVideo, ColoursOfAVideoWithAlphaAreTakenAsPremultiplied) {
 // nc = new NetConnection(); nc.connect(null); then for each stream and file:
 // s = new NetStream(nc); s.onStatus = function(info) { trace(info.code); }; s.play(file)
 // and screen.attachVideo(shown), shown.onMetaData = function(data) { trace("width " + data.width); }
-// With `loop`, each stream goes back to its start when it stops: seek(0) in onStatus.
+// With `loop`, each stream goes back to its start when it stops: seek(0) in onStatus. With
+// `smooth`, screen.smoothing = true and trace(screen.smoothing) first.
 Bytes StreamScript(const std::vector<std::pair<std::string, std::string>>& streams, const std::string& shown,
-                   bool loop = false) {
+                   bool loop = false, bool smooth = false) {
   test::ActionWriter w;
+  if (smooth) {
+    w.Push({std::string("screen")}).Op(0x1C).Push({std::string("smoothing"), true}).Op(0x4F);
+    w.Push({std::string("screen")}).Op(0x1C).Push({std::string("smoothing")}).Op(0x4E).Op(0x26);
+  }
   w.Push({std::string("nc"), 0.0, std::string("NetConnection")}).Op(0x40).Op(0x1D);
   w.Push({test::Null{}, 1.0, std::string("nc")}).Op(0x1C).Push({std::string("connect")}).Op(0x52).Op(0x17);
   for (const auto& [name, file] : streams) {
@@ -320,6 +325,32 @@ TEST(StreamedVideo, AnFlvBesideTheMoviePlaysInItsVideoObject) {
   EXPECT_TRUE(Near(at(8), 0, 0, 255));
   EXPECT_TRUE(Near(at(13), 255, 0, 0)) << "the second time round";
   EXPECT_TRUE(Near(at(18), 0, 0, 255));
+}
+
+// A 16x8 video of a red left half and a blue right half, four times as large in the video object:
+// sharp at the middle, or smoothed there once a script sets smoothing.
+TEST(StreamedVideo, ScriptsSmoothTheVideoWhenItIsScaled) {
+  test::TempDir folder;
+  ASSERT_TRUE(
+      test::MakeMedia("-filter_complex \"color=red:s=8x8:r=10:d=0.5[l];color=blue:s=8x8:r=10:d=0.5[r];[l][r]hstack\" "
+                      "-c:v flv1 -g 100 -f flv \"" +
+                      folder.File("clip.flv") + "\""));
+  const std::string movie = folder.File("movie.swf");
+  TSwfPlayer player;
+  std::vector<int> middle;  // how far the pixels either side of the middle are from red and from blue
+  for (const bool smooth : {false, true}) {
+    ASSERT_TRUE(SaveStreamMovie(movie, StreamScript({{"shown", "clip.flv"}}, "shown", false, smooth)));
+    ASSERT_TRUE(player.LoadMovie(movie).ok());
+    player.GotoFrame(2);
+    const QImage picture = player.Render(QSize(64, 48));
+    const QRgb left = picture.pixel(30, 24);
+    const QRgb right = picture.pixel(33, 24);
+    middle.push_back(255 - qRed(left) + qBlue(left) + qRed(right) + 255 - qBlue(right));
+    EXPECT_TRUE(Near(picture.pixel(4, 24), 255, 0, 0));
+    EXPECT_TRUE(Near(picture.pixel(60, 24), 0, 0, 255));
+  }
+  EXPECT_LT(middle[0], 40) << "sharp without smoothing: " << middle[0];
+  EXPECT_GT(middle[1], 90) << "blended with it: " << middle[1];
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   std::shared_ptr<const ScriptBitmap> bitmap;                 // attachBitmap: pixels shown live
   bool smoothBitmap = false;
   std::shared_ptr<const StreamedVideo> streamedVideo;  // attachVideo: shown instead of a video's own frames
+  std::optional<bool> videoSmoothing;                  // a script's Video.smoothing, over the stream's flag
   // setMask: the clip whose fills this object shows through, and, on a mask, the clip it masks
   // (a mask is not drawn itself).
   std::weak_ptr<DisplayObject> scriptMask;

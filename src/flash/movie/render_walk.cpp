@@ -135,10 +135,12 @@ class Walker {
     } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
       if (const StreamedVideo* streamed = object.streamedVideo.get()) {
         if (streamed->frame >= 0) {
-          sink_.DrawVideo(streamed->key, streamed->video, static_cast<std::uint16_t>(streamed->frame), world, colour);
+          sink_.DrawVideo(streamed->key, streamed->video, static_cast<std::uint16_t>(streamed->frame),
+                          object.videoSmoothing.value_or(streamed->video.smoothing), world, colour);
         }
       } else {
-        sink_.DrawVideo(object.characterId, *video, object.ratio, world, colour);
+        sink_.DrawVideo(object.characterId, *video, object.ratio, object.videoSmoothing.value_or(video->smoothing),
+                        world, colour);
       }
     }
   }

@@ -44,8 +44,8 @@ class RenderSink {
   // A text field as it shows now; `matrix` maps the twips of its definition's bounds.
   virtual void DrawTextField(const TextField& field, const SwfMatrix& matrix, const ColorTransform& colour) = 0;
   // Frame `frame` of an embedded video stream, or of one a script plays (keys above 0xFFFF), its
-  // pixels 20 twips wide.
-  virtual void DrawVideo(std::uint32_t streamKey, const VideoCharacter& video, std::uint16_t frame,
+  // pixels 20 twips wide, smoothed when scaled or not.
+  virtual void DrawVideo(std::uint32_t streamKey, const VideoCharacter& video, std::uint16_t frame, bool smoothing,
                          const SwfMatrix& matrix, const ColorTransform& colour) = 0;
   // What is drawn until the matching EndMasked shows only where the mask's fills are.
   virtual void BeginMasked(const std::vector<MaskPiece>& mask) = 0;

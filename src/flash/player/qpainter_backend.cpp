@@ -172,8 +172,8 @@ class PainterSink final : public RenderSink {
     cache_.texts.Paint(*target.painter, movie_, field, colour);
   }
 
-  void DrawVideo(std::uint32_t streamKey, const VideoCharacter& video, std::uint16_t frame, const SwfMatrix& matrix,
-                 const ColorTransform& colour) override {
+  void DrawVideo(std::uint32_t streamKey, const VideoCharacter& video, std::uint16_t frame, bool smoothing,
+                 const SwfMatrix& matrix, const ColorTransform& colour) override {
     const QImage picture = cache_.videos.Frame(streamKey, video, frame);
     const Target target = Top();
     if (picture.isNull() || !Place(target, matrix * SwfMatrix::Scale(kTwipsPerBitmapPixel, kTwipsPerBitmapPixel))) {
@@ -182,7 +182,7 @@ class PainterSink final : public RenderSink {
     // The stream's size holds whatever size its pictures decode at.
     const QRectF frameRect(0, 0, video.width, video.height);
     target.painter->save();
-    target.painter->setRenderHint(QPainter::SmoothPixmapTransform, video.smoothing);
+    target.painter->setRenderHint(QPainter::SmoothPixmapTransform, smoothing);
     target.painter->drawImage(frameRect, colour.IsIdentity() ? picture : Transformed(picture, colour));
     target.painter->restore();
   }

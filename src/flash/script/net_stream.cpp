@@ -50,6 +50,11 @@ int FrameAt(const NetStreamObject& stream, double seconds) {
 
 void Show(NetStreamObject& stream) { stream.picture->frame = FrameAt(stream, stream.time); }
 
+// The video character a video object shows; none for any other value.
+const VideoCharacter* CharacterOf(const DisplayObject* video) {
+  return video != nullptr && video->character != nullptr ? std::get_if<VideoCharacter>(video->character) : nullptr;
+}
+
 // AMF0, as FLV files write their onMetaData values.
 class MetadataReader {
  public:
@@ -304,8 +309,7 @@ void InstallVideo(Vm& vm) {
   // The stream's pictures fill the video's own box; anything but a stream takes them away.
   DefineMethod(vm, proto, "attachVideo", [](Vm&, Value self, std::vector<Value>& args) {
     DisplayObject* video = ClipOfValue(self);
-    const auto* character =
-        video != nullptr && video->character != nullptr ? std::get_if<VideoCharacter>(video->character) : nullptr;
+    const VideoCharacter* character = CharacterOf(video);
     if (character == nullptr) return Value();
     NetStreamObject* stream = AsStream(Arg(args, 0));
     if (stream == nullptr) {
@@ -320,6 +324,21 @@ void InstallVideo(Vm& vm) {
     video->streamedVideo = stream->picture;
     return Value();
   });
+  // smoothing: whether the pictures are smoothed when the video is scaled; at first the video's own flag.
+  DefineAccessor(
+      vm, proto, "smoothing",
+      [](Vm&, Value self, std::vector<Value>&) {
+        const DisplayObject* video = ClipOfValue(self);
+        const VideoCharacter* character = CharacterOf(video);
+        if (character == nullptr) return Value();
+        return Value(video->videoSmoothing.value_or(character->smoothing));
+      },
+      [](Vm& vm, Value self, std::vector<Value>& args) {
+        if (DisplayObject* video = ClipOfValue(self); video != nullptr && video->IsVideo()) {
+          video->videoSmoothing = vm.ToBoolean(Arg(args, 0));
+        }
+        return Value();
+      });
   vm.Global()->Define(vm.Key("Video"), "Video", Value(constructor), kDontEnum);
 }
 
