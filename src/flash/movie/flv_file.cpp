@@ -1,5 +1,6 @@
 #include "flash/movie/flv_file.h"
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 
@@ -38,6 +39,7 @@ std::optional<FlvVideo> ReadFlv(std::span<const std::uint8_t> data) {
     if (data.size() - at - 11 < size) break;
     const std::span<const std::uint8_t> body = data.subspan(at + 11, size);
     at += 11 + size + 4;
+    flv.lastTime = std::max(flv.lastTime, time);
     if (type == kSoundTag) {
       flv.hasSound = true;
     } else if (type == kDataTag && flv.metadata.empty() && IsMetadata(body)) {
@@ -55,7 +57,6 @@ std::optional<FlvVideo> ReadFlv(std::span<const std::uint8_t> data) {
       flv.video.frames.emplace(number, Bytes(body.begin() + static_cast<std::ptrdiff_t>(skip), body.end()));
       flv.times.push_back(time);
     }
-    flv.lastTime = std::max(flv.lastTime, time);
   }
   flv.video.frameCount = static_cast<std::uint16_t>(flv.video.frames.size());
   return flv;
