@@ -2,7 +2,10 @@
 // Owners for the FFmpeg objects of the engine and the preview: each is freed by its own free
 // function, so a failure anywhere frees what exists.
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <span>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -68,5 +71,18 @@ class Dictionary {
  private:
   AVDictionary* dictionary_ = nullptr;
 };
+
+// Gives a decoder the setup its codec needs before the first packet (AVC or AAC configuration),
+// padded as FFmpeg reads past the end; false when out of memory.
+inline bool SetCodecConfig(AVCodecContext* context, std::span<const std::uint8_t> config) {
+  if (config.empty()) return true;
+  auto* copy = static_cast<std::uint8_t*>(av_mallocz(config.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+  if (copy == nullptr) return false;
+  std::copy(config.begin(), config.end(), copy);
+  av_freep(&context->extradata);
+  context->extradata = copy;
+  context->extradata_size = static_cast<int>(config.size());
+  return true;
+}
 
 }  // namespace vela

@@ -111,12 +111,7 @@ struct VideoPictures::Stream {
     context->log_level_offset = AV_LOG_DEBUG;
     // Deblocking 1 turns the player's deblocking off.
     if (video.deblocking == 1) context->skip_loop_filter = AVDISCARD_ALL;
-    if (config != nullptr && configSize > 0) {
-      context->extradata = static_cast<std::uint8_t*>(av_mallocz(configSize + AV_INPUT_BUFFER_PADDING_SIZE));
-      if (context->extradata == nullptr) return false;
-      std::copy(config, config + configSize, context->extradata);
-      context->extradata_size = static_cast<int>(configSize);
-    }
+    if (config != nullptr && !SetCodecConfig(context.get(), {config, configSize})) return false;
     return avcodec_open2(context.get(), codec, nullptr) == 0;
   }
 
