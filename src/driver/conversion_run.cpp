@@ -15,6 +15,7 @@
 #include "driver/progress_text.h"
 #include "engine/device_thumbnail.h"
 #include "flash/format/swf_file.h"
+#include "flash/player/movie_files.h"
 #include "flash/sound/movie_sound_track.h"
 
 namespace vela {
@@ -434,6 +435,10 @@ void ConversionRun::WriteFlashSoundTrack(const std::string& soundFile, double fr
   request.frameRate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
   request.sampleRate = ParseInt32(settings_->FAudioFR).value_or(44100);
   request.channels = settings_->FChannel == 1 ? 1 : 2;
+  // The movie in use is a copy: the video files its scripts play are beside the user's movie.
+  request.loadFile = [origin = sources_.Item(currentIndex_).FFileLocation](const std::string& url) {
+    return LoadFileBesideMovie(origin, url);
+  };
   SoundTrackHooks hooks;
   hooks.cancelRequested = [this] {
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flash/player/movie_files.h"
 #include "flash/sound/movie_sound_track.h"
 
 namespace vela {
@@ -26,7 +27,7 @@ FlashSoundOutput::~FlashSoundOutput() { Stop(); }
 void FlashSoundOutput::Load(const std::string& path) {
   Stop();
   source_.reset();
-  auto source = MovieSoundSource::Load(path);
+  auto source = MovieSoundSource::Load(path, [path](const std::string& url) { return LoadFileBesideMovie(path, url); });
   if (source && !source.value()->Silent()) source_ = std::move(source).value();
 }
 

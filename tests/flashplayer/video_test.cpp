@@ -304,9 +304,8 @@ TEST(StreamedVideo, AnFlvBesideTheMoviePlaysInItsVideoObject) {
   std::vector<std::string> ended = started;
   ended.insert(ended.end(), {"NetStream.Buffer.Flush", "NetStream.Play.Stop", "NetStream.Buffer.Empty"});
   EXPECT_EQ(traces, ended);
-  ASSERT_EQ(notes.size(), 3u);
-  EXPECT_NE(notes[0].find("sound"), std::string::npos) << notes[0];
-  EXPECT_NE(notes[1].find("../clip.flv"), std::string::npos) << notes[1];
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_NE(notes[0].find("../clip.flv"), std::string::npos) << notes[0];
 
   TSwfPlayer player;
   ASSERT_TRUE(player.LoadMovie(movie).ok());

@@ -1,5 +1,5 @@
-// The Flash path of the batch run with the movie's own sound: the converted video's sound is
-// judged by what the ffmpeg program decodes of it.
+// The Flash path of the batch run with the movie's own sound and that of the video files it
+// plays: the converted video's sound is judged by what the ffmpeg program decodes of it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -86,6 +86,21 @@ TEST_F(SoundConversion, EventSoundIsHeardAtItsFrameAndMovesWithTheBegin) {
     EXPECT_EQ(left.find(".wav"), std::string::npos) << left << ": the sound track is removed";
     EXPECT_EQ(left.find(".swf"), std::string::npos) << left << ": the expanded copy is removed";
   }
+}
+
+TEST_F(SoundConversion, VideoFilesThatTheMovieStreamsAreHeard) {
+  // The run converts an expanded copy of a compressed movie: the video file is found beside the
+  // user's movie.
+  ASSERT_TRUE(test::MakeMedia("-f lavfi -i sine=f=440:d=1.5:r=22050 -c:a adpcm_swf -f flv \"" +
+                              f.media.File("clip.flv") + "\""));
+  ASSERT_TRUE(Add("streaming.swf", test::StreamingMovie("clip.flv", 'C')));
+  ASSERT_TRUE(f.RunToEnd());
+  ASSERT_TRUE(f.run->AllConverted()) << f.console->log.back();
+  // Playing, paused a second, and played again from the start (see StreamingMovie).
+  const std::string pattern = Pattern(f.out.File("streaming.mp4"));
+  ASSERT_EQ(pattern.size(), 10u);
+  EXPECT_EQ(pattern.substr(0, 5), "xx..x") << pattern;
+  EXPECT_EQ(pattern.substr(6, 3), "xxx") << pattern;
 }
 
 }  // namespace

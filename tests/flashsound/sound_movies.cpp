@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "action_writer.h"
 #include "media_tools.h"
 #include "temp_dir.h"
 
@@ -252,6 +253,27 @@ double ToneHz(const std::vector<float>& sound, int rate, double from, double to)
   int crossings = 0;
   for (std::size_t i = first + 1; i < last; ++i) crossings += (sound[i - 1] < 0) != (sound[i] < 0);
   return last > first ? crossings / 2.0 / (double(last - first) / rate) : 0;
+}
+
+Bytes StreamingMovie(const std::string& file, char compression) {
+  // s.<method>(args...), the result dropped.
+  const auto call = [](ActionWriter& code, const std::string& method, const std::vector<PushItem>& args) {
+    for (auto at = args.rbegin(); at != args.rend(); ++at) code.Push({*at});
+    code.Push({static_cast<double>(args.size()), std::string("s")}).Op(0x1C).Push({method}).Op(0x52).Op(0x17);
+    return code.Code();
+  };
+  SoundMovie movie(10, 50);
+  ActionWriter start;
+  start.Push({std::string("s"), 0.0, std::string("NetConnection")}).Op(0x40);
+  start.Push({1.0, std::string("NetStream")}).Op(0x40).Op(0x1D);
+  movie.At(0, 12, call(start, "play", {file}));
+  ActionWriter pause;
+  movie.At(10, 12, call(pause, "pause", {true}));
+  ActionWriter resume;
+  movie.At(20, 12, call(resume, "pause", {false}));
+  ActionWriter seek;
+  movie.At(30, 12, call(seek, "seek", {0.0}));
+  return movie.Build(compression);
 }
 
 }  // namespace vela::test

@@ -84,4 +84,9 @@ std::vector<double> LevelsDb(const std::vector<float>& sound, int rate, double p
 // Frequency of the tone between `from` and `to` seconds, from its zero crossings.
 double ToneHz(const std::vector<float>& sound, int rate, double from, double to);
 
+// A movie of 50 frames at 10 a second whose script plays the video file `file` beside it:
+// s = new NetStream(new NetConnection()); s.play(file) at 0 s, s.pause(true) at 1 s,
+// s.pause(false) at 2 s and s.seek(0) at 3 s.
+Bytes StreamingMovie(const std::string& file, char compression = 'F');
+
 }  // namespace vela::test

@@ -1,12 +1,13 @@
 // The sound track of a movie, written by our mixer and judged by what the ffmpeg program
 // decodes of it: each sound at its frame, overlapping sounds, loops, SoundInfo, stream sounds
-// of sprites and the codecs.
+// of sprites, the codecs, and the sound of video files that scripts play.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "action_writer.h"
+#include "flash/player/movie_files.h"
 #include "flash/sound/movie_sound_track.h"
 #include "media_tools.h"
 #include "movie_writer.h"
@@ -36,7 +37,7 @@ class SoundTrackTest : public ::testing::Test {
   std::vector<float> Track(const Bytes& movie, double rate, int first, int last, int channels = 2) {
     const std::string path = folder.File("movie.swf");
     test::WriteFile(path, std::string(movie.begin(), movie.end()));
-    SoundTrackRequest request{path, folder.File("track.wav"), first, last, rate, 44100, channels};
+    SoundTrackRequest request{path, folder.File("track.wav"), first, last, rate, 44100, channels, loadFile};
     const Result<SoundTrack> track = WriteMovieSoundTrack(request, {});
     EXPECT_TRUE(track.ok()) << track.message();
     if (!track.ok()) return {};
@@ -63,6 +64,7 @@ class SoundTrackTest : public ::testing::Test {
   }
 
   test::TempDir folder;
+  script::FileLoader loadFile;
 };
 
 TEST_F(SoundTrackTest, EventSoundIsHeardFromItsFrameWithinTheRange) {
@@ -308,6 +310,30 @@ TEST_F(SoundTrackTest, ScriptsStartAndStopSoundsAtTheirTick) {
   EXPECT_EQ(Pattern(Track(stopped.Build(), 10, 0, 29)), "......");
 }
 
+TEST_F(SoundTrackTest, VideoFilesThatScriptsPlayAreHeardWhileTheyPlay) {
+  loadFile = [this](const std::string& url) { return LoadFileBesideMovie(folder.File("movie.swf"), url); };
+  // Playing at 0 s, paused from 1 s to 2 s, and played again from the start at 3 s, after the
+  // file's 1.5 s ran out. Encoders put silence before the first samples (AAC and MP3 a few tens
+  // of milliseconds), so the half second after each end may still hear the last of the tone.
+  for (const char* codec : {"adpcm_swf", "libmp3lame", "aac"}) {
+    ASSERT_TRUE(test::MakeMedia(std::string("-f lavfi -i sine=f=440:d=1.5:r=22050 -c:a ") + codec + " -f flv \"" +
+                                folder.File("clip.flv") + "\""));
+    const std::vector<float> heard = Track(test::StreamingMovie("clip.flv"), 10, 0, 49);
+    EXPECT_TRUE(Matches(Pattern(heard), "xx..x*xxx*")) << codec << ": " << Pattern(heard);
+    EXPECT_NEAR(test::ToneHz(heard, kJudgeRate, 3.1, 3.9), 440, 5) << codec;
+  }
+
+  // A file that is not there sounds as nothing, and no track is made.
+  const Bytes missing = test::StreamingMovie("gone.flv");
+  const std::string path = folder.File("missing.swf");
+  test::WriteFile(path, std::string(missing.begin(), missing.end()));
+  const Result<SoundTrack> track =
+      WriteMovieSoundTrack({path, folder.File("none.wav"), 0, 49, 10, 44100, 2, loadFile}, {});
+  ASSERT_TRUE(track.ok()) << track.message();
+  EXPECT_EQ(track->outcome, SoundTrackOutcome::NoSound);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("none.wav")));
+}
+
 TEST_F(SoundTrackTest, MonoTrackAndMoviesWithoutSound) {
   SoundMovie movie(10, 20);
   movie.Define(PcmSound(1, Tone(440, 0.5)));
@@ -321,7 +347,7 @@ TEST_F(SoundTrackTest, MonoTrackAndMoviesWithoutSound) {
   const Bytes bytes = silent.Build();
   const std::string path = folder.File("silent.swf");
   test::WriteFile(path, std::string(bytes.begin(), bytes.end()));
-  const Result<SoundTrack> track = WriteMovieSoundTrack({path, folder.File("none.wav"), 0, 19, 10, 44100, 2}, {});
+  const Result<SoundTrack> track = WriteMovieSoundTrack({path, folder.File("none.wav"), 0, 19, 10, 44100, 2, {}}, {});
   ASSERT_TRUE(track.ok());
   EXPECT_EQ(track->outcome, SoundTrackOutcome::NoSound);
   EXPECT_FALSE(std::filesystem::exists(folder.File("none.wav")));

@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint8_t kSoundTag = 8;
 constexpr std::uint8_t kVideoTag = 9;
 constexpr std::uint8_t kDataTag = 18;
+constexpr std::uint8_t kAacFormat = 10;
 
 std::uint32_t BigEndian(std::span<const std::uint8_t> data, std::size_t at, int bytes) {
   std::uint32_t value = 0;
@@ -25,11 +26,34 @@ bool IsMetadata(std::span<const std::uint8_t> body) {
   return std::string_view(reinterpret_cast<const char*>(body.data() + 3), kName.size()) == kName;
 }
 
+// A sound tag: a byte with the format, then the coded samples; AAC tags say next whether they hold
+// the decoder's configuration (0) or samples (1). Tags of another format than the first are left
+// out, as one decoder plays the whole sound.
+void AddSound(FlvSound& sound, std::uint32_t time, std::span<const std::uint8_t> body) {
+  if (body.size() < 2) return;
+  const std::uint8_t format = body[0];
+  if (!sound.blocks.empty() || !sound.config.empty()) {
+    if (format != sound.format) return;
+  } else {
+    sound.format = format;
+    sound.start = time;
+  }
+  if ((format >> 4) != kAacFormat) {
+    sound.blocks.emplace_back(body.begin() + 1, body.end());
+  } else if (body[1] == 0 && sound.config.empty()) {
+    sound.config.assign(body.begin() + 2, body.end());
+  } else if (body[1] == 1 && body.size() > 2) {
+    if (sound.blocks.empty()) sound.start = time;
+    sound.blocks.emplace_back(body.begin() + 2, body.end());
+  }
+}
+
 }  // namespace
 
 std::optional<FlvVideo> ReadFlv(std::span<const std::uint8_t> data) {
   if (data.size() < 9 || data[0] != 'F' || data[1] != 'L' || data[2] != 'V') return std::nullopt;
   FlvVideo flv;
+  FlvSound sound;
   // The header's own size, then each tag after the size of the one before it.
   std::size_t at = static_cast<std::size_t>(BigEndian(data, 5, 4)) + 4;
   while (at <= data.size() && data.size() - at >= 11) {
@@ -41,7 +65,7 @@ std::optional<FlvVideo> ReadFlv(std::span<const std::uint8_t> data) {
     at += 11 + size + 4;
     flv.lastTime = std::max(flv.lastTime, time);
     if (type == kSoundTag) {
-      flv.hasSound = true;
+      AddSound(sound, time, body);
     } else if (type == kDataTag && flv.metadata.empty() && IsMetadata(body)) {
       flv.metadata.assign(body.begin() + 13, body.end());
     } else if (type == kVideoTag && !body.empty()) {
@@ -59,6 +83,7 @@ std::optional<FlvVideo> ReadFlv(std::span<const std::uint8_t> data) {
     }
   }
   flv.video.frameCount = static_cast<std::uint16_t>(flv.video.frames.size());
+  if (!sound.blocks.empty()) flv.sound = std::make_shared<const FlvSound>(std::move(sound));
   return flv;
 }
 

@@ -360,6 +360,34 @@ const Character* SwfMovie::Find(std::uint16_t id) const {
   return found == characters_.end() ? nullptr : &found->second;
 }
 
+bool SwfMovie::ScriptsMention(std::string_view text) const {
+  const auto holds = [text](const Bytes& actions) {
+    return std::search(actions.begin(), actions.end(), text.begin(), text.end()) != actions.end();
+  };
+  const auto timelineHolds = [&](const Timeline& timeline) {
+    for (const FrameScripts& frame : timeline.scripts) {
+      if (std::any_of(frame.actions.begin(), frame.actions.end(), holds)) return true;
+      for (const InitActions& init : frame.initActions) {
+        if (holds(init.actions)) return true;
+      }
+    }
+    for (const auto& frame : timeline.frames) {
+      for (const PlaceCommand& place : frame) {
+        if (!place.clipEvents) continue;
+        for (const ClipEventScript& script : *place.clipEvents) {
+          if (holds(script.actions)) return true;
+        }
+      }
+    }
+    return false;
+  };
+  if (timelineHolds(root_)) return true;
+  return std::any_of(characters_.begin(), characters_.end(), [&](const auto& entry) {
+    const auto* sprite = std::get_if<SpriteCharacter>(&entry.second);
+    return sprite != nullptr && timelineHolds(sprite->timeline);
+  });
+}
+
 std::uint16_t SwfMovie::Exported(const std::string& name) const {
   const auto found = exports_.find(name);
   if (found != exports_.end()) return found->second;

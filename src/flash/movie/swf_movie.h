@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -135,6 +136,8 @@ class SwfMovie {
   // The character a linkage name exports, its case ignored when no name matches exactly; 0 when
   // none does.
   std::uint16_t Exported(const std::string& name) const;
+  // Whether the scripts of a frame or placed clip hold `text` (a name they use) anywhere.
+  bool ScriptsMention(std::string_view text) const;
   // Movies for ActionScript 3 carry scripts our player does not run.
   bool ActionScript3() const { return actionScript3_; }
 

@@ -1,7 +1,8 @@
 // NetConnection, NetStream and Video: a movie that plays an FLV file beside it shows its pictures
 // in the video objects the stream is attached to. The stream moves on with the movie's clock and
 // tells its onStatus of starting, seeking and stopping once the tick's scripts have run, as the
-// player does for files it plays from disk. The files' sound is not played; the log says so.
+// player does for files it plays from disk. Their sound goes to the movie's sound track from the
+// tick the stream starts, pauses, seeks or stops at.
 
 #include <algorithm>
 #include <bit>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "flash/movie/flv_file.h"
+#include "flash/script/script_sounds.h"
 #include "flash/script/vm.h"
 
 namespace vela::script {
@@ -29,9 +31,11 @@ class NetStreamObject : public Object {
   double time = 0;                   // seconds into the file
   double clock = 0;                  // the movie's clock when `time` was last moved on
   double bytes = 0;
+  bool opened = false;  // a file is open, to play or seek in
   bool playing = false;
   bool paused = false;
   Bytes metadata;
+  std::shared_ptr<const FlvSound> sound;
   std::vector<std::pair<std::string, std::string>> pending;  // level, code: told after the tick's scripts
   bool tellMetadata = false;
 };
@@ -49,6 +53,17 @@ int FrameAt(const NetStreamObject& stream, double seconds) {
 }
 
 void Show(NetStreamObject& stream) { stream.picture->frame = FrameAt(stream, stream.time); }
+
+// The file's sound plays from the stream's time while the stream plays, and is silent otherwise.
+void Sound(Vm& vm, const NetStreamObject& stream) {
+  ScriptSounds* sounds = vm.Host().sounds;
+  if (sounds == nullptr || !stream.sound) return;
+  if (stream.playing && !stream.paused) {
+    sounds->PlayVideoSound(stream.picture->key, stream.sound, stream.time);
+  } else {
+    sounds->StopVideoSound(stream.picture->key);
+  }
+}
 
 // The video character a video object shows; none for any other value.
 const VideoCharacter* CharacterOf(const DisplayObject* video) {
@@ -157,6 +172,10 @@ void Tell(Vm& vm, NetStreamObject& stream, const std::string& level, const std::
 }
 
 void Play(Vm& vm, NetStreamObject& stream, const std::string& url) {
+  stream.playing = false;
+  stream.opened = false;
+  Sound(vm, stream);
+  stream.sound.reset();
   stream.picture->frame = -1;
   stream.picture->video.frames.clear();
   stream.times.clear();
@@ -164,7 +183,6 @@ void Play(Vm& vm, NetStreamObject& stream, const std::string& url) {
   stream.tellMetadata = false;
   stream.end = 0;
   stream.time = 0;
-  stream.playing = false;
   auto& streams = vm.Streams();
   if (std::find(streams.begin(), streams.end(), &stream) == streams.end()) {
     if (streams.size() >= kMostStreams) {
@@ -180,7 +198,6 @@ void Play(Vm& vm, NetStreamObject& stream, const std::string& url) {
     stream.pending.emplace_back("error", "NetStream.Play.StreamNotFound");
     return;
   }
-  if (flv->hasSound) vm.Note("Left out of the sound: the sound of videos that the movie's scripts play.");
   // A fresh key: the decoder of the file played before must not be fed this one's frames.
   stream.picture->key = vm.NextStreamKey();
   stream.picture->video.codec = flv->video.codec;
@@ -188,15 +205,18 @@ void Play(Vm& vm, NetStreamObject& stream, const std::string& url) {
   stream.picture->video.frameCount = flv->video.frameCount;
   stream.times = std::move(flv->times);
   stream.metadata = std::move(flv->metadata);
+  stream.sound = std::move(flv->sound);
   stream.end = flv->lastTime / 1000.0;
   stream.bytes = static_cast<double>(file->bytes);
   stream.clock = vm.ClockMilliseconds();
   stream.paused = false;
+  stream.opened = true;
   stream.playing = true;
   stream.pending.emplace_back("status", "NetStream.Play.Start");
   stream.pending.emplace_back("status", "NetStream.Buffer.Full");
   stream.tellMetadata = !stream.metadata.empty();
   Show(stream);
+  Sound(vm, stream);
 }
 
 void Advance(Vm& vm, NetStreamObject& stream) {
@@ -264,27 +284,34 @@ void InstallStream(Vm& vm) {
   // pause() turns pausing over; pause(true) and pause(false) set it.
   DefineMethod(vm, proto, "pause", [](Vm& vm, Value self, std::vector<Value>& args) {
     if (NetStreamObject* stream = AsStream(self)) {
-      stream->paused = args.empty() || args[0].IsUndefined() ? !stream->paused : vm.ToBoolean(args[0]);
+      const bool paused = args.empty() || args[0].IsUndefined() ? !stream->paused : vm.ToBoolean(args[0]);
       stream->clock = vm.ClockMilliseconds();
+      if (paused != stream->paused) {
+        stream->paused = paused;
+        Sound(vm, *stream);
+      }
     }
     return Value();
   });
   DefineMethod(vm, proto, "seek", [](Vm& vm, Value self, std::vector<Value>& args) {
     NetStreamObject* stream = AsStream(self);
-    if (stream == nullptr || stream->times.empty()) return Value();
+    if (stream == nullptr || !stream->opened) return Value();
     const double to = vm.ToNumber(Arg(args, 0));
     stream->time = std::isfinite(to) ? std::clamp(to, 0.0, stream->end) : 0;
     stream->clock = vm.ClockMilliseconds();
     // A stream that ran to its end plays on from where it is sent (a video that loops).
     stream->playing = true;
     Show(*stream);
+    Sound(vm, *stream);
     stream->pending.emplace_back("status", "NetStream.Seek.Notify");
     return Value();
   });
   DefineMethod(vm, proto, "close", [](Vm& vm, Value self, std::vector<Value>&) {
     if (NetStreamObject* stream = AsStream(self)) {
       stream->playing = false;
+      stream->opened = false;
       stream->picture->frame = -1;
+      Sound(vm, *stream);
       std::erase(vm.Streams(), stream);
     }
     return Value();

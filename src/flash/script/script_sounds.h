@@ -1,10 +1,15 @@
 #pragma once
-// What the scripts' Sound objects play through: the movie's sound track, at the tick the stage
-// is at. Without one (pictures only), Sound objects keep their state and play nothing.
+// What the scripts' Sound objects and video streams play through: the movie's sound track, at the
+// tick the stage is at. Without one (pictures only), they keep their state and play nothing.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+namespace vela {
+struct FlvSound;
+}
 
 namespace vela::script {
 
@@ -18,6 +23,10 @@ class ScriptSounds {
   virtual void StopAll() = 0;
   // 0 to 100 for every sound from now on, playing or not.
   virtual void SetVolume(double percent) = 0;
+  // The sound of a video file that stream `key` plays, from `seconds` into the file, until it
+  // is stopped or played again under the same key.
+  virtual void PlayVideoSound(std::uint32_t key, std::shared_ptr<const FlvSound> sound, double seconds) = 0;
+  virtual void StopVideoSound(std::uint32_t key) = 0;
 };
 
 }  // namespace vela::script

@@ -54,6 +54,10 @@ struct LoadedFile {
 };
 
 // What the machine hands out of the movie.
+// Reads a file beside the movie that its scripts name; none when there is none or the name points
+// elsewhere.
+using FileLoader = std::function<std::optional<LoadedFile>(const std::string& url)>;
+
 struct ScriptHost {
   std::function<void(const std::string&)> trace;
   // A note for the conversion log; each kind is given once per movie.
@@ -65,9 +69,8 @@ struct ScriptHost {
   std::function<std::optional<DecodedBitmap>(std::uint16_t id)> decodeBitmap;
   // Draws for BitmapData.draw; without it nothing is drawn and the log says so.
   std::function<void(const SwfStage& stage, ScriptBitmap& into, const BitmapDrawing& drawing)> drawIntoBitmap;
-  // Reads a file that loadMovie or MovieClipLoader names, from beside the movie only; none when
-  // there is none or the name points elsewhere. Without it nothing loads.
-  std::function<std::optional<LoadedFile>(const std::string& url)> loadFile;
+  // Reads the files that loadMovie, MovieClipLoader and NetStream name. Without it nothing loads.
+  FileLoader loadFile;
   // Lays out a field's text in its fonts; without it the metrics read as an empty field's.
   std::function<FieldTextMetrics(const TextField& field)> measureText;
 };

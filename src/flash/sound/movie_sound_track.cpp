@@ -25,8 +25,9 @@ constexpr std::int64_t kFramesPerPiece = 1 << 16;
 MovieSoundSource::MovieSoundSource() = default;
 MovieSoundSource::~MovieSoundSource() = default;
 
-Result<std::unique_ptr<MovieSoundSource>> MovieSoundSource::Load(const std::string& path) {
+Result<std::unique_ptr<MovieSoundSource>> MovieSoundSource::Load(const std::string& path, script::FileLoader loadFile) {
   std::unique_ptr<MovieSoundSource> source(new MovieSoundSource());
+  source->loadFile_ = std::move(loadFile);
   {
     TSWFFile file;
     if (const Status loaded = file.LoadFromFile(path); !loaded && file.Tags.empty()) return loaded;
@@ -37,7 +38,9 @@ Result<std::unique_ptr<MovieSoundSource>> MovieSoundSource::Load(const std::stri
   return source;
 }
 
-bool MovieSoundSource::Silent() const { return sounds_->Silent(); }
+bool MovieSoundSource::Silent() const { return TagsSilent() && !(loadFile_ && movie_->ScriptsMention("NetStream")); }
+
+bool MovieSoundSource::TagsSilent() const { return sounds_->Silent(); }
 
 int MovieSoundSource::FrameCount() const { return movie_->Root().FrameCount(); }
 
@@ -49,6 +52,7 @@ std::unique_ptr<SoundMixer> MovieSoundSource::Follow(std::int64_t first, std::in
   // sounds of their own.
   script::ScriptHost host;
   host.sounds = &follower;
+  host.loadFile = loadFile_;
   follower.SetTick(0);
   script::MovieScripts scripts(*movie_, std::move(host), {}, &follower);
   for (std::int64_t tick = 1; tick <= last; ++tick) {
@@ -81,7 +85,7 @@ Result<SoundTrack> WriteMovieSoundTrack(const SoundTrackRequest& request, const 
   };
   SoundTrack track;
 
-  auto source = MovieSoundSource::Load(request.movie);
+  auto source = MovieSoundSource::Load(request.movie, request.loadFile);
   if (!source) return source.status();
   if (source.value()->Silent()) return track;
   const std::int64_t first = std::max<std::int64_t>(0, request.firstFrame);
@@ -97,6 +101,11 @@ Result<SoundTrack> WriteMovieSoundTrack(const SoundTrackRequest& request, const 
       });
   if (!mixer) {
     track.outcome = SoundTrackOutcome::Cancelled;
+    return track;
+  }
+  // Only its scripts' video files could have sounded, and none did.
+  if (mixer->Empty() && source.value()->TagsSilent()) {
+    track.problems = mixer->Problems();
     return track;
   }
 

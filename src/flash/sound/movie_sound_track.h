@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "flash/script/vm.h"
 
 namespace vela {
 
@@ -26,6 +27,8 @@ struct SoundTrackRequest {
   double frameRate = 12;       // the rate the pictures are shown at
   int sampleRate = 44100;
   int channels = 2;
+  // Reads the video files beside the movie that its scripts play; without it they play no sound.
+  script::FileLoader loadFile;
 };
 
 struct SoundTrackHooks {
@@ -43,11 +46,14 @@ struct SoundTrack {
 // A movie loaded for its sound, to mix any range of it.
 class MovieSoundSource {
  public:
-  static Result<std::unique_ptr<MovieSoundSource>> Load(const std::string& path);
+  // `loadFile` reads the video files that the movie's scripts play, for their sound.
+  static Result<std::unique_ptr<MovieSoundSource>> Load(const std::string& path, script::FileLoader loadFile = {});
   ~MovieSoundSource();
 
-  // The movie starts and streams no sound at all.
+  // The movie starts and streams no sound at all, and its scripts play no video files.
   bool Silent() const;
+  // The movie's own tags start and stream no sound (its scripts' video files may).
+  bool TagsSilent() const;
   int FrameCount() const;
   // Interleaved 16-bit samples of frames first..last (cut to the movie); empty when the range
   // holds no frame or the movie no sound.
@@ -63,10 +69,11 @@ class MovieSoundSource {
   MovieSoundSource();
   std::unique_ptr<MovieSounds> sounds_;
   std::unique_ptr<SwfMovie> movie_;
+  script::FileLoader loadFile_;
 };
 
-// NoSound, and no file, when the movie starts and streams no sound at all or the range holds no
-// frame; an error when the movie or the target cannot be used.
+// NoSound, and no file, when the movie starts and streams no sound at all (its scripts' video
+// files neither) or the range holds no frame; an error when the movie or the target cannot be used.
 Result<SoundTrack> WriteMovieSoundTrack(const SoundTrackRequest& request, const SoundTrackHooks& hooks);
 
 }  // namespace vela

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/ffmpeg_owners.h"
+#include "flash/movie/flv_file.h"
 #include "flash/sound/mp3_frames.h"
 #include "flash/sound/speex_frames.h"
 
@@ -36,6 +37,8 @@ AVCodecID CodecIdOf(const SoundFormat& format) {
       return AV_CODEC_ID_NELLYMOSER;
     case SoundCodec::Speex:
       return AV_CODEC_ID_SPEEX;
+    case SoundCodec::Aac:
+      return AV_CODEC_ID_AAC;
   }
   return AV_CODEC_ID_NONE;
 }
@@ -136,7 +139,8 @@ struct SoundDecoder::State {
 SoundDecoder::SoundDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
 SoundDecoder::~SoundDecoder() = default;
 
-Result<std::unique_ptr<SoundDecoder>> SoundDecoder::Open(const SoundFormat& format, int outputRate) {
+Result<std::unique_ptr<SoundDecoder>> SoundDecoder::Open(const SoundFormat& format, int outputRate,
+                                                         std::span<const std::uint8_t> config) {
   const AVCodecID id = CodecIdOf(format);
   const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
   if (codec == nullptr) {
@@ -149,6 +153,7 @@ Result<std::unique_ptr<SoundDecoder>> SoundDecoder::Open(const SoundFormat& form
   if (!state->codec || !state->packet || !state->frame) return Status::Error("out of memory for a sound decoder");
   state->codec->sample_rate = format.sampleRate;
   av_channel_layout_default(&state->codec->ch_layout, format.stereo ? 2 : 1);
+  if (!SetCodecConfig(state->codec.get(), config)) return Status::Error("out of memory for a sound decoder");
   if (avcodec_open2(state->codec.get(), codec, nullptr) < 0) {
     return Status::Error(std::string("the ") + codec->name + " decoder does not open");
   }
@@ -214,6 +219,16 @@ Result<PcmSound> DecodeSound(const SoundDefinition& sound, int outputRate) {
   pcm.samples.erase(pcm.samples.begin(), pcm.samples.begin() + skip * 2);
   pcm.samples.resize(static_cast<std::size_t>(keep) * 2);
   return pcm;
+}
+
+Result<PcmSound> DecodeFlvSound(const FlvSound& sound, int outputRate) {
+  auto decoder = SoundDecoder::Open(SoundFormatOf(sound.format), outputRate, sound.config);
+  if (!decoder) return decoder.status();
+  SoundDecoder& d = *decoder.value();
+  // Each tag is a whole block, as a movie's stream blocks are (ADPCM starts afresh in each).
+  for (const Bytes& block : sound.blocks) d.Decode(block);
+  d.Finish();
+  return std::move(d.Output());
 }
 
 }  // namespace vela

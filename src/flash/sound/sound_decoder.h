@@ -12,6 +12,8 @@
 
 namespace vela {
 
+struct FlvSound;
+
 struct PcmSound {
   std::vector<float> samples;  // left, right, left, right, ...
   std::int64_t Frames() const { return static_cast<std::int64_t>(samples.size() / 2); }
@@ -19,7 +21,9 @@ struct PcmSound {
 
 class SoundDecoder {
  public:
-  static Result<std::unique_ptr<SoundDecoder>> Open(const SoundFormat& format, int outputRate);
+  // `config`: what the codec needs before its first packet (AAC's configuration).
+  static Result<std::unique_ptr<SoundDecoder>> Open(const SoundFormat& format, int outputRate,
+                                                    std::span<const std::uint8_t> config = {});
   ~SoundDecoder();
   SoundDecoder(const SoundDecoder&) = delete;
   SoundDecoder& operator=(const SoundDecoder&) = delete;
@@ -42,5 +46,8 @@ class SoundDecoder {
 // A DefineSound's samples at `outputRate`, without the MP3 encoder delay and cut to its sample
 // count.
 Result<PcmSound> DecodeSound(const SoundDefinition& sound, int outputRate);
+
+// The sound of an FLV file at `outputRate`, from its first sound tag on.
+Result<PcmSound> DecodeFlvSound(const FlvSound& sound, int outputRate);
 
 }  // namespace vela

@@ -4,7 +4,8 @@
 // enters to the mixer, at the tick the player is at. Whoever drives the stage (the conversion's
 // walk through the frames, or a player that runs the movie's scripts) sets the tick before each
 // step; scripts reach the same mixer for their Sound objects (StartSound, StopSound, SetVolume,
-// with MovieSounds::IdOfName for attachSound).
+// with MovieSounds::IdOfName for attachSound) and for the sound of the video files their streams
+// play.
 
 #include <cstdint>
 
@@ -31,6 +32,8 @@ class SoundFollower : public StageListener, public script::ScriptSounds {
   void Stop(std::uint16_t id) override;
   void StopAll() override;
   void SetVolume(double percent) override;
+  void PlayVideoSound(std::uint32_t key, std::shared_ptr<const FlvSound> sound, double seconds) override;
+  void StopVideoSound(std::uint32_t key) override;
 
  private:
   const SwfMovie& movie_;

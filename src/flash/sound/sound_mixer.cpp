@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flash/movie/flv_file.h"
+
 namespace vela {
 
 namespace {
@@ -52,7 +54,7 @@ void SoundMixer::StartSound(std::int64_t tick, std::uint16_t id, const SoundInfo
     return;
   }
   const auto playing = [&](const Voice& voice) {
-    return !voice.stream && voice.soundId == id && voice.start <= at && at < voice.End();
+    return !voice.stream && voice.videoKey == 0 && voice.soundId == id && voice.start <= at && at < voice.End();
   };
   if (info.noMultiple && std::any_of(voices_.begin(), voices_.end(), playing)) return;
   if (ActiveAt(at) >= kMaxSimultaneousSounds) return;
@@ -79,7 +81,8 @@ void SoundMixer::StartSound(std::int64_t tick, std::uint16_t id, const SoundInfo
 void SoundMixer::StopSound(std::int64_t tick, std::uint16_t id) {
   const std::int64_t at = FrameOfTick(tick);
   for (Voice& voice : voices_) {
-    if (!voice.stream && voice.soundId == id) voice.stop = std::min(voice.stop, std::max(at, voice.start));
+    if (!voice.stream && voice.videoKey == 0 && voice.soundId == id)
+      voice.stop = std::min(voice.stop, std::max(at, voice.start));
   }
 }
 
@@ -87,6 +90,43 @@ void SoundMixer::StopAllSounds(std::int64_t tick) {
   const std::int64_t at = FrameOfTick(tick);
   for (Voice& voice : voices_) voice.stop = std::min(voice.stop, std::max(at, voice.start));
   for (auto& [instance, state] : playing_) state.voice = -1;
+}
+
+std::shared_ptr<const PcmSound> SoundMixer::VideoSound(const std::shared_ptr<const FlvSound>& sound) {
+  if (const auto found = videoSounds_.find(sound.get()); found != videoSounds_.end()) return found->second.pcm;
+  std::shared_ptr<const PcmSound> pcm;
+  if (auto decoded = DecodeFlvSound(*sound, outputRate_)) {
+    pcm = std::make_shared<const PcmSound>(std::move(decoded).value());
+  } else {
+    problems_.push_back("the sound of a video file: " + decoded.message());
+  }
+  videoSounds_.emplace(sound.get(), DecodedVideoSound{sound, pcm});
+  return pcm;
+}
+
+void SoundMixer::StartVideoSound(std::int64_t tick, std::uint32_t key, std::shared_ptr<const FlvSound> sound,
+                                 double seconds) {
+  StopVideoSound(tick, key);
+  const std::int64_t at = FrameOfTick(tick);
+  if (!sound || ActiveAt(at) >= kMaxSimultaneousSounds) return;
+  std::shared_ptr<const PcmSound> pcm = VideoSound(sound);
+  // The decoded sound begins at the file's first sound tag.
+  const std::int64_t from = std::llround((seconds - sound->start / 1000.0) * outputRate_);
+  if (!pcm || pcm->Frames() == 0 || from >= pcm->Frames()) return;
+  Voice voice;
+  voice.pcm = std::move(pcm);
+  voice.videoKey = key;
+  voice.start = at + std::max<std::int64_t>(0, -from);
+  voice.from = std::max<std::int64_t>(0, from);
+  voice.to = voice.pcm->Frames();
+  voices_.push_back(std::move(voice));
+}
+
+void SoundMixer::StopVideoSound(std::int64_t tick, std::uint32_t key) {
+  const std::int64_t at = FrameOfTick(tick);
+  for (Voice& voice : voices_) {
+    if (voice.videoKey == key) voice.stop = std::min(voice.stop, std::max(at, voice.start));
+  }
 }
 
 void SoundMixer::SetVolumeFrom(std::int64_t tick, double volume) {

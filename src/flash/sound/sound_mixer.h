@@ -17,6 +17,8 @@
 
 namespace vela {
 
+struct FlvSound;
+
 // Sounds beyond this many at once are not started, as players limit their channels.
 inline constexpr int kMaxSimultaneousSounds = 32;
 
@@ -39,6 +41,13 @@ class SoundMixer {
   // Sound.setVolume), 1 for full; the global volume applies on top of it.
   void SetVolumeFrom(std::int64_t tick, double volume);
 
+  // The sound of a video file that a script's stream plays under `key`, from `seconds` into the
+  // file at `tick`, until stopped. Playing under a key again replaces what played under it.
+  void StartVideoSound(std::int64_t tick, std::uint32_t key, std::shared_ptr<const FlvSound> sound, double seconds);
+  void StopVideoSound(std::int64_t tick, std::uint32_t key);
+  // No sound was started or streamed at all.
+  bool Empty() const { return voices_.empty(); }
+
   // `instance`, a playing copy of `timeline`, entered `frame` at `tick`: its stream sound starts
   // with the frame's block, goes on while the frames follow each other, and stops on a jump.
   void StreamFrame(std::int64_t tick, const void* instance, const TimelineSounds& timeline, int frame);
@@ -53,7 +62,8 @@ class SoundMixer {
  private:
   struct Voice {
     std::shared_ptr<const PcmSound> pcm;
-    std::uint16_t soundId = 0;  // 0 for streams
+    std::uint16_t soundId = 0;   // 0 for streams
+    std::uint32_t videoKey = 0;  // the stream of a video file that plays it; 0 for the movie's own
     bool stream = false;
     std::int64_t start = 0;  // output frame of its first sample
     std::int64_t from = 0;   // range of `pcm` played in each loop
@@ -76,7 +86,13 @@ class SoundMixer {
     std::int64_t lastTick = -1;
   };
 
+  struct DecodedVideoSound {
+    std::shared_ptr<const FlvSound> sound;  // held so that its address names no other sound
+    std::shared_ptr<const PcmSound> pcm;    // none when it could not be decoded
+  };
+
   std::shared_ptr<const PcmSound> EventSound(std::uint16_t id);
+  std::shared_ptr<const PcmSound> VideoSound(const std::shared_ptr<const FlvSound>& sound);
   const DecodedStream* Stream(const TimelineSounds& timeline);
   int ActiveAt(std::int64_t frame) const;
   void MixVoice(const Voice& voice, std::int64_t from, std::span<float> out) const;
@@ -90,6 +106,7 @@ class SoundMixer {
   std::vector<Voice> voices_;
   std::map<std::uint16_t, std::shared_ptr<const PcmSound>> decoded_;
   std::map<const TimelineSounds*, std::unique_ptr<DecodedStream>> streams_;
+  std::map<const FlvSound*, DecodedVideoSound> videoSounds_;
   std::map<const void*, StreamState> playing_;
   std::vector<std::string> problems_;
 };

@@ -17,32 +17,6 @@ constexpr std::uint8_t kHasOutPoint = 0x02;
 constexpr std::uint8_t kHasInPoint = 0x01;
 constexpr float kFullLevel = 32768.0f;
 
-// Codec, rate, size and channels packed in one byte.
-SoundFormat ReadFormat(FieldReader& in) {
-  SoundFormat format;
-  format.codec = static_cast<SoundCodec>(in.UB(4));
-  format.sampleRate = SampleRateOf(static_cast<int>(in.UB(2)));
-  format.sixteenBit = in.UB(1) != 0;
-  format.stereo = in.UB(1) != 0;
-  switch (format.codec) {
-    case SoundCodec::Nellymoser16k:
-    case SoundCodec::Speex:
-      format.sampleRate = 16000;
-      format.stereo = false;
-      break;
-    case SoundCodec::Nellymoser8k:
-      format.sampleRate = 8000;
-      format.stereo = false;
-      break;
-    case SoundCodec::Nellymoser:
-      format.stereo = false;
-      break;
-    default:
-      break;
-  }
-  return format;
-}
-
 std::string ReadString(FieldReader& in) {
   std::string text;
   for (std::uint8_t c = in.U8(); c != 0; c = in.U8()) text.push_back(static_cast<char>(c));
@@ -80,6 +54,31 @@ Bytes Rest(FieldReader& in) {
 
 }  // namespace
 
+SoundFormat SoundFormatOf(std::uint8_t packed) {
+  SoundFormat format;
+  format.codec = static_cast<SoundCodec>(packed >> 4);
+  format.sampleRate = SampleRateOf((packed >> 2) & 3);
+  format.sixteenBit = (packed & 2) != 0;
+  format.stereo = (packed & 1) != 0;
+  switch (format.codec) {
+    case SoundCodec::Nellymoser16k:
+    case SoundCodec::Speex:
+      format.sampleRate = 16000;
+      format.stereo = false;
+      break;
+    case SoundCodec::Nellymoser8k:
+      format.sampleRate = 8000;
+      format.stereo = false;
+      break;
+    case SoundCodec::Nellymoser:
+      format.stereo = false;
+      break;
+    default:
+      break;
+  }
+  return format;
+}
+
 int SampleRateOf(int rateBits) {
   static constexpr int kRates[] = {5512, 11025, 22050, 44100};
   return kRates[rateBits & 3];
@@ -91,7 +90,7 @@ Result<SoundDefinition> ReadDefineSound(std::span<const std::uint8_t> body, std:
   try {
     SoundDefinition sound;
     sound.id = in.U16();
-    sound.format = ReadFormat(in);
+    sound.format = SoundFormatOf(in.U8());
     sound.sampleCount = in.U32();
     if (sound.format.codec == SoundCodec::Mp3) sound.skipSamples = std::max<std::int16_t>(0, in.S16());
     sound.data = Rest(in);
@@ -124,7 +123,7 @@ Result<StreamHead> ReadSoundStreamHead(std::span<const std::uint8_t> body, std::
   try {
     StreamHead head;
     in.U8();  // the rate the author asked for when playing; the stream's own format decides
-    head.format = ReadFormat(in);
+    head.format = SoundFormatOf(in.U8());
     head.samplesPerFrame = in.U16();
     if (head.format.codec == SoundCodec::Mp3 && !in.Bytes().AtEnd()) head.latencySeek = in.S16();
     return head;

@@ -33,6 +33,7 @@ enum class SoundCodec : std::uint8_t {
   Nellymoser16k = 4,
   Nellymoser8k = 5,
   Nellymoser = 6,
+  Aac = 10,  // only in FLV files
   Speex = 11,
 };
 
@@ -90,6 +91,8 @@ Result<StartSoundCommand> ReadStartSound(std::span<const std::uint8_t> body, boo
 Result<StreamHead> ReadSoundStreamHead(std::span<const std::uint8_t> body, std::uint8_t swfVersion);
 Result<StreamBlock> ReadSoundStreamBlock(std::span<const std::uint8_t> body, const StreamHead& head);
 
+// Codec, rate, size and channels packed in one byte, as DefineSound and FLV sound tags hold them.
+SoundFormat SoundFormatOf(std::uint8_t packed);
 // The sample rate a format's two rate bits stand for.
 int SampleRateOf(int rateBits);
 
