@@ -15,12 +15,13 @@ namespace {
 class ParallelChains : public ConversionTest {
  protected:
   // A one-frame white flash and a 0.1 s beep together at 0.48 s, 1.48 s and so on: 640x480 at
-  // 25 fps with 48 kHz sound, 30 s.
+  // 25 fps with 48 kHz sound, 120 s. Long enough that a stop lands in the middle: a fast
+  // machine converts it at over 60 times its speed, and progress comes every quarter second.
   std::string FlashAndBeep() {
     return Made("sync.mp4",
-                "-f lavfi -i \"color=c=black:s=640x480:r=25:d=30,"
+                "-f lavfi -i \"color=c=black:s=640x480:r=25:d=120,"
                 "drawbox=c=white:t=fill:enable='lt(mod(t-0.46\\,1)\\,0.04)'\" "
-                "-f lavfi -i \"aevalsrc='if(lt(mod(t-0.48\\,1)\\,0.1)\\,0.8*sin(2*PI*1000*t)\\,0)':s=48000:d=30\" "
+                "-f lavfi -i \"aevalsrc='if(lt(mod(t-0.48\\,1)\\,0.1)\\,0.8*sin(2*PI*1000*t)\\,0)':s=48000:d=120\" "
                 "-c:v libx264 -preset ultrafast -c:a aac -b:a 128k");
   }
 
@@ -98,7 +99,7 @@ TEST_F(ParallelChains, StopInTheMiddleFinalisesTheOutput) {
   const double video = ToNumber(ProbeStream(target, "v:0")["duration"]);
   const double audio = ToNumber(ProbeStream(target, "a:0")["duration"]);
   EXPECT_GT(video, 1.0);
-  EXPECT_LT(video, 25.0) << "stopped long before the end";
+  EXPECT_LT(video, 100.0) << "stopped long before the end";
   EXPECT_NEAR(audio, video, 0.3) << "the streams end together";
   ExpectInStep(target, 1 / 25.0, static_cast<std::size_t>(std::min(audio, video) - 0.15 - 0.48) + 1, "stopped");
 }
