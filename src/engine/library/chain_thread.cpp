@@ -57,6 +57,11 @@ ChainThread::ChainThread(StreamChain& chain, JobSignal& signal)
 ChainThread::~ChainThread() { Abort(); }
 
 Status ChainThread::Start() {
+  if (chain_.IsVideo()) {
+    encoder_ = std::make_unique<EncoderThread>(chain_, signal_);
+    if (Status status = encoder_->Start(); !status) return status;
+    chain_.encodeElsewhere = [encoder = encoder_.get()](AVFrame* frame) { return encoder->Hand(frame); };
+  }
   try {
     thread_ = std::thread([this] { Run(); });
   } catch (const std::system_error& error) {
@@ -95,6 +100,7 @@ void ChainThread::Abort() {
   {
     std::lock_guard lock(signal_.mutex);
     abort_ = true;
+    if (encoder_) encoder_->Abort();
     signal_.changed.notify_all();
   }
   if (thread_.joinable()) thread_.join();
@@ -103,6 +109,11 @@ void ChainThread::Abort() {
 void ChainThread::Run() {
   LogCapture capture;  // this thread's FFmpeg messages belong to this chain's errors
   Status status = Work();
+  if (encoder_) {
+    // A chain that failed lets its encoder go; one that ended waits for it to empty.
+    Status encoded = encoder_->Finish(!status);
+    if (status) status = std::move(encoded);
+  }
   std::lock_guard lock(signal_.mutex);
   if (!status && !abort_) failure_ = std::move(status);
   done_ = true;

@@ -6,24 +6,20 @@
 // All threads of a job share one mutex and one condition variable (JobSignal); the calls below
 // marked "locked" expect the caller to hold that mutex.
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <thread>
 
 #include "core/result.h"
 #include "engine/ffmpeg_owners.h"
+#include "engine/library/encoder_thread.h"
+#include "engine/library/job_signal.h"
 #include "engine/library/stream_chain.h"
 
 namespace vela::engine {
-
-struct JobSignal {
-  std::mutex mutex;
-  std::condition_variable changed;
-};
 
 // Packets waiting in one direction, bounded by count, by bytes and optionally by the time
 // between the first and the last (one packet is always let in, however large).
@@ -103,6 +99,9 @@ class ChainThread {
   bool done_ = false;
   std::optional<Status> failure_;
   std::thread thread_;
+  // A picture chain's encoder runs on a thread of its own. Declared last: it ends first, as
+  // its packets go out through this thread's output.
+  std::unique_ptr<EncoderThread> encoder_;
 };
 
 }  // namespace vela::engine

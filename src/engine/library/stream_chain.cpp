@@ -18,26 +18,33 @@ Status StreamChain::ReceivePackets() {
   }
 }
 
+Status StreamChain::SendToEncoder(AVFrame* frame) {
+  if (const int error = avcodec_send_frame(encoder.get(), frame); error < 0 && (frame || error != AVERROR_EOF)) {
+    return Failure(
+        std::string(frame ? "Cannot encode with '" : "Cannot finish encoding with '") + encoder->codec->name + "'",
+        error);
+  }
+  return ReceivePackets();
+}
+
+Status StreamChain::HandToEncoder(AVFrame* frame) {
+  return encodeElsewhere ? encodeElsewhere(frame) : SendToEncoder(frame);
+}
+
 Status StreamChain::FlushEncoder() {
   if (finished) return Status::Ok();
   finished = true;
-  if (const int error = avcodec_send_frame(encoder.get(), nullptr); error < 0 && error != AVERROR_EOF) {
-    return Failure(std::string("Cannot finish encoding with '") + encoder->codec->name + "'", error);
-  }
-  return ReceivePackets();
+  return HandToEncoder(nullptr);
 }
 
 Status StreamChain::Encode(AVFrame* frame) {
   frame->pts = av_rescale_q(frame->pts, filters->OutputTimeBase(), encoder->time_base);
   const bool video = IsVideo();
   if (video) frame->pict_type = AV_PICTURE_TYPE_NONE;
-  if (const int error = avcodec_send_frame(encoder.get(), frame); error < 0) {
-    return Failure(std::string("Cannot encode with '") + encoder->codec->name + "'", error);
-  }
   const std::int64_t encoded = ++framesEncoded;
   if (encodedStart == AV_NOPTS_VALUE) encodedStart = frame->pts;
   encodedEnd = std::max(encodedEnd.load(), frame->pts + (video ? 1 : frame->nb_samples));
-  if (Status status = ReceivePackets(); !status) return status;
+  if (Status status = HandToEncoder(frame); !status) return status;
   if (maxFrames && encoded >= *maxFrames) return FlushEncoder();
   return Status::Ok();
 }

@@ -40,6 +40,9 @@ struct StreamChain {
   const StreamChain* follows = nullptr;
   bool wrotePacket = false;  // kept by the muxing side
   Sink sink;
+  // Set when the encoder runs on a thread of its own: takes each frame meant for the encoder
+  // (its data moves), and null for the end. Unset, the chain encodes as it goes.
+  std::function<Status(AVFrame*)> encodeElsewhere;
 
   // Published for the muxing side and for silence that follows this stream.
   std::atomic<std::int64_t> framesEncoded{0};
@@ -61,11 +64,14 @@ struct StreamChain {
   Status End(bool flushDecoder);
   // Silence up to where the followed stream has got, and its end once that stream has ended.
   Status FeedSilence();
+  // The encoder's side: sends a frame, or null to flush, and passes on the packets that come out.
+  Status SendToEncoder(AVFrame* frame);
 
  private:
   Status ReceiveFrames();
   Status Drain();
   Status Encode(AVFrame* frame);
+  Status HandToEncoder(AVFrame* frame);
   Status ReceivePackets();
   Status FlushEncoder();
 
