@@ -854,20 +854,20 @@ TEST(Clips, AttachMovieFindsLinkageNamesInAnyCaseAtValidDepths) {
   EXPECT_EQ(played.traces, Strings({"_level0.a", "undefined"}));
 }
 
-// Object.registerClass: clips of the symbol become objects of the class. The constructor runs
-// inside attachMovie, after the initial members are set, and before a placed clip's first frame
-// script; the class's methods are the clip's.
-TEST(Clips, RegisteredClassesMakeAndConstructTheSymbolsClips) {
-  MovieWriter movie(4000, 3000, 10, 8);
-  // Sprite 2, exported as "S", traces "in <name>" in its first frame.
+// Sprite 2, exported as "S", traces "in <name>" in its first frame; the init actions of its
+// DoInitAction tag make it the symbol of class C:
+// function C() { trace("made " + this._name + " " + this.n); }
+// C.prototype.hello = function () { trace("hello"); }; Object.registerClass("S", C)
+void DefineClassSymbol(MovieWriter& movie) {
   const ActionWriter inSprite =
       ActionWriter().Push({std::string("in "), std::string("this")}).Op(0x1C).Push({std::string("_name")}).Op(0x4E);
   movie.Tag(kDefineSprite, MovieWriter::SpriteBody(
                                2, 1, {{kDoAction, ActionWriter(inSprite).Op(0x47).Op(0x26).Code()}, {1, Bytes()}}));
   Bytes exports = {1, 0, 2, 0, 'S', 0};
   movie.Tag(56, exports);
-  // function C() { trace("made " + this._name + " " + this.n); }
-  // C.prototype.hello = function () { trace("hello"); }; Object.registerClass("S", C)
+}
+
+Bytes ClassInitActions() {
   ActionWriter made = ActionWriter().Push({std::string("made "), std::string("this")}).Op(0x1C);
   made.Push({std::string("_name")}).Op(0x4E).Op(0x47).Push({std::string(" ")}).Op(0x47);
   made.Push({std::string("this")}).Op(0x1C).Push({std::string("n")}).Op(0x4E).Op(0x47).Op(0x26);
@@ -880,7 +880,16 @@ TEST(Clips, RegisteredClassesMakeAndConstructTheSymbolsClips) {
   Bytes initAction = {2, 0};
   const Bytes initCode = init.Code();
   initAction.insert(initAction.end(), initCode.begin(), initCode.end());
-  movie.Tag(59, initAction);
+  return initAction;
+}
+
+// Object.registerClass: clips of the symbol become objects of the class. The constructor runs
+// inside attachMovie, after the initial members are set, and before a placed clip's first frame
+// script; the class's methods are the clip's.
+TEST(Clips, RegisteredClassesMakeAndConstructTheSymbolsClips) {
+  MovieWriter movie(4000, 3000, 10, 8);
+  DefineClassSymbol(movie);
+  movie.Tag(59, ClassInitActions());
   // attachMovie("S", "a", 5, {n: 1}); a.hello()
   ActionWriter w;
   w.Push({std::string("n"), 1.0, 1.0}).Op(0x43);
@@ -896,6 +905,21 @@ TEST(Clips, RegisteredClassesMakeAndConstructTheSymbolsClips) {
   Played played(movie.Build());
   played.PlayTo(2);
   EXPECT_EQ(played.traces, Strings({"true", "made a 1", "hello", "in a", "made p undefined", "in p"}));
+}
+
+// Components place their symbol before the init actions that define its class, in the same
+// frame: the init actions still run first, so the placed clip is made of the class.
+TEST(Clips, InitActionsComeBeforeTheObjectsTheirFramePlaces) {
+  MovieWriter movie(4000, 3000, 10, 8);
+  DefineClassSymbol(movie);
+  movie.Tag(kPlaceObject2, test::NamedPlace(1, 2, "p"));
+  movie.Tag(59, ClassInitActions());
+  ActionWriter w;
+  CallOn(w, "p", "hello").Op(0x17);
+  movie.Tag(kDoAction, w.Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  EXPECT_EQ(played.traces, Strings({"true", "made p undefined", "in p", "hello"}));
 }
 
 TEST(Clips, HitTestByBoundsAndByShape) {

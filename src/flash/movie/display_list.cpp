@@ -132,6 +132,7 @@ void SwfStage::EnterFrame(DisplayObject& clip, bool runScripts) {
   // Frames a goto skips over start no sounds.
   if (runScripts && listener_ != nullptr) listener_->FrameEntered(*clip.children);
   const FrameScripts* scripts = runScripts && scripts_ != nullptr ? clip.children->timeline->ScriptsOf(frame) : nullptr;
+  if (scripts != nullptr && !scripts->initActions.empty()) scripts_->InitActionsReached(clip, *scripts);
   if (scripts != nullptr && scripts->actionsFirst) {
     scripts_->FrameReached(clip, *scripts);
     scripts = nullptr;

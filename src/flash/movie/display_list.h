@@ -111,8 +111,11 @@ class StageScripts {
   // A clip event (clip_events) of a sprite: its clip scripts and its handler
   // method are queued.
   virtual void Event(DisplayObject& clip, std::uint32_t event) = 0;
-  // A sprite has reached a frame by playing or by a goto: its init actions run
-  // now, its frame scripts are queued.
+  // A sprite has reached a frame by playing or by a goto, before the frame places its objects:
+  // the frame's init actions run now, so that what it places is made of the classes they define.
+  virtual void InitActionsReached(DisplayObject& clip, const FrameScripts& scripts) = 0;
+  // A sprite has reached a frame: its init actions run now if they have not, its frame scripts
+  // are queued.
   virtual void FrameReached(DisplayObject& clip, const FrameScripts& scripts) = 0;
   // A sprite leaves the stage.
   virtual void Removing(DisplayObject& clip) = 0;

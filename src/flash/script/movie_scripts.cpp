@@ -61,13 +61,18 @@ void MovieScripts::Event(DisplayObject& clip, std::uint32_t event) {
   QueueClipEvents(clip, event, event == clip_events::kLoad ? "onLoad" : "onEnterFrame", false);
 }
 
-void MovieScripts::FrameReached(DisplayObject& clip, const FrameScripts& scripts) {
+void MovieScripts::InitActionsReached(DisplayObject& clip, const FrameScripts& scripts) {
   if (!enabled_) return;
   SyncClock();
   for (const InitActions& init : scripts.initActions) {
     if (!initDone_.insert(init.spriteId).second) continue;
     vm_->RunTop(init.actions, clip);
   }
+}
+
+void MovieScripts::FrameReached(DisplayObject& clip, const FrameScripts& scripts) {
+  if (!enabled_) return;
+  InitActionsReached(clip, scripts);
   for (const Bytes& actions : scripts.actions) queue_.push_back({clip.shared_from_this(), actions, {}, false});
 }
 

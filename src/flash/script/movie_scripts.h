@@ -30,6 +30,7 @@ class MovieScripts final : public StageScripts {
   void Restarting() override;
   void Created(DisplayObject& clip) override;
   void Event(DisplayObject& clip, std::uint32_t event) override;
+  void InitActionsReached(DisplayObject& clip, const FrameScripts& scripts) override;
   void FrameReached(DisplayObject& clip, const FrameScripts& scripts) override;
   void Removing(DisplayObject& clip) override;
   void FieldPlaced(DisplayObject& field) override;
