@@ -35,7 +35,8 @@ set(VELA_FLASH_MOVIE_SOURCES
   text_field.cpp
   text_fonts.cpp
   text_format.cpp
-  text_layout.cpp)
+  text_layout.cpp
+  video_frame_size.cpp)
 list(TRANSFORM VELA_FLASH_MOVIE_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/movie/)
 
 set(VELA_FLASH_SOURCES ${VELA_FLASH_FORMAT_SOURCES} ${VELA_FLASH_MOVIE_SOURCES})

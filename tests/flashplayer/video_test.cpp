@@ -5,6 +5,8 @@
 // beside a movie play in its video objects through NetStream.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QImage>
 
 #include "action_writer.h"
@@ -254,8 +256,8 @@ Bytes StreamScript(const std::vector<std::pair<std::string, std::string>>& strea
 }
 
 // A 64x48 movie of 20 frames at 10 a second: an empty 64x48 video object named "screen" and the
-// script.
-bool SaveStreamMovie(const std::string& path, const Bytes& script) {
+// script, and scripts of later frames by frame number.
+bool SaveStreamMovie(const std::string& path, const Bytes& script, const std::map<int, Bytes>& later = {}) {
   test::MovieWriter movie(64 * 20, 48 * 20, 10);
   ByteWriter stream;
   for (const std::uint16_t field : {1, 0, 64, 48}) stream.WriteU16(field);  // id, frames, size
@@ -270,8 +272,29 @@ bool SaveStreamMovie(const std::string& path, const Bytes& script) {
   place.WriteU8(0);
   movie.Tag(26, place.Data());
   movie.Tag(12, script);
-  for (int i = 0; i < 20; ++i) movie.ShowFrame();
+  for (int i = 0; i < 20; ++i) {
+    if (const auto found = later.find(i); found != later.end()) movie.Tag(12, found->second);
+    movie.ShowFrame();
+  }
   return movie.Save(path);
+}
+
+// screen.<method>(arguments...) or, without a method,
+// trace(screen.width + "x" + screen.height + " in " + screen._width).
+Bytes OnScreen(const std::string& object, const std::string& method = {},
+               const std::vector<test::PushItem>& args = {}) {
+  test::ActionWriter w;
+  if (method.empty()) {
+    w.Push({object}).Op(0x1C).Push({std::string("width")}).Op(0x4E).Push({std::string("x")}).Op(0x47);
+    w.Push({object}).Op(0x1C).Push({std::string("height")}).Op(0x4E).Op(0x47).Push({std::string(" in ")}).Op(0x47);
+    w.Push({object}).Op(0x1C).Push({std::string("_width")}).Op(0x4E).Op(0x47).Op(0x26);
+    return w.Code();
+  }
+  std::vector<test::PushItem> pushed(args.rbegin(), args.rend());
+  pushed.push_back(static_cast<double>(args.size()));
+  pushed.push_back(object);
+  w.Push(pushed).Op(0x1C).Push({method}).Op(0x52).Op(0x17);
+  return w.Code();
 }
 
 TEST(StreamedVideo, AnFlvBesideTheMoviePlaysInItsVideoObject) {
@@ -350,6 +373,77 @@ TEST(StreamedVideo, ScriptsSmoothTheVideoWhenItIsScaled) {
   }
   EXPECT_LT(middle[0], 40) << "sharp without smoothing: " << middle[0];
   EXPECT_GT(middle[1], 90) << "blended with it: " << middle[1];
+}
+
+// Video objects tell the size their pictures declare, in every codec whose frames say it, and
+// show files of another size than their own box, scaled to fill it; their own _width is the box's.
+TEST(StreamedVideo, VideoObjectsTellThePictureSizeAndFillTheirBox) {
+  test::TempDir folder;
+  const std::string movie = folder.File("movie.swf");
+  struct Case {
+    const char* codec;
+    const char* size;
+    const char* expected;
+  };
+  const Case cases[] = {{"flv1", "40x30", "40x30"},      // a size of its own in the frame header
+                        {"flv1", "320x240", "320x240"},  // one of the header's fixed sizes
+                        {"flashsv", "40x30", "40x30"},
+                        {"flashsv2", "40x30", "40x30"},
+                        {"libx264", "40x30", "40x30"}};  // cropped from whole macroblocks
+  TSwfPlayer player;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.codec) + " " + c.size);
+    const std::string flv = folder.File("clip.flv");
+    ASSERT_TRUE(
+        test::MakeMedia(std::string("-f lavfi -i color=red:s=") + c.size + ":r=10:d=2 -c:v " + c.codec + " -pix_fmt " +
+                        (std::string(c.codec) == "flv1" || std::string(c.codec) == "libx264" ? "yuv420p" : "bgr24") +
+                        " -f flv \"" + flv + "\""));
+    // The size before the stream plays, then the stream's script.
+    Bytes script = OnScreen("screen");
+    script.pop_back();  // its end byte
+    const Bytes stream = StreamScript({{"shown", "clip.flv"}}, "shown");
+    script.insert(script.end(), stream.begin(), stream.end());
+    ASSERT_TRUE(SaveStreamMovie(movie, script, {{3, OnScreen("screen")}}));
+    SwfMovie loaded;
+    ASSERT_TRUE(loaded.LoadFromFile(movie));
+    std::vector<std::string> traces;
+    script::ScriptHost host;
+    host.trace = [&](const std::string& line) {
+      if (line.find('x') != std::string::npos) traces.push_back(line);
+    };
+    host.loadFile = [&](const std::string& url) { return LoadFileBesideMovie(movie, url); };
+    script::MovieScripts scripts(loaded, host);
+    for (int tick = 0; tick < 3; ++tick) scripts.Stage().NextFrame();
+    EXPECT_EQ(traces, std::vector<std::string>({"0x0 in 64", std::string(c.expected) + " in 64"}));
+
+    ASSERT_TRUE(player.LoadMovie(movie).ok());
+    player.GotoFrame(5);
+    const QImage picture = player.Render(QSize(64, 48));
+    EXPECT_TRUE(Near(picture.pixel(2, 2), 255, 0, 0));
+    EXPECT_TRUE(Near(picture.pixel(61, 45), 255, 0, 0));
+  }
+}
+
+// clear() takes the picture away until the stream shows its next frame.
+TEST(StreamedVideo, ClearHidesThePictureUntilTheNextFrame) {
+  test::TempDir folder;
+  ASSERT_TRUE(
+      test::MakeMedia("-f lavfi -i color=red:s=64x48:r=10:d=2 -c:v flv1 -f flv \"" + folder.File("clip.flv") + "\""));
+  const std::string movie = folder.File("movie.swf");
+  ASSERT_TRUE(SaveStreamMovie(movie, StreamScript({{"shown", "clip.flv"}}, "shown"),
+                              {{4, OnScreen("shown", "pause", {true})},
+                               {5, OnScreen("screen", "clear")},
+                               {8, OnScreen("shown", "pause", {false})}}));
+  TSwfPlayer player;
+  ASSERT_TRUE(player.LoadMovie(movie).ok());
+  auto at = [&](int frame) {
+    player.GotoFrame(frame);
+    return player.Render(QSize(64, 48)).pixel(32, 24);
+  };
+  EXPECT_TRUE(Near(at(4), 255, 0, 0));
+  EXPECT_TRUE(Near(at(5), 255, 255, 255)) << "cleared";
+  EXPECT_TRUE(Near(at(7), 255, 255, 255)) << "still cleared while the stream is paused";
+  EXPECT_TRUE(Near(at(10), 255, 0, 0)) << "the next frame shows";
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   bool smoothBitmap = false;
   std::shared_ptr<const StreamedVideo> streamedVideo;  // attachVideo: shown instead of a video's own frames
   std::optional<bool> videoSmoothing;                  // a script's Video.smoothing, over the stream's flag
+  std::optional<int> videoCleared;                     // Video.clear(): this frame stays hidden; the next shows
   // setMask: the clip whose fills this object shows through, and, on a mask, the clip it masks
   // (a mask is not drawn itself).
   std::weak_ptr<DisplayObject> scriptMask;

@@ -134,11 +134,11 @@ class Walker {
       sink_.DrawBitmap(object.characterId, world, colour);
     } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
       if (const StreamedVideo* streamed = object.streamedVideo.get()) {
-        if (streamed->frame >= 0) {
+        if (streamed->frame >= 0 && object.videoCleared != streamed->frame) {
           sink_.DrawVideo(streamed->key, streamed->video, static_cast<std::uint16_t>(streamed->frame),
                           object.videoSmoothing.value_or(streamed->video.smoothing), world, colour);
         }
-      } else {
+      } else if (object.videoCleared != object.ratio) {
         sink_.DrawVideo(object.characterId, *video, object.ratio, object.videoSmoothing.value_or(video->smoothing),
                         world, colour);
       }

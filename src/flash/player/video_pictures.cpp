@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/ffmpeg_owners.h"
+#include "flash/movie/video_frame_size.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -102,8 +103,13 @@ struct VideoPictures::Stream {
   bool Open(const VideoCharacter& video, const std::uint8_t* config = nullptr, std::size_t configSize = 0) {
     context.reset(avcodec_alloc_context3(codec));
     if (!context) return false;
-    context->width = video.width;
-    context->height = video.height;
+    // The size of the video's box, unless its frames declare their own: screen video refuses
+    // frames of any other size than the decoder was opened with, and a file a script plays has
+    // its own size whatever box shows it.
+    if (video.frames.empty() || !VideoFrameSize(video.codec, video.frames.begin()->second)) {
+      context->width = video.width;
+      context->height = video.height;
+    }
     context->flags |= AV_CODEC_FLAG_LOW_DELAY;
     // Frames larger than players draw are refused by the decoder before it makes their picture.
     context->max_pixels = kMaxBitmapPixels;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "flash/movie/flv_file.h"
+#include "flash/movie/video_frame_size.h"
 #include "flash/script/script_sounds.h"
 #include "flash/script/vm.h"
 
@@ -31,7 +32,8 @@ class NetStreamObject : public Object {
   double time = 0;                   // seconds into the file
   double clock = 0;                  // the movie's clock when `time` was last moved on
   double bytes = 0;
-  bool opened = false;  // a file is open, to play or seek in
+  double bufferTime = 0.1;  // seconds; files play from disk, so the buffer is always full
+  bool opened = false;      // a file is open, to play or seek in
   bool playing = false;
   bool paused = false;
   Bytes metadata;
@@ -322,6 +324,20 @@ void InstallStream(Vm& vm) {
       return stream != nullptr ? Value(stream->*field) : Value();
     });
   };
+  DefineMethod(vm, proto, "setBufferTime", [](Vm& vm, Value self, std::vector<Value>& args) {
+    if (NetStreamObject* stream = AsStream(self)) {
+      const double seconds = vm.ToNumber(Arg(args, 0));
+      stream->bufferTime = std::isfinite(seconds) ? std::max(0.0, seconds) : 0;
+    }
+    return Value();
+  });
+  // What is buffered ahead of the time: the rest of the file, up to the buffer's length.
+  DefineAccessor(vm, proto, "bufferLength", [](Vm&, Value self, std::vector<Value>&) {
+    const NetStreamObject* stream = AsStream(self);
+    if (stream == nullptr) return Value();
+    return Value(stream->opened ? std::min(stream->bufferTime, stream->end - stream->time) : 0.0);
+  });
+  getter("bufferTime", &NetStreamObject::bufferTime);
   getter("time", &NetStreamObject::time);
   getter("bytesLoaded", &NetStreamObject::bytes);
   getter("bytesTotal", &NetStreamObject::bytes);
@@ -366,6 +382,31 @@ void InstallVideo(Vm& vm) {
         }
         return Value();
       });
+  // clear(): the picture showing goes until the next frame comes.
+  DefineMethod(vm, proto, "clear", [](Vm&, Value self, std::vector<Value>&) {
+    DisplayObject* video = ClipOfValue(self);
+    if (CharacterOf(video) == nullptr) return Value();
+    video->videoCleared = video->streamedVideo ? video->streamedVideo->frame : video->ratio;
+    return Value();
+  });
+  // width and height: the size of the pictures the video shows, as their frames declare it; 0
+  // before the first.
+  const auto size = [&](const char* name, int VideoPictureSize::*side) {
+    DefineAccessor(vm, proto, name, [side](Vm&, Value self, std::vector<Value>&) {
+      const DisplayObject* video = ClipOfValue(self);
+      const VideoCharacter* character = CharacterOf(video);
+      if (character == nullptr) return Value();
+      std::optional<VideoPictureSize> picture;
+      if (const StreamedVideo* streamed = video->streamedVideo.get()) {
+        if (streamed->frame >= 0) picture = VideoSizeAt(streamed->video, static_cast<std::uint16_t>(streamed->frame));
+      } else {
+        picture = VideoSizeAt(*character, video->ratio);
+      }
+      return Value(picture ? static_cast<double>((*picture).*side) : 0.0);
+    });
+  };
+  size("width", &VideoPictureSize::width);
+  size("height", &VideoPictureSize::height);
   vm.Global()->Define(vm.Key("Video"), "Video", Value(constructor), kDontEnum);
 }
 

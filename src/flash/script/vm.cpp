@@ -870,6 +870,12 @@ void AddContentBounds(const SwfStage& stage, const DisplayObject& object, SwfBou
       if (const GeometryHandle geometry = stage.Movie().MorphGeometry(object.characterId, object.ratio)) {
         add(geometry->bounds);
       }
+    } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
+      // A video's box, whatever size its pictures have: they are scaled to fill it.
+      SwfBounds box;
+      box.Add({0, 0});
+      box.Add({video->width * kTwipsPerPixel, video->height * kTwipsPerPixel});
+      add(box);
     }
   }
 }
