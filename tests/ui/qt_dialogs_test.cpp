@@ -40,6 +40,9 @@ TEST(QtDialogs, AddDialogPreselectsTheFilterAndReturnsTheChosenFiles) {
   WhenShown<QFileDialog>([&](QFileDialog& dialog) {
     preselected = dialog.selectedNameFilter();
     dialog.setDirectory(QString::fromStdString(dir.path().string()));
+    // The file name box keeps its text while it has the focus, and on a busy machine it may have
+    // it already: the choice would not reach it, and "Open" would do nothing.
+    if (QWidget* focused = dialog.focusWidget()) focused->clearFocus();
     dialog.selectFile("\"a.mp4\" \"b.swf\"");
     // As the user's "Open".
     QMetaObject::invokeMethod(&dialog, "accept");
