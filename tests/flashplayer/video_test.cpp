@@ -381,23 +381,23 @@ TEST(StreamedVideo, VideoObjectsTellThePictureSizeAndFillTheirBox) {
   test::TempDir folder;
   const std::string movie = folder.File("movie.swf");
   struct Case {
-    const char* codec;
+    const char* encoder;  // the ffmpeg program's encoder options
     const char* size;
     const char* expected;
   };
-  const Case cases[] = {{"flv1", "40x30", "40x30"},      // a size of its own in the frame header
-                        {"flv1", "320x240", "320x240"},  // one of the header's fixed sizes
-                        {"flashsv", "40x30", "40x30"},
-                        {"flashsv2", "40x30", "40x30"},
-                        {"libx264", "40x30", "40x30"}};  // cropped from whole macroblocks
+  const Case cases[] = {{"flv1 -pix_fmt yuv420p", "40x30", "40x30"},      // a size of its own in the frame header
+                        {"flv1 -pix_fmt yuv420p", "320x240", "320x240"},  // one of the header's fixed sizes
+                        {"flashsv -pix_fmt bgr24", "40x30", "40x30"},
+                        {"flashsv2 -pix_fmt bgr24", "40x30", "40x30"},
+                        {"libx264 -pix_fmt yuv420p", "40x30", "40x30"},  // cropped from whole macroblocks
+                        // Interlaced: its rows count in pairs of fields.
+                        {"libx264 -pix_fmt yuv420p -x264-params interlaced=1", "40x36", "40x36"}};
   TSwfPlayer player;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.codec) + " " + c.size);
+    SCOPED_TRACE(std::string(c.encoder) + " " + c.size);
     const std::string flv = folder.File("clip.flv");
-    ASSERT_TRUE(
-        test::MakeMedia(std::string("-f lavfi -i color=red:s=") + c.size + ":r=10:d=2 -c:v " + c.codec + " -pix_fmt " +
-                        (std::string(c.codec) == "flv1" || std::string(c.codec) == "libx264" ? "yuv420p" : "bgr24") +
-                        " -f flv \"" + flv + "\""));
+    ASSERT_TRUE(test::MakeMedia(std::string("-f lavfi -i color=red:s=") + c.size + ":r=10:d=2 -c:v " + c.encoder +
+                                " -f flv \"" + flv + "\""));
     // The size before the stream plays, then the stream's script.
     Bytes script = OnScreen("screen");
     script.pop_back();  // its end byte
