@@ -727,6 +727,14 @@ TEST(Drawing, BlendModesOfScripts) {
   w.Push({std::string("e")}).Op(0x1C).Push({std::string("blendMode"), 4.0}).Op(0x4F);
   w.Push({std::string("e")}).Op(0x1C).Push({std::string("blendMode"), std::string("sideways")}).Op(0x4F);
   TraceMember(w, "e", "blendMode");
+  // Numbers count modulo 256 and lose their fraction; other kinds and numbers of no mode change
+  // nothing; null is normal.
+  for (const test::PushItem& value : std::vector<test::PushItem>{259.5, true, -1.0}) {
+    w.Push({std::string("e")}).Op(0x1C).Push({std::string("blendMode"), value}).Op(0x4F);
+  }
+  TraceMember(w, "e", "blendMode");
+  w.Push({std::string("e")}).Op(0x1C).Push({std::string("blendMode"), test::Null{}}).Op(0x4F);
+  TraceMember(w, "e", "blendMode");
   TraceMember(w, "c", "blendMode");
   // Text fields take blend modes and filters too.
   Pop(CallOn(w, "_root", "createTextField", {std::string("t"), 4.0, 0.0, 0.0, 10.0, 10.0}));
@@ -738,7 +746,8 @@ TEST(Drawing, BlendModesOfScripts) {
   w.Push({std::string("t")}).Op(0x1C).Push({std::string("filters")}).Op(0x4E).Push({std::string("length")}).Op(0x4E);
   w.Op(0x26).Op(0x07);
   Played played(Movie({w}));
-  EXPECT_EQ(played.traces, std::vector<std::string>({"multiply", "screen", "normal", "add", "1"}));
+  EXPECT_EQ(played.traces,
+            std::vector<std::string>({"multiply", "screen", "multiply", "normal", "normal", "add", "1"}));
   const QImage picture = Picture(played.Stage());
   EXPECT_TRUE(Near(picture, 30, 50, test::kRed));
   EXPECT_TRUE(Near(picture, 65, 50, {0, 0, 0, 255}));  // red times blue

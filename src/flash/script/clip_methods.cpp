@@ -92,7 +92,8 @@ constexpr const char* kBlendNames[] = {"normal", "layer",    "multiply", "screen
 }  // namespace
 
 void DefineBlendMode(Vm& vm, Object* proto) {
-  // By name ("multiply") or by number (3); anything else leaves it as it was.
+  // By name ("multiply") or by number (3, taken modulo 256), null and undefined as normal;
+  // anything else leaves it as it was.
   DefineAccessor(
       vm, proto, "blendMode",
       [](Vm&, Value self, std::vector<Value>&) {
@@ -104,11 +105,20 @@ void DefineBlendMode(Vm& vm, Object* proto) {
       [](Vm& vm, Value self, std::vector<Value>& args) {
         DisplayObject* clip = ClipOfValue(self);
         if (clip == nullptr || args.empty()) return Value();
-        if (args[0].kind == Value::Kind::Number) {
-          const double number = args[0].number;
-          if (number >= 1 && number < std::size(kBlendNames) + 1) clip->blendMode = static_cast<std::uint8_t>(number);
+        if (args[0].IsNullish()) {
+          clip->blendMode = kBlendNormal;
           return Value();
         }
+        if (args[0].kind == Value::Kind::Number) {
+          if (!std::isfinite(args[0].number)) return Value();
+          double wrapped = std::fmod(std::trunc(args[0].number), 256);
+          if (wrapped < 0) wrapped += 256;
+          // 0 is normal too, as in the format.
+          const auto mode = static_cast<std::uint8_t>(wrapped);
+          if (mode <= kBlendHardLight) clip->blendMode = std::max<std::uint8_t>(kBlendNormal, mode);
+          return Value();
+        }
+        if (!args[0].IsString()) return Value();
         const std::string name = vm.ToString(args[0]);
         for (std::size_t i = 0; i < std::size(kBlendNames); ++i) {
           if (name == kBlendNames[i]) clip->blendMode = static_cast<std::uint8_t>(kBlendNormal + i);
