@@ -949,12 +949,14 @@ TEST(Clips, HitTestByBoundsAndByShape) {
       .Push({std::string("hitTest")})
       .Op(0x52)
       .Op(0x26);
-  CallOn(w, "s", "hitTest", {std::string("v")}).Op(0x26).Op(0x07);
+  // Paths name the other clip from s: "../u" is its sibling u, "u" a child it does not have.
+  for (const char* path : {"../v", "../u", "u", ""}) CallOn(w, "s", "hitTest", {std::string(path)}).Op(0x26);
+  w.Op(0x07);
   movie.Tag(kDoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
-  EXPECT_EQ(played.traces,
-            Strings({"true", "true", "true", "false", "true", "true", "false", "false", "true", "false"}));
+  EXPECT_EQ(played.traces, Strings({"true", "true", "true", "false", "true", "true", "false", "false", "true", "false",
+                                    "true", "false", "false"}));
 }
 
 }  // namespace

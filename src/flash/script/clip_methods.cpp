@@ -365,9 +365,11 @@ void InstallClipMethods(Vm& vm) {
       if (!bounds || bounds->empty) return Value(false);
       return Value(x >= bounds->xMin && x <= bounds->xMax && y >= bounds->yMin && y <= bounds->yMax);
     }
+    // A path names the other clip from this one ("../upper" is a sibling); an empty one names none.
     DisplayObject* other = ClipOfValue(args[0]);
-    if (other == nullptr && args[0].IsString())
-      other = vm.ResolveTarget(clip->parent ? clip->parent : clip, args[0].string);
+    if (other == nullptr && args[0].IsString() && !args[0].string.empty()) {
+      other = vm.ResolveTarget(clip, args[0].string);
+    }
     if (other == nullptr || other->removed) return Value(false);
     const auto mine = LocalBounds(vm.Stage(), *clip, world);
     const auto theirs = LocalBounds(vm.Stage(), *other, WorldMatrix(*other));
