@@ -409,10 +409,10 @@ Bytes EditTextBody(std::uint16_t id, const EditTextSpec& field) {
 }
 
 Bytes TextBody(std::uint16_t id, std::uint16_t fontId, SwfRgba colour, int x, int baseline, int height,
-               const std::vector<GlyphSpec>& glyphs) {
+               const std::vector<GlyphSpec>& glyphs, std::array<int, 4> bounds) {
   Bytes body;
   PutU16(body, id);
-  Append(body, RectBytes(0, 0, 0, 0));
+  Append(body, RectBytes(bounds[0], bounds[1], bounds[2], bounds[3]));
   Append(body, MatrixBytes(SwfMatrix()));
   const int glyphBits = 8;
   const int advanceBits = 16;

@@ -3,6 +3,7 @@
 // and lines, morph shapes, sprites, buttons, fonts and text, JPEG and lossless bitmaps, and the
 // display list commands that place them, frame by frame. All sizes are in twips.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -174,8 +175,9 @@ struct GlyphSpec {
   std::uint32_t index;
   int advance;
 };
+// `bounds` (left, top, right, bottom in twips) are the text's bounds as the tag gives them.
 Bytes TextBody(std::uint16_t id, std::uint16_t fontId, SwfRgba colour, int x, int baseline, int height,
-               const std::vector<GlyphSpec>& glyphs);
+               const std::vector<GlyphSpec>& glyphs, std::array<int, 4> bounds = {0, 0, 0, 0});
 
 // DefineFont2 (or DefineFont3) with its code table and layout: glyph i draws `codes[i]` and
 // advances `advances[i]` glyph units; kerning pairs move the second character.

@@ -922,6 +922,31 @@ TEST(Clips, InitActionsComeBeforeTheObjectsTheirFramePlaces) {
   EXPECT_EQ(played.traces, Strings({"true", "made p undefined", "in p", "hello"}));
 }
 
+// Static text measures by the bounds its tag gives: a clip that holds only a title has the
+// title's size, and a point on it hits it.
+TEST(Clips, StaticTextCountsInTheBoundsOfItsClip) {
+  MovieWriter movie(8000, 3000, 10, 8);
+  test::ShapeWriter square(1);
+  square.Styles(-1, 1, -1);
+  square.Rectangle(0, -1024, 1024, 0);
+  movie.Tag(48, test::FontBody(1, {square}));
+  // 100 x 20 pixels of text in sprite 3, placed as "t" at x = 50 px.
+  movie.Tag(33, test::TextBody(2, 1, test::kRed, 0, 400, 400, {{0, 500}, {0, 500}}, {0, 0, 2000, 400}));
+  movie.Tag(kDefineSprite,
+            MovieWriter::SpriteBody(
+                3, 1, {{kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(2))}, {1, Bytes()}}));
+  movie.Tag(kPlaceObject2, test::NamedPlace(1, 3, "t", 1000, 0));
+  ActionWriter w;
+  TraceMember(w, "t", "_width");
+  TraceMember(w, "t", "_height");
+  CallOn(w, "t", "hitTest", {140.0, 10.0, true}).Op(0x26);
+  CallOn(w, "t", "hitTest", {160.0, 10.0, true}).Op(0x26).Op(0x07);
+  movie.Tag(kDoAction, w.Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  EXPECT_EQ(played.traces, Strings({"100", "20", "true", "false"}));
+}
+
 TEST(Clips, HitTestByBoundsAndByShape) {
   // Sprite 3: two 10-pixel squares 40 pixels apart, placed as "s" at x = 100 px, as "u" where
   // it overlaps s, and as "v" clear of it.

@@ -204,7 +204,9 @@ void ReadDefineFontInfo(FieldReader& in, int infoVersion, FontDefinition& font) 
 
 TextDefinition ReadDefineText(FieldReader& in, int textVersion) {
   TextDefinition text;
-  in.Rect();
+  const TSWF_RECT rect = in.Rect();
+  text.bounds.Add({static_cast<double>(rect.XMin), static_cast<double>(rect.YMin)});
+  text.bounds.Add({static_cast<double>(rect.XMax), static_cast<double>(rect.YMax)});
   text.matrix = in.Matrix();
   const int glyphBits = in.U8();
   const int advanceBits = in.U8();

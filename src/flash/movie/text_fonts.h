@@ -64,6 +64,7 @@ struct TextRun {
 };
 
 struct TextDefinition {
+  SwfBounds bounds;  // as the tag gives them, in the text's own twips
   SwfMatrix matrix;
   std::vector<TextRun> runs;
 };

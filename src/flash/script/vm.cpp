@@ -870,6 +870,8 @@ void AddContentBounds(const SwfStage& stage, const DisplayObject& object, SwfBou
       if (const GeometryHandle geometry = stage.Movie().MorphGeometry(object.characterId, object.ratio)) {
         add(geometry->bounds);
       }
+    } else if (const auto* text = std::get_if<TextCharacter>(object.character)) {
+      add(text->text.bounds);
     } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
       // A video's box, whatever size its pictures have: they are scaled to fill it.
       SwfBounds box;
