@@ -923,19 +923,25 @@ TEST(Clips, InitActionsComeBeforeTheObjectsTheirFramePlaces) {
 }
 
 // Static text measures by the bounds its tag gives: a clip that holds only a title has the
-// title's size, and a point on it hits it.
+// title's size, and a point on it hits it. Text whose tag gives bounds of no area adds nothing.
 TEST(Clips, StaticTextCountsInTheBoundsOfItsClip) {
   MovieWriter movie(8000, 3000, 10, 8);
   test::ShapeWriter square(1);
   square.Styles(-1, 1, -1);
   square.Rectangle(0, -1024, 1024, 0);
   movie.Tag(48, test::FontBody(1, {square}));
-  // 100 x 20 pixels of text in sprite 3, placed as "t" at x = 50 px.
+  // 100 x 20 pixels of text at x = 50 px in sprite 4, placed as "t"; text 3 at the sprite's
+  // origin gives no bounds.
   movie.Tag(33, test::TextBody(2, 1, test::kRed, 0, 400, 400, {{0, 500}, {0, 500}}, {0, 0, 2000, 400}));
-  movie.Tag(kDefineSprite,
-            MovieWriter::SpriteBody(
-                3, 1, {{kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(2))}, {1, Bytes()}}));
-  movie.Tag(kPlaceObject2, test::NamedPlace(1, 3, "t", 1000, 0));
+  movie.Tag(33, test::TextBody(3, 1, test::kRed, 0, 400, 400, {{0, 500}}));
+  movie.Tag(
+      kDefineSprite,
+      MovieWriter::SpriteBody(
+          4, 1,
+          {{kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(2).At(SwfMatrix::Translation(1000, 0)))},
+           {kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(2).Character(3))},
+           {1, Bytes()}}));
+  movie.Tag(kPlaceObject2, test::NamedPlace(1, 4, "t"));
   ActionWriter w;
   TraceMember(w, "t", "_width");
   TraceMember(w, "t", "_height");

@@ -204,9 +204,11 @@ void ReadDefineFontInfo(FieldReader& in, int infoVersion, FontDefinition& font) 
 
 TextDefinition ReadDefineText(FieldReader& in, int textVersion) {
   TextDefinition text;
-  const TSWF_RECT rect = in.Rect();
-  text.bounds.Add({static_cast<double>(rect.XMin), static_cast<double>(rect.YMin)});
-  text.bounds.Add({static_cast<double>(rect.XMax), static_cast<double>(rect.YMax)});
+  // Bounds of no area are no text's; they stay empty rather than add the origin to the clip's.
+  if (const TSWF_RECT rect = in.Rect(); rect.XMax > rect.XMin && rect.YMax > rect.YMin) {
+    text.bounds.Add({static_cast<double>(rect.XMin), static_cast<double>(rect.YMin)});
+    text.bounds.Add({static_cast<double>(rect.XMax), static_cast<double>(rect.YMax)});
+  }
   text.matrix = in.Matrix();
   const int glyphBits = in.U8();
   const int advanceBits = in.U8();
