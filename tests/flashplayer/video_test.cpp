@@ -22,6 +22,12 @@
 namespace vela {
 namespace {
 
+// The picture of `frame`, at the 64x48 that the movies here have.
+QImage Picture(TSwfPlayer& player, int frame) {
+  player.GotoFrame(frame);
+  return player.Render(QSize(64, 48));
+}
+
 ::testing::AssertionResult Near(QRgb pixel, int r, int g, int b, int tolerance = 24) {
   if (std::abs(qRed(pixel) - r) <= tolerance && std::abs(qGreen(pixel) - g) <= tolerance &&
       std::abs(qBlue(pixel) - b) <= tolerance) {
@@ -43,11 +49,7 @@ TEST(EmbeddedVideo, FramesOfAnFfmpegMovieShowTheirColours) {
   TSwfPlayer player;
   ASSERT_TRUE(player.LoadMovie(movie).ok());
   ASSERT_GE(player.TotalFrames(), 15);
-  const QSize size(64, 48);
-  auto at = [&](int frame) {
-    player.GotoFrame(frame);
-    return player.Render(size);
-  };
+  const auto at = [&](int frame) { return Picture(player, frame); };
   EXPECT_TRUE(Near(at(0).pixel(32, 24), 255, 0, 0));
   EXPECT_TRUE(Near(at(2).pixel(32, 24), 255, 0, 0));
   EXPECT_TRUE(Near(at(7).pixel(32, 24), 0, 0, 255));
@@ -122,10 +124,7 @@ TEST(EmbeddedVideo, H264FramesShowTheirColours) {
   TSwfPlayer player;
   ASSERT_TRUE(player.LoadMovie(path).ok());
   ASSERT_GE(player.TotalFrames(), 8);
-  auto at = [&](int frame) {
-    player.GotoFrame(frame);
-    return player.Render(QSize(64, 48)).pixel(32, 24);
-  };
+  const auto at = [&](int frame) { return Picture(player, frame).pixel(32, 24); };
   EXPECT_TRUE(Near(at(0), 255, 0, 0));
   EXPECT_TRUE(Near(at(6), 0, 0, 255));
   EXPECT_TRUE(Near(at(2), 255, 0, 0)) << "back to an earlier picture";
@@ -332,10 +331,7 @@ TEST(StreamedVideo, AnFlvBesideTheMoviePlaysInItsVideoObject) {
 
   TSwfPlayer player;
   ASSERT_TRUE(player.LoadMovie(movie).ok());
-  auto at = [&](int frame) {
-    player.GotoFrame(frame);
-    return player.Render(QSize(64, 48)).pixel(32, 24);
-  };
+  const auto at = [&](int frame) { return Picture(player, frame).pixel(32, 24); };
   EXPECT_TRUE(Near(at(2), 255, 0, 0));
   EXPECT_TRUE(Near(at(8), 0, 0, 255));
   EXPECT_TRUE(Near(at(15), 0, 0, 255)) << "after its end the last picture stays";
@@ -363,8 +359,7 @@ TEST(StreamedVideo, ScriptsSmoothTheVideoWhenItIsScaled) {
   for (const bool smooth : {false, true}) {
     ASSERT_TRUE(SaveStreamMovie(movie, StreamScript({{"shown", "clip.flv"}}, "shown", false, smooth)));
     ASSERT_TRUE(player.LoadMovie(movie).ok());
-    player.GotoFrame(2);
-    const QImage picture = player.Render(QSize(64, 48));
+    const QImage picture = Picture(player, 2);
     const QRgb left = picture.pixel(30, 24);
     const QRgb right = picture.pixel(33, 24);
     middle.push_back(255 - qRed(left) + qBlue(left) + qRed(right) + 255 - qBlue(right));
@@ -417,8 +412,7 @@ TEST(StreamedVideo, VideoObjectsTellThePictureSizeAndFillTheirBox) {
     EXPECT_EQ(traces, std::vector<std::string>({"0x0 in 64", std::string(c.expected) + " in 64"}));
 
     ASSERT_TRUE(player.LoadMovie(movie).ok());
-    player.GotoFrame(5);
-    const QImage picture = player.Render(QSize(64, 48));
+    const QImage picture = Picture(player, 5);
     EXPECT_TRUE(Near(picture.pixel(2, 2), 255, 0, 0));
     EXPECT_TRUE(Near(picture.pixel(61, 45), 255, 0, 0));
   }
@@ -436,10 +430,7 @@ TEST(StreamedVideo, ClearHidesThePictureUntilTheNextFrame) {
                                {8, OnScreen("shown", "pause", {false})}}));
   TSwfPlayer player;
   ASSERT_TRUE(player.LoadMovie(movie).ok());
-  auto at = [&](int frame) {
-    player.GotoFrame(frame);
-    return player.Render(QSize(64, 48)).pixel(32, 24);
-  };
+  const auto at = [&](int frame) { return Picture(player, frame).pixel(32, 24); };
   EXPECT_TRUE(Near(at(4), 255, 0, 0));
   EXPECT_TRUE(Near(at(5), 255, 255, 255)) << "cleared";
   EXPECT_TRUE(Near(at(7), 255, 255, 255)) << "still cleared while the stream is paused";
