@@ -24,6 +24,7 @@ set(VELA_FLASH_MOVIE_SOURCES
   field_reader.cpp
   filters.cpp
   flv_file.cpp
+  loaded_movies.cpp
   movie_timeline.cpp
   render_types.cpp
   render_walk.cpp

@@ -1,5 +1,5 @@
-// Files that movies' scripts load into clips: only pictures beside the movie are read, and they
-// take the place of the clip's content.
+// Files that movies' scripts load into clips: only files beside the movie are read, and pictures
+// and movies take the place of the clip's content.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -159,6 +159,94 @@ TEST_F(LoadedFiles, PicturesTakeTheClipsPlaceAndItsLoaderHears) {
     player.GotoFrame(1);
     EXPECT_EQ(player.Render({200, 150}).pixel(53, 3) == qRgb(200, 30, 40), shown) << origin;
   }
+}
+
+// The loaded movie numbers its characters as the loading one does, so every id it uses is
+// taken there by something else: a red shape, a bitmap of another colour.
+TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
+  auto bitmap = [](std::uint16_t id, SwfRgba colour) {
+    SwfPicture picture(2, 2);
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 2; ++x) picture.SetPixel(x, y, MakeColor(colour.r, colour.g, colour.b));
+    }
+    return test::LosslessBitmapBody(id, picture, false);
+  };
+  test::MovieWriter child(4000, 3000, 10, 8);
+  child.Tag(20, bitmap(3, SwfRgba{255, 255, 0, 255}));
+  child.Tag(32, test::RectangleShape(1, 0, 0, 400, 400, test::kGreen));
+  test::ShapeWriter filled;
+  filled.Styles(-1, filled.BitmapFill(3, SwfMatrix{20, 0, 0, 20, 0, 0}, true, false), -1);
+  filled.Rectangle(400, 0, 800, 400);
+  child.Shape(4, filled);
+  child.Tag(39, test::MovieWriter::SpriteBody(2, 1,
+                                              {{26, test::MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1))},
+                                               {26, test::MovieWriter::PlaceBody(test::PlaceSpec(2).Character(4))},
+                                               {1, {}}}));
+  child.Place(test::PlaceSpec(1).Character(2));
+  child.Tag(kDoAction, ActionWriter().Trace("child 1").Code());
+  child.ShowFrame();
+  child.Tag(kDoAction, ActionWriter().Trace("child 2").Code());
+  child.ShowFrame();
+  ASSERT_TRUE(child.Save(folder.File("movie/child.swf")));
+
+  ActionWriter w;
+  MakeClip(w, "holder", 5);
+  MakeClip(w, "other", 6);
+  w.Push({std::string("holder")}).Op(0x1C).Push({std::string("_x"), 100.0}).Op(0x4F);
+  w.Push({std::string("holder")}).Op(0x1C).Push({std::string("stale"), 1.0}).Op(0x4F);
+  w.Push({std::string("loader"), 0.0, std::string("MovieClipLoader")}).Op(0x40).Op(0x1D);
+  for (const char* event : {"onLoadStart", "onLoadInit", "onLoadError"}) TraceEvent(w, event);
+  // other.swf holds no more than a signature.
+  for (const auto& [url, clip] : {std::pair{"child.swf", "holder"}, {"other.swf", "other"}}) {
+    w.Push({std::string(clip)}).Op(0x1C).Push({std::string(url), 2.0, std::string("loader")}).Op(0x1C);
+    w.Push({std::string("loadClip")}).Op(0x52).Op(0x17);
+  }
+  ActionWriter stale;
+  stale.Push({std::string("holder")}).Op(0x1C).Push({std::string("stale")}).Op(0x4E).Op(0x26);
+  test::MovieWriter writer(4000, 3000, 10, 8);
+  writer.Background(test::kWhite);
+  writer.Tag(20, bitmap(3, SwfRgba{255, 0, 255, 255}));
+  writer.Tag(32, test::RectangleShape(1, 0, 0, 400, 400, test::kBlue));
+  writer.Tag(32, test::RectangleShape(2, 0, 0, 400, 400, test::kRed));
+  writer.Place(test::PlaceSpec(1).Character(1));
+  writer.Place(test::PlaceSpec(2).Character(2).At(SwfMatrix{1, 0, 0, 1, 0, 1000}));
+  writer.Tag(kDoAction, w.Code());
+  writer.ShowFrame();
+  writer.ShowFrame();
+  writer.Tag(kDoAction, stale.Code());
+  writer.ShowFrame();
+  ASSERT_TRUE(writer.Save(movie));
+
+  SwfMovie played;
+  ASSERT_TRUE(played.LoadFromFile(movie));
+  std::vector<std::string> traces;
+  std::vector<std::string> notes;
+  script::ScriptHost host;
+  host.trace = [&](const std::string& line) { traces.push_back(line); };
+  host.note = [&](const std::string& note) { notes.push_back(note); };
+  host.loadFile = [this](const std::string& url) { return LoadFileBesideMovie(movie, url); };
+  host.addMovie = script::AddingMoviesTo(played);
+  script::MovieScripts scripts(played, host);
+  scripts.Stage().NextFrame();
+  EXPECT_EQ(traces, std::vector<std::string>({"onLoadStart holder undefined", "onLoadError other LoadNeverCompleted",
+                                              "child 1", "onLoadInit holder undefined"}));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("(other.swf)"), std::string::npos) << notes[0];
+  traces.clear();
+  scripts.Stage().NextFrame();
+  EXPECT_EQ(traces, std::vector<std::string>({"child 2", "undefined"})) << "what was stored on the clip went";
+  EXPECT_EQ(played.AddLoadedMovie("child.swf", {})->root, played.AddLoadedMovie("child.swf", {})->root)
+      << "a movie loaded again is the one loaded before";
+
+  TSwfPlayer player;
+  ASSERT_TRUE(player.LoadMovie(movie));
+  player.GotoFrame(1);
+  const QImage image = player.Render({200, 150});
+  EXPECT_EQ(image.pixel(110, 10), qRgb(0, 255, 0)) << "the child's own shape in its sprite";
+  EXPECT_EQ(image.pixel(130, 10), qRgb(255, 255, 0)) << "the child's own bitmap";
+  EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(10, 60), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(150, 10), qRgb(255, 255, 255));
 }
 
 }  // namespace

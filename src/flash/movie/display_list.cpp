@@ -470,6 +470,14 @@ void SwfStage::ReplaceContent(DisplayObject& clip, std::shared_ptr<const ScriptB
   if (picture) PlaceBitmap(clip, -kScriptDepthOffset, std::move(picture), false);
 }
 
+void SwfStage::LoadMovie(DisplayObject& clip, const Timeline& root) {
+  if (!clip.children || clip.removed) return;
+  ReplaceContent(clip, nullptr);
+  clip.children->timeline = &root;
+  clip.children->playing = true;
+  GotoClipFrame(clip, 0);
+}
+
 void SwfStage::SwapDepth(DisplayObject& object, int depth) {
   if (object.parent == nullptr || object.removed) return;
   auto& objects = object.parent->children->objects;

@@ -183,6 +183,9 @@ class SwfStage {
   // loadMovie and unloadMovie: a clip's content (its children, drawing and timeline) goes; a
   // loaded picture, when given, takes its place. The clip keeps its place, name and events.
   void ReplaceContent(DisplayObject& clip, std::shared_ptr<const ScriptBitmap> picture);
+  // loadMovie of a movie: the clip's content goes and the clip plays `root` from its first
+  // frame, which it enters at once.
+  void LoadMovie(DisplayObject& clip, const Timeline& root);
   // Moves an object to another depth of its parent, swapping with what is
   // there.
   void SwapDepth(DisplayObject& object, int depth);

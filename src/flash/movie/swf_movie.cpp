@@ -194,6 +194,11 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
       case kDoAbc2:
         actionScript3_ = true;
         break;
+      case kDefineSound:
+      case kSoundStreamHead:
+      case kSoundStreamHead2:
+        hasSounds_ = true;
+        break;
       case kExportAssets: {
         for (std::size_t count = in.U16(); count > 0; --count) {
           const std::uint16_t id = in.U16();

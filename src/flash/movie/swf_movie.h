@@ -101,6 +101,14 @@ struct VideoCharacter {
 using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter, ButtonCharacter,
                                TextCharacter, FontCharacter, EditTextCharacter, VideoCharacter>;
 
+// A movie that a script loaded into a clip, as the clip plays it.
+struct LoadedMovie {
+  const Timeline* root = nullptr;
+  std::uint8_t version = 0;
+  bool hasSounds = false;  // sound tags, which the picture model leaves out
+  std::size_t bytes = 0;
+};
+
 // A bitmap as the painter gets it: pixels decoded here, or PNG and GIF data for the platform;
 // neither when there is no such bitmap or its data is damaged.
 struct BitmapPicture {
@@ -150,6 +158,12 @@ class SwfMovie {
 
   // The embedded font named `name` (case ignored) with the style, or any style when none has it.
   const FontDefinition* FindFont(const std::string& name, bool bold, bool italic) const;
+  // Adds the movie in `data` (a file loaded from `url`) to this one: its characters join these
+  // under ids that no other character has, so the stage and the painters tell them apart by id
+  // alone. The same url gives the movie added before. Refused for data that is no movie, for
+  // ActionScript 3 movies and when the ids run out.
+  Result<LoadedMovie> AddLoadedMovie(const std::string& url, std::span<const std::uint8_t> data);
+
   // Content the movie holds that cannot be drawn, one line per kind, for the conversion log.
   const std::vector<std::string>& LeftOut() const { return leftOut_; }
 
@@ -158,6 +172,7 @@ class SwfMovie {
   void AddTag(std::uint16_t code, std::span<const std::uint8_t> body);
   void Define(std::uint16_t id, Character character);
   void NoteLeftOut(const std::string& what);
+  Status Renumber(SwfMovie& loaded);
 
   std::uint8_t version_ = 0;
   double frameRate_ = 0;
@@ -169,6 +184,7 @@ class SwfMovie {
   bool backgroundSet_ = false;
   bool truncated_ = false;
   bool actionScript3_ = false;
+  bool hasSounds_ = false;
   std::map<std::string, std::uint16_t> exports_;
   Bytes jpegTables_;
   std::unordered_map<std::uint16_t, Character> characters_;
@@ -177,6 +193,11 @@ class SwfMovie {
   std::unique_ptr<TimelineBuilder> rootBuilder_;
   std::vector<std::string> leftOut_;
   std::unordered_map<std::uint16_t, SwfBounds> scalingGrids_;
+
+  // Movies that scripts loaded, by url, with the next id to hand out (downwards, so that they
+  // stay clear of the ids writers number from 1).
+  std::map<std::string, std::pair<LoadedMovie, std::unique_ptr<Timeline>>> loadedMovies_;
+  std::uint32_t nextLoadedId_ = 0xFFFF;
 
   mutable std::map<std::pair<std::uint16_t, std::uint16_t>, GeometryHandle> morphCache_;
 };

@@ -1,6 +1,5 @@
 // Files that scripts load into clips: MovieClipLoader, loadMovie and unloadMovie. Pictures (PNG,
-// JPEG, GIF) beside the movie take the place of the clip's content; other movies are not played,
-// and the log says so.
+// JPEG, GIF) and movies beside the movie take the place of the clip's content.
 
 #include <algorithm>
 
@@ -23,10 +22,62 @@ void Tell(Vm& vm, const Value& loader, const char* event, std::vector<Value> arg
   vm.CallMethodNamed(loader, "broadcastMessage", std::move(args));
 }
 
+// The clip becomes the loaded movie's root: what scripts stored on it goes, as the player makes
+// a new clip of it; its place, name and clip events stay.
+void StartMovie(Vm& vm, const Vm::Load& load, DisplayObject& target, const LoadedFile& file) {
+  const Value clip(static_cast<Object*>(vm.ClipOf(target)));
+  if (&target == &vm.Stage().RootClip()) {
+    vm.Note("Left out of the pictures: a movie loaded in place of the whole movie (" + load.url + ").");
+    return;
+  }
+  if (!vm.Host().addMovie) {
+    vm.Note("Left out of the pictures: movies that the movie's scripts load (" + load.url + ").");
+    return;
+  }
+  // The player takes a file that is no movie as an empty one: the clip is emptied.
+  const bool movieData = file.data.size() >= 3 && (file.data[0] == 'F' || file.data[0] == 'C' || file.data[0] == 'Z') &&
+                         file.data[1] == 'W' && file.data[2] == 'S';
+  Result<LoadedMovie> movie = LoadedMovie{};
+  if (movieData) {
+    movie = vm.Host().addMovie(load.url, file.data);
+  } else {
+    vm.Note("A file the movie loads is neither a movie nor a picture; the clip it loads into shows nothing: " +
+            load.url);
+  }
+  if (!movie) {
+    std::string why = movie.message();
+    if (!why.empty() && why.back() == '.') why.pop_back();
+    vm.Note("Left out of the pictures: a movie that the movie's scripts load (" + load.url + "): " + why + ".");
+    Tell(vm, load.loader, "onLoadError", {clip, Value("LoadNeverCompleted"), Value(0.0)});
+    return;
+  }
+  if (movie->hasSounds) {
+    vm.Note("Left out of the sound: the sounds of movies that the movie's scripts load (" + load.url + ").");
+  }
+  const auto bytes = static_cast<double>(movie->bytes);
+  Tell(vm, load.loader, "onLoadStart", {clip});
+  Tell(vm, load.loader, "onLoadProgress", {clip, Value(bytes), Value(bytes)});
+  Tell(vm, load.loader, "onLoadComplete", {clip, Value(0.0)});
+  if (target.removed) return;
+  ClipObject* object = vm.ClipOf(target);
+  std::vector<std::string> keys;
+  object->ForEachOwn([&](const Property& property) { keys.push_back(property.key); });
+  for (const std::string& key : keys) object->Remove(key);
+  if (movie->root != nullptr) {
+    vm.Stage().LoadMovie(target, *movie->root);
+  } else {
+    vm.Stage().ReplaceContent(target, nullptr);
+  }
+  Vm::Load init = load;
+  init.initDue = true;
+  vm.Loads().push_back(std::move(init));
+}
+
 void Complete(Vm& vm, const Vm::Load& load) {
   const std::shared_ptr<DisplayObject> target = load.target.lock();
   if (!target || target->removed) return;
   if (load.url.empty()) {
+    vm.RunMethod(*target, "onUnload");
     vm.Stage().ReplaceContent(*target, nullptr);
     return;
   }
@@ -38,7 +89,7 @@ void Complete(Vm& vm, const Vm::Load& load) {
     return;
   }
   if (!file->picture) {
-    vm.Note("Left out of the pictures: movies that the movie's scripts load (" + load.url + ").");
+    StartMovie(vm, load, *target, *file);
     return;
   }
   if (target.get() == &vm.Stage().RootClip()) {
@@ -70,9 +121,12 @@ void InstallClipLoader(Vm& vm) {
   constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
   proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
   DefineMethod(vm, proto, "loadClip", [](Vm& vm, Value self, std::vector<Value>& args) {
-    DisplayObject* target = TargetOf(vm, Arg(args, 1));
-    const std::string url = Arg(args, 0).IsUndefined() ? std::string() : vm.ToString(args[0]);
-    if (target == nullptr || url.empty()) return Value(false);
+    if (args.size() < 2) return Value();
+    // The url is not read when there is no clip to load into.
+    DisplayObject* target = TargetOf(vm, args[1]);
+    if (target == nullptr) return Value(false);
+    const std::string url = args[0].IsUndefined() ? std::string() : vm.ToString(args[0]);
+    if (url.empty()) return Value(false);
     RequestLoad(vm, *target, url, self);
     return Value(true);
   });
@@ -98,11 +152,26 @@ void CompleteLoads(Vm& vm) {
   std::vector<Vm::Load> due;
   const int tick = vm.Stage().Tick();
   std::erase_if(vm.Loads(), [&](Vm::Load& load) {
-    if (load.tick >= tick) return false;
+    if (load.tick >= tick || load.initDue) return false;
     due.push_back(std::move(load));
     return true;
   });
   for (const Vm::Load& load : due) vm.RunGuarded([&] { Complete(vm, load); });
+}
+
+void FinishLoads(Vm& vm) {
+  std::vector<Vm::Load> due;
+  std::erase_if(vm.Loads(), [&](Vm::Load& load) {
+    if (!load.initDue) return false;
+    due.push_back(std::move(load));
+    return true;
+  });
+  // The newest clip runs its frame first, so its loader hears first.
+  for (auto load = due.rbegin(); load != due.rend(); ++load) {
+    const std::shared_ptr<DisplayObject> target = load->target.lock();
+    if (!target || target->removed) continue;
+    vm.RunGuarded([&] { Tell(vm, load->loader, "onLoadInit", {Value(static_cast<Object*>(vm.ClipOf(*target)))}); });
+  }
 }
 
 void InstallMovieLoader(Vm& vm) {

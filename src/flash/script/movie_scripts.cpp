@@ -88,22 +88,11 @@ void MovieScripts::FieldPlaced(DisplayObject& field) {
 void MovieScripts::RunQueued() {
   if (!enabled_) return;
   SyncClock();
-  // Scripts may queue more; a bound keeps a movie that does so for ever from hanging.
-  std::size_t budget = 1'000'000;
-  while (!queue_.empty() && budget-- > 0) {
-    Queued next = std::move(queue_.front());
-    queue_.pop_front();
-    if (next.clip->removed && !next.unload) continue;
-    if (next.construct) {
-      vm_->RunConstructor(*next.clip);
-    } else if (next.method.empty()) {
-      vm_->RunTop(next.code, *next.clip);
-    } else {
-      vm_->RunMethod(*next.clip, next.method);
-    }
-  }
-  queue_.clear();
+  RunQueue();
   CompleteLoads(*vm_);
+  // Movies just loaded have entered their first frames.
+  RunQueue();
+  FinishLoads(*vm_);
   AdvanceStreams(*vm_);
   // Intervals due by this tick's clock, each at most once a tick.
   const double now = vm_->ClockMilliseconds();
@@ -125,6 +114,24 @@ void MovieScripts::RunQueued() {
     vm_->Collect({});
     nextCollect_ = std::max<std::size_t>(50000, vm_->HeapCount() * 2);
   }
+}
+
+void MovieScripts::RunQueue() {
+  // Scripts may queue more; a bound keeps a movie that does so for ever from hanging.
+  std::size_t budget = 1'000'000;
+  while (!queue_.empty() && budget-- > 0) {
+    Queued next = std::move(queue_.front());
+    queue_.pop_front();
+    if (next.clip->removed && !next.unload) continue;
+    if (next.construct) {
+      vm_->RunConstructor(*next.clip);
+    } else if (next.method.empty()) {
+      vm_->RunTop(next.code, *next.clip);
+    } else {
+      vm_->RunMethod(*next.clip, next.method);
+    }
+  }
+  queue_.clear();
 }
 
 }  // namespace vela::script

@@ -37,6 +37,8 @@ class MovieScripts final : public StageScripts {
   void RunQueued() override;
 
  private:
+  void RunQueue();
+
   struct Queued {
     std::shared_ptr<DisplayObject> clip;
     std::span<const std::uint8_t> code;

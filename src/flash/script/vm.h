@@ -71,9 +71,19 @@ struct ScriptHost {
   std::function<void(const SwfStage& stage, ScriptBitmap& into, const BitmapDrawing& drawing)> drawIntoBitmap;
   // Reads the files that loadMovie, MovieClipLoader and NetStream name. Without it nothing loads.
   FileLoader loadFile;
+  // Joins a movie that a script loads into a clip to the one playing (SwfMovie::AddLoadedMovie).
+  // Without it such movies are left out, and the log says so.
+  std::function<Result<LoadedMovie>(const std::string& url, std::span<const std::uint8_t> data)> addMovie;
   // Lays out a field's text in its fonts; without it the metrics read as an empty field's.
   std::function<FieldTextMetrics(const TextField& field)> measureText;
 };
+
+// The addMovie of a host that plays `movie`.
+inline std::function<Result<LoadedMovie>(const std::string&, std::span<const std::uint8_t>)> AddingMoviesTo(
+    SwfMovie& movie) {
+  return
+      [&movie](const std::string& url, std::span<const std::uint8_t> data) { return movie.AddLoadedMovie(url, data); };
+}
 
 // A script stopped by a limit.
 struct ScriptAbort {
@@ -222,9 +232,10 @@ class Vm {
   // loads them while the movie goes on.
   struct Load {
     std::weak_ptr<DisplayObject> target;
-    std::string url;  // empty: unload the clip's content
-    Value loader;     // the MovieClipLoader told of the load, or undefined
-    int tick = 0;     // the stage's tick that asked
+    std::string url;       // empty: unload the clip's content
+    Value loader;          // the MovieClipLoader told of the load, or undefined
+    int tick = 0;          // the stage's tick that asked
+    bool initDue = false;  // a movie in place: its loader hears onLoadInit once its first frame ran
   };
   std::vector<Load>& Loads() { return loads_; }
   // NetStream objects that play files; they move on with the clock (net_stream.cpp).
@@ -344,6 +355,8 @@ void InstallPlayerObjects(Vm& vm);
 void InstallMovieLoader(Vm& vm);
 // Loads the files asked for before this tick into their clips, telling their loaders.
 void CompleteLoads(Vm& vm);
+// Tells the loaders of the movies just loaded that their first frames have run.
+void FinishLoads(Vm& vm);
 // Asks for `url` to be loaded into `target` (an empty url unloads its content).
 void RequestLoad(Vm& vm, DisplayObject& target, const std::string& url, const Value& loader = Value());
 // NetConnection, NetStream and Video (net_stream.cpp), and the streams' move with the clock.

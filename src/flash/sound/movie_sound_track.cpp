@@ -53,6 +53,7 @@ std::unique_ptr<SoundMixer> MovieSoundSource::Follow(std::int64_t first, std::in
   script::ScriptHost host;
   host.sounds = &follower;
   host.loadFile = loadFile_;
+  host.addMovie = script::AddingMoviesTo(*movie_);
   follower.SetTick(0);
   script::MovieScripts scripts(*movie_, std::move(host), {}, &follower);
   for (std::int64_t tick = 1; tick <= last; ++tick) {

@@ -1,0 +1,135 @@
+// Movies that scripts load join the movie that loads them: their characters move in under ids
+// of their own, and every id they hold is renumbered to match. The display list, the painters'
+// caches and the scripts then need nothing but the id to tell the two movies' characters apart.
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+
+#include "flash/movie/swf_movie.h"
+
+namespace vela {
+
+namespace {
+
+using namespace tag_codes;
+
+// Distinct movies one movie may load; a url loaded again is the movie loaded before.
+constexpr std::size_t kMostLoadedMovies = 64;
+
+using IdMap = std::function<std::uint16_t(std::uint16_t)>;
+
+void RenumberFill(FillStyle& fill, const IdMap& map) {
+  if (fill.kind == FillKind::Bitmap) fill.bitmapId = map(fill.bitmapId);
+}
+
+void RenumberStyles(ShapeStyles& styles, const IdMap& map) {
+  for (FillStyle& fill : styles.fills) RenumberFill(fill, map);
+  for (LineStyle& line : styles.lines) RenumberFill(line.fill, map);
+}
+
+bool HasBitmapFill(const ShapeStyles& styles) {
+  return std::any_of(styles.fills.begin(), styles.fills.end(),
+                     [](const FillStyle& fill) { return fill.kind == FillKind::Bitmap; }) ||
+         std::any_of(styles.lines.begin(), styles.lines.end(),
+                     [](const LineStyle& line) { return line.fill.kind == FillKind::Bitmap; });
+}
+
+void RenumberTimeline(Timeline& timeline, const IdMap& map) {
+  for (std::vector<PlaceCommand>& frame : timeline.frames) {
+    for (PlaceCommand& command : frame) {
+      if (command.characterId) command.characterId = map(*command.characterId);
+    }
+  }
+  for (FrameScripts& scripts : timeline.scripts) {
+    for (InitActions& init : scripts.initActions) init.spriteId = map(init.spriteId);
+  }
+}
+
+struct CharacterRenumbering {
+  const IdMap& map;
+  const Bytes& jpegTables;
+
+  void operator()(ShapeCharacter& shape) const {
+    const bool bitmaps = std::any_of(shape.geometry->layers.begin(), shape.geometry->layers.end(),
+                                     [](const ShapeLayer& layer) { return HasBitmapFill(layer.styles); });
+    if (!bitmaps) return;
+    ShapeGeometry geometry = *shape.geometry;
+    for (ShapeLayer& layer : geometry.layers) RenumberStyles(layer.styles, map);
+    shape.geometry = std::make_shared<const ShapeGeometry>(std::move(geometry));
+  }
+  void operator()(MorphCharacter& morph) const {
+    RenumberStyles(morph.outline.startStyles, map);
+    RenumberStyles(morph.outline.endStyles, map);
+  }
+  void operator()(BitmapCharacter& bitmap) const {
+    // DefineBits shares the JPEG tables of its own movie: they go with the picture.
+    if (bitmap.code != kDefineBits || KindOfImageData(bitmap.image) != EmbeddedImageKind::Jpeg) return;
+    bitmap.image = CleanJpegStream(jpegTables, bitmap.image);
+    bitmap.code = kDefineBitsJpeg2;
+  }
+  void operator()(SpriteCharacter& sprite) const { RenumberTimeline(sprite.timeline, map); }
+  void operator()(ButtonCharacter& button) const {
+    for (ButtonPart& part : button.upParts) part.characterId = map(part.characterId);
+  }
+  void operator()(TextCharacter& text) const {
+    for (TextRun& run : text.text.runs) run.fontId = map(run.fontId);
+  }
+  void operator()(FontCharacter&) const {}
+  void operator()(EditTextCharacter& field) const {
+    if (field.field.fontId) field.field.fontId = map(*field.field.fontId);
+  }
+  void operator()(VideoCharacter&) const {}
+};
+
+}  // namespace
+
+Result<LoadedMovie> SwfMovie::AddLoadedMovie(const std::string& url, std::span<const std::uint8_t> data) {
+  if (const auto found = loadedMovies_.find(url); found != loadedMovies_.end()) return found->second.first;
+  if (loadedMovies_.size() >= kMostLoadedMovies) return Result<LoadedMovie>::Error("the movie loads too many movies");
+  SwfMovie loaded;
+  if (const Status status = loaded.LoadFromMemory(data); !status) return status;
+  if (loaded.ActionScript3()) return Result<LoadedMovie>::Error("its ActionScript 3 is not run");
+  if (const Status status = Renumber(loaded); !status) return status;
+  auto root = std::make_unique<Timeline>(std::move(loaded.root_));
+  const LoadedMovie movie{root.get(), loaded.version_, loaded.hasSounds_, data.size()};
+  loadedMovies_.emplace(url, std::make_pair(movie, std::move(root)));
+  return movie;
+}
+
+Status SwfMovie::Renumber(SwfMovie& loaded) {
+  std::unordered_map<std::uint16_t, std::uint16_t> ids;
+  bool exhausted = false;
+  const IdMap map = [&](std::uint16_t id) -> std::uint16_t {
+    const auto [at, added] = ids.try_emplace(id, 0);
+    if (added) {
+      while (nextLoadedId_ > 0 && characters_.contains(static_cast<std::uint16_t>(nextLoadedId_))) --nextLoadedId_;
+      if (nextLoadedId_ == 0) {
+        exhausted = true;
+      } else {
+        at->second = static_cast<std::uint16_t>(nextLoadedId_--);
+      }
+    }
+    return at->second;
+  };
+  // Ids handed out in the order of the loaded movie's own, so that every pass over the movie
+  // (pictures, sound) numbers them alike.
+  std::vector<std::uint16_t> defined;
+  defined.reserve(loaded.characters_.size());
+  for (const auto& entry : loaded.characters_) defined.push_back(entry.first);
+  std::sort(defined.begin(), defined.end());
+  for (const std::uint16_t id : defined) map(id);
+
+  const CharacterRenumbering renumber{map, loaded.jpegTables_};
+  for (auto& entry : loaded.characters_) std::visit(renumber, entry.second);
+  RenumberTimeline(loaded.root_, map);
+  if (exhausted) return Status::Error("the movies it loads have more characters than one movie can hold");
+
+  for (const std::uint16_t id : defined) characters_.emplace(ids[id], std::move(loaded.characters_[id]));
+  for (const auto& [name, id] : loaded.exports_) exports_.emplace(name, map(id));
+  for (const auto& [id, grid] : loaded.scalingGrids_) scalingGrids_.emplace(map(id), grid);
+  for (const std::string& what : loaded.leftOut_) NoteLeftOut(what);
+  return Status::Ok();
+}
+
+}  // namespace vela
