@@ -161,18 +161,20 @@ TEST_F(LoadedFiles, PicturesTakeTheClipsPlaceAndItsLoaderHears) {
   }
 }
 
-// The loaded movie numbers its characters as the loading one does, so every id it uses is
-// taken there by something else: a red shape, a bitmap of another colour.
-TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
-  auto bitmap = [](std::uint16_t id, SwfRgba colour) {
-    SwfPicture picture(2, 2);
-    for (int y = 0; y < 2; ++y) {
-      for (int x = 0; x < 2; ++x) picture.SetPixel(x, y, MakeColor(colour.r, colour.g, colour.b));
-    }
-    return test::LosslessBitmapBody(id, picture, false);
-  };
+SwfPicture Plain(SwfRgba colour) {
+  SwfPicture picture(2, 2);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 2; ++x) picture.SetPixel(x, y, MakeColor(colour.r, colour.g, colour.b));
+  }
+  return picture;
+}
+
+// A movie to load: a green square and a yellow bitmap-filled one in a sprite, numbered as the
+// loading movies number their own characters. Its frames trace "child " with what _root is, then
+// "child 2".
+void WriteChildMovie(const std::string& path) {
   test::MovieWriter child(4000, 3000, 10, 8);
-  child.Tag(20, bitmap(3, SwfRgba{255, 255, 0, 255}));
+  child.Tag(20, test::LosslessBitmapBody(3, Plain(SwfRgba{255, 255, 0, 255}), false));
   child.Tag(32, test::RectangleShape(1, 0, 0, 400, 400, test::kGreen));
   test::ShapeWriter filled;
   filled.Styles(-1, filled.BitmapFill(3, SwfMatrix{20, 0, 0, 20, 0, 0}, true, false), -1);
@@ -183,12 +185,54 @@ TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
                                                {26, test::MovieWriter::PlaceBody(test::PlaceSpec(2).Character(4))},
                                                {1, {}}}));
   child.Place(test::PlaceSpec(1).Character(2));
-  child.Tag(kDoAction, ActionWriter().Trace("child 1").Code());
+  ActionWriter root;
+  root.Push({std::string("child "), std::string("_root")}).Op(0x1C).Push({std::string("_target")}).Op(0x4E);
+  child.Tag(kDoAction, root.Op(0x47).Op(0x26).Code());
   child.ShowFrame();
   child.Tag(kDoAction, ActionWriter().Trace("child 2").Code());
   child.ShowFrame();
-  ASSERT_TRUE(child.Save(folder.File("movie/child.swf")));
+  ASSERT_TRUE(child.Save(path));
+}
 
+// The loading movie's own characters under the same ids: a blue square at the origin, a red one
+// below it, a bitmap of another colour.
+void WriteLoadingMovie(test::MovieWriter& writer) {
+  writer.Background(test::kWhite);
+  writer.Tag(20, test::LosslessBitmapBody(3, Plain(SwfRgba{255, 0, 255, 255}), false));
+  writer.Tag(32, test::RectangleShape(1, 0, 0, 400, 400, test::kBlue));
+  writer.Tag(32, test::RectangleShape(2, 0, 0, 400, 400, test::kRed));
+  writer.Place(test::PlaceSpec(1).Character(1));
+  writer.Place(test::PlaceSpec(2).Character(2).At(SwfMatrix{1, 0, 0, 1, 0, 1000}));
+}
+
+// The scripts of `path` played, with what they trace and note, loading movies beside it.
+struct PlayedWithLoads {
+  explicit PlayedWithLoads(const std::string& path) {
+    EXPECT_TRUE(movie.LoadFromFile(path));
+    script::ScriptHost host;
+    host.trace = [this](const std::string& line) { traces.push_back(line); };
+    host.note = [this](const std::string& note) { notes.push_back(note); };
+    host.loadFile = [path](const std::string& url) { return LoadFileBesideMovie(path, url); };
+    host.addMovie = script::AddingMoviesTo(movie);
+    scripts = std::make_unique<script::MovieScripts>(movie, host);
+  }
+  // What the next tick traces.
+  std::vector<std::string> Tick() {
+    traces.clear();
+    scripts->Stage().NextFrame();
+    return traces;
+  }
+
+  SwfMovie movie;
+  std::unique_ptr<script::MovieScripts> scripts;
+  std::vector<std::string> traces;
+  std::vector<std::string> notes;
+};
+
+// The loaded movie numbers its characters as the loading one does, so every id it uses is
+// taken there by something else: a red shape, a bitmap of another colour.
+TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
+  WriteChildMovie(folder.File("movie/child.swf"));
   ActionWriter w;
   MakeClip(w, "holder", 5);
   MakeClip(w, "other", 6);
@@ -204,12 +248,7 @@ TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
   ActionWriter stale;
   stale.Push({std::string("holder")}).Op(0x1C).Push({std::string("stale")}).Op(0x4E).Op(0x26);
   test::MovieWriter writer(4000, 3000, 10, 8);
-  writer.Background(test::kWhite);
-  writer.Tag(20, bitmap(3, SwfRgba{255, 0, 255, 255}));
-  writer.Tag(32, test::RectangleShape(1, 0, 0, 400, 400, test::kBlue));
-  writer.Tag(32, test::RectangleShape(2, 0, 0, 400, 400, test::kRed));
-  writer.Place(test::PlaceSpec(1).Character(1));
-  writer.Place(test::PlaceSpec(2).Character(2).At(SwfMatrix{1, 0, 0, 1, 0, 1000}));
+  WriteLoadingMovie(writer);
   writer.Tag(kDoAction, w.Code());
   writer.ShowFrame();
   writer.ShowFrame();
@@ -217,25 +256,14 @@ TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
   writer.ShowFrame();
   ASSERT_TRUE(writer.Save(movie));
 
-  SwfMovie played;
-  ASSERT_TRUE(played.LoadFromFile(movie));
-  std::vector<std::string> traces;
-  std::vector<std::string> notes;
-  script::ScriptHost host;
-  host.trace = [&](const std::string& line) { traces.push_back(line); };
-  host.note = [&](const std::string& note) { notes.push_back(note); };
-  host.loadFile = [this](const std::string& url) { return LoadFileBesideMovie(movie, url); };
-  host.addMovie = script::AddingMoviesTo(played);
-  script::MovieScripts scripts(played, host);
-  scripts.Stage().NextFrame();
-  EXPECT_EQ(traces, std::vector<std::string>({"onLoadStart holder undefined", "onLoadError other LoadNeverCompleted",
-                                              "child 1", "onLoadInit holder undefined"}));
-  ASSERT_EQ(notes.size(), 1u);
-  EXPECT_NE(notes[0].find("(other.swf)"), std::string::npos) << notes[0];
-  traces.clear();
-  scripts.Stage().NextFrame();
-  EXPECT_EQ(traces, std::vector<std::string>({"child 2", "undefined"})) << "what was stored on the clip went";
-  EXPECT_EQ(played.AddLoadedMovie("child.swf", {})->root, played.AddLoadedMovie("child.swf", {})->root)
+  PlayedWithLoads played(movie);
+  EXPECT_EQ(played.Tick(),
+            std::vector<std::string>({"onLoadStart holder undefined", "onLoadError other LoadNeverCompleted", "child /",
+                                      "onLoadInit holder undefined"}));
+  ASSERT_EQ(played.notes.size(), 1u);
+  EXPECT_NE(played.notes[0].find("(other.swf)"), std::string::npos) << played.notes[0];
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2", "undefined"})) << "what was stored on the clip went";
+  EXPECT_EQ(played.movie.AddLoadedMovie("child.swf", {})->root, played.movie.AddLoadedMovie("child.swf", {})->root)
       << "a movie loaded again is the one loaded before";
 
   TSwfPlayer player;
@@ -247,6 +275,53 @@ TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
   EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 255));
   EXPECT_EQ(image.pixel(10, 60), qRgb(255, 0, 0));
   EXPECT_EQ(image.pixel(150, 10), qRgb(255, 255, 255));
+}
+
+// loadMovieNum puts a movie on a level of its own over the root, whose _root it is, until
+// unloadMovieNum takes the level away.
+TEST_F(LoadedFiles, LevelsPlayMoviesOverTheRoot) {
+  WriteChildMovie(folder.File("movie/child.swf"));
+  test::MovieWriter writer(4000, 3000, 10, 8);
+  WriteLoadingMovie(writer);
+  auto call = [](const std::string& function, std::vector<test::PushItem> args) {
+    ActionWriter w;
+    w.Push(args).Push({static_cast<double>(args.size()), function}).Op(0x3D).Op(0x17);
+    return w;
+  };
+  // loadMovieNum("child.swf", 2); then trace(_level2._target) and unloadMovieNum(2); then
+  // trace(typeof _level2), once the level has gone.
+  writer.Tag(kDoAction, call("loadMovieNum", {2.0, std::string("child.swf")}).Code());
+  writer.ShowFrame();
+  writer.ShowFrame();
+  ActionWriter unload = call("unloadMovieNum", {2.0});
+  ActionWriter target;
+  target.Push({std::string("_level2")}).Op(0x1C).Push({std::string("_target")}).Op(0x4E).Op(0x26);
+  writer.Tag(kDoAction, target.Code());
+  writer.Tag(kDoAction, unload.Code());
+  writer.ShowFrame();
+  writer.ShowFrame();
+  writer.Tag(kDoAction, ActionWriter().Push({std::string("_level2")}).Op(0x1C).Op(0x44).Op(0x26).Code());
+  writer.ShowFrame();
+  ASSERT_TRUE(writer.Save(movie));
+
+  PlayedWithLoads played(movie);
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child _level2"}));
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2", "_level2"}));
+  played.Tick();
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"undefined"}));
+  EXPECT_TRUE(played.notes.empty());
+
+  TSwfPlayer player;
+  ASSERT_TRUE(player.LoadMovie(movie));
+  player.GotoFrame(1);
+  QImage image = player.Render({200, 150});
+  EXPECT_EQ(image.pixel(10, 10), qRgb(0, 255, 0)) << "the level is drawn over the root";
+  EXPECT_EQ(image.pixel(30, 10), qRgb(255, 255, 0));
+  EXPECT_EQ(image.pixel(10, 60), qRgb(255, 0, 0));
+  player.GotoFrame(4);
+  image = player.Render({200, 150});
+  EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 255)) << "the level went";
+  EXPECT_EQ(image.pixel(30, 10), qRgb(255, 255, 255));
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ SwfStage::SwfStage(const SwfMovie& movie, StageScripts* scripts) : movie_(movie)
 
 void SwfStage::Reset() {
   if (root_) NotifyLeft(*root_);
+  for (const auto& [number, level] : levels_) NotifyLeft(*level);
+  levels_.clear();
   if (scripts_) scripts_->Restarting();
   root_ = std::make_shared<DisplayObject>();
   root_->children = std::make_unique<DisplayContainer>();
@@ -476,6 +478,44 @@ void SwfStage::LoadMovie(DisplayObject& clip, const Timeline& root) {
   clip.children->timeline = &root;
   clip.children->playing = true;
   GotoClipFrame(clip, 0);
+}
+
+DisplayObject* SwfStage::Level(int number) {
+  if (number == 0) return root_.get();
+  const auto found = levels_.find(number);
+  return found == levels_.end() ? nullptr : found->second.get();
+}
+
+DisplayObject& SwfStage::MakeLevel(int number) {
+  if (DisplayObject* level = Level(number)) return *level;
+  auto level = std::make_shared<DisplayObject>();
+  level->children = std::make_unique<DisplayContainer>();
+  level->children->timeline = &EmptyTimeline();
+  level->children->frame = -1;
+  level->depth = number;
+  level->loaded = true;
+  execution_.push_back(level);
+  ++liveObjects_;
+  DisplayObject& made = *level;
+  levels_.emplace(number, std::move(level));
+  if (scripts_) scripts_->Created(made);
+  return made;
+}
+
+void SwfStage::RemoveLevel(int number) {
+  const auto found = levels_.find(number);
+  if (found == levels_.end()) return;
+  const std::shared_ptr<DisplayObject> level = found->second;
+  levels_.erase(found);
+  Detach(*level);
+}
+
+std::optional<int> SwfStage::LevelOf(const DisplayObject& object) const {
+  const DisplayObject* top = &object;
+  while (top->parent != nullptr) top = top->parent;
+  if (top == root_.get()) return 0;
+  if (!top->removed && levels_.contains(top->depth) && levels_.at(top->depth).get() == top) return top->depth;
+  return std::nullopt;
 }
 
 void SwfStage::SwapDepth(DisplayObject& object, int depth) {

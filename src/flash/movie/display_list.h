@@ -193,6 +193,17 @@ class SwfStage {
   // Calls `visit` for every object on the stage below `container`.
   static void ForEach(DisplayObject& clip, const std::function<void(DisplayObject&)>& visit);
 
+  // Levels above the root (loadMovieNum), by number from 1, drawn over it in order; each plays a
+  // movie loaded into it.
+  const std::map<int, std::shared_ptr<DisplayObject>>& Levels() const { return levels_; }
+  // The root for 0; none when no level has the number.
+  DisplayObject* Level(int number);
+  // The level, made empty when there is none yet.
+  DisplayObject& MakeLevel(int number);
+  void RemoveLevel(int number);
+  // The number of the level an object is on; none for objects no longer on the stage.
+  std::optional<int> LevelOf(const DisplayObject& object) const;
+
  private:
   void Reset();
   void StepClip(DisplayObject& clip);
@@ -210,6 +221,7 @@ class SwfStage {
   const SwfMovie& movie_;
   StageScripts* scripts_;
   std::shared_ptr<DisplayObject> root_;
+  std::map<int, std::shared_ptr<DisplayObject>> levels_;
   std::vector<std::weak_ptr<DisplayObject>> execution_;  // sprites in the order they were made
   std::size_t liveObjects_ = 0;
   int instances_ = 0;

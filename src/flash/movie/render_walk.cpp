@@ -349,11 +349,14 @@ void RenderDisplayList(const SwfStage& stage, const SwfMatrix& stageMatrix, Rend
   const double pixelsPerStagePixel =
       std::sqrt(std::fabs(stageMatrix.a * stageMatrix.d - stageMatrix.b * stageMatrix.c)) * kTwipsPerPixel;
   // Scripts may move and fade the root like any clip.
-  const DisplayObject& root = stage.RootClip();
-  const SwfMatrix world = stageMatrix * root.matrix;
-  if (!root.visible || !world.IsUsable()) return;
-  Walker(stage.Movie(), sink, stageMatrix, pixelsPerStagePixel)
-      .Container(stage.Root(), world, root.colourTransform, false);
+  auto draw = [&](const DisplayObject& root) {
+    const SwfMatrix world = stageMatrix * root.matrix;
+    if (!root.visible || !world.IsUsable()) return;
+    Walker(stage.Movie(), sink, stageMatrix, pixelsPerStagePixel)
+        .Container(*root.children, world, root.colourTransform, false);
+  };
+  draw(stage.RootClip());
+  for (const auto& [number, level] : stage.Levels()) draw(*level);
 }
 
 void RenderObjectContent(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& matrix,

@@ -733,7 +733,7 @@ void InstallFunctions(Vm& vm, Builder& b) {
     vm.Note("The movie sent a command to its host; it was ignored.");
     return Value();
   });
-  for (const char* name : {"getURL", "loadMovieNum", "loadVariables", "loadVariablesNum", "unloadMovieNum"}) {
+  for (const char* name : {"getURL", "loadVariables", "loadVariablesNum"}) {
     b.Method(global, name, [](Vm& vm, Value, std::vector<Value>&) {
       vm.Note("The movie asked to open a web address or load a file; nothing was opened.");
       return Value();

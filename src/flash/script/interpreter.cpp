@@ -123,7 +123,10 @@ struct Interpreter {
       f.locals->Define(key, name, vm.SuperOf(f));
     }
     if (key == vm.Key("_global")) return Value(vm.Global());
-    if (key == vm.Key("_root") || key == "_level0") return Value(vm.ClipOf(vm.Stage().RootClip()));
+    if (key == vm.Key("_root")) return Value(vm.ClipOf(vm.RootOf(Target() ? Target() : f.base.get())));
+    if (const std::optional<int> level = LevelNumber(key)) {
+      if (DisplayObject* found = vm.Stage().Level(*level)) return Value(vm.ClipOf(*found));
+    }
     for (std::size_t i = f.scope.size(); i-- > 0;) {
       Object* scope = f.scope[i];
       if (vm.HasProperty(scope, name)) {
@@ -784,7 +787,13 @@ struct Interpreter {
           break;
         }
         case 0x83: {  // GetURL
-          vm.Note("The movie asked to open a web address or a file; nothing was opened.");
+          const std::string url = in.String();
+          // loadMovieNum and unloadMovieNum name a level as the window.
+          if (const std::optional<int> level = LevelNumber(in.String())) {
+            RequestLevelLoad(vm, *level, url);
+          } else {
+            vm.Note("The movie asked to open a web address or a file; nothing was opened.");
+          }
           break;
         }
         case 0x87: {  // StoreRegister
@@ -865,7 +874,11 @@ struct Interpreter {
           const std::string url = vm.ToString(Pop());
           // loadMovie and unloadMovie name a clip; the rest open pages or load variables.
           const bool intoClip = (flags & 0x40) != 0 && (flags & 0x80) == 0;
-          if (DisplayObject* clip = intoClip ? ClipFromValue(target) : nullptr) {
+          const std::optional<int> level =
+              (flags & 0x80) == 0 && target.IsString() ? LevelNumber(target.string) : std::nullopt;
+          if (level) {
+            RequestLevelLoad(vm, *level, url);
+          } else if (DisplayObject* clip = intoClip ? ClipFromValue(target) : nullptr) {
             RequestLoad(vm, *clip, url);
           } else {
             vm.Note("The movie asked to open a web address or load a file; nothing was opened.");
@@ -1076,7 +1089,7 @@ Value Vm::CallScript(FunctionObject& function, const Value& self, std::vector<Va
     preload(kPreloadThis, frame.self);
     preload(kPreloadArguments, (code.flags & kPreloadArguments) ? ArgumentsOf(frame) : Value());
     preload(kPreloadSuper, (code.flags & kPreloadSuper) ? SuperOf(frame) : Value());
-    preload(kPreloadRoot, Value(ClipOf(stage_.RootClip())));
+    preload(kPreloadRoot, Value(ClipOf(RootOf(code.target.get()))));
     if (code.flags & kPreloadParent) {
       preload(kPreloadParent, code.target && code.target->parent ? Value(ClipOf(*code.target->parent)) : Value());
     }

@@ -16,6 +16,12 @@ DisplayObject* TargetOf(Vm& vm, const Value& value) {
   return vm.ResolveTarget(&vm.Stage().RootClip(), value.string);
 }
 
+// A level that a loader's target names by number; fractions are cut off.
+std::optional<int> LevelOf(const Value& value) {
+  if (!value.IsNumber() || !(value.number >= 0) || value.number > 1e9) return std::nullopt;
+  return static_cast<int>(value.number);
+}
+
 void Tell(Vm& vm, const Value& loader, const char* event, std::vector<Value> args) {
   if (!loader.IsObject()) return;
   args.insert(args.begin(), Value(event));
@@ -69,25 +75,36 @@ void StartMovie(Vm& vm, const Vm::Load& load, DisplayObject& target, const Loade
     vm.Stage().ReplaceContent(target, nullptr);
   }
   Vm::Load init = load;
+  init.target = target.weak_from_this();
+  init.level = -1;
   init.initDue = true;
   vm.Loads().push_back(std::move(init));
 }
 
 void Complete(Vm& vm, const Vm::Load& load) {
-  const std::shared_ptr<DisplayObject> target = load.target.lock();
-  if (!target || target->removed) return;
+  // A level is made when its file comes, and goes when it is unloaded.
+  DisplayObject* level = load.level > 0 ? vm.Stage().Level(load.level) : nullptr;
+  std::shared_ptr<DisplayObject> target = level ? level->shared_from_this() : load.target.lock();
+  if (load.level <= 0 && (!target || target->removed)) return;
   if (load.url.empty()) {
+    if (!target) return;
     vm.RunMethod(*target, "onUnload");
-    vm.Stage().ReplaceContent(*target, nullptr);
+    if (level) {
+      vm.Stage().RemoveLevel(load.level);
+    } else {
+      vm.Stage().ReplaceContent(*target, nullptr);
+    }
     return;
   }
-  const Value clip(static_cast<Object*>(vm.ClipOf(*target)));
   std::optional<LoadedFile> file = vm.Host().loadFile ? vm.Host().loadFile(load.url) : std::nullopt;
   if (!file) {
     vm.Note("A file the movie loads is not beside it or may not be read; it was left out: " + load.url);
+    const Value clip = target ? Value(static_cast<Object*>(vm.ClipOf(*target))) : Value();
     Tell(vm, load.loader, "onLoadError", {clip, Value("URLNotFound"), Value(0.0)});
     return;
   }
+  if (!target) target = vm.Stage().MakeLevel(load.level).shared_from_this();
+  const Value clip(static_cast<Object*>(vm.ClipOf(*target)));
   if (!file->picture) {
     StartMovie(vm, load, *target, *file);
     return;
@@ -123,14 +140,24 @@ void InstallClipLoader(Vm& vm) {
   DefineMethod(vm, proto, "loadClip", [](Vm& vm, Value self, std::vector<Value>& args) {
     if (args.size() < 2) return Value();
     // The url is not read when there is no clip to load into.
-    DisplayObject* target = TargetOf(vm, args[1]);
-    if (target == nullptr) return Value(false);
+    // Level 0 by number is refused: the root is not replaced that way.
+    const std::optional<int> level = LevelOf(args[1]);
+    DisplayObject* target = level ? nullptr : TargetOf(vm, args[1]);
+    if (level == 0 || (!level && target == nullptr)) return Value(false);
     const std::string url = args[0].IsUndefined() ? std::string() : vm.ToString(args[0]);
     if (url.empty()) return Value(false);
-    RequestLoad(vm, *target, url, self);
+    if (level) {
+      RequestLevelLoad(vm, *level, url, self);
+    } else {
+      RequestLoad(vm, *target, url, self);
+    }
     return Value(true);
   });
   DefineMethod(vm, proto, "unloadClip", [](Vm& vm, Value, std::vector<Value>& args) {
+    if (const std::optional<int> level = LevelOf(Arg(args, 0))) {
+      RequestLevelLoad(vm, *level, std::string());
+      return Value(true);
+    }
     DisplayObject* target = TargetOf(vm, Arg(args, 0));
     if (target == nullptr) return Value(false);
     RequestLoad(vm, *target, std::string());
@@ -141,11 +168,25 @@ void InstallClipLoader(Vm& vm) {
 
 }  // namespace
 
+namespace {
+
+// A script that asks again and again does not queue without end.
+constexpr std::size_t kMostPendingLoads = 1000;
+
+}  // namespace
+
 void RequestLoad(Vm& vm, DisplayObject& target, const std::string& url, const Value& loader) {
-  // A script that asks again and again does not queue without end.
-  constexpr std::size_t kMostPendingLoads = 1000;
   if (vm.Loads().size() >= kMostPendingLoads) return;
   vm.Loads().push_back({target.weak_from_this(), url, loader, vm.Stage().Tick()});
+}
+
+void RequestLevelLoad(Vm& vm, int level, const std::string& url, const Value& loader) {
+  if (level == 0) {
+    RequestLoad(vm, vm.Stage().RootClip(), url, loader);
+    return;
+  }
+  if (level < 0 || vm.Loads().size() >= kMostPendingLoads) return;
+  vm.Loads().push_back({{}, url, loader, vm.Stage().Tick(), false, level});
 }
 
 void CompleteLoads(Vm& vm) {
@@ -194,6 +235,18 @@ void InstallMovieLoader(Vm& vm) {
   });
   DefineMethod(vm, vm.Global(), "unloadMovie", [](Vm& vm, Value, std::vector<Value>& args) {
     if (DisplayObject* target = TargetOf(vm, Arg(args, 0))) RequestLoad(vm, *target, std::string());
+    return Value();
+  });
+  // loadMovieNum(url, level) and unloadMovieNum(level)
+  DefineMethod(vm, vm.Global(), "loadMovieNum", [](Vm& vm, Value, std::vector<Value>& args) {
+    const std::optional<int> level = LevelOf(Value(vm.ToNumber(Arg(args, 1))));
+    if (level && !Arg(args, 0).IsUndefined()) RequestLevelLoad(vm, *level, vm.ToString(args[0]));
+    return Value();
+  });
+  DefineMethod(vm, vm.Global(), "unloadMovieNum", [](Vm& vm, Value, std::vector<Value>& args) {
+    if (const std::optional<int> level = LevelOf(Value(vm.ToNumber(Arg(args, 0))))) {
+      RequestLevelLoad(vm, *level, std::string());
+    }
     return Value();
   });
 }

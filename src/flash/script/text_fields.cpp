@@ -83,7 +83,7 @@ void Vm::FieldPlaced(DisplayObject& field) {
 }
 
 void Vm::ShowBoundVariables() {
-  SwfStage::ForEach(stage_.RootClip(), [this](DisplayObject& object) {
+  const auto show = [this](DisplayObject& object) {
     if (!object.textField || object.textField->VariableName().empty()) return;
     RunStarted(
         [&] {
@@ -94,7 +94,9 @@ void Vm::ShowBoundVariables() {
           if (!value.IsUndefined()) Show(*object.textField, ToString(value));
         },
         false);
-  });
+  };
+  SwfStage::ForEach(stage_.RootClip(), show);
+  for (const auto& [number, level] : stage_.Levels()) SwfStage::ForEach(*level, show);
 }
 
 bool Vm::FieldMember(DisplayObject& field, const std::string& key, Value& value) {

@@ -158,6 +158,10 @@ void Vm::Collect(const std::vector<Object*>& extraRoots) {
   };
   addClip(stage_.RootClip());
   SwfStage::ForEach(stage_.RootClip(), addClip);
+  for (const auto& [number, level] : stage_.Levels()) {
+    addClip(*level);
+    SwfStage::ForEach(*level, addClip);
+  }
   for (const Interval& interval : intervals_) {
     TraceValue(interval.function, roots);
     TraceValue(interval.self, roots);
@@ -444,7 +448,11 @@ Value Vm::GetMember(Object* object, const std::string& name) {
       if (index >= 0) return ClipProperty(clip, index);
       const std::string key = Key(name);
       if (key == Key("_parent")) return clip.parent ? Value(ClipOf(*clip.parent)) : Value();
-      if (key == Key("_root") || key == Key("_level0")) return Value(ClipOf(stage_.RootClip()));
+      if (key == Key("_root")) return Value(ClipOf(RootOf(&clip)));
+      if (const std::optional<int> level = LevelNumber(key)) {
+        DisplayObject* found = stage_.Level(*level);
+        return found ? Value(ClipOf(*found)) : Value();
+      }
       if (key == Key("_global")) return Value(global_);
     }
     if (Value field; clip.textField && FieldMember(clip, Key(name), field)) return field;
@@ -732,13 +740,32 @@ void Vm::RunTop(std::span<const std::uint8_t> code, DisplayObject& clip) {
 // ---------------------------------------------------------------------------------------------
 // Clips
 
-std::string Vm::TargetPath(const DisplayObject& clip) const {
-  if (clip.parent == nullptr) return "_level0";
-  std::string path = clip.name;
-  for (const DisplayObject* at = clip.parent; at != nullptr && at->parent != nullptr; at = at->parent) {
-    path = at->name + "." + path;
+std::optional<int> LevelNumber(const std::string& name) {
+  constexpr std::string_view kLevel = "_level";
+  if (name.size() <= kLevel.size() || name.size() > kLevel.size() + 9 || name.compare(0, kLevel.size(), kLevel) != 0) {
+    return std::nullopt;
   }
-  return "_level0." + path;
+  int number = 0;
+  for (std::size_t i = kLevel.size(); i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return std::nullopt;
+    number = number * 10 + (name[i] - '0');
+  }
+  return number;
+}
+
+std::string Vm::TargetPath(const DisplayObject& clip) const {
+  std::string path;
+  const DisplayObject* top = &clip;
+  for (; top->parent != nullptr; top = top->parent) path = path.empty() ? top->name : top->name + "." + path;
+  const std::string level = "_level" + std::to_string(stage_.LevelOf(*top).value_or(0));
+  return path.empty() ? level : level + "." + path;
+}
+
+DisplayObject& Vm::RootOf(const DisplayObject* clip) {
+  if (clip != nullptr) {
+    if (const std::optional<int> level = stage_.LevelOf(*clip)) return *stage_.Level(*level);
+  }
+  return stage_.RootClip();
 }
 
 DisplayObject* Vm::ResolveTarget(DisplayObject* base, const std::string& path) {
@@ -747,7 +774,7 @@ DisplayObject* Vm::ResolveTarget(DisplayObject* base, const std::string& path) {
   std::size_t i = 0;
   if (path.empty()) return at;
   if (path[0] == '/') {
-    at = &stage_.RootClip();
+    at = &RootOf(base);
     i = 1;
   }
   while (i < path.size()) {
@@ -765,13 +792,14 @@ DisplayObject* Vm::ResolveTarget(DisplayObject* base, const std::string& path) {
     i = end + 1;
     if (part.empty()) continue;
     const std::string key = Key(part);
-    if (key == Key("_root") || key == "_level0") {
-      at = &stage_.RootClip();
+    if (key == Key("_root")) {
+      at = &RootOf(at);
     } else if (key == Key("_parent")) {
       at = at->parent;
     } else if (key == "this") {
     } else if (key.rfind("_level", 0) == 0) {
-      return nullptr;
+      const std::optional<int> level = LevelNumber(key);
+      at = level ? stage_.Level(*level) : nullptr;
     } else {
       DisplayObject* found = nullptr;
       if (at->children) {
@@ -972,12 +1000,13 @@ Value Vm::ClipProperty(DisplayObject& clip, int index) {
     case 10:
       return Value(ScalesOf(clip).rotation);
     case 11: {
-      if (clip.parent == nullptr) return Value("/");
       std::string path;
-      for (const DisplayObject* at = &clip; at != nullptr && at->parent != nullptr; at = at->parent) {
-        path = "/" + at->name + path;
-      }
-      return Value(path);
+      const DisplayObject* top = &clip;
+      for (; top->parent != nullptr; top = top->parent) path = "/" + top->name + path;
+      // Levels above the root name themselves first.
+      const int level = stage_.LevelOf(*top).value_or(0);
+      if (level > 0) return Value("_level" + std::to_string(level) + path);
+      return Value(path.empty() ? "/" : path);
     }
     case 13:
       return Value(clip.name);

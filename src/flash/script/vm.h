@@ -192,6 +192,8 @@ class Vm {
   // when it names nothing.
   DisplayObject* ResolveTarget(DisplayObject* base, const std::string& path);
   std::string TargetPath(const DisplayObject& clip) const;
+  // _root as a script of `clip` sees it: the root of the level it is on.
+  DisplayObject& RootOf(const DisplayObject* clip);
   // A frame as scripts name it: a number from 1, a label, or "path:frame" from `clip`. Gives the
   // clip it belongs to and the frame from 0; false when it names none.
   bool ResolveFrame(DisplayObject*& clip, const Value& frame, int& number);
@@ -236,6 +238,7 @@ class Vm {
     Value loader;          // the MovieClipLoader told of the load, or undefined
     int tick = 0;          // the stage's tick that asked
     bool initDue = false;  // a movie in place: its loader hears onLoadInit once its first frame ran
+    int level = -1;        // loadMovieNum: the level to load into instead of a clip
   };
   std::vector<Load>& Loads() { return loads_; }
   // NetStream objects that play files; they move on with the clock (net_stream.cpp).
@@ -355,10 +358,14 @@ void InstallPlayerObjects(Vm& vm);
 void InstallMovieLoader(Vm& vm);
 // Loads the files asked for before this tick into their clips, telling their loaders.
 void CompleteLoads(Vm& vm);
+// The number of a level's name, "_level" and digits; none for other names.
+std::optional<int> LevelNumber(const std::string& name);
 // Tells the loaders of the movies just loaded that their first frames have run.
 void FinishLoads(Vm& vm);
 // Asks for `url` to be loaded into `target` (an empty url unloads its content).
 void RequestLoad(Vm& vm, DisplayObject& target, const std::string& url, const Value& loader = Value());
+// The same for a level (loadMovieNum); 0 is the root.
+void RequestLevelLoad(Vm& vm, int level, const std::string& url, const Value& loader = Value());
 // NetConnection, NetStream and Video (net_stream.cpp), and the streams' move with the clock.
 void InstallNetStream(Vm& vm);
 void AdvanceStreams(Vm& vm);
