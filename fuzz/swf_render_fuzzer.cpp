@@ -1,6 +1,7 @@
 // Fuzz target: a movie through the whole player: loading, its scripts and the display list over
 // its frames (and round its loop), and painting each picture with the QPainter backend, at both
-// scale modes. Scripts run under tight limits so that one input stays fast.
+// scale modes. Scripts run under tight limits so that one input stays fast. Then the input again as
+// a movie loaded into a clip of itself, its characters renumbered beside its own.
 
 #include <QImage>
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "flash/player/qpainter_backend.h"
 #include "flash/player/swf_player.h"
 
 extern "C" {
@@ -18,6 +20,22 @@ namespace {
 
 // Enough frames to reach sprites' later frames and a loop, few enough to keep runs fast.
 constexpr int kFramesPlayed = 12;
+
+void PlayLoadedIntoItself(std::span<const std::uint8_t> input, QImage& picture) {
+  vela::SwfMovie movie;
+  if (!movie.LoadFromMemory(input)) return;
+  const vela::Result<vela::LoadedMovie> loaded = movie.AddLoadedMovie("self.swf", input);
+  if (!loaded) return;
+  vela::SwfStage stage(movie);
+  vela::DisplayObject* clip = stage.PlaceEmpty(stage.RootClip(), 0, "holder");
+  if (clip == nullptr) return;
+  stage.LoadMovie(*clip, *loaded->root);
+  vela::PaintCache cache;
+  for (int frame = 0; frame < kFramesPlayed / 2; ++frame) {
+    vela::PaintStage(stage, picture, vela::ScaleMode::ShowAll, cache);
+    stage.NextFrame();
+  }
+}
 
 }  // namespace
 
@@ -50,5 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   player.RenderInto(picture);
   player.GotoFrame(0);
   player.RenderInto(picture);
+  PlayLoadedIntoItself(std::span<const std::uint8_t>(data, size), picture);
   return 0;
 }
