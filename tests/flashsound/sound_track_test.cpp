@@ -1,6 +1,6 @@
 // The sound track of a movie, written by our mixer and judged by what the ffmpeg program
 // decodes of it: each sound at its frame, overlapping sounds, loops, SoundInfo, stream sounds
-// of sprites, the codecs, and the sound of video files that scripts play.
+// of sprites, the codecs, and the sound of video files that scripts play and of movies they load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -332,6 +332,33 @@ TEST_F(SoundTrackTest, VideoFilesThatScriptsPlayAreHeardWhileTheyPlay) {
   ASSERT_TRUE(track.ok()) << track.message();
   EXPECT_EQ(track->outcome, SoundTrackOutcome::NoSound);
   EXPECT_FALSE(std::filesystem::exists(folder.File("none.wav")));
+}
+
+TEST_F(SoundTrackTest, MoviesThatScriptsLoadAreHeardWithTheirOwnSounds) {
+  loadFile = [this](const std::string& url) { return LoadFileBesideMovie(folder.File("movie.swf"), url); };
+  // The loaded movie starts its sound 1, 440 Hz, at its frame 9: at 1.0 s, as it comes in with
+  // the loading movie's second frame. The loading movie's own sound 1 is 880 Hz, at 2.0 s.
+  SoundMovie child(10, 20);
+  child.Define(PcmSound(1, Tone(440, 0.5)));
+  child.At(9, 15, test::StartSoundBody(1));
+  const Bytes childBytes = child.Build();
+  test::WriteFile(folder.File("child.swf"), std::string(childBytes.begin(), childBytes.end()));
+  ActionWriter load;
+  load.Push({1.0, std::string("child.swf"), 2.0, std::string("loadMovieNum")}).Op(0x3D).Op(0x17);
+  for (const bool ownSound : {true, false}) {
+    SoundMovie movie(10, 30);
+    movie.At(0, 12, load.Code());
+    if (ownSound) {
+      movie.Define(PcmSound(1, Tone(880, 0.5)));
+      movie.At(20, 15, test::StartSoundBody(1));
+    }
+    const std::vector<float> track = Track(movie.Build(), 10, 0, 29);
+    EXPECT_EQ(Pattern(track), ownSound ? "..x.x." : "..x...") << ownSound;
+    EXPECT_NEAR(test::ToneHz(track, kJudgeRate, 1.05, 1.45), 440, 5) << ownSound;
+    if (ownSound) {
+      EXPECT_NEAR(test::ToneHz(track, kJudgeRate, 2.05, 2.45), 880, 5);
+    }
+  }
 }
 
 TEST_F(SoundTrackTest, MonoTrackAndMoviesWithoutSound) {

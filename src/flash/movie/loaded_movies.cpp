@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_map>
 
 #include "flash/movie/swf_movie.h"
 
@@ -90,20 +89,25 @@ Result<LoadedMovie> SwfMovie::AddLoadedMovie(const std::string& url, std::span<c
   SwfMovie loaded;
   if (const Status status = loaded.LoadFromMemory(data); !status) return status;
   if (loaded.ActionScript3()) return Result<LoadedMovie>::Error("its ActionScript 3 is not run");
-  if (const Status status = Renumber(loaded); !status) return status;
+  Result<std::map<std::uint16_t, std::uint16_t>> ids = Renumber(loaded);
+  if (!ids) return ids.status();
   auto root = std::make_unique<Timeline>(std::move(loaded.root_));
-  const LoadedMovie movie{root.get(), loaded.version_, loaded.hasSounds_, data.size()};
+  const LoadedMovie movie{root.get(), data.size(),
+                          std::make_shared<const std::map<std::uint16_t, std::uint16_t>>(std::move(ids).value())};
   loadedMovies_.emplace(url, std::make_pair(movie, std::move(root)));
   return movie;
 }
 
-Status SwfMovie::Renumber(SwfMovie& loaded) {
-  std::unordered_map<std::uint16_t, std::uint16_t> ids;
+Result<std::map<std::uint16_t, std::uint16_t>> SwfMovie::Renumber(SwfMovie& loaded) {
+  std::map<std::uint16_t, std::uint16_t> ids;
   bool exhausted = false;
   const IdMap map = [&](std::uint16_t id) -> std::uint16_t {
     const auto [at, added] = ids.try_emplace(id, 0);
     if (added) {
-      while (nextLoadedId_ > 0 && characters_.contains(static_cast<std::uint16_t>(nextLoadedId_))) --nextLoadedId_;
+      while (nextLoadedId_ > 0 && (characters_.contains(static_cast<std::uint16_t>(nextLoadedId_)) ||
+                                   soundIds_.contains(static_cast<std::uint16_t>(nextLoadedId_)))) {
+        --nextLoadedId_;
+      }
       if (nextLoadedId_ == 0) {
         exhausted = true;
       } else {
@@ -113,23 +117,25 @@ Status SwfMovie::Renumber(SwfMovie& loaded) {
     return at->second;
   };
   // Ids handed out in the order of the loaded movie's own, so that every pass over the movie
-  // (pictures, sound) numbers them alike.
+  // (pictures, sound) numbers them alike. Its sounds get ids too, for the sound pass.
   std::vector<std::uint16_t> defined;
   defined.reserve(loaded.characters_.size());
   for (const auto& entry : loaded.characters_) defined.push_back(entry.first);
   std::sort(defined.begin(), defined.end());
   for (const std::uint16_t id : defined) map(id);
+  for (const std::uint16_t id : loaded.soundIds_) map(id);
 
   const CharacterRenumbering renumber{map, loaded.jpegTables_};
   for (auto& entry : loaded.characters_) std::visit(renumber, entry.second);
   RenumberTimeline(loaded.root_, map);
   if (exhausted) return Status::Error("the movies it loads have more characters than one movie can hold");
+  for (const std::uint16_t id : loaded.soundIds_) soundIds_.insert(ids[id]);
 
   for (const std::uint16_t id : defined) characters_.emplace(ids[id], std::move(loaded.characters_[id]));
   for (const auto& [name, id] : loaded.exports_) exports_.emplace(name, map(id));
   for (const auto& [id, grid] : loaded.scalingGrids_) scalingGrids_.emplace(map(id), grid);
   for (const std::string& what : loaded.leftOut_) NoteLeftOut(what);
-  return Status::Ok();
+  return ids;
 }
 
 }  // namespace vela

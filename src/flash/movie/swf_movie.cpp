@@ -195,9 +195,7 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
         actionScript3_ = true;
         break;
       case kDefineSound:
-      case kSoundStreamHead:
-      case kSoundStreamHead2:
-        hasSounds_ = true;
+        soundIds_.insert(in.U16());
         break;
       case kExportAssets: {
         for (std::size_t count = in.U16(); count > 0; --count) {

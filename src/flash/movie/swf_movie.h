@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,9 +105,9 @@ using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, 
 // A movie that a script loaded into a clip, as the clip plays it.
 struct LoadedMovie {
   const Timeline* root = nullptr;
-  std::uint8_t version = 0;
-  bool hasSounds = false;  // sound tags, which the picture model leaves out
   std::size_t bytes = 0;
+  // The loaded movie's own ids of characters and sounds, and the ones they became.
+  std::shared_ptr<const std::map<std::uint16_t, std::uint16_t>> ids;
 };
 
 // A bitmap as the painter gets it: pixels decoded here, or PNG and GIF data for the platform;
@@ -172,7 +173,7 @@ class SwfMovie {
   void AddTag(std::uint16_t code, std::span<const std::uint8_t> body);
   void Define(std::uint16_t id, Character character);
   void NoteLeftOut(const std::string& what);
-  Status Renumber(SwfMovie& loaded);
+  Result<std::map<std::uint16_t, std::uint16_t>> Renumber(SwfMovie& loaded);
 
   std::uint8_t version_ = 0;
   double frameRate_ = 0;
@@ -184,7 +185,7 @@ class SwfMovie {
   bool backgroundSet_ = false;
   bool truncated_ = false;
   bool actionScript3_ = false;
-  bool hasSounds_ = false;
+  std::set<std::uint16_t> soundIds_;  // DefineSound: the sound pass reads them, ids stay taken here
   std::map<std::string, std::uint16_t> exports_;
   Bytes jpegTables_;
   std::unordered_map<std::uint16_t, Character> characters_;

@@ -57,9 +57,6 @@ void StartMovie(Vm& vm, const Vm::Load& load, DisplayObject& target, const Loade
     Tell(vm, load.loader, "onLoadError", {clip, Value("LoadNeverCompleted"), Value(0.0)});
     return;
   }
-  if (movie->hasSounds) {
-    vm.Note("Left out of the sound: the sounds of movies that the movie's scripts load (" + load.url + ").");
-  }
   const auto bytes = static_cast<double>(movie->bytes);
   Tell(vm, load.loader, "onLoadStart", {clip});
   Tell(vm, load.loader, "onLoadProgress", {clip, Value(bytes), Value(bytes)});

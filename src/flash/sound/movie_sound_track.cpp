@@ -38,7 +38,10 @@ Result<std::unique_ptr<MovieSoundSource>> MovieSoundSource::Load(const std::stri
   return source;
 }
 
-bool MovieSoundSource::Silent() const { return TagsSilent() && !(loadFile_ && movie_->ScriptsMention("NetStream")); }
+bool MovieSoundSource::Silent() const {
+  // Video files that scripts play, and movies they load, may sound.
+  return TagsSilent() && !(loadFile_ && (movie_->ScriptsMention("NetStream") || movie_->ScriptsMention(".swf")));
+}
 
 bool MovieSoundSource::TagsSilent() const { return sounds_->Silent(); }
 
@@ -53,7 +56,15 @@ std::unique_ptr<SoundMixer> MovieSoundSource::Follow(std::int64_t first, std::in
   script::ScriptHost host;
   host.sounds = &follower;
   host.loadFile = loadFile_;
-  host.addMovie = script::AddingMoviesTo(*movie_);
+  host.addMovie = [this](const std::string& url, std::span<const std::uint8_t> data) {
+    Result<LoadedMovie> loaded = movie_->AddLoadedMovie(url, data);
+    if (loaded && loaded->root != nullptr) {
+      TSWFFile file;
+      (void)file.LoadFromMemory(data);  // what comes before damage sounds, as the pictures show it
+      sounds_->AddLoaded(file, loaded->root, *loaded->ids);
+    }
+    return loaded;
+  };
   follower.SetTick(0);
   script::MovieScripts scripts(*movie_, std::move(host), {}, &follower);
   for (std::int64_t tick = 1; tick <= last; ++tick) {

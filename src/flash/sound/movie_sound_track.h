@@ -46,11 +46,13 @@ struct SoundTrack {
 // A movie loaded for its sound, to mix any range of it.
 class MovieSoundSource {
  public:
-  // `loadFile` reads the video files that the movie's scripts play, for their sound.
+  // `loadFile` reads the video files that the movie's scripts play and the movies they load, for
+  // their sound.
   static Result<std::unique_ptr<MovieSoundSource>> Load(const std::string& path, script::FileLoader loadFile = {});
   ~MovieSoundSource();
 
-  // The movie starts and streams no sound at all, and its scripts play no video files.
+  // The movie starts and streams no sound at all, and its scripts play no video files and load no
+  // movies.
   bool Silent() const;
   // The movie's own tags start and stream no sound (its scripts' video files may).
   bool TagsSilent() const;

@@ -149,6 +149,49 @@ std::optional<std::uint16_t> MovieSounds::IdOfName(const std::string& name) cons
   return found->second;
 }
 
+namespace {
+
+// Starts of sounds the loaded movie does not define would name sounds of the loading one: they go.
+void Renumber(TimelineSounds& timeline, const std::map<std::uint16_t, std::uint16_t>& ids) {
+  for (std::vector<StartSoundCommand>& frame : timeline.starts) {
+    std::erase_if(frame, [&](StartSoundCommand& start) {
+      if (!start.className.empty()) return false;
+      const auto found = ids.find(start.id);
+      if (found == ids.end()) return true;
+      start.id = found->second;
+      return false;
+    });
+  }
+}
+
+}  // namespace
+
+void MovieSounds::AddLoaded(const TSWFFile& file, const Timeline* root,
+                            const std::map<std::uint16_t, std::uint16_t>& ids) {
+  if (loadedRoots_.contains(root)) return;
+  MovieSounds loaded = Read(file);
+  for (auto& [id, definition] : loaded.definitions_) {
+    if (const auto found = ids.find(id); found != ids.end())
+      definitions_.try_emplace(found->second, std::move(definition));
+  }
+  for (auto& [id, sprite] : loaded.sprites_) {
+    const auto found = ids.find(id);
+    if (found == ids.end()) continue;
+    Renumber(sprite, ids);
+    sprites_.try_emplace(found->second, std::move(sprite));
+  }
+  for (const auto& [name, id] : loaded.names_) {
+    if (const auto found = ids.find(id); found != ids.end()) names_.try_emplace(name, found->second);
+  }
+  Renumber(loaded.root_, ids);
+  loadedRoots_.emplace(root, std::move(loaded.root_));
+}
+
+const TimelineSounds* MovieSounds::LoadedRoot(const Timeline* root) const {
+  const auto found = loadedRoots_.find(root);
+  return found == loadedRoots_.end() ? nullptr : &found->second;
+}
+
 bool MovieSounds::Silent() const {
   // A sound exported by name may be started by a script.
   const bool named = std::any_of(names_.begin(), names_.end(),

@@ -13,6 +13,7 @@
 namespace vela {
 
 class TSWFFile;
+struct Timeline;
 
 struct TimelineSounds {
   std::vector<std::vector<StartSoundCommand>> starts;  // by frame
@@ -36,12 +37,19 @@ class MovieSounds {
   // No timeline starts or streams any sound, and no defined sound is exported for scripts.
   bool Silent() const;
 
+  // A movie that a script loaded (SwfMovie::AddLoadedMovie), once: its sounds and sprites join
+  // these under the ids they were given there, and its root timeline is known by `root`.
+  void AddLoaded(const TSWFFile& file, const Timeline* root, const std::map<std::uint16_t, std::uint16_t>& ids);
+  // The sounds of a loaded movie's root timeline; none for other timelines.
+  const TimelineSounds* LoadedRoot(const Timeline* root) const;
+
  private:
   std::uint8_t version_ = 0;
   TimelineSounds root_;
   std::map<std::uint16_t, TimelineSounds> sprites_;
   std::map<std::uint16_t, SoundDefinition> definitions_;
   std::map<std::string, std::uint16_t> names_;
+  std::map<const Timeline*, TimelineSounds> loadedRoots_;
 };
 
 }  // namespace vela

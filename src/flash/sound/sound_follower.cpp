@@ -9,7 +9,8 @@ namespace vela {
 
 void SoundFollower::FrameEntered(const DisplayContainer& container) {
   const TimelineSounds* timeline =
-      container.timeline == &movie_.Root() ? &sounds_.Root() : sounds_.Sprite(container.characterId);
+      container.timeline == &movie_.Root() ? &sounds_.Root() : sounds_.LoadedRoot(container.timeline);
+  if (timeline == nullptr) timeline = sounds_.Sprite(container.characterId);
   if (timeline == nullptr) return;
   const auto frame = static_cast<std::size_t>(container.frame);
   if (frame < timeline->starts.size()) {
