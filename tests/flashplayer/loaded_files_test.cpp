@@ -277,6 +277,43 @@ TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
   EXPECT_EQ(image.pixel(150, 10), qRgb(255, 255, 255));
 }
 
+// Movies that cannot join the loading one are refused with a reason, and nothing of them stays.
+TEST_F(LoadedFiles, LoadedMoviesThatCannotJoinAreRefused) {
+  test::MovieWriter writer(4000, 3000, 10, 8);
+  WriteLoadingMovie(writer);
+  writer.ShowFrame();
+  const Bytes loading = writer.Build();
+  SwfMovie movie;
+  ASSERT_TRUE(movie.LoadFromMemory(loading));
+
+  const std::string junk = "FWS but no more";
+  EXPECT_FALSE(movie.AddLoadedMovie("junk.swf", Bytes(junk.begin(), junk.end())));
+  test::MovieWriter actionScript3(4000, 3000, 10, 9);
+  actionScript3.Tag(69, {0x08, 0, 0, 0});
+  actionScript3.ShowFrame();
+  const Result<LoadedMovie> refused = movie.AddLoadedMovie("as3.swf", actionScript3.Build());
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.message().find("ActionScript 3"), std::string::npos);
+
+  // 40,000 characters fit once beside the loading movie's; the ids run out before they fit twice.
+  test::MovieWriter many(4000, 3000, 10, 8);
+  for (std::uint16_t id = 1; id <= 40000; ++id) many.Tag(32, test::RectangleShape(id, 0, 0, 20, 20, test::kRed));
+  many.ShowFrame();
+  const Bytes manyBytes = many.Build();
+  ASSERT_TRUE(movie.AddLoadedMovie("many.swf", manyBytes));
+  const Result<LoadedMovie> again = movie.AddLoadedMovie("many again.swf", manyBytes);
+  ASSERT_FALSE(again);
+  EXPECT_NE(again.message().find("more characters"), std::string::npos);
+  EXPECT_TRUE(movie.AddLoadedMovie("many.swf", {})) << "the movie loaded before";
+  const auto* own = std::get_if<ShapeCharacter>(movie.Find(1));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->geometry->layers.at(0).styles.fills.at(0).colour.b, 255) << "id 1 is still the blue square";
+
+  // Sixty-four movies in all.
+  for (int i = 0; i < 63; ++i) EXPECT_TRUE(movie.AddLoadedMovie(std::to_string(i) + ".swf", loading)) << i;
+  EXPECT_FALSE(movie.AddLoadedMovie("one more.swf", loading));
+}
+
 // loadMovieNum puts a movie on a level of its own over the root, whose _root it is, until
 // unloadMovieNum takes the level away.
 TEST_F(LoadedFiles, LevelsPlayMoviesOverTheRoot) {

@@ -13,8 +13,10 @@ namespace {
 
 using namespace tag_codes;
 
-// Distinct movies one movie may load; a url loaded again is the movie loaded before.
+// Distinct movies one movie may load, and their bytes together; a url loaded again is the movie
+// loaded before.
 constexpr std::size_t kMostLoadedMovies = 64;
+constexpr std::size_t kMostLoadedBytes = std::size_t{256} << 20;
 
 using IdMap = std::function<std::uint16_t(std::uint16_t)>;
 
@@ -85,7 +87,9 @@ struct CharacterRenumbering {
 
 Result<LoadedMovie> SwfMovie::AddLoadedMovie(const std::string& url, std::span<const std::uint8_t> data) {
   if (const auto found = loadedMovies_.find(url); found != loadedMovies_.end()) return found->second.first;
-  if (loadedMovies_.size() >= kMostLoadedMovies) return Result<LoadedMovie>::Error("the movie loads too many movies");
+  if (loadedMovies_.size() >= kMostLoadedMovies || data.size() > kMostLoadedBytes - loadedBytes_) {
+    return Result<LoadedMovie>::Error("the movie loads too many movies, or too large ones");
+  }
   SwfMovie loaded;
   if (const Status status = loaded.LoadFromMemory(data); !status) return status;
   if (loaded.ActionScript3()) return Result<LoadedMovie>::Error("its ActionScript 3 is not run");
@@ -95,12 +99,14 @@ Result<LoadedMovie> SwfMovie::AddLoadedMovie(const std::string& url, std::span<c
   const LoadedMovie movie{root.get(), data.size(),
                           std::make_shared<const std::map<std::uint16_t, std::uint16_t>>(std::move(ids).value())};
   loadedMovies_.emplace(url, std::make_pair(movie, std::move(root)));
+  loadedBytes_ += data.size();
   return movie;
 }
 
 Result<std::map<std::uint16_t, std::uint16_t>> SwfMovie::Renumber(SwfMovie& loaded) {
   std::map<std::uint16_t, std::uint16_t> ids;
   bool exhausted = false;
+  const std::uint32_t firstFree = nextLoadedId_;
   const IdMap map = [&](std::uint16_t id) -> std::uint16_t {
     const auto [at, added] = ids.try_emplace(id, 0);
     if (added) {
@@ -128,7 +134,11 @@ Result<std::map<std::uint16_t, std::uint16_t>> SwfMovie::Renumber(SwfMovie& load
   const CharacterRenumbering renumber{map, loaded.jpegTables_};
   for (auto& entry : loaded.characters_) std::visit(renumber, entry.second);
   RenumberTimeline(loaded.root_, map);
-  if (exhausted) return Status::Error("the movies it loads have more characters than one movie can hold");
+  if (exhausted) {
+    // A smaller movie may still fit.
+    nextLoadedId_ = firstFree;
+    return Status::Error("the movies it loads have more characters than one movie can hold");
+  }
   for (const std::uint16_t id : loaded.soundIds_) soundIds_.insert(ids[id]);
 
   for (const std::uint16_t id : defined) characters_.emplace(ids[id], std::move(loaded.characters_[id]));

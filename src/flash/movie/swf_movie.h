@@ -199,6 +199,7 @@ class SwfMovie {
   // stay clear of the ids writers number from 1).
   std::map<std::string, std::pair<LoadedMovie, std::unique_ptr<Timeline>>> loadedMovies_;
   std::uint32_t nextLoadedId_ = 0xFFFF;
+  std::size_t loadedBytes_ = 0;
 
   mutable std::map<std::pair<std::uint16_t, std::uint16_t>, GeometryHandle> morphCache_;
 };
