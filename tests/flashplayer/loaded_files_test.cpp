@@ -361,5 +361,36 @@ TEST_F(LoadedFiles, LevelsPlayMoviesOverTheRoot) {
   EXPECT_EQ(image.pixel(30, 10), qRgb(255, 255, 255));
 }
 
+// A movie loaded into level 0 replaces the whole movie, with the levels over it.
+TEST_F(LoadedFiles, MoviesInPlaceOfTheRootReplaceTheWholeMovie) {
+  WriteChildMovie(folder.File("movie/child.swf"));
+  test::MovieWriter writer(4000, 3000, 10, 8);
+  WriteLoadingMovie(writer);
+  ActionWriter load;
+  load.Push({1.0, std::string("child.swf"), 2.0, std::string("loadMovieNum")}).Op(0x3D).Op(0x17);
+  writer.Tag(kDoAction, load.Code());
+  writer.ShowFrame();
+  ActionWriter replace;
+  replace.Push({0.0, std::string("child.swf"), 2.0, std::string("loadMovieNum")}).Op(0x3D).Op(0x17);
+  writer.Tag(kDoAction, replace.Code());
+  writer.ShowFrame();
+  writer.ShowFrame();
+  writer.ShowFrame();
+  ASSERT_TRUE(writer.Save(movie));
+
+  PlayedWithLoads played(movie);
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child _level1"}));
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2", "child /"}));
+  EXPECT_TRUE(played.scripts->Stage().Levels().empty());
+
+  TSwfPlayer player;
+  ASSERT_TRUE(player.LoadMovie(movie));
+  player.GotoFrame(2);
+  const QImage image = player.Render({200, 150});
+  EXPECT_EQ(image.pixel(10, 10), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(30, 10), qRgb(255, 255, 0));
+  EXPECT_EQ(image.pixel(10, 60), qRgb(255, 255, 255)) << "nothing of the first movie stays";
+}
+
 }  // namespace
 }  // namespace vela

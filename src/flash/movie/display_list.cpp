@@ -474,6 +474,10 @@ void SwfStage::ReplaceContent(DisplayObject& clip, std::shared_ptr<const ScriptB
 
 void SwfStage::LoadMovie(DisplayObject& clip, const Timeline& root) {
   if (!clip.children || clip.removed) return;
+  // A movie in place of the root replaces the whole movie, the levels over it too.
+  if (&clip == root_.get()) {
+    while (!levels_.empty()) RemoveLevel(levels_.begin()->first);
+  }
   ReplaceContent(clip, nullptr);
   clip.children->timeline = &root;
   clip.children->playing = true;

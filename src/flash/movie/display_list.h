@@ -184,7 +184,7 @@ class SwfStage {
   // loaded picture, when given, takes its place. The clip keeps its place, name and events.
   void ReplaceContent(DisplayObject& clip, std::shared_ptr<const ScriptBitmap> picture);
   // loadMovie of a movie: the clip's content goes and the clip plays `root` from its first
-  // frame, which it enters at once.
+  // frame, which it enters at once. In place of the root, it replaces the whole movie.
   void LoadMovie(DisplayObject& clip, const Timeline& root);
   // Moves an object to another depth of its parent, swapping with what is
   // there.

@@ -28,14 +28,11 @@ void Tell(Vm& vm, const Value& loader, const char* event, std::vector<Value> arg
   vm.CallMethodNamed(loader, "broadcastMessage", std::move(args));
 }
 
-// The clip becomes the loaded movie's root: what scripts stored on it goes, as the player makes
-// a new clip of it; its place, name and clip events stay.
+// The clip becomes the loaded movie's root: what scripts stored on it before goes, as the player
+// makes a new clip of it; its place, name and clip events stay. In place of the root, the movie
+// replaces the whole movie.
 void StartMovie(Vm& vm, const Vm::Load& load, DisplayObject& target, const LoadedFile& file) {
   const Value clip(static_cast<Object*>(vm.ClipOf(target)));
-  if (&target == &vm.Stage().RootClip()) {
-    vm.Note("Left out of the pictures: a movie loaded in place of the whole movie (" + load.url + ").");
-    return;
-  }
   if (!vm.Host().addMovie) {
     vm.Note("Left out of the pictures: movies that the movie's scripts load (" + load.url + ").");
     return;
@@ -57,15 +54,16 @@ void StartMovie(Vm& vm, const Vm::Load& load, DisplayObject& target, const Loade
     Tell(vm, load.loader, "onLoadError", {clip, Value("LoadNeverCompleted"), Value(0.0)});
     return;
   }
+  // What the loader's handlers store on the clip stays for the movie's scripts.
+  ClipObject* object = vm.ClipOf(target);
+  std::vector<std::string> keys;
+  object->ForEachOwn([&](const Property& property) { keys.push_back(property.key); });
+  for (const std::string& key : keys) object->Remove(key);
   const auto bytes = static_cast<double>(movie->bytes);
   Tell(vm, load.loader, "onLoadStart", {clip});
   Tell(vm, load.loader, "onLoadProgress", {clip, Value(bytes), Value(bytes)});
   Tell(vm, load.loader, "onLoadComplete", {clip, Value(0.0)});
   if (target.removed) return;
-  ClipObject* object = vm.ClipOf(target);
-  std::vector<std::string> keys;
-  object->ForEachOwn([&](const Property& property) { keys.push_back(property.key); });
-  for (const std::string& key : keys) object->Remove(key);
   if (movie->root != nullptr) {
     vm.Stage().LoadMovie(target, *movie->root);
   } else {
