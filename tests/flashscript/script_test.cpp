@@ -113,6 +113,29 @@ TEST(Timeline, TellTargetReachesTheSpriteInEveryPathSyntax) {
   }
 }
 
+TEST(Timeline, LockRootMakesAClipTheRootOfTheScriptsBelowIt) {
+  MovieWriter movie = WithSprite();
+  const auto traceRootTarget = [](ActionWriter& w) {
+    w.Push({std::string("_root")}).Op(0x1C).Push({std::string("_target")}).Op(0x4E).Op(0x26);
+  };
+  ActionWriter w;
+  w.Push({std::string("s")}).Op(0x1C).Push({std::string("_lockroot"), true}).Op(0x4F);
+  w.SetTarget("s");
+  traceRootTarget(w);
+  w.SetTarget("");
+  traceRootTarget(w);
+  // A string sets it by what it says as a boolean: "" is false.
+  w.Push({std::string("s")}).Op(0x1C).Push({std::string("_lockroot"), std::string("")}).Op(0x4F);
+  w.SetTarget("s");
+  traceRootTarget(w);
+  w.SetTarget("");
+  TraceMember(w, "s", "_lockroot");
+  movie.Tag(kDoAction, w.Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  EXPECT_EQ(played.traces, Strings({"s0", "/s", "/", "/", "false"}));
+}
+
 TEST(Timeline, AFrameScriptBeforeItsPlacementsRunsBeforeThePlacedSprites) {
   // The root's script comes before the tag that places the sprite: it runs first. After it,
   // as WithSprite writes it, the sprite's first frame runs first.

@@ -81,6 +81,7 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   DisplayObject* parent = nullptr;  // none for the root and for removed objects
   int placeFrame = -1;              // the parent's frame that placed it; -1 when a script made it
   bool scriptMoved = false;         // a script set its place: the timeline leaves it there
+  bool lockRoot = false;            // _lockroot: _root of the scripts below it is this clip
   bool removed = false;
   bool loaded = false;  // its load event has been sent
   std::shared_ptr<const ClipEventScripts> clipEvents;

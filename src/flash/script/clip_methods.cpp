@@ -280,6 +280,17 @@ void InstallClipMethods(Vm& vm) {
         clip->scriptMoved = true;
         return Value();
       });
+  // _lockroot: movies loaded into a clip keep their own _root.
+  DefineAccessor(
+      vm, proto, "_lockroot",
+      [](Vm&, Value self, std::vector<Value>&) {
+        const DisplayObject* clip = ClipOfValue(self);
+        return clip ? Value(clip->lockRoot) : Value();
+      },
+      [](Vm& vm, Value self, std::vector<Value>& args) {
+        if (DisplayObject* clip = ClipOfValue(self)) clip->lockRoot = vm.ToBoolean(Arg(args, 0));
+        return Value();
+      });
   DefineBlendMode(vm, proto);
   // scrollRect: only this rectangle of the clip's content shows, moved to the clip's origin.
   DefineAccessor(

@@ -761,11 +761,13 @@ std::string Vm::TargetPath(const DisplayObject& clip) const {
   return path.empty() ? level : level + "." + path;
 }
 
-DisplayObject& Vm::RootOf(const DisplayObject* clip) {
-  if (clip != nullptr) {
-    if (const std::optional<int> level = stage_.LevelOf(*clip)) return *stage_.Level(*level);
+DisplayObject& Vm::RootOf(DisplayObject* clip) {
+  if (clip == nullptr) return stage_.RootClip();
+  for (DisplayObject* at = clip; at->parent != nullptr; at = at->parent) {
+    if (at->lockRoot) return *at;
   }
-  return stage_.RootClip();
+  const std::optional<int> level = stage_.LevelOf(*clip);
+  return level ? *stage_.Level(*level) : stage_.RootClip();
 }
 
 DisplayObject* Vm::ResolveTarget(DisplayObject* base, const std::string& path) {

@@ -192,8 +192,9 @@ class Vm {
   // when it names nothing.
   DisplayObject* ResolveTarget(DisplayObject* base, const std::string& path);
   std::string TargetPath(const DisplayObject& clip) const;
-  // _root as a script of `clip` sees it: the root of the level it is on.
-  DisplayObject& RootOf(const DisplayObject* clip);
+  // _root as a script of `clip` sees it: the nearest clip above it (or itself) whose _lockroot is
+  // set, or else the root of the level it is on.
+  DisplayObject& RootOf(DisplayObject* clip);
   // A frame as scripts name it: a number from 1, a label, or "path:frame" from `clip`. Gives the
   // clip it belongs to and the frame from 0; false when it names none.
   bool ResolveFrame(DisplayObject*& clip, const Value& frame, int& number);
