@@ -169,9 +169,19 @@ SwfPicture Plain(SwfRgba colour) {
   return picture;
 }
 
+// ExportAssets of one character.
+Bytes ExportBody(std::uint16_t id, const std::string& name) {
+  Bytes body;
+  for (const int byte : {1, 0, id & 0xFF, id >> 8}) body.push_back(static_cast<std::uint8_t>(byte));
+  for (const char c : name) body.push_back(static_cast<std::uint8_t>(c));
+  body.push_back(0);
+  return body;
+}
+
 // A movie to load: a green square and a yellow bitmap-filled one in a sprite, numbered as the
 // loading movies number their own characters. Its frames trace "child " with what _root is, then
-// "child 2".
+// "child 2". Its first frame attaches another copy of the sprite, exported as "square", 60 pixels
+// right of and below the first.
 void WriteChildMovie(const std::string& path) {
   test::MovieWriter child(4000, 3000, 10, 8);
   child.Tag(20, test::LosslessBitmapBody(3, Plain(SwfRgba{255, 255, 0, 255}), false));
@@ -184,10 +194,17 @@ void WriteChildMovie(const std::string& path) {
                                               {{26, test::MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1))},
                                                {26, test::MovieWriter::PlaceBody(test::PlaceSpec(2).Character(4))},
                                                {1, {}}}));
+  child.Tag(56, ExportBody(2, "square"));
   child.Place(test::PlaceSpec(1).Character(2));
   ActionWriter root;
   root.Push({std::string("child "), std::string("_root")}).Op(0x1C).Push({std::string("_target")}).Op(0x4E);
-  child.Tag(kDoAction, root.Op(0x47).Op(0x26).Code());
+  root.Op(0x47).Op(0x26);
+  root.Push({10.0, std::string("copy"), std::string("square"), 3.0, std::string("this")}).Op(0x1C);
+  root.Push({std::string("attachMovie")}).Op(0x52).Op(0x17);
+  for (const char* property : {"_x", "_y"}) {
+    root.Push({std::string("copy")}).Op(0x1C).Push({std::string(property), 60.0}).Op(0x4F);
+  }
+  child.Tag(kDoAction, root.Code());
   child.ShowFrame();
   child.Tag(kDoAction, ActionWriter().Trace("child 2").Code());
   child.ShowFrame();
@@ -195,12 +212,13 @@ void WriteChildMovie(const std::string& path) {
 }
 
 // The loading movie's own characters under the same ids: a blue square at the origin, a red one
-// below it, a bitmap of another colour.
+// below it (exported as "square" too), a bitmap of another colour.
 void WriteLoadingMovie(test::MovieWriter& writer) {
   writer.Background(test::kWhite);
   writer.Tag(20, test::LosslessBitmapBody(3, Plain(SwfRgba{255, 0, 255, 255}), false));
   writer.Tag(32, test::RectangleShape(1, 0, 0, 400, 400, test::kBlue));
   writer.Tag(32, test::RectangleShape(2, 0, 0, 400, 400, test::kRed));
+  writer.Tag(56, ExportBody(2, "square"));
   writer.Place(test::PlaceSpec(1).Character(1));
   writer.Place(test::PlaceSpec(2).Character(2).At(SwfMatrix{1, 0, 0, 1, 0, 1000}));
 }
@@ -275,6 +293,7 @@ TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
   EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 255));
   EXPECT_EQ(image.pixel(10, 60), qRgb(255, 0, 0));
   EXPECT_EQ(image.pixel(150, 10), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(170, 70), qRgb(0, 255, 0)) << "attachMovie finds the child's own library";
 }
 
 // Movies that cannot join the loading one are refused with a reason, and nothing of them stays.
@@ -355,6 +374,7 @@ TEST_F(LoadedFiles, LevelsPlayMoviesOverTheRoot) {
   EXPECT_EQ(image.pixel(10, 10), qRgb(0, 255, 0)) << "the level is drawn over the root";
   EXPECT_EQ(image.pixel(30, 10), qRgb(255, 255, 0));
   EXPECT_EQ(image.pixel(10, 60), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(70, 70), qRgb(0, 255, 0));
   player.GotoFrame(4);
   image = player.Render({200, 150});
   EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 255)) << "the level went";

@@ -86,24 +86,26 @@ struct CharacterRenumbering {
 }  // namespace
 
 Result<LoadedMovie> SwfMovie::AddLoadedMovie(const std::string& url, std::span<const std::uint8_t> data) {
-  if (const auto found = loadedMovies_.find(url); found != loadedMovies_.end()) return found->second.first;
+  if (const auto found = loadedMovies_.find(url); found != loadedMovies_.end()) return found->second.movie;
   if (loadedMovies_.size() >= kMostLoadedMovies || data.size() > kMostLoadedBytes - loadedBytes_) {
     return Result<LoadedMovie>::Error("the movie loads too many movies, or too large ones");
   }
   SwfMovie loaded;
   if (const Status status = loaded.LoadFromMemory(data); !status) return status;
   if (loaded.ActionScript3()) return Result<LoadedMovie>::Error("its ActionScript 3 is not run");
-  Result<std::map<std::uint16_t, std::uint16_t>> ids = Renumber(loaded);
+  std::map<std::string, std::uint16_t> exports;
+  Result<std::map<std::uint16_t, std::uint16_t>> ids = Renumber(loaded, exports);
   if (!ids) return ids.status();
   auto root = std::make_unique<Timeline>(std::move(loaded.root_));
   const LoadedMovie movie{root.get(), data.size(),
                           std::make_shared<const std::map<std::uint16_t, std::uint16_t>>(std::move(ids).value())};
-  loadedMovies_.emplace(url, std::make_pair(movie, std::move(root)));
+  loadedMovies_.emplace(url, LoadedParts{movie, std::move(root), std::move(exports)});
   loadedBytes_ += data.size();
   return movie;
 }
 
-Result<std::map<std::uint16_t, std::uint16_t>> SwfMovie::Renumber(SwfMovie& loaded) {
+Result<std::map<std::uint16_t, std::uint16_t>> SwfMovie::Renumber(SwfMovie& loaded,
+                                                                  std::map<std::string, std::uint16_t>& exports) {
   std::map<std::uint16_t, std::uint16_t> ids;
   bool exhausted = false;
   const std::uint32_t firstFree = nextLoadedId_;
@@ -142,10 +144,15 @@ Result<std::map<std::uint16_t, std::uint16_t>> SwfMovie::Renumber(SwfMovie& load
   for (const std::uint16_t id : loaded.soundIds_) soundIds_.insert(ids[id]);
 
   for (const std::uint16_t id : defined) characters_.emplace(ids[id], std::move(loaded.characters_[id]));
-  for (const auto& [name, id] : loaded.exports_) exports_.emplace(name, map(id));
+  for (const auto& [name, id] : loaded.exports_) exports.emplace(name, map(id));
   for (const auto& [id, grid] : loaded.scalingGrids_) scalingGrids_.emplace(map(id), grid);
   for (const std::string& what : loaded.leftOut_) NoteLeftOut(what);
   return ids;
+}
+
+bool SwfMovie::IsLoadedRoot(const Timeline* timeline) const {
+  return std::any_of(loadedMovies_.begin(), loadedMovies_.end(),
+                     [timeline](const auto& entry) { return entry.second.root.get() == timeline; });
 }
 
 }  // namespace vela

@@ -391,16 +391,22 @@ bool SwfMovie::ScriptsMention(std::string_view text) const {
   });
 }
 
-std::uint16_t SwfMovie::Exported(const std::string& name) const {
-  const auto found = exports_.find(name);
-  if (found != exports_.end()) return found->second;
+std::uint16_t SwfMovie::Exported(const std::string& name, const Timeline* loadedRoot) const {
+  const std::map<std::string, std::uint16_t>* exports = &exports_;
+  if (loadedRoot != nullptr) {
+    for (const auto& [url, parts] : loadedMovies_) {
+      if (parts.root.get() == loadedRoot) exports = &parts.exports;
+    }
+  }
+  const auto found = exports->find(name);
+  if (found != exports->end()) return found->second;
   // Players find linkage names whatever their case.
   auto lower = [](std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
   };
   const std::string wanted = lower(name);
-  for (const auto& [exported, id] : exports_) {
+  for (const auto& [exported, id] : *exports) {
     if (lower(exported) == wanted) return id;
   }
   return 0;

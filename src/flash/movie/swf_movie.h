@@ -143,8 +143,10 @@ class SwfMovie {
   const Timeline& Root() const { return root_; }
   const Character* Find(std::uint16_t id) const;
   // The character a linkage name exports, its case ignored when no name matches exactly; 0 when
-  // none does.
-  std::uint16_t Exported(const std::string& name) const;
+  // none does. With the root of a loaded movie, that movie's library is searched instead.
+  std::uint16_t Exported(const std::string& name, const Timeline* loadedRoot = nullptr) const;
+  // Whether `timeline` is the root of a movie that scripts loaded.
+  bool IsLoadedRoot(const Timeline* timeline) const;
   // Whether the scripts of a frame or placed clip hold `text` (a name they use) anywhere.
   bool ScriptsMention(std::string_view text) const;
   // Movies for ActionScript 3 carry scripts our player does not run.
@@ -173,7 +175,8 @@ class SwfMovie {
   void AddTag(std::uint16_t code, std::span<const std::uint8_t> body);
   void Define(std::uint16_t id, Character character);
   void NoteLeftOut(const std::string& what);
-  Result<std::map<std::uint16_t, std::uint16_t>> Renumber(SwfMovie& loaded);
+  Result<std::map<std::uint16_t, std::uint16_t>> Renumber(SwfMovie& loaded,
+                                                          std::map<std::string, std::uint16_t>& exports);
 
   std::uint8_t version_ = 0;
   double frameRate_ = 0;
@@ -197,7 +200,12 @@ class SwfMovie {
 
   // Movies that scripts loaded, by url, with the next id to hand out (downwards, so that they
   // stay clear of the ids writers number from 1).
-  std::map<std::string, std::pair<LoadedMovie, std::unique_ptr<Timeline>>> loadedMovies_;
+  struct LoadedParts {
+    LoadedMovie movie;
+    std::unique_ptr<Timeline> root;
+    std::map<std::string, std::uint16_t> exports;  // under the ids they were given here
+  };
+  std::map<std::string, LoadedParts> loadedMovies_;
   std::uint32_t nextLoadedId_ = 0xFFFF;
   std::size_t loadedBytes_ = 0;
 

@@ -184,7 +184,7 @@ void InstallClipMethods(Vm& vm) {
     DisplayObject* clip = ClipOfValue(self);
     const double depth = vm.ToNumber(Arg(args, 2));
     if (clip == nullptr || !ValidScriptDepth(depth)) return Value();
-    const std::uint16_t id = vm.Stage().Movie().Exported(vm.ToString(Arg(args, 0)));
+    const std::uint16_t id = vm.Stage().Movie().Exported(vm.ToString(Arg(args, 0)), vm.MovieRootOf(*clip));
     if (id == 0) return Value();
     DisplayObject* made = vm.Stage().PlaceCharacter(*clip, id, static_cast<int>(depth), vm.ToString(Arg(args, 1)));
     if (made == nullptr) return Value();

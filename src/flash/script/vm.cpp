@@ -761,6 +761,13 @@ std::string Vm::TargetPath(const DisplayObject& clip) const {
   return path.empty() ? level : level + "." + path;
 }
 
+const Timeline* Vm::MovieRootOf(const DisplayObject& clip) const {
+  for (const DisplayObject* at = &clip; at != nullptr; at = at->parent) {
+    if (at->children && stage_.Movie().IsLoadedRoot(at->children->timeline)) return at->children->timeline;
+  }
+  return nullptr;
+}
+
 DisplayObject& Vm::RootOf(DisplayObject* clip) {
   if (clip == nullptr) return stage_.RootClip();
   for (DisplayObject* at = clip; at->parent != nullptr; at = at->parent) {

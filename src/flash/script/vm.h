@@ -192,6 +192,8 @@ class Vm {
   // when it names nothing.
   DisplayObject* ResolveTarget(DisplayObject* base, const std::string& path);
   std::string TargetPath(const DisplayObject& clip) const;
+  // The root timeline of the loaded movie that `clip` belongs to; none for the movie's own clips.
+  const Timeline* MovieRootOf(const DisplayObject& clip) const;
   // _root as a script of `clip` sees it: the nearest clip above it (or itself) whose _lockroot is
   // set, or else the root of the level it is on.
   DisplayObject& RootOf(DisplayObject* clip);
