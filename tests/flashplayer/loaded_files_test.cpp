@@ -412,5 +412,41 @@ TEST_F(LoadedFiles, MoviesInPlaceOfTheRootReplaceTheWholeMovie) {
   EXPECT_EQ(image.pixel(10, 60), qRgb(255, 255, 255)) << "nothing of the first movie stays";
 }
 
+// ImportAssets: symbols of another movie, drawn under the ids the importing movie gives them.
+TEST_F(LoadedFiles, ImportedSymbolsAreDrawnUnderTheirIdsHere) {
+  WriteChildMovie(folder.File("movie/child.swf"));
+  auto importBody = [](const std::string& url, const std::vector<std::pair<std::uint16_t, std::string>>& symbols) {
+    Bytes body(url.begin(), url.end());
+    for (const int byte : {0, 1, 0, static_cast<int>(symbols.size()), 0})
+      body.push_back(static_cast<std::uint8_t>(byte));
+    for (const auto& [id, name] : symbols) {
+      for (const int byte : {id & 0xFF, id >> 8}) body.push_back(static_cast<std::uint8_t>(byte));
+      for (const char c : name) body.push_back(static_cast<std::uint8_t>(c));
+      body.push_back(0);
+    }
+    return body;
+  };
+  test::MovieWriter writer(4000, 3000, 10, 8);
+  WriteLoadingMovie(writer);
+  writer.Tag(71, importBody("child.swf", {{7, "square"}, {8, "nothing"}}));
+  writer.Tag(71, importBody("gone.swf", {{9, "square"}}));
+  writer.Place(test::PlaceSpec(3).Character(7).At(SwfMatrix{1, 0, 0, 1, 2000, 0}));
+  writer.ShowFrame();
+  ASSERT_TRUE(writer.Save(movie));
+
+  TSwfPlayer player;
+  ASSERT_TRUE(player.LoadMovie(movie));
+  const QImage image = player.Render({200, 150});
+  EXPECT_EQ(image.pixel(110, 10), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(130, 10), qRgb(255, 255, 0)) << "the symbol's own bitmap, not the importer's";
+  EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 255));
+  const std::vector<std::string> leftOut = player.LeftOutContent();
+  for (const char* part : {"(nothing)", "(gone.swf)"}) {
+    EXPECT_TRUE(std::any_of(leftOut.begin(), leftOut.end(), [&](const std::string& line) {
+      return line.find(part) != std::string::npos;
+    })) << part;
+  }
+}
+
 }  // namespace
 }  // namespace vela

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   };
   host.note = [](const std::string& note) { std::fprintf(stderr, "vela-swftrace: %s\n", note.c_str()); };
   host.loadFile = [&path](const std::string& url) { return vela::LoadFileBesideMovie(path, url); };
+  movie.ImportAssets(vela::script::MoviesAmong(host.loadFile));
   host.addMovie = vela::script::AddingMoviesTo(movie);
   vela::TextPainter texts;
   host.measureText = [&](const vela::TextField& field) { return texts.Measure(movie, field); };

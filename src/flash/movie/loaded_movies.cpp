@@ -155,4 +155,36 @@ bool SwfMovie::IsLoadedRoot(const Timeline* timeline) const {
                      [timeline](const auto& entry) { return entry.second.root.get() == timeline; });
 }
 
+void SwfMovie::ImportAssets(const std::function<std::optional<Bytes>(const std::string& url)>& read) {
+  for (const Import& import : imports_) {
+    const std::optional<Bytes> data = read ? read(import.url) : std::nullopt;
+    if (!data) {
+      NoteLeftOut("symbols imported from a movie that is not beside it (" + import.url + ")");
+      continue;
+    }
+    const Result<LoadedMovie> loaded = AddLoadedMovie(import.url, *data);
+    if (!loaded) {
+      std::string why = loaded.message();
+      if (!why.empty() && why.back() == '.') why.pop_back();
+      NoteLeftOut("symbols imported from " + import.url + ": " + why);
+      continue;
+    }
+    for (const auto& [id, name] : import.symbols) {
+      const std::uint16_t exported = Exported(name, loaded->root);
+      const Character* character = exported != 0 ? Find(exported) : nullptr;
+      if (character == nullptr) {
+        NoteLeftOut("a symbol imported from " + import.url + " that it does not export (" + name + ")");
+        continue;
+      }
+      // The symbol's own characters stay under the ids they were given; it is known here by `id`.
+      characters_.try_emplace(id, Character(*character));
+      if (const SwfBounds* grid = ScalingGrid(exported)) {
+        const SwfBounds copy = *grid;
+        scalingGrids_.try_emplace(id, copy);
+      }
+    }
+  }
+  imports_.clear();
+}
+
 }  // namespace vela

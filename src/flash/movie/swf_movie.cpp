@@ -33,6 +33,13 @@ int ShapeVersion(std::uint16_t code) {
   }
 }
 
+// A zero-ended string of the export and import tags.
+std::string ReadName(FieldReader& in) {
+  std::string name;
+  for (std::uint8_t c = in.U8(); c != 0; c = in.U8()) name.push_back(static_cast<char>(c));
+  return name;
+}
+
 Bytes BodyOf(TSWF_TAG& tag) {
   if (auto* dump = dynamic_cast<TSWF_TAG_DUMP*>(&tag)) return dump->Body;
   ByteWriter writer;
@@ -200,10 +207,20 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
       case kExportAssets: {
         for (std::size_t count = in.U16(); count > 0; --count) {
           const std::uint16_t id = in.U16();
-          std::string name;
-          for (std::uint8_t c = in.U8(); c != 0; c = in.U8()) name.push_back(static_cast<char>(c));
-          exports_.emplace(std::move(name), id);
+          exports_.emplace(ReadName(in), id);
         }
+        break;
+      }
+      case kImportAssets:
+      case kImportAssets2: {
+        Import import;
+        import.url = ReadName(in);
+        if (code == kImportAssets2) (void)in.U16();  // reserved
+        for (std::size_t count = in.U16(); count > 0; --count) {
+          const std::uint16_t id = in.U16();
+          import.symbols.emplace_back(id, ReadName(in));
+        }
+        imports_.push_back(std::move(import));
         break;
       }
       case kSetBackgroundColor:

@@ -8,6 +8,7 @@
 // from one thread at a time.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -167,6 +168,11 @@ class SwfMovie {
   // ActionScript 3 movies and when the ids run out.
   Result<LoadedMovie> AddLoadedMovie(const std::string& url, std::span<const std::uint8_t> data);
 
+  // ImportAssets: the symbols this movie takes from the movies it names, read by `read` (none when
+  // a file cannot be read). Called once, before the movie plays; what cannot be imported is noted
+  // in LeftOut.
+  void ImportAssets(const std::function<std::optional<Bytes>(const std::string& url)>& read);
+
   // Content the movie holds that cannot be drawn, one line per kind, for the conversion log.
   const std::vector<std::string>& LeftOut() const { return leftOut_; }
 
@@ -196,6 +202,11 @@ class SwfMovie {
   Timeline root_;
   std::unique_ptr<TimelineBuilder> rootBuilder_;
   std::vector<std::string> leftOut_;
+  struct Import {
+    std::string url;
+    std::vector<std::pair<std::uint16_t, std::string>> symbols;  // the id here, the name exported there
+  };
+  std::vector<Import> imports_;
   std::unordered_map<std::uint16_t, SwfBounds> scalingGrids_;
 
   // Movies that scripts loaded, by url, with the next id to hand out (downwards, so that they

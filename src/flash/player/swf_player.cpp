@@ -47,6 +47,7 @@ Status TSwfPlayer::Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const s
     PaintIntoBitmap(stage, into, drawing, cache_);
   };
   host.loadFile = [origin](const std::string& url) { return LoadFileBesideMovie(origin, url); };
+  movie_->ImportAssets(script::MoviesAmong(host.loadFile));
   host.addMovie = script::AddingMoviesTo(*movie_);
   host.measureText = [this](const TextField& field) { return cache_.texts.Measure(*movie_, field); };
   scripts_ = std::make_unique<script::MovieScripts>(*movie_, std::move(host), scriptLimits_);

@@ -85,6 +85,15 @@ inline std::function<Result<LoadedMovie>(const std::string&, std::span<const std
       [&movie](const std::string& url, std::span<const std::uint8_t> data) { return movie.AddLoadedMovie(url, data); };
 }
 
+// What SwfMovie::ImportAssets reads: the movies among the files that `loadFile` reads.
+inline std::function<std::optional<Bytes>(const std::string&)> MoviesAmong(FileLoader loadFile) {
+  return [loadFile = std::move(loadFile)](const std::string& url) -> std::optional<Bytes> {
+    std::optional<LoadedFile> file = loadFile ? loadFile(url) : std::nullopt;
+    if (!file || file->picture) return std::nullopt;
+    return std::move(file->data);
+  };
+}
+
 // A script stopped by a limit.
 struct ScriptAbort {
   std::string reason;

@@ -35,6 +35,8 @@ Result<std::unique_ptr<MovieSoundSource>> MovieSoundSource::Load(const std::stri
   }
   source->movie_ = std::make_unique<SwfMovie>();
   if (const Status loaded = source->movie_->LoadFromFile(path); !loaded) return loaded;
+  // Its scripts see the symbols it imports, as the pictures' do.
+  source->movie_->ImportAssets(script::MoviesAmong(source->loadFile_));
   return source;
 }
 
