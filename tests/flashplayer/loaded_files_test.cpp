@@ -180,8 +180,9 @@ Bytes ExportBody(std::uint16_t id, const std::string& name) {
 
 // A movie to load: a green square and a yellow bitmap-filled one in a sprite, numbered as the
 // loading movies number their own characters. Its frames trace "child " with what _root is, then
-// "child 2". Its first frame attaches another copy of the sprite, exported as "square", 60 pixels
-// right of and below the first.
+// "child 2". Its first frame registers a class for the sprite, exported as "square", that traces
+// "made " and the clip's name, and attaches another copy of it 60 pixels right of and below the
+// first.
 void WriteChildMovie(const std::string& path) {
   test::MovieWriter child(4000, 3000, 10, 8);
   child.Tag(20, test::LosslessBitmapBody(3, Plain(SwfRgba{255, 255, 0, 255}), false));
@@ -199,6 +200,12 @@ void WriteChildMovie(const std::string& path) {
   ActionWriter root;
   root.Push({std::string("child "), std::string("_root")}).Op(0x1C).Push({std::string("_target")}).Op(0x4E);
   root.Op(0x47).Op(0x26);
+  // Object.registerClass("square", function () { trace("made " + this._name); })
+  ActionWriter made;
+  made.Push({std::string("made "), std::string("this")}).Op(0x1C).Push({std::string("_name")}).Op(0x4E);
+  made.Op(0x47).Op(0x26);
+  root.DefineFunction("", {}, made).Push({std::string("square"), 2.0, std::string("Object")}).Op(0x1C);
+  root.Push({std::string("registerClass")}).Op(0x52).Op(0x17);
   root.Push({10.0, std::string("copy"), std::string("square"), 3.0, std::string("this")}).Op(0x1C);
   root.Push({std::string("attachMovie")}).Op(0x52).Op(0x17);
   for (const char* property : {"_x", "_y"}) {
@@ -277,7 +284,7 @@ TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
   PlayedWithLoads played(movie);
   EXPECT_EQ(played.Tick(),
             std::vector<std::string>({"onLoadStart holder undefined", "onLoadError other LoadNeverCompleted", "child /",
-                                      "onLoadInit holder undefined"}));
+                                      "made copy", "onLoadInit holder undefined"}));
   ASSERT_EQ(played.notes.size(), 1u);
   EXPECT_NE(played.notes[0].find("(other.swf)"), std::string::npos) << played.notes[0];
   EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2", "undefined"})) << "what was stored on the clip went";
@@ -361,7 +368,7 @@ TEST_F(LoadedFiles, LevelsPlayMoviesOverTheRoot) {
   ASSERT_TRUE(writer.Save(movie));
 
   PlayedWithLoads played(movie);
-  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child _level2"}));
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child _level2", "made copy"}));
   EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2", "_level2"}));
   played.Tick();
   EXPECT_EQ(played.Tick(), std::vector<std::string>({"undefined"}));
@@ -399,8 +406,9 @@ TEST_F(LoadedFiles, MoviesInPlaceOfTheRootReplaceTheWholeMovie) {
   ASSERT_TRUE(writer.Save(movie));
 
   PlayedWithLoads played(movie);
-  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child _level1"}));
-  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2", "child /"}));
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child _level1", "made copy"}));
+  // The class registered the first time the movie played now makes its sprite on the root too.
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2", "made instance3", "child /", "made copy"}));
   EXPECT_TRUE(played.scripts->Stage().Levels().empty());
 
   TSwfPlayer player;

@@ -637,7 +637,7 @@ void InstallBitmapData(Vm& vm, Object* flash) {
 
   // BitmapData.loadBitmap(linkageName): a bitmap the movie exports, as new pixels.
   DefineMethod(vm, constructor, "loadBitmap", [](Vm& vm, Value, std::vector<Value>& args) {
-    const std::uint16_t id = vm.Stage().Movie().Exported(vm.ToString(Arg(args, 0)));
+    const std::uint16_t id = vm.ExportedToScript(vm.ToString(Arg(args, 0)));
     if (id == 0) return Value();
     // Without the platform's decoder, only the bitmaps that decode without it (JPEG, lossless).
     std::optional<DecodedBitmap> decoded =

@@ -154,7 +154,7 @@ void InstallObject(Vm& vm, Builder& b) {
   // that class; anything but a function removes the class.
   b.Method(object, "registerClass", [](Vm& vm, Value, std::vector<Value>& args) {
     if (args.size() < 2) return Value(false);
-    const std::uint16_t id = vm.Stage().Movie().Exported(vm.ToString(args[0]));
+    const std::uint16_t id = vm.ExportedToScript(vm.ToString(args[0]));
     if (id == 0) return Value(false);
     const Value constructor = args[1];
     const bool isFunction = constructor.IsObject() && constructor.object->kind == ObjectKind::Function;

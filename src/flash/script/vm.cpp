@@ -768,6 +768,12 @@ const Timeline* Vm::MovieRootOf(const DisplayObject& clip) const {
   return nullptr;
 }
 
+std::uint16_t Vm::ExportedToScript(const std::string& name) const {
+  const Frame* running = frames_.empty() ? nullptr : frames_.back();
+  const Timeline* root = running != nullptr && running->base ? MovieRootOf(*running->base) : nullptr;
+  return stage_.Movie().Exported(name, root);
+}
+
 DisplayObject& Vm::RootOf(DisplayObject* clip) {
   if (clip == nullptr) return stage_.RootClip();
   for (DisplayObject* at = clip; at->parent != nullptr; at = at->parent) {

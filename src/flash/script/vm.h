@@ -203,6 +203,9 @@ class Vm {
   std::string TargetPath(const DisplayObject& clip) const;
   // The root timeline of the loaded movie that `clip` belongs to; none for the movie's own clips.
   const Timeline* MovieRootOf(const DisplayObject& clip) const;
+  // The character a linkage name exports in the library of the running script's movie; 0 when
+  // none does.
+  std::uint16_t ExportedToScript(const std::string& name) const;
   // _root as a script of `clip` sees it: the nearest clip above it (or itself) whose _lockroot is
   // set, or else the root of the level it is on.
   DisplayObject& RootOf(DisplayObject* clip);
