@@ -1,13 +1,16 @@
 // Fuzz target: a movie through the whole player: loading, its scripts and the display list over
 // its frames (and round its loop), and painting each picture with the QPainter backend, at both
 // scale modes. Scripts run under tight limits so that one input stays fast. Then the input again as
-// a movie loaded into a clip of itself, its characters renumbered beside its own.
+// a movie loaded into a clip of itself, its characters renumbered beside its own, importing its
+// symbols from itself.
 
 #include <QImage>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "flash/player/qpainter_backend.h"
 #include "flash/player/swf_player.h"
@@ -24,6 +27,9 @@ constexpr int kFramesPlayed = 12;
 void PlayLoadedIntoItself(std::span<const std::uint8_t> input, QImage& picture) {
   vela::SwfMovie movie;
   if (!movie.LoadFromMemory(input)) return;
+  // Every movie it imports from is itself.
+  movie.ImportAssets(
+      [input](const std::string&) { return std::optional<vela::Bytes>(vela::Bytes(input.begin(), input.end())); });
   const vela::Result<vela::LoadedMovie> loaded = movie.AddLoadedMovie("self.swf", input);
   if (!loaded) return;
   vela::SwfStage stage(movie);
