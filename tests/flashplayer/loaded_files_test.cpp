@@ -351,14 +351,16 @@ TEST_F(LoadedFiles, LevelsPlayMoviesOverTheRoot) {
     w.Push(args).Push({static_cast<double>(args.size()), function}).Op(0x3D).Op(0x17);
     return w;
   };
-  // loadMovieNum("child.swf", 2); then trace(_level2._target) and unloadMovieNum(2); then
-  // trace(typeof _level2), once the level has gone.
+  // loadMovieNum("child.swf", 2); then trace(_level2._target), a handler for the level's
+  // unloading, and unloadMovieNum(2); then trace(typeof _level2), once the level has gone.
   writer.Tag(kDoAction, call("loadMovieNum", {2.0, std::string("child.swf")}).Code());
   writer.ShowFrame();
   writer.ShowFrame();
   ActionWriter unload = call("unloadMovieNum", {2.0});
   ActionWriter target;
   target.Push({std::string("_level2")}).Op(0x1C).Push({std::string("_target")}).Op(0x4E).Op(0x26);
+  target.Push({std::string("_level2")}).Op(0x1C).Push({std::string("onUnload")});
+  target.DefineFunction("", {}, ActionWriter().Trace("unloaded")).Op(0x4F);
   writer.Tag(kDoAction, target.Code());
   writer.Tag(kDoAction, unload.Code());
   writer.ShowFrame();
@@ -370,7 +372,7 @@ TEST_F(LoadedFiles, LevelsPlayMoviesOverTheRoot) {
   PlayedWithLoads played(movie);
   EXPECT_EQ(played.Tick(), std::vector<std::string>({"child _level2", "made copy"}));
   EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2", "_level2"}));
-  played.Tick();
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child _level2", "made copy", "unloaded"})) << "told once";
   EXPECT_EQ(played.Tick(), std::vector<std::string>({"undefined"}));
   EXPECT_TRUE(played.notes.empty());
 

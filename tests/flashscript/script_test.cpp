@@ -260,8 +260,11 @@ TEST(Clips, DuplicatedClipsComeAndGo) {
                            .Op(0x26)
                            .Code());
   movie.ShowFrame();
-  // removeMovieClip("t")
-  movie.Tag(kDoAction, ActionWriter().Push({std::string("t")}).Op(0x25).Op(0x07).Code());
+  // t.onUnload = function () { trace("t unloaded"); }; removeMovieClip("t")
+  ActionWriter remove;
+  remove.Push({std::string("t")}).Op(0x1C).Push({std::string("onUnload")});
+  remove.DefineFunction("", {}, ActionWriter().Trace("t unloaded")).Op(0x4F);
+  movie.Tag(kDoAction, remove.Push({std::string("t")}).Op(0x25).Op(0x07).Code());
   movie.ShowFrame();
   Played played(movie.Build());
   EXPECT_NE(played.Child("t"), nullptr);
@@ -270,6 +273,7 @@ TEST(Clips, DuplicatedClipsComeAndGo) {
   played.PlayTo(2);
   EXPECT_EQ(played.Child("t"), nullptr);
   EXPECT_NE(played.Child("s"), nullptr);
+  EXPECT_EQ(std::count(played.traces.begin(), played.traces.end(), "t unloaded"), 1) << "the clip hears it leave";
 }
 
 TEST(Clips, OnEnterFrameRunsEveryTick) {

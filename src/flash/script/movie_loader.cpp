@@ -54,7 +54,8 @@ void StartMovie(Vm& vm, const Vm::Load& load, DisplayObject& target, const Loade
     Tell(vm, load.loader, "onLoadError", {clip, Value("LoadNeverCompleted"), Value(0.0)});
     return;
   }
-  // What the loader's handlers store on the clip stays for the movie's scripts.
+  // What scripts stored on the clip goes before the loader's handlers run: what they store stays
+  // for the movie's scripts.
   ClipObject* object = vm.ClipOf(target);
   std::vector<std::string> keys;
   object->ForEachOwn([&](const Property& property) { keys.push_back(property.key); });
@@ -83,10 +84,11 @@ void Complete(Vm& vm, const Vm::Load& load) {
   if (load.level <= 0 && (!target || target->removed)) return;
   if (load.url.empty()) {
     if (!target) return;
-    vm.RunMethod(*target, "onUnload");
+    // A level leaves the stage, which tells it; a clip stays and is told here.
     if (level) {
       vm.Stage().RemoveLevel(load.level);
     } else {
+      vm.RunMethod(*target, "onUnload");
       vm.Stage().ReplaceContent(*target, nullptr);
     }
     return;

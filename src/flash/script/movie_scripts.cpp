@@ -128,7 +128,7 @@ void MovieScripts::RunQueue() {
     } else if (next.method.empty()) {
       vm_->RunTop(next.code, *next.clip);
     } else {
-      vm_->RunMethod(*next.clip, next.method);
+      vm_->RunMethod(*next.clip, next.method, next.unload);
     }
   }
   queue_.clear();

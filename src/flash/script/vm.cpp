@@ -672,8 +672,8 @@ void Vm::Uncaught(const Value& value) {
   if (host_.trace) host_.trace("Warning: Uncaught exception, " + text);
 }
 
-void Vm::RunMethod(DisplayObject& clip, const std::string& name) {
-  if (clip.removed || clip.scriptObject == nullptr) return;
+void Vm::RunMethod(DisplayObject& clip, const std::string& name, bool leaving) {
+  if ((clip.removed && !leaving) || clip.scriptObject == nullptr) return;
   Object* object = clip.scriptObject;
   const Value method = GetMember(object, name);
   if (!method.IsObject() || method.object->kind != ObjectKind::Function) return;

@@ -118,7 +118,8 @@ class Vm {
   // noted and kept inside.
   void RunTop(std::span<const std::uint8_t> code, DisplayObject& clip);
   // Calls a method of a clip's object, when it has one (onEnterFrame, onLoad, ...).
-  void RunMethod(DisplayObject& clip, const std::string& name);
+  // A clip that has left the stage is called only for its unloading (`leaving`).
+  void RunMethod(DisplayObject& clip, const std::string& name, bool leaving = false);
   // Runs a callback of setInterval.
   void RunCallback(Value function, Value self, std::vector<Value> args);
   // The clip's script object, made on first use; a clip of a symbol with a registered class
