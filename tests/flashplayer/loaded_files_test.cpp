@@ -169,15 +169,6 @@ SwfPicture Plain(SwfRgba colour) {
   return picture;
 }
 
-// ExportAssets of one character.
-Bytes ExportBody(std::uint16_t id, const std::string& name) {
-  Bytes body;
-  for (const int byte : {1, 0, id & 0xFF, id >> 8}) body.push_back(static_cast<std::uint8_t>(byte));
-  for (const char c : name) body.push_back(static_cast<std::uint8_t>(c));
-  body.push_back(0);
-  return body;
-}
-
 // A movie to load: a green square and a yellow bitmap-filled one in a sprite, numbered as the
 // loading movies number their own characters. Its frames trace "child " with what _root is, then
 // "child 2". Its first frame registers a class for the sprite, exported as "square", that traces
@@ -195,7 +186,7 @@ void WriteChildMovie(const std::string& path) {
                                               {{26, test::MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1))},
                                                {26, test::MovieWriter::PlaceBody(test::PlaceSpec(2).Character(4))},
                                                {1, {}}}));
-  child.Tag(56, ExportBody(2, "square"));
+  child.Tag(56, test::ExportAssetsBody(2, "square"));
   child.Place(test::PlaceSpec(1).Character(2));
   ActionWriter root;
   root.Push({std::string("child "), std::string("_root")}).Op(0x1C).Push({std::string("_target")}).Op(0x4E);
@@ -225,7 +216,7 @@ void WriteLoadingMovie(test::MovieWriter& writer) {
   writer.Tag(20, test::LosslessBitmapBody(3, Plain(SwfRgba{255, 0, 255, 255}), false));
   writer.Tag(32, test::RectangleShape(1, 0, 0, 400, 400, test::kBlue));
   writer.Tag(32, test::RectangleShape(2, 0, 0, 400, 400, test::kRed));
-  writer.Tag(56, ExportBody(2, "square"));
+  writer.Tag(56, test::ExportAssetsBody(2, "square"));
   writer.Place(test::PlaceSpec(1).Character(1));
   writer.Place(test::PlaceSpec(2).Character(2).At(SwfMatrix{1, 0, 0, 1, 0, 1000}));
 }

@@ -576,4 +576,12 @@ Bytes RectangleShape(std::uint16_t id, int left, int top, int right, int bottom,
   return shape.Body(id);
 }
 
+Bytes ExportAssetsBody(std::uint16_t id, const std::string& name) {
+  Bytes body;
+  for (const int byte : {1, 0, id & 0xFF, id >> 8}) body.push_back(static_cast<std::uint8_t>(byte));
+  for (const char c : name) body.push_back(static_cast<std::uint8_t>(c));
+  body.push_back(0);
+  return body;
+}
+
 }  // namespace vela::test

@@ -229,6 +229,9 @@ Bytes LosslessBitmapBody(std::uint16_t id, const SwfPicture& picture, bool withA
 MovieWriter MovingRectangle(int frames, double rate, int width, int height, int rectangleWidth, int rectangleHeight,
                             int step);
 
+// An ExportAssets body that exports character `id` under `name`.
+Bytes ExportAssetsBody(std::uint16_t id, const std::string& name);
+
 // A rectangle of one solid colour as a DefineShape3 body.
 Bytes RectangleShape(std::uint16_t id, int left, int top, int right, int bottom, SwfRgba colour);
 

@@ -868,10 +868,7 @@ TEST(Clips, AttachMovieFindsLinkageNamesInAnyCaseAtValidDepths) {
   // Sprite 2 exported as "Clip"; attachMovie("cLiP", ...) finds it, past the last depth it fails.
   MovieWriter movie(4000, 3000, 10, 8);
   movie.Tag(kDefineSprite, MovieWriter::SpriteBody(2, 1, {{1, Bytes()}}));
-  Bytes exports = {1, 0, 2, 0};
-  for (const char c : std::string("Clip")) exports.push_back(static_cast<std::uint8_t>(c));
-  exports.push_back(0);
-  movie.Tag(56, exports);
+  movie.Tag(56, test::ExportAssetsBody(2, "Clip"));
   ActionWriter w;
   CallOn(w, "_root", "attachMovie", {std::string("cLiP"), std::string("a"), 2130690044.0}).Op(0x26);
   CallOn(w, "_root", "attachMovie", {std::string("Clip"), std::string("b"), 2130690045.0}).Op(0x26).Op(0x07);
@@ -890,8 +887,7 @@ void DefineClassSymbol(MovieWriter& movie) {
       ActionWriter().Push({std::string("in "), std::string("this")}).Op(0x1C).Push({std::string("_name")}).Op(0x4E);
   movie.Tag(kDefineSprite, MovieWriter::SpriteBody(
                                2, 1, {{kDoAction, ActionWriter(inSprite).Op(0x47).Op(0x26).Code()}, {1, Bytes()}}));
-  Bytes exports = {1, 0, 2, 0, 'S', 0};
-  movie.Tag(56, exports);
+  movie.Tag(56, test::ExportAssetsBody(2, "S"));
 }
 
 Bytes ClassInitActions() {

@@ -277,11 +277,7 @@ TEST_F(SoundTrackTest, ScriptsStartAndStopSoundsAtTheirTick) {
   for (const Case& c : cases) {
     SoundMovie movie(10, 30);
     movie.Define(PcmSound(1, Tone(440, 1)));
-    // ExportAssets: one sound, id 1.
-    Bytes exports = {1, 0, 1, 0};
-    for (const char ch : std::string("beep")) exports.push_back(static_cast<std::uint8_t>(ch));
-    exports.push_back(0);
-    movie.At(0, 56, exports);
+    movie.At(0, 56, test::ExportAssetsBody(1, "beep"));
     ActionWriter start;
     start.Push({std::string("s"), 0.0, std::string("Sound")}).Op(0x40).Op(0x1D);
     call(start, "attachSound", {}, c.attach);

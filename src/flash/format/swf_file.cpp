@@ -108,15 +108,17 @@ Status TSWFFile::LoadFromMemory(std::span<const std::uint8_t> data) {
   }
 }
 
+bool TSWFFile::HasMovieSignature(std::span<const std::uint8_t> data) {
+  return data.size() >= 3 && (data[0] == 'F' || data[0] == 'C' || data[0] == 'Z') && data[1] == 'W' && data[2] == 'S';
+}
+
 Status TSWFFile::Load(std::span<const std::uint8_t> data) {
   Clear();
   if (data.size() < kHeaderSize) {
     return Status::Error("Not a Flash movie: shorter than a movie header.");
   }
   const char kind = static_cast<char>(data[0]);
-  if ((kind != 'F' && kind != 'C' && kind != 'Z') || data[1] != 'W' || data[2] != 'S') {
-    return Status::Error("Not a Flash movie: unknown signature.");
-  }
+  if (!HasMovieSignature(data)) return Status::Error("Not a Flash movie: unknown signature.");
   Signature = {kind, 'W', 'S'};
   Version = data[3];
   FileLength = ReadLittleEndian32(data.data() + 4);

@@ -46,6 +46,8 @@ class TSWFFile {
     Data.clear();
   }
 
+  // Whether `data` starts as a movie does: "FWS", "CWS" (zlib) or "ZWS" (LZMA).
+  static bool HasMovieSignature(std::span<const std::uint8_t> data);
   // Accepts "FWS", "CWS" (zlib) and "ZWS" (LZMA). On refusal the message says why; tags read
   // before a failing tag stay in `Tags`.
   Status LoadFromFile(const std::string& path);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "flash/format/swf_file.h"
 #include "flash/script/vm.h"
 
 namespace vela::script {
@@ -17,7 +18,7 @@ DisplayObject* TargetOf(Vm& vm, const Value& value) {
 }
 
 // A level that a loader's target names by number; fractions are cut off.
-std::optional<int> LevelOf(const Value& value) {
+std::optional<int> LevelNumberOf(const Value& value) {
   if (!value.IsNumber() || !(value.number >= 0) || value.number > 1e9) return std::nullopt;
   return static_cast<int>(value.number);
 }
@@ -38,10 +39,8 @@ void StartMovie(Vm& vm, const Vm::Load& load, DisplayObject& target, const Loade
     return;
   }
   // The player takes a file that is no movie as an empty one: the clip is emptied.
-  const bool movieData = file.data.size() >= 3 && (file.data[0] == 'F' || file.data[0] == 'C' || file.data[0] == 'Z') &&
-                         file.data[1] == 'W' && file.data[2] == 'S';
   Result<LoadedMovie> movie = LoadedMovie{};
-  if (movieData) {
+  if (TSWFFile::HasMovieSignature(file.data)) {
     movie = vm.Host().addMovie(load.url, file.data);
   } else {
     vm.Note("A file the movie loads is neither a movie nor a picture; the clip it loads into shows nothing: " +
@@ -138,7 +137,7 @@ void InstallClipLoader(Vm& vm) {
     if (args.size() < 2) return Value();
     // The url is not read when there is no clip to load into.
     // Level 0 by number is refused: the root is not replaced that way.
-    const std::optional<int> level = LevelOf(args[1]);
+    const std::optional<int> level = LevelNumberOf(args[1]);
     DisplayObject* target = level ? nullptr : TargetOf(vm, args[1]);
     if (level == 0 || (!level && target == nullptr)) return Value(false);
     const std::string url = args[0].IsUndefined() ? std::string() : vm.ToString(args[0]);
@@ -151,7 +150,7 @@ void InstallClipLoader(Vm& vm) {
     return Value(true);
   });
   DefineMethod(vm, proto, "unloadClip", [](Vm& vm, Value, std::vector<Value>& args) {
-    if (const std::optional<int> level = LevelOf(Arg(args, 0))) {
+    if (const std::optional<int> level = LevelNumberOf(Arg(args, 0))) {
       RequestLevelLoad(vm, *level, std::string());
       return Value(true);
     }
@@ -236,12 +235,12 @@ void InstallMovieLoader(Vm& vm) {
   });
   // loadMovieNum(url, level) and unloadMovieNum(level)
   DefineMethod(vm, vm.Global(), "loadMovieNum", [](Vm& vm, Value, std::vector<Value>& args) {
-    const std::optional<int> level = LevelOf(Value(vm.ToNumber(Arg(args, 1))));
+    const std::optional<int> level = LevelNumberOf(Value(vm.ToNumber(Arg(args, 1))));
     if (level && !Arg(args, 0).IsUndefined()) RequestLevelLoad(vm, *level, vm.ToString(args[0]));
     return Value();
   });
   DefineMethod(vm, vm.Global(), "unloadMovieNum", [](Vm& vm, Value, std::vector<Value>& args) {
-    if (const std::optional<int> level = LevelOf(Value(vm.ToNumber(Arg(args, 0))))) {
+    if (const std::optional<int> level = LevelNumberOf(Value(vm.ToNumber(Arg(args, 0))))) {
       RequestLevelLoad(vm, *level, std::string());
     }
     return Value();
