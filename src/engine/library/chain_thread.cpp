@@ -127,10 +127,11 @@ Status ChainThread::Work() {
       std::unique_lock lock(signal_.mutex);
       signal_.changed.wait(lock, [&] { return abort_ || ending_ != Ending::None || !input_.Empty(); });
       if (abort_) return Status::Ok();
+      // The frames inside the decoder are kept on a stop as well: a decoder with many threads
+      // holds many of them, and without them the picture would end short of the sound.
       if (input_.Empty()) {
-        const bool flushDecoder = ending_ == Ending::EndOfInput;
         lock.unlock();
-        return chain_.End(flushDecoder);
+        return chain_.End(true);
       }
       packet = input_.Pop();
       signal_.changed.notify_all();
@@ -138,7 +139,7 @@ Status ChainThread::Work() {
       if (ending_ == Ending::Stop && time != AV_NOPTS_VALUE && time > stopUs_) {
         input_.Clear();
         lock.unlock();
-        return chain_.End(false);
+        return chain_.End(true);
       }
       if (time != AV_NOPTS_VALUE) position_ = std::max(position_, time);
     }

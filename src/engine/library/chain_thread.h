@@ -66,8 +66,8 @@ class ChainThread {
   // Locked. How far the chain has got: output time of the last packet it took, microseconds.
   std::int64_t Position() const { return position_; }
   // Locked. Stop soon: packets handed over up to `untilUs` (output time) are still converted,
-  // so that chains stopped at the same time end together; later ones and the frames held inside
-  // the decoder are let go.
+  // with the frames they leave inside the decoder, so that chains stopped at the same time end
+  // together; later ones are let go.
   void Stop(std::int64_t untilUs);
   // Locked. Encoded packet at the head of the output, or null.
   const AVPacket* Peek() const { return output_.Empty() ? nullptr : output_.Front(); }

@@ -61,7 +61,8 @@ class Transcoder {
   void EndInput(std::size_t input);
   Status Hand(ChainThread& thread, const AVPacket* packet);
   Status WriteReady();
-  bool AnyOutputOrFailure() const;
+  ChainThread* NextToWrite(double* at);
+  bool Writable();
   Result<bool> FinishChains(bool stopped);
   Status FeedSilentStreams();
   Status WritePacket(StreamChain& pipeline, AVPacket* packet);
@@ -72,6 +73,10 @@ class Transcoder {
   std::vector<InputState> inputs_;
   std::vector<std::unique_ptr<StreamChain>> pipelines_;
   const StreamChain* video_ = nullptr;  // the chain whose frames progress counts
+  ChainThread* pictureThread_ = nullptr;
+  // Once a stop ends the job, sound goes out only up to the end of the last picture written.
+  bool stopping_ = false;
+  double pictureEnd_ = 0;  // seconds
   // The partial file outlives the muxer, which closes it first.
   std::optional<PartialOutput> partial_;
   OutputContextPtr output_;
@@ -363,6 +368,10 @@ InputState* Transcoder::NextInput() {
 }
 
 Status Transcoder::WritePacket(StreamChain& p, AVPacket* packet) {
+  if (&p == video_ && packet->pts != AV_NOPTS_VALUE) {
+    const std::int64_t end = packet->pts + std::max<std::int64_t>(packet->duration, 1);
+    pictureEnd_ = std::max(pictureEnd_, static_cast<double>(end) * av_q2d(p.encoder->time_base));
+  }
   packet->stream_index = p.outStream->index;
   av_packet_rescale_ts(packet, p.encoder->time_base, p.outStream->time_base);
   if (packet->pts != AV_NOPTS_VALUE) {
@@ -395,6 +404,7 @@ Status Transcoder::StartChains() {
       continue;
     }
     threads_.push_back(std::make_unique<ChainThread>(*pipeline, signal_));
+    if (pipeline.get() == video_) pictureThread_ = threads_.back().get();
     if (Status status = threads_.back()->Start(); !status) return status;
   }
   return Status::Ok();
@@ -407,10 +417,32 @@ ChainThread* Transcoder::ThreadOf(const StreamChain& chain) {
   return nullptr;
 }
 
+// Locked. The chain whose packet goes out next, earliest first, with that packet's time; null
+// when none may go yet. While a stop ends the job, sound waits until the picture has caught up
+// or ended, so that it can be cut where the last picture ends.
+ChainThread* Transcoder::NextToWrite(double* at) {
+  ChainThread* earliest = nullptr;
+  double earliestAt = 0;
+  for (auto& thread : threads_) {
+    const AVPacket* head = thread->Peek();
+    if (!head) continue;
+    const std::int64_t time = head->dts != AV_NOPTS_VALUE ? head->dts : head->pts;
+    const double start = time == AV_NOPTS_VALUE ? 0 : time * av_q2d(thread->Chain().encoder->time_base);
+    if (!earliest || start < earliestAt) {
+      earliest = thread.get();
+      earliestAt = start;
+    }
+  }
+  *at = earliestAt;
+  if (!earliest || !stopping_ || !pictureThread_ || earliest == pictureThread_) return earliest;
+  return pictureThread_->Peek() || pictureThread_->Drained() ? earliest : nullptr;
+}
+
 // Locked.
-bool Transcoder::AnyOutputOrFailure() const {
-  return std::any_of(threads_.begin(), threads_.end(),
-                     [](const auto& thread) { return thread->Peek() || thread->Failed(); });
+bool Transcoder::Writable() {
+  double at = 0;
+  return NextToWrite(&at) ||
+         std::any_of(threads_.begin(), threads_.end(), [](const auto& thread) { return thread->Failed(); });
 }
 
 // Writes what the chains have made, earliest first, and passes on a chain's failure.
@@ -418,25 +450,20 @@ Status Transcoder::WriteReady() {
   while (true) {
     PacketPtr packet;
     StreamChain* chain = nullptr;
+    bool pastPicture = false;
     {
       std::lock_guard lock(signal_.mutex);
-      ChainThread* earliest = nullptr;
-      double earliestAt = 0;
       for (auto& thread : threads_) {
         if (thread->Failed()) return *thread->Failed();
-        const AVPacket* head = thread->Peek();
-        if (!head) continue;
-        const std::int64_t time = head->dts != AV_NOPTS_VALUE ? head->dts : head->pts;
-        const double at = time == AV_NOPTS_VALUE ? 0 : time * av_q2d(thread->Chain().encoder->time_base);
-        if (!earliest || at < earliestAt) {
-          earliest = thread.get();
-          earliestAt = at;
-        }
       }
-      if (!earliest) return Status::Ok();
-      packet = earliest->Pop();
-      chain = &earliest->Chain();
+      double at = 0;
+      ChainThread* next = NextToWrite(&at);
+      if (!next) return Status::Ok();
+      packet = next->Pop();
+      chain = &next->Chain();
+      pastPicture = stopping_ && pictureThread_ && next != pictureThread_ && at >= pictureEnd_;
     }
+    if (pastPicture) continue;  // sound after the last picture of a stopped job is let go
     if (Status status = WritePacket(*chain, packet.get()); !status) return status;
   }
 }
@@ -446,7 +473,7 @@ Status Transcoder::Hand(ChainThread& thread, const AVPacket* packet) {
   while (true) {
     if (Status status = WriteReady(); !status) return status;
     std::unique_lock lock(signal_.mutex);
-    signal_.changed.wait(lock, [&] { return thread.CanTake() || AnyOutputOrFailure(); });
+    signal_.changed.wait(lock, [&] { return thread.CanTake() || Writable(); });
     if (thread.CanTake()) return thread.Take(packet);
   }
 }
@@ -519,9 +546,11 @@ Result<bool> Transcoder::Loop() {
 // Waits for the chains to empty, writing their packets; progress goes on, and a stop request
 // stops them (ChainThread::Stop). True when stopped.
 Result<bool> Transcoder::FinishChains(bool stopped) {
-  // Every chain goes on to where the furthest one has got, so the streams end together.
+  // Every chain goes on to where the furthest one has got, and the sound is cut where the last
+  // picture ends, so the streams end together.
   const auto stopAll = [&] {
     std::lock_guard lock(signal_.mutex);
+    stopping_ = true;
     std::int64_t until = INT64_MIN;
     for (auto& thread : threads_) until = std::max(until, thread->Position());
     for (auto& thread : threads_) thread->Stop(until);
@@ -535,8 +564,8 @@ Result<bool> Transcoder::FinishChains(bool stopped) {
       const auto drained = [&] {
         return std::all_of(threads_.begin(), threads_.end(), [](const auto& thread) { return thread->Drained(); });
       };
-      signal_.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return drained() || AnyOutputOrFailure(); });
-      if (drained() && !AnyOutputOrFailure()) break;
+      signal_.changed.wait_for(lock, std::chrono::milliseconds(50), [&] { return drained() || Writable(); });
+      if (drained() && !Writable()) break;
     }
     if (!stopped && progress_.Tick(stats_)) {
       stopped = true;
