@@ -66,7 +66,9 @@ TEST_F(SilentSources, StoppedPspFileKeepsBothStreams) {
   ASSERT_EQ(CountStreams(target, "v"), 1);
   ASSERT_EQ(CountStreams(target, "a"), 1);
   const double video = ToNumber(ProbeStream(target, "v:0").at("duration"));
-  EXPECT_LT(video, 1.0) << "stopped long before the 4 s end";
+  // The reader gets at most 2 s ahead of the picture chain, which holds at most 16 frames in its
+  // decoder and 8 before its encoder.
+  EXPECT_LT(video, 3.8) << "stopped before the 4 s end";
   EXPECT_NEAR(ToNumber(ProbeStream(target, "a:0").at("duration")), video, 1 / 25.0);
   EXPECT_TRUE(DecodesCleanly(target));
 }

@@ -28,8 +28,9 @@ TEST_F(Workers, CancelStopsAtTheFirstReportAndKeepsAPlayableFile) {
   EXPECT_TRUE(worker.CancelRequested.load());
   ASSERT_EQ(CountStreams(target, "v"), 1);
   ASSERT_EQ(CountStreams(target, "a"), 1);
-  // The chains may have taken up to two seconds more than the first packets written.
-  EXPECT_LT(ToNumber(ProbeFormat(target)["duration"]), 2.5) << "stopped well before the 4 s end";
+  // The reader gets at most 2 s ahead of the picture chain, which holds at most 16 frames in its
+  // decoder and 8 before its encoder.
+  EXPECT_LT(ToNumber(ProbeFormat(target)["duration"]), 3.8) << "stopped before the 4 s end";
   EXPECT_TRUE(DecodesCleanly(target));
   EXPECT_GE(worker.Frame.load(), 1);
 }

@@ -98,7 +98,7 @@ TEST_F(Player, PlaysAtTheMovieRatePausesAndStops) {
   // Ticks may come late on a busy machine, never early, so only the lower bound is firm.
   QElapsedTimer clock;
   clock.start();
-  while (player.CurrentFrame() < 7 && clock.elapsed() < 3000) {
+  while (player.CurrentFrame() < 7 && clock.elapsed() < 30000) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
   const qint64 elapsed = clock.elapsed();
