@@ -12,7 +12,7 @@
 
 #include "core/number_text.h"
 #include "flash/player/qpainter_backend.h"
-#include "flash/script/movie_scripts.h"
+#include "flash/avm1/movie_scripts.h"
 #include "script_movies.h"
 
 namespace {
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < ticks; ++i) plain.NextFrame();
   const double plainSeconds = SecondsSince(plainStart);
 
-  vela::script::MovieScripts scripts(movie, {});
+  vela::avm1::MovieScripts scripts(movie, {});
   QImage picture(width, height, QImage::Format_RGB32);
   vela::PaintCache cache;
   double tickSeconds = 0;

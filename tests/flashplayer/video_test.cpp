@@ -14,7 +14,7 @@
 #include "flash/player/movie_files.h"
 #include "flash/player/swf_player.h"
 #include "flash/player/video_pictures.h"
-#include "flash/script/movie_scripts.h"
+#include "flash/avm1/movie_scripts.h"
 #include "media_tools.h"
 #include "movie_writer.h"
 #include "temp_dir.h"
@@ -312,11 +312,11 @@ TEST(StreamedVideo, AnFlvBesideTheMoviePlaysInItsVideoObject) {
   ASSERT_TRUE(loaded.LoadFromFile(movie));
   std::vector<std::string> traces;
   std::vector<std::string> notes;
-  script::ScriptHost host;
+  avm1::ScriptHost host;
   host.trace = [&](const std::string& line) { traces.push_back(line); };
   host.note = [&](const std::string& note) { notes.push_back(note); };
   host.loadFile = [&](const std::string& url) { return LoadFileBesideMovie(movie, url); };
-  script::MovieScripts scripts(loaded, host);
+  avm1::MovieScripts scripts(loaded, host);
   // The streams tell of their start once the tick's scripts have run, and of their end when the
   // clock passes it.
   const std::vector<std::string> started = {"NetStream.Play.Start", "NetStream.Buffer.Full", "width 64",
@@ -402,12 +402,12 @@ TEST(StreamedVideo, VideoObjectsTellThePictureSizeAndFillTheirBox) {
     SwfMovie loaded;
     ASSERT_TRUE(loaded.LoadFromFile(movie));
     std::vector<std::string> traces;
-    script::ScriptHost host;
+    avm1::ScriptHost host;
     host.trace = [&](const std::string& line) {
       if (line.find('x') != std::string::npos) traces.push_back(line);
     };
     host.loadFile = [&](const std::string& url) { return LoadFileBesideMovie(movie, url); };
-    script::MovieScripts scripts(loaded, host);
+    avm1::MovieScripts scripts(loaded, host);
     for (int tick = 0; tick < 3; ++tick) scripts.Stage().NextFrame();
     EXPECT_EQ(traces, std::vector<std::string>({"0x0 in 64", std::string(c.expected) + " in 64"}));
 

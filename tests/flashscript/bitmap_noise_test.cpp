@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "flash/script/bitmap_noise.h"
-#include "flash/script/bitmap_pixels.h"
+#include "flash/avm1/bitmap_noise.h"
+#include "flash/avm1/bitmap_pixels.h"
 
-namespace vela::script {
+namespace vela::avm1 {
 namespace {
 
 ScriptBitmap Blank(int width, int height, bool transparent) {
@@ -158,4 +158,4 @@ TEST(PerlinNoise, AlphaNoiseKeepsPixelsValidAndExtremesStayBounded) {
 }
 
 }  // namespace
-}  // namespace vela::script
+}  // namespace vela::avm1

@@ -9,19 +9,19 @@
 #include <vector>
 
 #include "action_writer.h"
-#include "flash/script/movie_scripts.h"
+#include "flash/avm1/movie_scripts.h"
 
 namespace vela::test {
 
 // A movie played with its scripts; what it traces and notes is kept.
 class Played {
  public:
-  explicit Played(const Bytes& data, script::ScriptLimits limits = {}) {
+  explicit Played(const Bytes& data, avm1::ScriptLimits limits = {}) {
     EXPECT_TRUE(movie_.LoadFromMemory(data));
-    script::ScriptHost host;
+    avm1::ScriptHost host;
     host.trace = [this](const std::string& line) { traces.push_back(line); };
     host.note = [this](const std::string& note) { notes.push_back(note); };
-    scripts_ = std::make_unique<script::MovieScripts>(movie_, host, limits);
+    scripts_ = std::make_unique<avm1::MovieScripts>(movie_, host, limits);
   }
   // Ticks in all, counting the first one.
   void PlayTo(int ticks) {
@@ -43,7 +43,7 @@ class Played {
 
  private:
   SwfMovie movie_;
-  std::unique_ptr<script::MovieScripts> scripts_;
+  std::unique_ptr<avm1::MovieScripts> scripts_;
 };
 
 // object.method(args) with its result left on the stack; `object` is a variable's name.

@@ -10,14 +10,14 @@
 
 #include "action_writer.h"
 #include "played_movie.h"
-#include "flash/script/movie_scripts.h"
+#include "flash/avm1/movie_scripts.h"
 #include "movie_writer.h"
 
 namespace vela {
 namespace {
 
-using script::MovieScripts;
-using script::ScriptLimits;
+using avm1::MovieScripts;
+using avm1::ScriptLimits;
 using test::ActionWriter;
 using test::CallOn;
 using test::MovieWriter;
@@ -658,7 +658,7 @@ TEST(Safety, LinksAndLoadsOpenNothing) {
   EXPECT_EQ(played.traces, Strings({"after", "1"}));
   EXPECT_TRUE(played.Noted("nothing was opened"));
   std::size_t properties = 0;
-  played.Stage().RootClip().scriptObject->ForEachOwn([&](script::Property&) { ++properties; });
+  played.Stage().RootClip().scriptObject->ForEachOwn([&](avm1::Property&) { ++properties; });
   EXPECT_EQ(properties, 0u) << "no variables were loaded into the timeline";
 }
 

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "flash/script/value.h"
+#include "flash/avm1/value.h"
 
-namespace vela::script {
+namespace vela::avm1 {
 namespace {
 
 TEST(NumberText, FifteenDigitsAndThePlayersExponents) {
@@ -56,4 +56,4 @@ TEST(StringNumber, PrefixesAndGarbageByVersion) {
 }
 
 }  // namespace
-}  // namespace vela::script
+}  // namespace vela::avm1

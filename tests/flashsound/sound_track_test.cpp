@@ -64,7 +64,7 @@ class SoundTrackTest : public ::testing::Test {
   }
 
   test::TempDir folder;
-  script::FileLoader loadFile;
+  avm1::FileLoader loadFile;
 };
 
 TEST_F(SoundTrackTest, EventSoundIsHeardFromItsFrameWithinTheRange) {

@@ -10,7 +10,7 @@
 #include "core/number_text.h"
 #include "flash/player/movie_files.h"
 #include "flash/player/text_painter.h"
-#include "flash/script/movie_scripts.h"
+#include "flash/avm1/movie_scripts.h"
 
 namespace {
 
@@ -52,18 +52,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vela-swftrace: %s: %s\n", path.c_str(), loaded.message().c_str());
     return kExitFailed;
   }
-  vela::script::ScriptHost host;
+  vela::avm1::ScriptHost host;
   host.trace = [](const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
   };
   host.note = [](const std::string& note) { std::fprintf(stderr, "vela-swftrace: %s\n", note.c_str()); };
   host.loadFile = [&path](const std::string& url) { return vela::LoadFileBesideMovie(path, url); };
-  movie.ImportAssets(vela::script::MoviesAmong(host.loadFile));
-  host.addMovie = vela::script::AddingMoviesTo(movie);
+  movie.ImportAssets(vela::avm1::MoviesAmong(host.loadFile));
+  host.addMovie = vela::avm1::AddingMoviesTo(movie);
   vela::TextPainter texts;
   host.measureText = [&](const vela::TextField& field) { return texts.Measure(movie, field); };
-  vela::script::MovieScripts scripts(movie, host);
+  vela::avm1::MovieScripts scripts(movie, host);
   for (int tick = 1; tick < *frames; ++tick) scripts.Stage().NextFrame();
   return kExitDone;
 }

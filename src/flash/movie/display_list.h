@@ -24,7 +24,7 @@
 
 namespace vela {
 
-namespace script {
+namespace avm1 {
 class Object;
 }
 
@@ -85,7 +85,7 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   bool removed = false;
   bool loaded = false;  // its load event has been sent
   std::shared_ptr<const ClipEventScripts> clipEvents;
-  script::Object* scriptObject = nullptr;  // owned by the script runtime
+  avm1::Object* scriptObject = nullptr;  // owned by the script runtime
 
   bool IsSprite() const;
   bool IsVideo() const { return character != nullptr && std::holds_alternative<VideoCharacter>(*character); }

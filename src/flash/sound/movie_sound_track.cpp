@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "flash/movie/display_list.h"
-#include "flash/script/movie_scripts.h"
+#include "flash/avm1/movie_scripts.h"
 #include "flash/sound/movie_sounds.h"
 #include "flash/sound/pcm16.h"
 #include "flash/sound/sound_follower.h"
@@ -25,7 +25,7 @@ constexpr std::int64_t kFramesPerPiece = 1 << 16;
 MovieSoundSource::MovieSoundSource() = default;
 MovieSoundSource::~MovieSoundSource() = default;
 
-Result<std::unique_ptr<MovieSoundSource>> MovieSoundSource::Load(const std::string& path, script::FileLoader loadFile) {
+Result<std::unique_ptr<MovieSoundSource>> MovieSoundSource::Load(const std::string& path, avm1::FileLoader loadFile) {
   std::unique_ptr<MovieSoundSource> source(new MovieSoundSource());
   source->loadFile_ = std::move(loadFile);
   {
@@ -36,7 +36,7 @@ Result<std::unique_ptr<MovieSoundSource>> MovieSoundSource::Load(const std::stri
   source->movie_ = std::make_unique<SwfMovie>();
   if (const Status loaded = source->movie_->LoadFromFile(path); !loaded) return loaded;
   // Its scripts see the symbols it imports, as the pictures' do.
-  source->movie_->ImportAssets(script::MoviesAmong(source->loadFile_));
+  source->movie_->ImportAssets(avm1::MoviesAmong(source->loadFile_));
   return source;
 }
 
@@ -55,7 +55,7 @@ std::unique_ptr<SoundMixer> MovieSoundSource::Follow(std::int64_t first, std::in
   SoundFollower follower(*movie_, *sounds_, *mixer);
   // The movie plays with its scripts, as its pictures do: they steer the timelines and start
   // sounds of their own.
-  script::ScriptHost host;
+  avm1::ScriptHost host;
   host.sounds = &follower;
   host.loadFile = loadFile_;
   host.addMovie = [this](const std::string& url, std::span<const std::uint8_t> data) {
@@ -68,7 +68,7 @@ std::unique_ptr<SoundMixer> MovieSoundSource::Follow(std::int64_t first, std::in
     return loaded;
   };
   follower.SetTick(0);
-  script::MovieScripts scripts(*movie_, std::move(host), {}, &follower);
+  avm1::MovieScripts scripts(*movie_, std::move(host), {}, &follower);
   for (std::int64_t tick = 1; tick <= last; ++tick) {
     follower.SetTick(tick);
     scripts.Stage().NextFrame();

@@ -1,0 +1,93 @@
+// AsBroadcaster: objects that keep listeners in `_listeners` and call a method of each of them
+// by name. Stage, Key and Mouse are broadcasters whose events never come.
+
+#include "flash/avm1/vm.h"
+
+namespace vela::avm1 {
+
+namespace {
+
+Value Listeners(Vm& vm, const Value& self) {
+  return self.IsObject() ? vm.GetMember(self.object, "_listeners") : Value();
+}
+
+int Length(Vm& vm, Object* list) {
+  const double length = vm.ToNumber(vm.GetMember(list, "length"));
+  return length > 0 && length < 1e7 ? static_cast<int>(length) : 0;
+}
+
+Value AddListener(Vm& vm, Value self, std::vector<Value>& args) {
+  const Value listener = Arg(args, 0);
+  const Value list = Listeners(vm, self);
+  if (!list.IsObject()) return Value(true);
+  // A listener already there is not added twice.
+  for (int i = 0, count = Length(vm, list.object); i < count; ++i) {
+    const std::string index = std::to_string(i);
+    if (vm.LooseEquals(vm.GetMember(list.object, index), listener)) {
+      vm.SetMember(list.object, index, listener);
+      return Value(true);
+    }
+  }
+  vm.CallMethodNamed(list, "push", {listener});
+  return Value(true);
+}
+
+Value RemoveListener(Vm& vm, Value self, std::vector<Value>& args) {
+  const Value listener = Arg(args, 0);
+  const Value list = Listeners(vm, self);
+  if (!list.IsObject()) return Value(false);
+  for (int i = 0, count = Length(vm, list.object); i < count; ++i) {
+    if (vm.LooseEquals(vm.GetMember(list.object, std::to_string(i)), listener)) {
+      vm.CallMethodNamed(list, "splice", {Value(i), Value(1)});
+      return Value(true);
+    }
+  }
+  return Value(false);
+}
+
+Value BroadcastMessage(Vm& vm, Value self, std::vector<Value>& args) {
+  if (args.empty() || args[0].IsUndefined()) return Value();
+  const std::string name = vm.ToString(args[0]);
+  const std::vector<Value> rest(args.begin() + 1, args.end());
+  const Value list = Listeners(vm, self);
+  if (list.IsObject()) {
+    for (int i = 0, count = Length(vm, list.object); i < count; ++i) {
+      const Value listener = vm.GetMember(list.object, std::to_string(i));
+      if (listener.IsObject()) vm.CallMethodNamed(listener, name, rest);
+    }
+  }
+  return Value(true);
+}
+
+}  // namespace
+
+void MakeBroadcaster(Vm& vm, Object* target) {
+  if (target == nullptr) return;
+  // Every broadcaster shares the one set of methods.
+  const std::uint16_t flags = kDontEnum | kDontDelete;
+  for (const char* name : {"broadcastMessage", "addListener", "removeListener"}) {
+    target->Define(vm.Key(name), name, Value(vm.Builtin(name)), flags);
+  }
+  target->Define(vm.Key("_listeners"), "_listeners", Value(vm.MakeArray()), flags);
+}
+
+void InstallBroadcaster(Vm& vm) {
+  vm.SetBuiltin("addListener", vm.MakeNative(AddListener));
+  vm.SetBuiltin("removeListener", vm.MakeNative(RemoveListener));
+  vm.SetBuiltin("broadcastMessage", vm.MakeNative(BroadcastMessage));
+  FunctionObject* constructor = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
+  constructor->Define(vm.Key("prototype"), "prototype", Value(vm.MakeObject()), kDontEnum | kDontDelete);
+  const std::uint16_t flags = kDontEnum | kDontDelete;
+  constructor->Define(vm.Key("initialize"), "initialize",
+                      Value(vm.MakeNative([](Vm& vm, Value, std::vector<Value>& args) {
+                        if (!args.empty() && args[0].IsObject()) MakeBroadcaster(vm, args[0].object);
+                        return Value();
+                      })),
+                      flags);
+  for (const char* name : {"addListener", "removeListener", "broadcastMessage"}) {
+    constructor->Define(vm.Key(name), name, Value(vm.Builtin(name)), flags);
+  }
+  vm.Global()->Define(vm.Key("AsBroadcaster"), "AsBroadcaster", Value(constructor), kDontEnum);
+}
+
+}  // namespace vela::avm1

@@ -1,0 +1,392 @@
+#pragma once
+// The ActionScript 1/2 machine: runs action records against the stage of one movie, with the
+// player's conversions, scope chains, functions and built-in objects. Everything a script may
+// do is bounded (ScriptLimits); a script past a limit is stopped and the movie goes on.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "flash/movie/display_list.h"
+#include "flash/avm1/object.h"
+#include "flash/avm1/script_sounds.h"
+
+namespace vela::avm1 {
+
+struct ScriptLimits {
+  std::uint64_t actionsPerTick = 2'000'000;
+  int callDepth = 256;
+  std::size_t stringBytes = 8u << 20;
+  std::size_t arrayItems = 1u << 20;
+  std::size_t objects = 2'000'000;
+  std::size_t bitmapPixels = 1u << 26;  // of all the bitmaps scripts made, taken together
+};
+
+// BitmapData.draw: a clip's content or another bitmap drawn over a bitmap's pixels.
+struct BitmapDrawing {
+  const DisplayObject* clip = nullptr;   // a clip's content, its twips mapped by `matrix`...
+  const ScriptBitmap* bitmap = nullptr;  // ...or a bitmap, its pixels mapped by `matrix`
+  SwfMatrix matrix;                      // to the target's pixels
+  ColorTransform colour;
+  std::optional<SwfBounds> area;  // only these pixels of the target change
+  bool smooth = false;
+};
+
+// A field's text as it is laid out, for textWidth, textHeight, maxscroll and bottomScroll.
+struct FieldTextMetrics {
+  double width = 0;      // pixels of the widest line
+  double height = 0;     // pixels from the top of the first line to the bottom of the last
+  int maxScroll = 1;     // the last line that can be scrolled to the top
+  int bottomScroll = 1;  // the last line wholly in view at the field's scroll
+  int maxHScroll = 0;    // pixels the widest line is wider than the text area
+};
+
+// A file beside the movie that a script loads into a clip.
+struct LoadedFile {
+  std::size_t bytes = 0;
+  std::optional<DecodedBitmap> picture;  // an image's pixels, premultiplied; none for other files
+  Bytes data;                            // other files as read; empty for images
+};
+
+// What the machine hands out of the movie.
+// Reads a file beside the movie that its scripts name; none when there is none or the name points
+// elsewhere.
+using FileLoader = std::function<std::optional<LoadedFile>(const std::string& url)>;
+
+struct ScriptHost {
+  std::function<void(const std::string&)> trace;
+  // A note for the conversion log; each kind is given once per movie.
+  std::function<void(const std::string&)> note;
+  // The movie's sound track for Sound objects; without one they play nothing.
+  ScriptSounds* sounds = nullptr;
+  // The pixels of a bitmap character (BitmapData.loadBitmap), decoding the images that need the
+  // platform's decoder too.
+  std::function<std::optional<DecodedBitmap>(std::uint16_t id)> decodeBitmap;
+  // Draws for BitmapData.draw; without it nothing is drawn and the log says so.
+  std::function<void(const SwfStage& stage, ScriptBitmap& into, const BitmapDrawing& drawing)> drawIntoBitmap;
+  // Reads the files that loadMovie, MovieClipLoader and NetStream name. Without it nothing loads.
+  FileLoader loadFile;
+  // Joins a movie that a script loads into a clip to the one playing (SwfMovie::AddLoadedMovie).
+  // Without it such movies are left out, and the log says so.
+  std::function<Result<LoadedMovie>(const std::string& url, std::span<const std::uint8_t> data)> addMovie;
+  // Lays out a field's text in its fonts; without it the metrics read as an empty field's.
+  std::function<FieldTextMetrics(const TextField& field)> measureText;
+};
+
+// The addMovie of a host that plays `movie`.
+inline std::function<Result<LoadedMovie>(const std::string&, std::span<const std::uint8_t>)> AddingMoviesTo(
+    SwfMovie& movie) {
+  return
+      [&movie](const std::string& url, std::span<const std::uint8_t> data) { return movie.AddLoadedMovie(url, data); };
+}
+
+// What SwfMovie::ImportAssets reads: the movies among the files that `loadFile` reads.
+inline std::function<std::optional<Bytes>(const std::string&)> MoviesAmong(FileLoader loadFile) {
+  return [loadFile = std::move(loadFile)](const std::string& url) -> std::optional<Bytes> {
+    std::optional<LoadedFile> file = loadFile ? loadFile(url) : std::nullopt;
+    if (!file || file->picture) return std::nullopt;
+    return std::move(file->data);
+  };
+}
+
+// A script stopped by a limit.
+struct ScriptAbort {
+  std::string reason;
+};
+// A value thrown by a script and not caught by it.
+struct ScriptThrow {
+  Value value;
+};
+
+class Vm {
+ public:
+  Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits = {});
+  ~Vm();
+
+  int Version() const { return version_; }
+  const ScriptLimits& Limits() const { return limits_; }
+  void SetClockMilliseconds(double milliseconds) { clock_ = milliseconds; }
+  double ClockMilliseconds() const { return clock_; }
+  void StartTick() { actions_ = 0; }
+
+  // Runs a frame script or clip event script with `clip` as its timeline; what stops it is
+  // noted and kept inside.
+  void RunTop(std::span<const std::uint8_t> code, DisplayObject& clip);
+  // Calls a method of a clip's object, when it has one (onEnterFrame, onLoad, ...).
+  // A clip that has left the stage is called only for its unloading (`leaving`).
+  void RunMethod(DisplayObject& clip, const std::string& name, bool leaving = false);
+  // Runs a callback of setInterval.
+  void RunCallback(Value function, Value self, std::vector<Value> args);
+  // The clip's script object, made on first use; a clip of a symbol with a registered class
+  // takes that class's prototype.
+  ClipObject* ClipOf(DisplayObject& clip);
+  // Object.registerClass: the class of the clips of a symbol; none removes it.
+  void RegisterClass(std::uint16_t characterId, Object* constructor);
+  Object* ClassOf(const DisplayObject& clip) const;
+  // Runs the clip's registered constructor on it, once: inside a running script (attachMovie)
+  // or on its own with what stops it noted.
+  void ConstructClip(DisplayObject& clip);
+  void RunConstructor(DisplayObject& clip);
+  void Collect(const std::vector<Object*>& extraRoots);
+  std::size_t HeapCount() const { return heap_.Count(); }
+  void Note(const std::string& text);
+
+  // Conversions and operations, as the player does them for the movie's version.
+  std::string Key(const std::string& name) const;
+  double ToNumber(const Value& value);
+  std::string ToString(const Value& value);
+  bool ToBoolean(const Value& value) const;
+  Value ToPrimitive(const Value& value, bool preferString);
+  // What an object's valueOf gives: undefined without a callable one; other values as they are.
+  Value ValueOf(const Value& value);
+  Object* ToObject(const Value& value);
+  std::string TypeOf(const Value& value) const;
+  bool LooseEquals(const Value& a, const Value& b);
+  bool StrictEquals(const Value& a, const Value& b) const;
+  Value Less(const Value& a, const Value& b);
+  Value Add(const Value& a, const Value& b);
+
+  Value Get(const Value& target, const std::string& name);
+  Value GetMember(Object* object, const std::string& name);
+  void SetMember(Object* object, const std::string& name, Value value);
+  bool HasProperty(Object* object, const std::string& name);
+  Value Call(const Value& function, const Value& self, std::vector<Value> args);
+  Value Construct(const Value& constructor, std::vector<Value> args);
+  Value CallMethodNamed(const Value& self, const std::string& name, std::vector<Value> args);
+  bool InstanceOf(const Value& value, Object* constructor);
+
+  // Built-ins for the globals.
+  Object* MakeObject();
+  ArrayObject* MakeArray(std::vector<Value> items = {});
+  FunctionObject* MakeNative(NativeFunction function, int length = 0);
+  // An object of a built-in kind of its own (Sound), counted against the object limit.
+  template <typename T>
+  T* MakeOf(Object* prototype) {
+    if (heap_.Count() > limits_.objects) throw ScriptAbort{"a script made more objects than the limit"};
+    T* made = heap_.Make<T>();
+    made->proto = prototype;
+    return made;
+  }
+  std::string Checked(std::string text);
+  // Pixels for a BitmapData of that size (checked by the caller), counted against the limit
+  // while they live.
+  std::shared_ptr<ScriptBitmap> MakeBitmap(int width, int height);
+  void CheckArray(std::size_t items);
+  Object* Global() const { return global_; }
+  // Built-in objects the runtime finds again by name, kept alive whatever scripts do to the
+  // names that hold them.
+  void SetBuiltin(const std::string& name, Object* object) { builtins_[name] = object; }
+  Object* Builtin(const std::string& name) const {
+    const auto found = builtins_.find(name);
+    return found == builtins_.end() ? nullptr : found->second;
+  }
+  Object* ObjectPrototype() const { return objectPrototype_; }
+  Object* FunctionPrototype() const { return functionPrototype_; }
+  Object* ArrayPrototype() const { return arrayPrototype_; }
+  Object* ClipPrototype() const { return clipPrototype_; }
+  Object* StringPrototype() const { return stringPrototype_; }
+  Object* NumberPrototype() const { return numberPrototype_; }
+  Object* BooleanPrototype() const { return booleanPrototype_; }
+  Object* DatePrototype() const { return datePrototype_; }
+  Object* TextFieldPrototype() const { return textFieldPrototype_; }
+  Object* VideoPrototype() const { return videoPrototype_; }
+  SwfStage& Stage() { return stage_; }
+  ScriptHost& Host() { return host_; }
+  double Random();
+  // The clip a target path names from `base` ("/a/b", "_root.a", "../a", "_level0"); none
+  // when it names nothing.
+  DisplayObject* ResolveTarget(DisplayObject* base, const std::string& path);
+  std::string TargetPath(const DisplayObject& clip) const;
+  // The root timeline of the loaded movie that `clip` belongs to; none for the movie's own clips.
+  const Timeline* MovieRootOf(const DisplayObject& clip) const;
+  // The character a linkage name exports in the library of the running script's movie; 0 when
+  // none does.
+  std::uint16_t ExportedToScript(const std::string& name) const;
+  // _root as a script of `clip` sees it: the nearest clip above it (or itself) whose _lockroot is
+  // set, or else the root of the level it is on.
+  DisplayObject& RootOf(DisplayObject* clip);
+  // A frame as scripts name it: a number from 1, a label, or "path:frame" from `clip`. Gives the
+  // clip it belongs to and the frame from 0; false when it names none.
+  bool ResolveFrame(DisplayObject*& clip, const Value& frame, int& number);
+  // A clip's display properties by the index GetProperty uses.
+  Value ClipProperty(DisplayObject& clip, int index);
+  void SetClipProperty(DisplayObject& clip, int index, const Value& value);
+  // Index of a display property name (_x, _alpha...); -1 for others.
+  static int ClipPropertyIndex(const std::string& name);
+
+  // Text fields (text_fields.cpp). A field placed on the stage: its variable, when unset, takes
+  // the field's text, else the field shows it.
+  void FieldPlaced(DisplayObject& field);
+  // Every field bound to a variable shows its value; after each tick's scripts.
+  void ShowBoundVariables();
+  // A text field's own members (text, htmlText, variable) by key; false for any other.
+  bool FieldMember(DisplayObject& field, const std::string& key, Value& value);
+  bool SetFieldMember(DisplayObject& field, const std::string& key, const Value& value);
+  // A field's text as laid out now; none without a host that lays text out.
+  std::optional<FieldTextMetrics> Metrics(const TextField& field) const {
+    if (!host_.measureText) return std::nullopt;
+    return host_.measureText(field);
+  }
+
+  // Intervals made by setInterval and setTimeout, run by the runtime as the clock passes them.
+  struct Interval {
+    int id = 0;
+    bool once = false;  // setTimeout: gone once it has run
+    Value function;
+    Value self;
+    std::vector<Value> args;
+    double period = 0;
+    double next = 0;
+  };
+  std::vector<Interval>& Intervals() { return intervals_; }
+  int NextIntervalId() { return ++intervalIds_; }
+
+  // Files scripts asked to load into clips; they load after the tick that asked, as the player
+  // loads them while the movie goes on.
+  struct Load {
+    std::weak_ptr<DisplayObject> target;
+    std::string url;       // empty: unload the clip's content
+    Value loader;          // the MovieClipLoader told of the load, or undefined
+    int tick = 0;          // the stage's tick that asked
+    bool initDue = false;  // a movie in place: its loader hears onLoadInit once its first frame ran
+    int level = -1;        // loadMovieNum: the level to load into instead of a clip
+  };
+  std::vector<Load>& Loads() { return loads_; }
+  // NetStream objects that play files; they move on with the clock (net_stream.cpp).
+  std::vector<Object*>& Streams() { return streams_; }
+  std::uint32_t NextStreamKey() { return ++streamKeys_; }
+  // Runs native work that calls scripts (a load's events); what stops it is noted as for a script.
+  void RunGuarded(const std::function<void()>& body) { RunStarted(body); }
+
+ private:
+  struct Frame;
+  friend struct Interpreter;
+  void InstallGlobals();
+  void InstallClipMethods();
+  Value Run(Frame& frame);
+  Value CallScript(FunctionObject& function, const Value& self, std::vector<Value>& args);
+  Value ArgumentsOf(Frame& frame);
+  // The object on `object`'s prototype chain that holds `name`; none when none does.
+  Object* Holder(Object* object, const std::string& name);
+  Object* home_ = nullptr;  // where the method about to be called was found
+  Value SuperOf(Frame& frame);
+  bool AbstractEquals(const Value& self, const Value& other, int depth);
+  void Uncaught(const Value& value);
+  // Runs what the player itself starts (a frame's script, a callback, a constructor): a stopped
+  // script is noted and the movie goes on, a throw that nothing caught is reported (when
+  // `reportThrows`), and the call depth starts afresh.
+  template <typename Body>
+  void RunStarted(Body&& body, bool reportThrows = true) {
+    try {
+      body();
+    } catch (const ScriptAbort& abort) {
+      Note("A script was stopped: " + abort.reason + "; the movie goes on.");
+    } catch (const ScriptThrow& error) {
+      if (reportThrows) Uncaught(error.value);
+    }
+    depth_ = 0;
+  }
+  // The object and member name a field's variable names; false when it names none.
+  bool BoundVariable(DisplayObject& field, Object*& owner, std::string& name);
+
+  SwfStage& stage_;
+  ScriptHost host_;
+  ScriptLimits limits_;
+  int version_;
+  Heap heap_;
+  Object* global_ = nullptr;
+  Object* objectPrototype_ = nullptr;
+  Object* functionPrototype_ = nullptr;
+  Object* arrayPrototype_ = nullptr;
+  Object* clipPrototype_ = nullptr;
+  Object* stringPrototype_ = nullptr;
+  Object* numberPrototype_ = nullptr;
+  Object* booleanPrototype_ = nullptr;
+  Object* datePrototype_ = nullptr;
+  Object* textFieldPrototype_ = nullptr;
+  Object* videoPrototype_ = nullptr;
+  std::vector<Frame*> frames_;  // running activations, for the collector
+  std::map<std::string, Object*> builtins_;
+  std::map<std::uint16_t, Object*> classes_;  // registered classes by symbol
+  std::vector<Interval> intervals_;
+  std::vector<Object*> streams_;
+  std::uint32_t streamKeys_ = 0xFFFF;
+  int intervalIds_ = 0;
+  std::vector<Load> loads_;
+  std::uint64_t actions_ = 0;
+  int depth_ = 0;
+  double clock_ = 0;
+  std::uint64_t seed_ = 0x2545F4914F6CDD1Dull;
+  std::vector<std::string> noted_;
+  // Pixels of the bitmaps alive; shared with them, as the stage may keep some past the machine.
+  std::shared_ptr<std::size_t> bitmapPixels_ = std::make_shared<std::size_t>(0);
+
+  friend class Globals;
+};
+
+// What a display object covers, in the space `at` maps it to; empty when it shows nothing.
+std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at);
+
+// A native function's argument; undefined when it was not given.
+inline Value Arg(const std::vector<Value>& args, std::size_t index) {
+  return index < args.size() ? args[index] : Value();
+}
+// blendMode of clips and text fields (clip_methods.cpp).
+void DefineBlendMode(Vm& vm, Object* proto);
+// Whether a depth given by a script is one objects can be made at.
+bool ValidScriptDepth(double depth);
+// The clip a value is, while it is on the stage; none for anything else.
+DisplayObject* ClipOfValue(const Value& value);
+// A display object's stage matrix: its own after its parents'.
+SwfMatrix WorldMatrix(const DisplayObject& clip);
+// Whether a stage point (twips) falls on what the object paints: its fills and lines, its
+// drawing, and the boxes of its text and bitmaps.
+bool PointOnShapes(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at, SwfPoint point);
+
+// The globals, built-in objects, MovieClip methods, Sound and TextField (globals.cpp,
+// clip_methods.cpp, sound_object.cpp, text_fields.cpp).
+void InstallGlobals(Vm& vm);
+// A native method of `on`, and a property of `on` read and written through native functions (no
+// setter makes it read-only).
+void DefineMethod(Vm& vm, Object* on, const std::string& name, NativeFunction function,
+                  std::uint16_t flags = kDontEnum);
+void DefineAccessor(Vm& vm, Object* on, const std::string& name, NativeFunction getter, NativeFunction setter = {},
+                    std::uint16_t flags = kDontEnum);
+void InstallClipMethods(Vm& vm);
+void InstallDrawingMethods(Vm& vm);
+void InstallSound(Vm& vm);
+void InstallTextField(Vm& vm);
+// TextFormat and the text fields' format methods (text_format_object.cpp).
+void InstallTextFormat(Vm& vm);
+void InstallColor(Vm& vm);
+// A clip keeps its colour transform in 16-bit fields, multipliers in 256ths: a value out of their
+// range wraps round, and one that is not a number is 0 (color_object.cpp).
+double Wrapped16(double value);
+// flash.geom.Point and flash.geom.Matrix (geom_objects.cpp), for movies of version 8 on.
+void InstallGeom(Vm& vm);
+void InstallPlayerObjects(Vm& vm);
+// MovieClipLoader, loadMovie and unloadMovie (movie_loader.cpp).
+void InstallMovieLoader(Vm& vm);
+// Loads the files asked for before this tick into their clips, telling their loaders.
+void CompleteLoads(Vm& vm);
+// The number of a level's name, "_level" and digits; none for other names.
+std::optional<int> LevelNumber(const std::string& name);
+// Tells the loaders of the movies just loaded that their first frames have run.
+void FinishLoads(Vm& vm);
+// Asks for `url` to be loaded into `target` (an empty url unloads its content).
+void RequestLoad(Vm& vm, DisplayObject& target, const std::string& url, const Value& loader = Value());
+// The same for a level (loadMovieNum); 0 is the root.
+void RequestLevelLoad(Vm& vm, int level, const std::string& url, const Value& loader = Value());
+// NetConnection, NetStream and Video (net_stream.cpp), and the streams' move with the clock.
+void InstallNetStream(Vm& vm);
+void AdvanceStreams(Vm& vm);
+// AsBroadcaster, and the same listener methods on `target` (Stage, Key, Mouse...).
+void InstallBroadcaster(Vm& vm);
+void MakeBroadcaster(Vm& vm, Object* target);
+
+}  // namespace vela::avm1
