@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/file_descriptor.h"
 #include "core/path_parts.h"
 #include "core/same_file.h"
 
@@ -17,28 +18,6 @@ namespace {
 // Chunks written between two flushes to the drive, so that the progress shown follows what the
 // stick has really taken rather than what the page cache has.
 constexpr int kChunksPerFlush = 32;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now and reports whether the last writes made it (network and FAT drives may only
-  // say so here).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 Status Failure(const char* what, const std::string& path, int error) {
   return Status::Error(std::string(what) + " \"" + path + "\": " + std::strerror(error));
