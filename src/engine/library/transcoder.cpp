@@ -27,6 +27,7 @@ namespace {
 struct InputState {
   std::unique_ptr<InputFile> file;
   std::int64_t lastUs = INT64_MIN;  // time of the last packet read, to interleave inputs
+  std::int64_t endUs = INT64_MIN;   // where the packets read so far end
   bool ended = false;
 };
 
@@ -515,8 +516,9 @@ Result<bool> Transcoder::Loop() {
           declaredEnd = std::min(declaredEnd, start + seek + *limit);
         }
         const std::int64_t slack = std::max<std::int64_t>(AV_TIME_BASE, context->duration / 20);
-        if (input->lastUs != AV_NOPTS_VALUE && input->lastUs + slack < declaredEnd) {
-          endedEarly_ = "at " + std::to_string((input->lastUs - start) / AV_TIME_BASE) + " s of " +
+        // A long last frame (a slow movie's picture) ends where the file does, though it starts early.
+        if (input->endUs != INT64_MIN && input->endUs + slack < declaredEnd) {
+          endedEarly_ = "at " + std::to_string((input->endUs - start) / AV_TIME_BASE) + " s of " +
                         std::to_string(context->duration / AV_TIME_BASE) + " s";
         }
       }
@@ -530,7 +532,11 @@ Result<bool> Transcoder::Loop() {
       StreamChain* pipeline = PipelineFor(index, packet_->stream_index);
       if (pipeline && !pipeline->finished) {
         const AVRational timeBase = context->streams[packet_->stream_index]->time_base;
-        if (packet_->dts != AV_NOPTS_VALUE) input->lastUs = av_rescale_q(packet_->dts, timeBase, AV_TIME_BASE_Q);
+        if (packet_->dts != AV_NOPTS_VALUE) {
+          input->lastUs = av_rescale_q(packet_->dts, timeBase, AV_TIME_BASE_Q);
+          const std::int64_t length = std::max<std::int64_t>(packet_->duration, 0);
+          input->endUs = std::max(input->endUs, av_rescale_q(packet_->dts + length, timeBase, AV_TIME_BASE_Q));
+        }
         status = Hand(*ThreadOf(*pipeline), packet_.get());
       }
       av_packet_unref(packet_.get());
