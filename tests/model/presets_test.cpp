@@ -178,6 +178,8 @@ TEST(Letterbox, PadsToKeepTheSourceShape) {
        "-padtop 0 -padbottom 0 -padleft 58 -padright 58 -s 364x272"},
       {"narrower by less than two columns", "320x240", true, 638, 480, "-padtop 0 -padbottom 0 -s 320x240"},
       {"h263 size", "176x144", true, 640, 360, "-padtop 22 -padbottom 22 -s 176x100"},
+      {"a pixel wide", "320x240", true, 1, 400, "-padtop 0 -padbottom 0 -padleft 158 -padright 158 -s 4x240"},
+      {"a pixel high", "320x240", true, 4000, 1, "-padtop 118 -padbottom 118 -s 320x4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
