@@ -17,6 +17,15 @@ std::string InputAndRange(const std::string& source, std::int64_t start, std::in
   return line;
 }
 
+// Two decimals as a rate is usually written (12.00), more where two would change it: a movie's
+// rate is a multiple of 1/256, which eight decimals hold exactly.
+std::string ExactRate(double rate) {
+  std::string text = FormatFixed(rate, 8);
+  const auto point = text.find('.');
+  while (point != std::string::npos && text.size() > point + 3 && text.back() == '0') text.pop_back();
+  return text;
+}
+
 std::string FormatAndTarget(const std::string& fileFormat, const std::string& target) {
   const std::string format = fileFormat.empty() ? std::string() : " -f " + fileFormat;
   return format + " " + DoubleQuoted(target);
@@ -41,7 +50,7 @@ std::string FlashCommandLine(const std::string& soundFile, double frameRate, con
                              const TProfileOout& settings, const std::string& target) {
   std::string line = "ffmpeg.exe ";
   if (!soundFile.empty()) line += "-i " + DoubleQuoted(soundFile) + " ";
-  line += "-f image2 -r " + FormatFixed(frameRate, 2) + " -i " + DoubleQuoted(framePattern) + " ";
+  line += "-f image2 -r " + ExactRate(frameRate) + " -i " + DoubleQuoted(framePattern) + " ";
   line +=
       settings.VideoOptions() + " " + settings.AudioOptions() + settings.MetadataOptions() + " " + DoubleQuoted(target);
   return line;

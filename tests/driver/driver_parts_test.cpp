@@ -88,9 +88,15 @@ TEST(CommandLines, FlashLinesReadTheFramesAtTheMovieRate) {
   EXPECT_TRUE(std::equal(head.begin(), head.end(), withSound.begin())) << withSound[6];
   EXPECT_EQ(withSound.back(), "/o/m.mp4");
   EXPECT_NE(std::find(withSound.begin(), withSound.end(), "29.97"), withSound.end()) << "the preset's rate stays";
-  const auto silent = Split(FlashCommandLine("", 23.976, "/f/swf%6d.jpg", *settings, "/o/m.mp4"));
-  EXPECT_EQ(silent[1], "-f");
-  EXPECT_EQ(silent[4], "23.98");
+  // The movie's rate exactly, as a multiple of 1/256: rounded, the pictures would not last as long
+  // as the sound, and a slow movie's rate would read as 0.
+  const std::pair<double, const char*> rates[] = {
+      {6139 / 256.0, "23.98046875"}, {1 / 256.0, "0.00390625"}, {3 / 256.0, "0.01171875"}, {0.5, "0.50"}};
+  for (const auto& [rate, text] : rates) {
+    const auto silent = Split(FlashCommandLine("", rate, "/f/swf%6d.jpg", *settings, "/o/m.mp4"));
+    EXPECT_EQ(silent[1], "-f");
+    EXPECT_EQ(silent[4], text);
+  }
 
   // A movie narrower than the frame gets its bars at the sides, as a video does.
   auto wide = Settings("480x272");
