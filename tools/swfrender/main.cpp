@@ -1,10 +1,13 @@
 // vela-swfrender FILE --frame N [--width W] [--height H] [--scale-mode 0|3] -o OUT.png
 // Renders one frame of a Flash movie (counted from 0) to a PNG file. Without a size the picture
-// has the movie's size; with one side only, the other keeps the movie's shape.
+// has the movie's size, made smaller when it is larger than a Flash player draws; with one side
+// only, the other keeps the movie's shape.
 
 #include <QCoreApplication>
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -19,6 +22,9 @@ constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kLargestSide = 16384;
+// The largest picture a Flash player draws: the stage of a movie is cut down to it.
+constexpr int kLargestStageSide = 8191;
+constexpr long long kLargestStagePixels = 16777215;
 
 constexpr const char* kUsage =
     "usage: vela-swfrender FILE --frame N [--width W] [--height H] [--scale-mode 0|3] -o OUT.png\n"
@@ -80,11 +86,20 @@ std::optional<Options> Parse(const std::vector<std::string>& arguments, std::str
   return options;
 }
 
+// The movie's own size, kept within what a player draws and of the same shape.
+QSize StageSize(QSize movie) {
+  double scale = std::min({1.0, static_cast<double>(kLargestStageSide) / movie.width(),
+                           static_cast<double>(kLargestStageSide) / movie.height()});
+  const double pixels = static_cast<double>(movie.width()) * movie.height() * scale * scale;
+  if (pixels > kLargestStagePixels) scale *= std::sqrt(kLargestStagePixels / pixels);
+  return {std::max(1, static_cast<int>(movie.width() * scale)), std::max(1, static_cast<int>(movie.height() * scale))};
+}
+
 QSize PictureSize(const Options& options, QSize movie) {
   if (movie.isEmpty()) movie = QSize(550, 400);  // a movie without an area still gets a picture
   int width = options.width.value_or(0);
   int height = options.height.value_or(0);
-  if (width == 0 && height == 0) return movie;
+  if (width == 0 && height == 0) return StageSize(movie);
   if (width == 0)
     width = std::max(1, static_cast<int>(static_cast<long long>(height) * movie.width() / movie.height()));
   if (height == 0)
@@ -114,7 +129,13 @@ int main(int argc, char** argv) {
   }
   player.SetScaleMode(options->scaleMode);
   player.GotoFrame(options->frame);
-  const QImage picture = player.Render(PictureSize(*options, player.MovieSize()));
+  const QSize size = PictureSize(*options, player.MovieSize());
+  const QImage picture = player.Render(size);
+  if (picture.isNull()) {
+    std::fprintf(stderr, "vela-swfrender: a picture of %d x %d cannot be made: not enough memory\n", size.width(),
+                 size.height());
+    return kExitFailed;
+  }
   if (!picture.save(QString::fromStdString(options->output), "PNG")) {
     std::fprintf(stderr, "vela-swfrender: cannot write %s\n", options->output.c_str());
     return kExitFailed;
