@@ -1,6 +1,7 @@
 #include "driver/conversion_run.h"
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include "core/file_utils.h"
 #include "core/guid.h"
 #include "core/number_text.h"
+#include "core/path_parts.h"
 #include "core/quoting.h"
 #include "driver/command_lines.h"
 #include "driver/frame_capture.h"
@@ -41,10 +43,15 @@ std::string LetterboxText(const TProfileOout& settings) {
   return {};
 }
 
-// True when there was a file to remove and it is gone.
-bool RemoveFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::remove(path, error);
+// Tries before a published name is given up: each is a name another conversion took meanwhile.
+constexpr int kPublishAttempts = 100;
+
+// Only a compressed movie needs an expanded copy; an uncompressed one is read as it is.
+bool IsCompressedMovie(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char head[3] = {};
+  if (!file.read(head, sizeof head)) return false;
+  return (head[0] == 'C' || head[0] == 'Z') && head[1] == 'W' && head[2] == 'S';
 }
 
 }  // namespace
@@ -56,7 +63,6 @@ ConversionRun::ConversionRun(const AppFolders& folders, TFileList& sources, TLoc
                              RunConsole& console)
     : appPath_(folders.engine),
       settingsFolder_(folders.settings),
-      frameFolder_(folders.cache + "SwfImgTemp/"),
       sources_(sources),
       localSettings_(localSettings),
       console_(console) {
@@ -74,10 +80,9 @@ ConversionRun::~ConversionRun() {
   const bool converting = audioWorker_ || commandWorker_;
   audioWorker_.reset();
   commandWorker_.reset();
-  if (converting) {
-    RemoveFile(workingTarget_);
-    if (step_ == FileStep::FlashEncode) EndFlashFile();
-  }
+  if (converting && step_ == FileStep::FlashEncode) EndFlashFile();
+  working_.reset();  // an unfinished output goes
+  scratch_.reset();
 }
 
 bool ConversionRun::AllConverted() const {
@@ -97,6 +102,8 @@ void ConversionRun::StartConversion() {
     weights.push_back(std::max(1.0, static_cast<double>(item.FEndPoint - item.FStartPoint) / 1e6));
   }
   clock_.StartRun(std::move(weights), RunClock::Clock::now());
+  // Runs of this user that were killed left their working folders behind.
+  RunScratch::RemoveLeftovers(TempFolder());
 
   // Nothing of the last run stays on show, even when this one is refused.
   console_.SetOverallProgress(0, sources_.Count());
@@ -113,8 +120,16 @@ void ConversionRun::StartConversion() {
   console_.AppendLog("You selected " + DoubleQuoted(outputFolder_) + " as output path.");
   console_.AppendLog("Checking output Path!");
 
-  const auto refuse = [this](const std::string& reason) {
+  // Every source ends unconverted with the reason.
+  const auto tellRefused = [this](const std::string& reason) {
+    if (!onFileEnded_) return;
+    for (int i = 0; i < sources_.Count(); ++i) {
+      onFileEnded_(FileOutcome{i, sources_.Item(i).FFileLocation, {}, FileState::Failed, reason, 0});
+    }
+  };
+  const auto refuse = [this, &tellRefused](const std::string& reason) {
     console_.AppendLog("Can not start the conversion: " + reason);
+    tellRefused("The conversion could not start: " + reason);
     StopRunning();
     console_.RefreshButtons();
   };
@@ -122,6 +137,7 @@ void ConversionRun::StartConversion() {
   if (const Status folder = CheckOutputFolder(outputFolder_); !folder) {
     console_.ReplaceLastLog("Checking output Path!Failed!");
     console_.AppendLog("Because of :" + folder.message());
+    tellRefused("The output folder cannot be used: " + folder.message());
     StopRunning();
     console_.RefreshButtons();
     return;
@@ -182,12 +198,12 @@ void ConversionRun::ConvertFileAt(int index) {
   currentFileName_ = item.FFileName;
   currentIndex_ = index;
   clock_.StartFile(index, RunClock::Clock::now());
+  fileStart_ = std::chrono::steady_clock::now();
 
   TargetNames& targets = sharedTargets_ ? *sharedTargets_ : *targets_;
   const TargetNames::Target target = targets.Next(outputFolder_, item.FFileName, fileExtension_, location);
   currentTarget_ = target.path;
-  workingTarget_ = WorkingPath(target.path);
-  RemoveFile(workingTarget_);
+  working_.reset();
   console_.SetMainInfo(FileNumberText(index + 1, count));
   console_.SetFileProgress(0);
   console_.AppendLog(FileNumberText(index + 1, count));
@@ -212,27 +228,36 @@ void ConversionRun::ConvertFileAt(int index) {
   console_.AppendLog("Start...");
   rangeLength_ = end - start;
 
-  sourceInUse_ = IsFlashMovie(location) ? PrepareFlashSource(location) : location;
+  sourceInUse_ = location;
+  temporaryCopy_ = false;
+  if (IsFlashMovie(location)) {
+    Result<std::string> prepared = PrepareFlashSource(location);
+    if (!prepared) return RefuseFile(location, prepared.message());
+    sourceInUse_ = std::move(prepared).value();
+  }
   temporaryCopy_ = sourceInUse_ != location;
   sources_.Item(index).WriteText(kDestFileAttribute, target.path);
 
-  if (!CanQuoteInCommandLine(sourceInUse_) || !CanQuoteInCommandLine(workingTarget_)) {
+  Result<std::unique_ptr<WorkingFile>> working = WorkingFile::Create(target.path);
+  if (!working) return RefuseFile(location, working.message());
+  working_ = std::move(working).value();
+  const std::string& workingTarget = working_->Path();
+  if (!CanQuoteInCommandLine(sourceInUse_) || !CanQuoteInCommandLine(workingTarget)) {
     RefuseFile(location, "A path that contains a double quote (\") cannot be passed to the conversion engine.");
     return;
   }
 
   if (outputKind_ == OutputKind::AudioCall) {
     step_ = FileStep::Worker;
-    StartAudioWorker(sourceInUse_, workingTarget_);
+    StartAudioWorker(sourceInUse_, workingTarget);
   } else if (outputKind_ == OutputKind::AudioCommandLine) {
     step_ = FileStep::Worker;
-    StartCommandWorker(
-        AudioOnlyCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, workingTarget_));
+    StartCommandWorker(AudioOnlyCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, workingTarget));
   } else if (IsFlashMovie(sourceInUse_)) {
     StartFlashSound();
   } else {
     step_ = FileStep::Worker;
-    StartCommandWorker(VideoCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, workingTarget_));
+    StartCommandWorker(VideoCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, workingTarget));
   }
   console_.RefreshButtons();
 }
@@ -262,6 +287,14 @@ void ConversionRun::MarkFile(int index, FileState state) {
   item.StoreFields();
 }
 
+void ConversionRun::EndFile(FileState state, const std::string& reason, const std::string& output) {
+  MarkFile(currentIndex_, state);
+  if (!onFileEnded_) return;
+  const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - fileStart_;
+  onFileEnded_(
+      FileOutcome{currentIndex_, sources_.Item(currentIndex_).FFileLocation, output, state, reason, taken.count()});
+}
+
 void ConversionRun::OfferDeviceCopy(const std::string& outcome) {
   if (!console_.AskYesNo(outcome + "\n\nDo you want to copy the videos to your PSP?")) return;
   TPSPInfomation info(settingsFolder_);
@@ -281,6 +314,7 @@ void ConversionRun::MarkAborted() {
   step_ = FileStep::None;
   timerRefreshAudio_.stop();
   timerRefreshFrameEx_.stop();
+  scratch_.reset();
   NotifyEnded();
 }
 
@@ -289,6 +323,7 @@ void ConversionRun::StopRunning() {
   step_ = FileStep::None;
   timerRefreshAudio_.stop();
   timerRefreshFrameEx_.stop();
+  scratch_.reset();
   NotifyEnded();
 }
 
@@ -313,8 +348,9 @@ void ConversionRun::RefuseFile(const std::string& location, const std::string& r
   console_.AppendLog(reason);
   console_.AppendLog(" ");
   ++tally_.refused;
-  MarkFile(currentIndex_, FileState::Failed);
+  EndFile(FileState::Failed, reason);
   step_ = FileStep::None;
+  working_.reset();
   DeleteTemporaryCopy();
   ScheduleFileStep(currentIndex_ + 1);
 }
@@ -347,8 +383,27 @@ void ConversionRun::ResumeAudioWorker() {
   audioWorker_->Resume();
 }
 
-std::string ConversionRun::PrepareFlashSource(const std::string& location) const {
-  const std::string expanded = TempFolder() + NewGuid() + ".swf";
+Result<std::string> ConversionRun::ScratchFolder() {
+  if (!scratch_) {
+    Result<std::unique_ptr<RunScratch>> made = RunScratch::Create(TempFolder());
+    if (!made) return made.status();
+    scratch_ = std::move(made).value();
+  }
+  return scratch_->Folder();
+}
+
+std::string ConversionRun::FrameFolder() const { return scratch_ ? scratch_->Folder() + "SwfImgTemp/" : std::string(); }
+
+std::string ConversionRun::FlashSoundFile() const {
+  return scratch_ ? scratch_->Folder() + "swftovideo.wav" : std::string();
+}
+
+Result<std::string> ConversionRun::PrepareFlashSource(const std::string& location) {
+  const Result<std::string> folder = ScratchFolder();
+  if (!folder) return folder.status();
+  if (!IsCompressedMovie(location)) return location;
+  const std::string expanded = folder.value() + NewGuid() + ".swf";
+  // A damaged body is left to the reader of the movie itself, which says what it can show.
   return DecompressSwfFile(location, expanded) ? expanded : location;
 }
 
@@ -357,8 +412,6 @@ void ConversionRun::DeleteTemporaryCopy() {
   std::error_code error;
   std::filesystem::remove(sourceInUse_, error);
 }
-
-std::string ConversionRun::FlashSoundFile() { return TempFolder() + "swftovideo.wav"; }
 
 void ConversionRun::StartFlashSound() {
   step_ = FileStep::FlashSound;
@@ -375,22 +428,25 @@ void ConversionRun::CaptureFlashFrames() {
   if (state_ != RunState::Converting) return AbortAfterFlashStop();
   step_ = FileStep::FlashCapture;
   const TFileItem& item = sources_.Item(currentIndex_);
-  FrameCaptureRequest request{
-      sourceInUse_,     item.FFileLocation,      frameFolder_,           item.FVideoFrameRate, item.FEndPoint,
-      item.FStartPoint, settings_->OutputHeight, settings_->OutputWidth, item.FVideoHeight,    item.FVideoWidth};
+  FrameCaptureRequest request{sourceInUse_,      item.FFileLocation, FrameFolder(),           item.FVideoFrameRate,
+                              item.FEndPoint,    item.FStartPoint,   settings_->OutputHeight, settings_->OutputWidth,
+                              item.FVideoHeight, item.FVideoWidth};
   const std::string location = item.FFileLocation;
   FrameCaptureHooks hooks{console_, [this] { return state_ == RunState::Stopping; },
                           [] { QCoreApplication::processEvents(); }};
   const FrameCaptureResult captured = ExtractFrames(flashPlayer_, request, hooks);
-  if (captured.outcome == FrameCaptureOutcome::NoPlayer || state_ != RunState::Converting) {
-    return AbortAfterFlashStop();
+  if (captured.outcome == FrameCaptureOutcome::NoPlayer) {
+    return AbortAfterFlashStop("Can not create flash play control. Please install FLASH at first!");
   }
+  if (state_ != RunState::Converting) return AbortAfterFlashStop();
   if (captured.outcome == FrameCaptureOutcome::Failed) {
+    const std::string reason = "The frames of the movie could not be captured: " + captured.error;
     console_.AppendLog("File " + DoubleQuoted(location) + " Convert Failed.");
-    console_.AppendLog("The frames of the movie could not be captured: " + captured.error);
+    console_.AppendLog(reason);
     console_.AppendLog(" ");
     ++tally_.failed;
-    MarkFile(currentIndex_, FileState::Failed);
+    EndFile(FileState::Failed, reason);
+    working_.reset();
     EndFlashFile();
     ScheduleFileStep(currentIndex_ + 1);
     return;
@@ -405,19 +461,22 @@ void ConversionRun::StartFlashEncode() {
   const bool withSound = FileSizeOf(FlashSoundFile()).value_or(0) > 0;
   const double frameRate = sources_.Item(currentIndex_).FVideoFrameRate;
   const double rate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
-  StartCommandWorker(FlashCommandLine(withSound ? FlashSoundFile() : std::string(), rate, frameFolder_ + "swf%6d.jpg",
-                                      *settings_, workingTarget_));
+  StartCommandWorker(FlashCommandLine(withSound ? FlashSoundFile() : std::string(), rate, FrameFolder() + "swf%6d.jpg",
+                                      *settings_, working_->Path()));
 }
 
 void ConversionRun::EndFlashFile() {
-  DeleteFiles(frameFolder_, "*.jpg");
-  std::error_code error;
-  std::filesystem::remove(FlashSoundFile(), error);  // made for this file only
+  if (scratch_) {
+    DeleteFiles(FrameFolder(), "*.jpg");
+    std::error_code error;
+    std::filesystem::remove(FlashSoundFile(), error);  // made for this file only
+  }
   DeleteTemporaryCopy();
 }
 
-void ConversionRun::AbortAfterFlashStop() {
-  MarkFile(currentIndex_, FileState::Stopped);
+void ConversionRun::AbortAfterFlashStop(const std::string& reason) {
+  EndFile(FileState::Stopped, reason);
+  working_.reset();
   EndFlashFile();
   console_.AppendLog("Canceled by user.");
   MarkAborted();
@@ -501,10 +560,10 @@ void ConversionRun::ShowProgress(const TConvertWorker& worker, bool countsFrames
 void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumbnail) {
   const std::string location = sources_.Item(currentIndex_).FFileLocation;
   if (worker.CancelRequested.load(std::memory_order_relaxed)) {
-    MarkFile(currentIndex_, FileState::Stopped);
+    EndFile(FileState::Stopped, "Canceled by user.");
     MarkAborted();
     console_.AppendLog("File " + DoubleQuoted(location) + " Convert Aborted.");
-    if (RemoveFile(workingTarget_))
+    if (working_ && working_->Discard())
       console_.AppendLog("The unfinished output " + DoubleQuoted(currentTarget_) + " was removed.");
     console_.AppendLog(" ");
     console_.AppendLog("Canceled by user.");
@@ -513,24 +572,18 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
   }
   bool failed = !worker.Succeeded();
   std::string failure = worker.ErrorText();
-  if (!failed) {
-    std::error_code error;
-    std::filesystem::rename(workingTarget_, currentTarget_, error);
-    failed = static_cast<bool>(error);
-    if (failed)
-      failure = "The converted file could not be named " + DoubleQuoted(currentTarget_) + ": " + error.message();
-  }
+  if (!failed) failed = !PublishOutput(failure);
   if (failed) {
-    RemoveFile(workingTarget_);
+    working_.reset();
     ++tally_.failed;
-    MarkFile(currentIndex_, FileState::Failed);
+    EndFile(FileState::Failed, failure);
     console_.AppendLog("File " + DoubleQuoted(location) + " Convert Failed.");
     console_.AppendLog(failure);
     console_.AppendLog(" ");
     return;
   }
   ++tally_.converted;
-  MarkFile(currentIndex_, FileState::Done);
+  EndFile(FileState::Done, {}, currentTarget_);
   // The last tick may have come before the end, or the range may reach past the source's end.
   console_.SetFileProgress(100);
   console_.SetSubInfo(currentFileName_ + ":100%");
@@ -541,6 +594,27 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
     (void)MakeDeviceThumbnail(appPath_, sources_.Item(currentIndex_).ReadText(kDestFileAttribute));
   }
   console_.AppendLog(" ");
+}
+
+bool ConversionRun::PublishOutput(std::string& failure) {
+  TargetNames& targets = sharedTargets_ ? *sharedTargets_ : *targets_;
+  TFileItem& item = sources_.Item(currentIndex_);
+  for (int attempt = 0; attempt < kPublishAttempts; ++attempt) {
+    const Result<bool> published = working_->Publish(currentTarget_);
+    if (!published) {
+      failure = published.message();
+      return false;
+    }
+    if (published.value()) return true;
+    // Another conversion wrote a file of this name meanwhile: this one takes the next free name.
+    const std::string taken = currentTarget_;
+    currentTarget_ = targets.Next(outputFolder_, item.FFileName, fileExtension_, item.FFileLocation).path;
+    item.WriteText(kDestFileAttribute, currentTarget_);
+    console_.AppendLog("    (renamed: " + DoubleQuoted(taken) +
+                       " was written by another conversion meanwhile; this is " + DoubleQuoted(currentTarget_) + ")");
+  }
+  failure = "No free name was found for the converted file beside " + DoubleQuoted(currentTarget_) + ".";
+  return false;
 }
 
 void ConversionRun::MonitorAudio() {

@@ -3,6 +3,7 @@
 // polled by two 500 ms monitors on the Qt event loop. Flash movies have their sound extracted,
 // are captured frame by frame and encoded with their sound, one step after the other.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,7 +15,9 @@
 #include "flash/player/flash_player.h"
 #include "driver/run_clock.h"
 #include "driver/run_console.h"
+#include "driver/run_scratch.h"
 #include "driver/target_names.h"
+#include "driver/working_file.h"
 #include "engine/audio_convert_thread.h"
 #include "engine/file_convert_thread.h"
 #include "core/app_folders.h"
@@ -27,10 +30,21 @@ namespace vela {
 
 class ConversionRun {
  public:
-  // `appPath` is the application folder with a trailing "/"; the frame folder lives in it.
+  // What became of one source of the run.
+  struct FileOutcome {
+    int index = 0;                              // in the run's list
+    std::string source;                         // its FFileLocation
+    std::string output;                         // the file written, once whole; empty when none was
+    FileState state = FileState::NotConverted;  // Done, Failed or Stopped
+    std::string reason;                         // why it failed or stopped
+    double seconds = 0;                         // how long it took
+  };
+
+  // `appPath` is the application folder with a trailing "/"; the engine is there.
   ConversionRun(std::string appPath, TFileList& sources, TLocSetting& localSettings, RunConsole& console);
-  // The engine from `folders.engine`, the frame folder in `folders.cache`, the transfer record
-  // in `folders.settings`.
+  // The engine from `folders.engine`, the transfer record in `folders.settings`. The working
+  // files of each run (a Flash movie's copy, sound and frames) go to a folder of its own in the
+  // temporary folder, removed when the run ends.
   ConversionRun(const AppFolders& folders, TFileList& sources, TLocSetting& localSettings, RunConsole& console);
   ~ConversionRun();
   ConversionRun(const ConversionRun&) = delete;
@@ -40,6 +54,8 @@ class ConversionRun {
   void SetFlashPlayer(FlashPlayer* player) { flashPlayer_ = player; }
   // Called from the event loop once a run is no longer active (ended, aborted or refused).
   void SetOnEnded(std::function<void()> callback) { onEnded_ = std::move(callback); }
+  // Called once for every source that was tried, when it has ended.
+  void SetOnFileEnded(std::function<void(const FileOutcome&)> callback) { onFileEnded_ = std::move(callback); }
   // One of several runs side by side into the same folder: the target names are handed out
   // together (made with the sources of all of them) so that no two write one file, and the
   // opening lines count the files of all of them.
@@ -55,7 +71,6 @@ class ConversionRun {
   // until the file in hand has ended.
   bool Active() const { return state_ == RunState::Converting || state_ == RunState::Stopping; }
   bool Aborted() const { return state_ == RunState::Aborted; }
-  const std::string& FrameFolder() const { return frameFolder_; }
 
   // What became of the files of the last run.
   struct Tally {
@@ -86,6 +101,8 @@ class ConversionRun {
   // `outcome` opens the question.
   void OfferDeviceCopy(const std::string& outcome);
   void MarkFile(int index, FileState state);
+  // Marks the current file and tells of its end; `output` is the whole file written.
+  void EndFile(FileState state, const std::string& reason, const std::string& output = {});
   void StartCommandWorker(const std::string& commandLine);
   void StartAudioWorker(const std::string& source, const std::string& target);
   // The Flash path: each step starts the next once its own work has ended.
@@ -93,12 +110,18 @@ class ConversionRun {
   void CaptureFlashFrames();
   void StartFlashEncode();
   void EndFlashFile();
-  void AbortAfterFlashStop();
-  static std::string FlashSoundFile();
+  void AbortAfterFlashStop(const std::string& reason = "Canceled by user.");
+  // The run's working folder, made when a file first needs it.
+  Result<std::string> ScratchFolder();
+  std::string FrameFolder() const;
+  std::string FlashSoundFile() const;
   // The movie's own sound track over the frames that the capture takes, in `soundFile`; none
   // when the movie has no sound.
   void WriteFlashSoundTrack(const std::string& soundFile, double frameRate, std::int64_t start, std::int64_t end);
-  std::string PrepareFlashSource(const std::string& location) const;
+  // The uncompressed copy of a compressed movie in the run's folder, else the movie itself.
+  Result<std::string> PrepareFlashSource(const std::string& location);
+  // Gives the whole working file its target name; false after a failure it has logged.
+  bool PublishOutput(std::string& failure);
   void RefuseFile(const std::string& location, const std::string& reason);
   void MonitorAudio();
   void MonitorCommand();
@@ -116,12 +139,13 @@ class ConversionRun {
 
   const std::string appPath_;  // the engine's folder
   const std::string settingsFolder_;
-  const std::string frameFolder_;
   TFileList& sources_;
   TLocSetting& localSettings_;
   RunConsole& console_;
   FlashPlayer* flashPlayer_ = nullptr;
   std::function<void()> onEnded_;
+  std::function<void(const FileOutcome&)> onFileEnded_;
+  std::unique_ptr<RunScratch> scratch_;
 
   RunState state_ = RunState::Idle;
   FileStep step_ = FileStep::None;
@@ -140,7 +164,8 @@ class ConversionRun {
   int allFiles_ = -1;
   std::string sourceInUse_;
   std::string currentTarget_;
-  std::string workingTarget_;  // what the engine writes until the file is whole
+  std::unique_ptr<WorkingFile> working_;  // what the engine writes until the file is whole
+  std::chrono::steady_clock::time_point fileStart_;
   bool temporaryCopy_ = false;
   std::unique_ptr<TAudioConvertThread> audioWorker_;
   std::unique_ptr<TFileConvertExThread> commandWorker_;

@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "core/file_utils.h"
-#include "core/path_parts.h"
 
 namespace fs = std::filesystem;
 
@@ -24,13 +23,6 @@ std::string ChangeFileExt(const std::string& fileName, const std::string& extens
   const auto dot = fileName.find_last_of('.');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   return (hasExtension ? fileName.substr(0, dot) : fileName) + extension;
-}
-
-std::string WorkingPath(const std::string& target) {
-  const std::string name = FileNameOf(target);
-  const auto dot = name.find_last_of('.');
-  const std::string extension = dot == std::string::npos || dot == 0 ? std::string() : name.substr(dot);
-  return FolderOf(target) + "." + ChangeFileExt(name, "") + ".part" + extension;
 }
 
 TargetNames::TargetNames(const std::set<std::string>& sources) {

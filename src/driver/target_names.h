@@ -10,10 +10,6 @@ namespace vela {
 // the extension).
 std::string ChangeFileExt(const std::string& fileName, const std::string& extension);
 
-// The name the engine writes `target` under until the file is whole: hidden, beside it, with
-// the same extension. A stopped or failed file never shows under its final name.
-std::string WorkingPath(const std::string& target);
-
 // Hands out the targets of one run so that no two sources write the same file, no target is one
 // of the run's sources and no file already on disk is overwritten: a taken name gets " (2)",
 // " (3)", ... before its extension.

@@ -238,8 +238,9 @@ TEST_F(FlashRun, ImportMeasuresTheMovieWithThePlayer) {
   EXPECT_EQ(item.FVideoHeight, 400);
 }
 
-// A stop in each phase of a movie's step ends the run and leaves nothing of the run behind: no
-// frames, no expanded copy of the movie and no extracted sound in the temporary folder.
+// A stop in each phase of a movie's step ends the run and leaves nothing of the run behind: its
+// working folder (the expanded copy of the movie, the sound, the frames) goes from the temporary
+// folder.
 TEST_F(FlashRun, StopInEachPhaseEndsTheRunAndLeavesNothingBehind) {
   const std::string path = f.media.File("long.swf");
   const Bytes bytes = MovingBar(600, 24);
@@ -259,11 +260,11 @@ TEST_F(FlashRun, StopInEachPhaseEndsTheRunAndLeavesNothingBehind) {
     ASSERT_EQ(setenv("TMPDIR", temporary.path().c_str(), 1), 0);
     f.console->log.clear();
     bool stopped = false;
+    std::vector<std::string> working;
     f.console->onProgress = [&](const std::string& line) {
       if (!stopped && c.stopAt(f.console->log, line)) {
         stopped = true;
-        // The sound this movie lacks, as the extraction leaves it for the encoder.
-        test::WriteFile(temporary.File("swftovideo.wav"), "sound");
+        working = test::EntriesOf(temporary);
         f.run->StopConversion();
       }
     };
@@ -276,11 +277,8 @@ TEST_F(FlashRun, StopInEachPhaseEndsTheRunAndLeavesNothingBehind) {
     EXPECT_TRUE(test::LinesFrom(log, "Create Output Video File.").empty()) << c.phase << ": nothing is encoded";
     EXPECT_TRUE(f.run->Aborted()) << c.phase;
     EXPECT_FALSE(fs::exists(f.out.File("long.mp4"))) << c.phase;
-    if (fs::exists(f.app.File("SwfImgTemp"))) {
-      for (const auto& entry : fs::directory_iterator(f.app.File("SwfImgTemp"))) {
-        ADD_FAILURE() << c.phase << ": left behind: " << entry.path();
-      }
-    }
+    ASSERT_EQ(working.size(), 1u) << c.phase << ": the run works in a folder of its own";
+    EXPECT_EQ(working[0].rfind("vela-run-", 0), 0u) << working[0];
     for (const auto& entry : fs::directory_iterator(temporary.path())) {
       ADD_FAILURE() << c.phase << ": left in the temporary folder: " << entry.path();
     }
