@@ -6,7 +6,7 @@ namespace vela {
 
 const char* const kConvertUsage =
     "Usage: vela-convert [--type N] [--preset K] [--out DIR] [--begin SECONDS] [--end SECONDS] [--jobs J]\n"
-    "                    FILE...\n"
+    "                    [--report FILE [--skip-done]] FILE...\n"
     "       vela-convert --list-types [--json]\n"
     "       vela-convert --list-presets N [--json]\n"
     "       vela-convert --version\n"
@@ -15,6 +15,9 @@ const char* const kConvertUsage =
     "--list-presets numbers them (default: the preset used last for the type), into DIR (default:\n"
     "the folder used last for the type). --begin and --end convert only that part of each file.\n"
     "--jobs J converts up to J files at once (default 1), each file's log lines printed together.\n"
+    "--report FILE appends one JSON line per file to FILE: source, output, status, reason, lengths\n"
+    "and time taken. --skip-done leaves out the files that FILE shows converted into DIR by an\n"
+    "earlier run, when their output is still there whole.\n"
     "--json prints a listing as one JSON document. Exits with 0 only when every file was converted.\n";
 
 namespace {
@@ -63,10 +66,14 @@ Result<ConvertOptions> ParseConvertOptions(const std::vector<std::string>& argum
         options.outputType = number.value();
         if (argument == "--list-presets") options.action = ConvertOptions::Action::ListPresets;
       }
-    } else if (argument == "--out") {
+    } else if (argument == "--out" || argument == "--report") {
       const auto text = value();
       if (!text) return text.status();
-      options.outputFolder = text.value();
+      if (argument == "--report" && text.value().empty())
+        return Result<ConvertOptions>::Error("--report needs a file name");
+      (argument == "--out" ? options.outputFolder : options.reportFile) = text.value();
+    } else if (argument == "--skip-done") {
+      options.skipDone = true;
     } else if (argument == "--begin" || argument == "--end") {
       const auto text = value();
       if (!text) return text.status();
@@ -82,6 +89,9 @@ Result<ConvertOptions> ParseConvertOptions(const std::vector<std::string>& argum
   if (options.json && options.action != ConvertOptions::Action::ListTypes &&
       options.action != ConvertOptions::Action::ListPresets) {
     return Result<ConvertOptions>::Error("--json goes with --list-types or --list-presets");
+  }
+  if (options.skipDone && !options.reportFile) {
+    return Result<ConvertOptions>::Error("--skip-done goes with --report FILE, the report of the earlier runs");
   }
   if (options.action == ConvertOptions::Action::Convert && options.files.empty()) {
     return Result<ConvertOptions>::Error("no file to convert");

@@ -18,7 +18,9 @@ struct ConvertOptions {
   std::optional<std::string> outputFolder;
   std::optional<double> beginSeconds;
   std::optional<double> endSeconds;
-  int jobs = 1;  // files converted at once
+  int jobs = 1;                           // files converted at once
+  std::optional<std::string> reportFile;  // one JSON line per source appended to it
+  bool skipDone = false;                  // leave out what the report says is converted
   std::vector<std::string> files;
 };
 

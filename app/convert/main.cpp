@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "model/output_folder.h"
 #include "model/output_type_presets.h"
 #include "parallel_convert.h"
+#include "run_report.h"
 #include "startup/app_context.h"
 #include "stop_signals.h"
 #include "terminal_console.h"
@@ -152,29 +154,73 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   Tfrm09_SwfCtl captureWindow;
   captureWindow.CreateFlashControl();
 
+  const std::string folder = options.outputFolder.value_or(
+      ProposedOutputFolder(context.LocSetting, options.outputType, SkinSubFolder(context, options.outputType)));
+
+  std::map<std::string, ConvertedOutput> converted;
+  std::unique_ptr<RunReport> report;
+  if (options.reportFile) {
+    if (options.skipDone) converted = ReadConvertedOutputs(*options.reportFile);
+    Result<std::unique_ptr<RunReport>> opened = RunReport::Open(*options.reportFile);
+    if (!opened) {
+      std::fprintf(stderr, "vela-convert: %s\n", opened.message().c_str());
+      return kExitUsage;
+    }
+    report = std::move(opened).value();
+  }
+  bool reportWhole = true;
+  const auto tell = [&report, &reportWhole](const ReportEntry& entry) {
+    if (!report) return;
+    if (const Status appended = report->Append(entry); !appended) {
+      if (reportWhole) std::fprintf(stderr, "vela-convert: %s\n", appended.message().c_str());
+      reportWhole = false;
+    }
+  };
+  const FileEndedHandler fileEnded = [&tell, &context](const ConversionRun::FileOutcome& outcome,
+                                                       const TFileItem& item) {
+    tell(ReportEntryOf(outcome, item, context.Folders.engine));
+  };
+
   bool everyFileImported = true;
+  int convertedBefore = 0;
   for (const std::string& file : options.files) {
     std::error_code error;
     const std::string path = std::filesystem::absolute(file, error).lexically_normal().string();
+    if (options.skipDone) {
+      if (const auto earlier = WholeEarlierOutput(converted, path, folder)) {
+        std::printf("Converted before, left out: \"%s\" is \"%s\"\n", path.c_str(), earlier->c_str());
+        ++convertedBefore;
+        continue;
+      }
+    }
     if (const Status imported = ImportSourceFile(context.Folders.engine, path, context.FileList, &captureWindow);
         !imported) {
       std::fprintf(stderr, "vela-convert: \"%s\" skipped: %s\n", file.c_str(), imported.message().c_str());
+      tell(RefusedEntry(path, imported.message()));
       everyFileImported = false;
       continue;
     }
     ApplyRange(context.FileList.Item(context.FileList.Count() - 1), options);
   }
+  const auto exitStatus = [&](bool allConverted) {
+    return everyFileImported && allConverted && reportWhole ? kExitConverted : kExitNotAllConverted;
+  };
+  if (convertedBefore > 0 && context.FileList.Count() == 0) {
+    std::printf("Nothing to convert: %d files were converted before.\n", convertedBefore);
+    return exitStatus(true);
+  }
 
-  const std::string folder = options.outputFolder.value_or(
-      ProposedOutputFolder(context.LocSetting, options.outputType, SkinSubFolder(context, options.outputType)));
   if (options.jobs > 1) {
-    const bool converted = ConvertSideBySide(context, presets, presetRow, folder, options.jobs, &captureWindow);
-    return everyFileImported && converted ? kExitConverted : kExitNotAllConverted;
+    const bool all = ConvertSideBySide(context, presets, presetRow, folder, options.jobs, &captureWindow, fileEnded);
+    return exitStatus(all);
   }
   TerminalConsole console(stdout, presets, presetRow, folder);
   ConversionRun run(context.Folders, context.FileList, context.LocSetting, console);
   run.SetFlashPlayer(&captureWindow);
   run.SetOnEnded([] { QCoreApplication::quit(); });
+  run.SetOnFileEnded([&fileEnded, &context](const ConversionRun::FileOutcome& outcome) {
+    fileEnded(outcome, context.FileList.Item(outcome.index));
+  });
   // A signal during the import stops before anything is converted.
   QCoreApplication::processEvents();
   if (stopSignals.Received() != 0) return stopSignals.ExitStatus();
@@ -183,7 +229,7 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   if (run.Active()) QCoreApplication::exec();
   running = nullptr;
   if (stopSignals.Received() != 0) return stopSignals.ExitStatus();
-  return everyFileImported && run.AllConverted() ? kExitConverted : kExitNotAllConverted;
+  return exitStatus(run.AllConverted());
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ struct Lane {
 }  // namespace
 
 bool ConvertSideBySide(AppContext& context, const OutputTypePresets& presets, int presetRow,
-                       const std::string& outputFolder, int jobs, FlashPlayer* player) {
+                       const std::string& outputFolder, int jobs, FlashPlayer* player,
+                       const FileEndedHandler& onFileEnded) {
   TFileList& all = context.FileList;
   const int total = all.Count();
   const int laneCount = std::max(1, std::min(jobs, total));
@@ -100,6 +101,9 @@ bool ConvertSideBySide(AppContext& context, const OutputTypePresets& presets, in
                                                   presetRow, outputFolder);
     lane->run = std::make_unique<ConversionRun>(context.Folders, lane->files, context.LocSetting, *lane->console);
     lane->run->JoinSideBySide(&targets, total);
+    lane->run->SetOnFileEnded([&onFileEnded, files = &lane->files](const ConversionRun::FileOutcome& outcome) {
+      if (onFileEnded) onFileEnded(outcome, files->Item(outcome.index));
+    });
     if (l == 0) lane->run->SetFlashPlayer(player);
     lanes.push_back(std::move(lane));
   }

@@ -35,6 +35,19 @@ struct Outcome {
   std::string errors;              // standard error
 };
 
+// The lines of a report, each a whole JSON object.
+std::vector<QJsonObject> ReportLines(const std::string& path) {
+  std::vector<QJsonObject> lines;
+  std::istringstream text(test::ReadFile(path));
+  for (std::string line; std::getline(text, line);) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
+    lines.push_back(document.object());
+  }
+  return lines;
+}
+
 class ConvertProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -196,6 +209,7 @@ TEST_F(ConvertProgram, SignalsStopCleanUpAndSetTheExitStatus) {
   for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
     SCOPED_TRACE(signal);
     const std::string log = home.File("log" + std::to_string(signal) + ".txt");
+    const std::string report = home.File("report" + std::to_string(signal) + ".jsonl");
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -207,7 +221,8 @@ TEST_F(ConvertProgram, SignalsStopCleanUpAndSetTheExitStatus) {
       const std::string program = app.File("vela-convert");
       const std::string folder = out.path().string();
       const std::string source = media.File("long.avi");
-      execl(program.c_str(), program.c_str(), "--type", "5", "--out", folder.c_str(), source.c_str(), nullptr);
+      execl(program.c_str(), program.c_str(), "--type", "5", "--out", folder.c_str(), "--report", report.c_str(),
+            source.c_str(), nullptr);
       _exit(127);
     }
     // Signalled once the engine is writing.
@@ -228,7 +243,77 @@ TEST_F(ConvertProgram, SignalsStopCleanUpAndSetTheExitStatus) {
     const std::string printed = test::ReadFile(log);
     EXPECT_NE(printed.find("File \"" + media.File("long.avi") + "\" Convert Aborted."), std::string::npos) << printed;
     EXPECT_NE(printed.find("The unfinished output \"" + out.File("long.mp4") + "\" was removed."), std::string::npos);
+    // The report tells of the file in hand, in a whole line.
+    const std::vector<QJsonObject> lines = ReportLines(report);
+    ASSERT_EQ(lines.size(), 1u) << test::ReadFile(report);
+    EXPECT_EQ(lines[0]["status"].toString(), "stopped");
+    EXPECT_EQ(lines[0]["source"].toString().toStdString(), media.File("long.avi"));
+    EXPECT_TRUE(lines[0]["output"].isNull());
+    EXPECT_EQ(lines[0]["reason"].toString(), "Canceled by user.");
   }
+}
+
+// A report line for every source, measured; a second run with --skip-done leaves out what the
+// first converted while its output is whole in the same folder, and converts the rest.
+TEST_F(ConvertProgram, ReportsEveryFileAndSkipsWhatIsConvertedWhole) {
+  MakeClip("a.avi", "320x240", "mpeg4");
+  MakeClip("b.mkv", "320x240", "libx264");
+  test::WriteFile(media.File("notes.txt"), "not media");
+  const std::string report = home.File("runs/report.jsonl");
+  fs::create_directory(home.File("runs"));
+  const std::string into = " --type 2 --out '" + out.path().string() + "' --report '" + report + "' ";
+  const Outcome first = Run(into + "a.avi b.mkv notes.txt");
+  EXPECT_EQ(first.status, 1) << "notes.txt is not converted";
+
+  std::map<std::string, QJsonObject> bySource;
+  for (const QJsonObject& line : ReportLines(report)) bySource[line["source"].toString().toStdString()] = line;
+  ASSERT_EQ(bySource.size(), 3u) << test::ReadFile(report);
+  for (const std::string name : {"a", "b"}) {
+    SCOPED_TRACE(name);
+    const std::string source = media.File(name == std::string("a") ? "a.avi" : "b.mkv");
+    const QJsonObject line = bySource[source];
+    const std::string output = out.File(name + ".mp4");
+    EXPECT_EQ(line["status"].toString(), "converted");
+    EXPECT_EQ(line["output"].toString().toStdString(), output);
+    EXPECT_TRUE(line["reason"].isNull());
+    EXPECT_EQ(line["outputBytes"].toDouble(), static_cast<double>(fs::file_size(output)));
+    EXPECT_EQ(line["sourceBytes"].toDouble(), static_cast<double>(fs::file_size(source)));
+    EXPECT_NEAR(line["outputSeconds"].toDouble(), test::ToNumber(test::ProbeFormat(output).at("duration")), 0.05);
+    EXPECT_NEAR(line["sourceSeconds"].toDouble(), 1.5, 0.1);
+    EXPECT_GE(line["seconds"].toDouble(), 0);
+  }
+  const QJsonObject refused = bySource[media.File("notes.txt")];
+  EXPECT_EQ(refused["status"].toString(), "refused");
+  EXPECT_NE(refused["reason"].toString().indexOf("Cannot open input"), -1)
+      << refused["reason"].toString().toStdString();
+  EXPECT_TRUE(refused["output"].isNull());
+
+  MakeClip("c.avi", "320x240", "mpeg4");
+  const Outcome again = Run(into + "--skip-done a.avi b.mkv c.avi");
+  EXPECT_EQ(again.status, 0) << again.errors;
+  for (const std::string name : {"a.avi", "b.mkv"}) {
+    const std::string output = out.File(name.substr(0, 1) + ".mp4");
+    EXPECT_NE(std::find(again.lines.begin(), again.lines.end(),
+                        "Converted before, left out: \"" + media.File(name) + "\" is \"" + output + "\""),
+              again.lines.end())
+        << name;
+  }
+  EXPECT_EQ(ReportLines(report).size(), 4u) << "a line for c.avi only";
+  EXPECT_EQ(test::EntriesOf(out), (std::vector<std::string>{"a.THM", "a.mp4", "b.THM", "b.mp4", "c.THM", "c.mp4"}));
+
+  // An output that is no longer whole, and a folder that holds none, count for nothing.
+  fs::resize_file(out.File("b.mp4"), fs::file_size(out.File("b.mp4")) / 2);
+  const Outcome repaired = Run(into + "--skip-done a.avi b.mkv");
+  EXPECT_EQ(repaired.status, 0) << repaired.errors;
+  const std::vector<QJsonObject> lines = ReportLines(report);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines.back()["source"].toString().toStdString(), media.File("b.mkv"));
+  EXPECT_EQ(lines.back()["output"].toString().toStdString(), out.File("b (2).mp4")) << "the damaged one is kept";
+  const test::TempDir other;
+  const Outcome elsewhere =
+      Run(" --type 2 --out '" + other.path().string() + "' --report '" + report + "' --skip-done a.avi");
+  EXPECT_EQ(elsewhere.status, 0) << elsewhere.errors;
+  EXPECT_TRUE(fs::exists(other.File("a.mp4")));
 }
 
 TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
@@ -265,11 +350,13 @@ TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
     const char* arguments;
     const char* message;
   };
-  for (const Case& c : {Case{"", "no file to convert"}, Case{"--type x a.avi", "--type needs a whole number"},
-                        Case{"--type 9 a.avi", "there is no output type 9"}, Case{"--preset 99 a.avi", "has 8 presets"},
-                        Case{"--jobs 0 a.avi", "--jobs needs a whole number from 1"},
-                        Case{"--frobnicate", "unknown option --frobnicate"},
-                        Case{"--json a.avi", "--json goes with --list-types or --list-presets"}}) {
+  for (const Case& c :
+       {Case{"", "no file to convert"}, Case{"--type x a.avi", "--type needs a whole number"},
+        Case{"--type 9 a.avi", "there is no output type 9"}, Case{"--preset 99 a.avi", "has 8 presets"},
+        Case{"--jobs 0 a.avi", "--jobs needs a whole number from 1"},
+        Case{"--skip-done a.avi", "--skip-done goes with --report FILE"}, Case{"--report a.avi", "no file to convert"},
+        Case{"--frobnicate", "unknown option --frobnicate"},
+        Case{"--json a.avi", "--json goes with --list-types or --list-presets"}}) {
     const Outcome bad = Run(c.arguments);
     EXPECT_EQ(bad.status, 2) << c.arguments;
     EXPECT_NE(bad.errors.find(c.message), std::string::npos) << c.arguments << ": " << bad.errors;
