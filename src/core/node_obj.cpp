@@ -1,6 +1,9 @@
 #include "core/node_obj.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 
@@ -22,9 +25,12 @@ std::string UpperAscii(std::string_view name) {
 }
 
 // Writes the document next to `path` first, then renames it over `path`, so an interrupted save
-// never leaves a truncated file behind.
+// never leaves a truncated file behind. The first file has a name of this save alone: programs
+// saving one file at once (conversions side by side) never write into each other's.
 bool SaveDocument(const pugi::xml_document& document, const std::string& path) {
-  const std::string temporary = path + ".saving";
+  static std::atomic<unsigned> saves{0};
+  const std::string temporary =
+      path + ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(saves.fetch_add(1));
   if (!document.save_file(temporary.c_str(), "", kSaveFormat, pugi::encoding_utf8)) {
     std::remove(temporary.c_str());
     return false;

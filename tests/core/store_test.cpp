@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 
 #include "core/base64.h"
 #include "core/node_obj.h"
+#include "media_tools.h"
 #include "temp_dir.h"
 
 namespace vela {
@@ -204,6 +207,37 @@ TEST(StoreFiles, SaveWritesTheRootAloneAndLoadReadsItBack) {
   Sample again;
   ASSERT_TRUE(again.LoadFromFile(dir.File("s.xml")));
   EXPECT_EQ(again.count, 9);
+}
+
+// Programs side by side save one settings file at once: every save leaves a whole file, and
+// nothing of theirs is left beside it.
+TEST(StoreFiles, SavesOfOneFileFromSeveralProcessesAtOnceStayWhole) {
+  test::TempDir dir;
+  const std::string path = dir.File("loc.setting");
+  constexpr int kWriters = 4;
+  std::vector<pid_t> writers;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Sample sample;
+      sample.name = std::string(2000 + writer * 1000, static_cast<char>('a' + writer));
+      int torn = 0;
+      for (int save = 0; save < 200; ++save) {
+        if (!sample.SaveToFile(path)) ++torn;
+        Sample reader;
+        if (!reader.LoadFromFile(path) || reader.name.size() < 2000) ++torn;
+      }
+      _exit(torn == 0 ? 0 : 1);
+    }
+    writers.push_back(child);
+  }
+  for (const pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed or a reader found a torn file";
+  }
+  EXPECT_EQ(test::EntriesOf(dir), std::vector<std::string>{"loc.setting"});
 }
 
 TEST(StoreFiles, FailedLoadsChangeNothing) {
