@@ -9,6 +9,7 @@
 
 #include "core/file_utils.h"
 #include "startup/app_context.h"
+#include "startup/stop_signals.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 #include "ui/single_instance.h"
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
     window.AddSourceFiles(handed);
     window.raise();
     window.activateWindow();
+  });
+  // Ctrl+C or SIGTERM stops the run in hand and ends the program without asking, so that the
+  // unfinished output and the run's working files go with the window.
+  vela::StopSignals stopSignals([&window, &stopSignals] {
+    window.Run().StopConversion();
+    QApplication::exit(stopSignals.ExitStatus());
   });
   window.show();
   if (!files.empty()) QTimer::singleShot(0, &window, [&window, &files] { window.AddSourceFiles(files); });

@@ -22,7 +22,7 @@
 #include "parallel_convert.h"
 #include "run_report.h"
 #include "startup/app_context.h"
-#include "stop_signals.h"
+#include "startup/stop_signals.h"
 #include "terminal_console.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "stop_signals.h"
+#include "startup/stop_signals.h"
 
 #include <csignal>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Ctrl+C and SIGTERM ask the run to stop instead of killing the program, so that the file in
-// hand is cleaned up before it exits.
+// hand and the run's working files are cleaned up before it exits. Both programs use it.
 
 #include <functional>
 

@@ -285,5 +285,29 @@ TEST_F(FlashRun, StopInEachPhaseEndsTheRunAndLeavesNothingBehind) {
   }
 }
 
+// A program that ends during the encode (the desktop program on SIGTERM) destroys its run: the
+// unfinished output and the run's working folder go with it.
+TEST_F(FlashRun, ARunEndedDuringTheEncodeLeavesNothingBehind) {
+  // Few pictures, but minutes of video to encode from them.
+  const std::string path = f.media.File("slow.swf");
+  const Bytes bytes = MovingBar(40, 0.25);
+  test::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+  ASSERT_TRUE(Add(path));
+  test::TempDir temporary;
+  ASSERT_EQ(setenv("TMPDIR", temporary.path().c_str(), 1), 0);
+  f.run->StartConversion();
+  bool encoding = false;
+  for (int i = 0; i < 6000 && !encoding; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    encoding = !test::LinesFrom(f.console->log, "Create Output Video File.").empty() && !test::EntriesOf(f.out).empty();
+  }
+  ASSERT_TRUE(encoding) << testing::PrintToString(f.console->log);
+  ASSERT_EQ(test::EntriesOf(temporary).size(), 1u) << "the run's working folder";
+  f.run.reset();
+  unsetenv("TMPDIR");
+  EXPECT_TRUE(test::EntriesOf(temporary).empty()) << testing::PrintToString(test::EntriesOf(temporary));
+  EXPECT_TRUE(test::EntriesOf(f.out).empty()) << testing::PrintToString(test::EntriesOf(f.out));
+}
+
 }  // namespace
 }  // namespace vela
