@@ -17,6 +17,8 @@
 #include <thread>
 
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "flash/format/control_tags.h"
 #include "flash/format/swf_file.h"
@@ -277,14 +279,20 @@ TEST_F(Programs, ConvertsAFlashMovieWithItsSoundToAPspVideo) {
   }
 }
 
-// Two conversions at once in one temporary folder, where another run left a sound file and frames
-// under the names the engine reads: each video has its own movie's pictures, sound and length,
-// and the foreign files are neither used nor touched.
+// The output that the report of a run names for its one source.
+std::string ReportedOutput(const std::string& report) {
+  const QJsonDocument line = QJsonDocument::fromJson(QByteArray::fromStdString(test::ReadFile(report)));
+  return line.object()["output"].toString().toStdString();
+}
+
+// Two conversions at once of two movies of one name into one folder, in one temporary folder
+// where another run left a sound file and frames under the names the engine reads: each video has
+// its own movie's pictures, sound and length, and the foreign files are neither used nor touched.
 TEST_F(Programs, TwoConversionsAtOnceEachKeepToTheirOwnMovie) {
   const Bytes talking = TalkingMovie(10, 440);
   ASSERT_FALSE(talking.empty());
-  Save(media.File("talking.swf"), talking);
-  Save(media.File("dark.swf"), DarkMovie(288, 24));
+  Save(media.File("talking/movie.swf"), talking);
+  Save(media.File("dark/movie.swf"), DarkMovie(288, 24));
 
   ASSERT_TRUE(
       test::MakeMedia("-f lavfi -i sine=frequency=1000:sample_rate=44100 -t 20 " + home.File("swftovideo.wav")));
@@ -312,20 +320,32 @@ TEST_F(Programs, TwoConversionsAtOnceEachKeepToTheirOwnMovie) {
 
   const std::string program = app.File("vela-convert");
   const std::string folder = out.path().string();
-  Background first({program, "--type", "2", "--preset", "2", "--out", folder, media.File("talking.swf")},
-                   home.path().string(), home.path().string(), home.File("talking.log"));
-  Background second({program, "--type", "2", "--preset", "2", "--out", folder, media.File("dark.swf")},
-                    home.path().string(), home.path().string(), home.File("dark.log"));
+  const auto convert = [&](const std::string& name) {
+    return std::vector<std::string>{program,
+                                    "--type",
+                                    "2",
+                                    "--preset",
+                                    "2",
+                                    "--out",
+                                    folder,
+                                    "--report",
+                                    home.File(name + ".jsonl"),
+                                    media.File(name + "/movie.swf")};
+  };
+  Background first(convert("talking"), home.path().string(), home.path().string(), home.File("talking.log"));
+  Background second(convert("dark"), home.path().string(), home.path().string(), home.File("dark.log"));
   EXPECT_EQ(first.Wait(), 0) << test::ReadFile(home.File("talking.log"));
   EXPECT_EQ(second.Wait(), 0) << test::ReadFile(home.File("dark.log"));
 
-  const std::string bright = out.File("talking.mp4");
+  const std::string bright = ReportedOutput(home.File("talking.jsonl"));
+  const std::string dark = ReportedOutput(home.File("dark.jsonl"));
+  EXPECT_EQ((std::set<std::string>{bright, dark}),
+            (std::set<std::string>{out.File("movie.mp4"), out.File("movie (2).mp4")}));
   EXPECT_NEAR(test::ToNumber(test::ProbeStream(bright, "v:0").at("duration")), 10, 0.2);
   ASSERT_EQ(test::CountStreams(bright, "a"), 1);
   EXPECT_NEAR(test::ToneHz(test::DecodedSound(bright, 16000), 16000, 1, 9), 440, 5) << "its own sound";
   EXPECT_GT(MeanGrey(test::GreyFrame(bright, 320, 240, 5)), 150) << "its own pictures: white";
 
-  const std::string dark = out.File("dark.mp4");
   EXPECT_NEAR(test::ToNumber(test::ProbeStream(dark, "v:0").at("duration")), 12, 0.2);
   EXPECT_EQ(test::CountStreams(dark, "a"), 0) << "no sound in, none out";
   const double darkGrey = MeanGrey(test::GreyFrame(dark, 320, 240, 5));
