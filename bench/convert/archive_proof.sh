@@ -6,8 +6,6 @@
 # same run again with --skip-done converts nothing. Prints the figures.
 # Usage: bench/convert/archive_proof.sh [build folder] [movies] [jobs] [reference set]
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-readme="$here/../../README.md"
 build=$(cd "${1:-build}" && pwd)
 count=${2:-200}
 jobs=${3:-8}
@@ -18,17 +16,12 @@ mkdir -p "$work/home"
 export HOME="$work/home" TMPDIR="$work/home"
 
 . "$(dirname "$0")/../timing.sh"
+. "$(dirname "$0")/readme_recipes.sh"
 
-# An even spread over the whole set, the same every time.
 total=$(cd "$set_root" && find . -name test.swf | wc -l)
-step=$(( total / count > 0 ? total / count : 1 ))
-(cd "$set_root" && find . -name test.swf | LC_ALL=C sort | awk -v step="$step" 'NR % step == 1' | head -n "$count") \
-  > "$work/list"
+sample_movies "$set_root" "$count" > "$work/list"
 movies=$(wc -l < "$work/list")
 
-# The fenced block after the README's marker.
-recipe() { awk -v marker="<!-- recipe: $1 -->" '$0 == marker { found = 1; next }
-  found && /^```/ { if (inside) exit; inside = 1; next } inside' "$readme"; }
 # The recipe's parallel command (its list is ours), with `jobs` at a time into the folder `WORK`.
 command=$(recipe parallel | sed -n '/^parallel/,$p')
 convert() { # WORK, jobs

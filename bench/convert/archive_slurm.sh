@@ -4,8 +4,6 @@
 # it again to see that nothing is converted twice. Run by hand where slurmctld and slurmd run.
 # Usage: bench/convert/archive_slurm.sh [build folder] [movies] [tasks] [reference set]
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-readme="$here/../../README.md"
 build=$(cd "${1:-build}" && pwd)
 count=${2:-40}
 tasks=${3:-4}
@@ -15,13 +13,9 @@ WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/reports" "$WORK/home"
 
-# The fenced block after the README's marker.
-recipe() { awk -v marker="<!-- recipe: $1 -->" '$0 == marker { found = 1; next }
-  found && /^```/ { if (inside) exit; inside = 1; next } inside' "$readme"; }
+. "$(dirname "$0")/readme_recipes.sh"
 recipe slurm > "$WORK/archive.sbatch"
-step=$(( $(cd "$ARCHIVE" && find . -name test.swf | wc -l) / count ))
-(cd "$ARCHIVE" && find . -name test.swf | LC_ALL=C sort | awk -v step="$step" 'NR % step == 1' | head -n "$count") \
-  > "$WORK/archive.list"
+sample_movies "$ARCHIVE" "$count" > "$WORK/archive.list"
 
 submit() {
   (cd "$WORK" && HOME="$WORK/home" TMPDIR="$WORK/home" PATH="$build:$PATH" \
