@@ -31,6 +31,9 @@ convert() { # WORK, jobs
     eval "${command/--jobs 8/--jobs $2}" > "$work/log.txt" 2>&1) || true
 }
 
+# Once untimed, so that both timed runs find the movies, the fonts and their caches warm.
+convert "$work/warm" "$jobs"
+rm -rf "$work/warm"
 start=$(now); convert "$work/alone" 1; end=$(now); alone_s=$(elapsed "$start" "$end")
 start=$(now); convert "$work/side" "$jobs"; end=$(now); side_s=$(elapsed "$start" "$end")
 
