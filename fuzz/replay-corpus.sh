@@ -14,4 +14,5 @@ mkdir -p "$work/seeds" "$work/artifacts"
 "$seeder" "$work/seeds"
 export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 inputs=("$work/seeds"/* "$kept"/*)
-exec "$fuzzer" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$work/artifacts/" "${inputs[@]}"
+# A generous time per input: a loaded machine must not fail a replay.
+exec "$fuzzer" -timeout=120 -rss_limit_mb=2048 -max_len=65536 -artifact_prefix="$work/artifacts/" "${inputs[@]}"

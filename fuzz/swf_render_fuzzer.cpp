@@ -5,9 +5,11 @@
 // symbols from itself.
 
 #include <QImage>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,9 +48,11 @@ void PlayLoadedIntoItself(std::span<const std::uint8_t> input, QImage& picture) 
 }  // namespace
 
 // The programs keep FFmpeg's printing off; so does the target, whose runs would otherwise print
-// a line for every damaged video frame.
+// a line for every damaged video frame. The pictures are painted on Qt's pool threads: they end
+// before the leak check at exit, so a task the pool has not yet freed is not taken for a leak.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   av_log_set_level(AV_LOG_QUIET);
+  std::atexit([] { QThreadPool::globalInstance()->waitForDone(); });
   return 0;
 }
 
