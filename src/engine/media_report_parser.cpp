@@ -72,6 +72,35 @@ std::optional<TStreamInfo> ReadVideo(const std::string& description) {
   return info;
 }
 
+std::optional<TStreamInfo> ReadSubtitle(const std::string& description) {
+  TStreamInfo info;
+  info.Kind = 2;
+  const SplitText codec = SplitFirst("|", SplitFirst(":", description).after);
+  if (codec.before.empty()) return std::nullopt;
+  info.Codec = codec.before;
+  info.Language = codec.after;
+  return info;
+}
+
+// A line after a stream's description: "key:value" telling more about it.
+void ReadStreamDetail(const std::string& line, TStreamInfo& info) {
+  const SplitText field = SplitFirst(":", line);
+  const std::string& value = field.after;
+  if (field.before == "language") {
+    info.Language = value;
+  } else if (field.before == "rotation") {
+    info.Rotation = ParseInt32(value).value_or(0);
+  } else if (field.before == "pixel_aspect") {
+    info.PixelAspect = value;
+  } else if (field.before == "field_order") {
+    info.FieldOrder = value;
+  } else if (field.before == "coded_size") {
+    const SplitText size = SplitFirst("x", value);
+    info.CodedWidth = ParseInt32(size.before).value_or(0);
+    info.CodedHeight = ParseInt32(size.after).value_or(0);
+  }
+}
+
 Status BadValue(const std::string& key, const std::string& value) {
   return Status::Error("'" + value + "' is not a valid integer value for '" + key + "'");
 }
@@ -103,6 +132,12 @@ Result<bool> TFileInfo::Parse(const std::string& report) {
       const auto value = ParseInt32(field.after);
       if (!value) return BadValue(key, field.after);
       BitRate = *value;
+    } else if (key == "title") {
+      Title = field.after;
+    } else if (key == "chapters") {
+      Chapters = ParseInt32(field.after).value_or(0);
+    } else if (key == "cover") {
+      Cover = field.after == "1";
     } else if (key == "stream_count") {
       break;
     }
@@ -117,17 +152,25 @@ Result<bool> TFileInfo::Parse(const std::string& report) {
       info = ReadAudio(description);
     } else if (description.compare(0, 6, "video:") == 0) {
       info = ReadVideo(description);
+    } else if (description.compare(0, 9, "subtitle:") == 0) {
+      info = ReadSubtitle(description);
     }
-    if (info) streams_.push_back(std::move(*info));
+    if (!info) continue;
+    while (next < lines.size() && lines[next].compare(0, 8, "[stream:") != 0) ReadStreamDetail(lines[next++], *info);
+    (info->Kind == 2 ? subtitles_ : streams_).push_back(std::move(*info));
   }
   return true;
 }
 
 void TFileInfo::Clear() {
+  Title.clear();
+  Chapters = 0;
+  Cover = false;
   Duration = 0;
   BitRate = 0;
   StartTime = 0;
   streams_.clear();
+  subtitles_.clear();
 }
 
 }  // namespace vela

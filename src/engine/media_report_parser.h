@@ -12,7 +12,7 @@
 namespace vela {
 
 struct TStreamInfo {
-  int Kind = 0;  // 0 video, 1 audio
+  int Kind = 0;  // 0 video, 1 audio, 2 subtitles (kept apart: Subtitle)
   std::string Codec;
   std::int32_t SampleRate = 0;
   std::int32_t Channels = 0;
@@ -22,6 +22,14 @@ struct TStreamInfo {
   std::int32_t Height = 0;
   std::string FrameRate;  // as written in the report ("29.97")
   std::int32_t VideoBitRate = 0;
+  // From the lines after the description, where the report has them. Width and Height are the
+  // picture as shown (turned upright, square pixels); these tell how it is stored.
+  std::string Language;  // "eng"; empty when untagged
+  std::int32_t CodedWidth = 0;
+  std::int32_t CodedHeight = 0;
+  std::int32_t Rotation = 0;  // clockwise turn that shows it upright
+  std::string PixelAspect;    // "64:45"
+  std::string FieldOrder;     // "progressive", "tt", "bb", "tb", "bt" or "unknown"
 };
 
 class TFileInfo {
@@ -29,6 +37,9 @@ class TFileInfo {
   std::int64_t Duration = 0;  // microseconds
   std::int32_t BitRate = 0;
   std::int32_t StartTime = 0;  // low 32 bits of the reported value
+  std::string Title;
+  std::int32_t Chapters = 0;
+  bool Cover = false;
 
   // Adds what the report holds. False when the report ends with a "[stream:" line; an error
   // when a header value that must be a number is not one (what was read so far remains).
@@ -36,10 +47,14 @@ class TFileInfo {
 
   int StreamCount() const { return static_cast<int>(streams_.size()); }
   TStreamInfo Stream(int index) const { return streams_.at(static_cast<std::size_t>(index)); }
+  // Subtitle streams ("subtitle:" sections), apart from the streams above.
+  int SubtitleCount() const { return static_cast<int>(subtitles_.size()); }
+  TStreamInfo Subtitle(int index) const { return subtitles_.at(static_cast<std::size_t>(index)); }
   void Clear();
 
  private:
   std::vector<TStreamInfo> streams_;
+  std::vector<TStreamInfo> subtitles_;
 };
 
 struct SplitText {

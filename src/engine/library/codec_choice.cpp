@@ -18,15 +18,19 @@ struct FormatRow {
   bool video;
   bool audio;
   bool needsAudio;
+  bool mp4Family;
+  bool subtitles;
 };
 
 // Muxers that write one local file (image2 writes one picture); no streaming or device output.
-// Only the PSP muxer insists on one picture and one sound stream.
+// Only the PSP muxer insists on one picture and one sound stream, and nothing else.
 const FormatRow kFormats[] = {
-    {"mp4", true, true, false},  {"psp", true, true, true},       {"ipod", true, true, false},
-    {"3gp", true, true, false},  {"3g2", true, true, false},      {"mov", true, true, false},
-    {"avi", true, true, false},  {"matroska", true, true, false}, {"image2", true, false, false},
-    {"mp3", false, true, false}, {"wav", false, true, false},     {"adts", false, true, false},
+    {"mp4", true, true, false, true, true},       {"psp", true, true, true, true, false},
+    {"ipod", true, true, false, true, true},      {"3gp", true, true, false, true, true},
+    {"3g2", true, true, false, true, true},       {"mov", true, true, false, true, true},
+    {"avi", true, true, false, false, false},     {"matroska", true, true, false, false, true},
+    {"image2", true, false, false, false, false}, {"mp3", false, true, false, false, false},
+    {"wav", false, true, false, false, false},    {"adts", false, true, false, false, false},
 };
 
 struct EncoderAlias {
@@ -36,7 +40,8 @@ struct EncoderAlias {
 };
 
 const EncoderAlias kAliases[] = {
-    {"xvid", "libxvid", "mpeg4"},
+    // Xvid is MPEG-4 part 2; FFmpeg's own encoder labels its profile and level as it is told.
+    {"xvid", "mpeg4", nullptr},
     {"h264", "libx264", nullptr},
     {"x264", "libx264", nullptr},
     {"mp3", "libmp3lame", nullptr},
@@ -119,7 +124,7 @@ Result<OutputFormatChoice> ChooseOutputFormat(const std::string& name, const std
   }
   for (const FormatRow& row : kFormats) {
     if (std::string_view(format->name) == row.name)
-      return OutputFormatChoice{format, row.video, row.audio, row.needsAudio};
+      return OutputFormatChoice{format, row.video, row.audio, row.needsAudio, row.mp4Family, row.subtitles};
   }
   return Result<OutputFormatChoice>::Error(std::string("Output format '") + format->name + "' is not supported");
 }

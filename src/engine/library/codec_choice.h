@@ -17,6 +17,9 @@ struct OutputFormatChoice {
   bool takesVideo = false;
   bool takesAudio = false;
   bool needsAudio = false;  // the muxer refuses a file without a sound stream
+  // The MP4 family (mp4, ipod, psp, 3gp, mov): the index goes to the front, chapters and a cover.
+  bool mp4Family = false;
+  bool takesSubtitleTrack = false;  // a soft subtitle track
 };
 
 // The muxer named by "-f", else the one the target's extension implies; file formats only.

@@ -1,6 +1,7 @@
 #pragma once
-// The filters between a decoder and an encoder: trimming, frame rate, scaling with letterbox
-// padding, volume and resampling. The graph is built from the first decoded frame and built
+// The filters between a decoder and an encoder: trimming, deinterlacing or inverse telecine,
+// cropping, turning upright, frame rate, scaling with letterbox padding, colour conversion,
+// burned-in subtitles; volume and resampling. The graph is built from the first decoded frame and built
 // again when the decoded frames change shape.
 
 #include <cstdint>
@@ -16,15 +17,38 @@ extern "C" {
 
 namespace vela::engine {
 
+enum class FieldHandling {
+  None,
+  Deinterlace,  // interlaced video: each picture made whole (bwdif)
+  Telecine,     // film telecined to video: its pictures put back together (fieldmatch, decimate)
+};
+
+struct BurnedSubtitles {
+  std::string file;           // the file that holds them: a subtitle file or the source itself
+  int index = -1;             // among that file's subtitle streams; -1 for its best one
+  std::int64_t offsetUs = 0;  // the file's time at output time 0
+};
+
 struct VideoFilterSettings {
+  FieldHandling fields = FieldHandling::None;
+  bool bottomFieldFirst = false;
+  // Black borders cut away first, in stored pixels.
+  int cropTop = 0, cropBottom = 0, cropLeft = 0, cropRight = 0;
+  int rotation = 0;      // clockwise turn that shows the picture upright
   int pictureWidth = 0;  // picture size before padding
   int pictureHeight = 0;
   int padTop = 0;
   int padBottom = 0;
   int padLeft = 0;
   int padRight = 0;
+  // "colormatrix" names: the pictures' colours converted from one to the other; empty to keep.
+  std::string colourFrom;
+  std::string colourTo;
+  std::optional<BurnedSubtitles> subtitles;
+  AVRational pixelAspect{1, 1};  // of the output frame
   AVPixelFormat format = AV_PIX_FMT_NONE;
-  AVRational frameRate{25, 1};
+  AVRational sourceFrameRate{25, 1};  // of the decoded frames
+  AVRational frameRate{25, 1};        // of the output
   std::optional<std::int64_t> endUs;  // frames from this time on are dropped
 };
 
@@ -58,6 +82,9 @@ class FilterChain {
   bool FitsGraph(const AVFrame& frame) const;
   Result<AVFilterContext*> AddSource(const AVFrame& frame, AVRational timeBase);
   Result<AVFilterContext*> Append(AVFilterContext* previous, const char* filter, const std::string& args);
+  // As Append, with options given as values (file names that no argument text could quote).
+  Result<AVFilterContext*> AppendWithOptions(AVFilterContext* previous, const char* filter, AVDictionary** options);
+  Status BuildVideoSteps(const AVFrame& frame, AVFilterContext*& last);
 
   VideoFilterSettings video_;
   AudioFilterSettings audio_;

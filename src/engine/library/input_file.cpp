@@ -1,6 +1,7 @@
 #include "engine/library/input_file.h"
 
 #include <algorithm>
+#include <strings.h>
 
 #include "core/quoting.h"
 #include "engine/library/ff_log.h"
@@ -14,6 +15,14 @@ namespace vela::engine {
 namespace {
 
 std::string RationalText(AVRational rate) { return std::to_string(rate.num) + "/" + std::to_string(rate.den); }
+
+// Where a seek lands is looked at in steps back from the start, doubled each time, until a key
+// frame at or before the start is found; a format that seeks to key frames lands on one at once.
+constexpr std::int64_t kFirstStepBackUs = AV_TIME_BASE;
+constexpr std::int64_t kLastStepBackUs = 64 * AV_TIME_BASE;
+// A part that ends this near the declared end of a file whose timestamps may break goes on to
+// its real end: joined recordings last longer than the length their timestamps declare.
+constexpr std::int64_t kDeclaredEndSlackUs = AV_TIME_BASE / 2;
 
 }  // namespace
 
@@ -48,8 +57,13 @@ Result<std::unique_ptr<InputFile>> InputFile::Open(const InputOptions& options, 
     input->rateOption_ = options.frameRate;
   }
   if (Status status = input->OpenContext(format); !status) return status;
-  const std::int64_t start = input->context_->start_time == AV_NOPTS_VALUE ? 0 : input->context_->start_time;
+  AVFormatContext* context = input->context_.get();
+  const std::int64_t start = context->start_time == AV_NOPTS_VALUE ? 0 : context->start_time;
   input->originUs_ = start + input->seekUs_;
+  if (input->limitUs_ && (context->iformat->flags & AVFMT_TS_DISCONT) && context->duration > 0 &&
+      input->seekUs_ + *input->limitUs_ + kDeclaredEndSlackUs >= context->duration) {
+    input->limitUs_.reset();
+  }
   if (Status status = input->SeekToStart(format); !status) return status;
   return input;
 }
@@ -65,21 +79,82 @@ Status InputFile::OpenContext(const AVInputFormat* format) {
     return Failure("Cannot open input " + SingleQuoted(path_), error);
   }
   context_.reset(raw);
+  pending_.clear();
   if (const int error = avformat_find_stream_info(raw, nullptr); error < 0) {
     return Failure("Cannot read the streams of input " + SingleQuoted(path_), error);
   }
+  joins_ = std::make_unique<TimestampJoins>(raw);
   return Status::Ok();
 }
 
+// Decoding starts at the key frame before the start and the filters drop what comes before the
+// start, so the first picture is the one at the start, whatever the container.
 Status InputFile::SeekToStart(const AVInputFormat* format) {
   if (seekUs_ <= 0) return Status::Ok();
-  // Lands on the key frame before the start; the filters drop what comes before it.
-  const int error = avformat_seek_file(context_.get(), -1, INT64_MIN, originUs_, originUs_, 0);
-  if (error >= 0) return Status::Ok();
-  // A format that cannot seek may have read on to its end while trying: read it again from
-  // the start and let the filters drop the part before the start.
-  ForgetLoggedError();
-  return OpenContext(format);
+  const int video = BestStream(AVMEDIA_TYPE_VIDEO);
+  const std::int64_t fileStart = originUs_ - seekUs_;
+  for (std::int64_t back = 0;; back = back == 0 ? kFirstStepBackUs : back * 2) {
+    const std::int64_t target = std::max(fileStart, originUs_ - back);
+    if (const int error = avformat_seek_file(context_.get(), -1, INT64_MIN, target, target, 0); error < 0) {
+      // A format that cannot seek may have read on to its end while trying: read it again from
+      // the start and let the filters drop the part before the start.
+      ForgetLoggedError();
+      return OpenContext(format);
+    }
+    pending_.clear();
+    if (video < 0) return Status::Ok();
+    // Seeks by timestamp (MPEG-TS, -PS) land anywhere in a group of pictures.
+    if (ReadToKeyFrame(video) == Landing::KeyBeforeStart || target == fileStart || back >= kLastStepBackUs) {
+      return Status::Ok();
+    }
+  }
+}
+
+InputFile::Landing InputFile::ReadToKeyFrame(int videoStream) {
+  const AVStream* stream = context_->streams[videoStream];
+  const std::int64_t start = av_rescale_q(originUs_, AV_TIME_BASE_Q, stream->time_base);
+  while (true) {
+    PacketPtr packet(av_packet_alloc());
+    if (!packet || av_read_frame(context_.get(), packet.get()) < 0) {
+      ForgetLoggedError();
+      return Landing::NoKey;
+    }
+    if (packet->stream_index != videoStream) {
+      pending_.push_back(std::move(packet));
+      continue;
+    }
+    const std::int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (!(packet->flags & AV_PKT_FLAG_KEY)) {
+      // Pictures before the first key frame cannot be decoded; they are let go.
+      if (time != AV_NOPTS_VALUE && time > start) return Landing::KeyAfterStart;
+      continue;
+    }
+    pending_.push_back(std::move(packet));
+    return time == AV_NOPTS_VALUE || time <= start ? Landing::KeyBeforeStart : Landing::KeyAfterStart;
+  }
+}
+
+int InputFile::Read(AVPacket* packet) {
+  if (!pending_.empty()) {
+    av_packet_move_ref(packet, pending_.front().get());
+    pending_.pop_front();
+  } else if (const int error = av_read_frame(context_.get(), packet); error < 0) {
+    return error;
+  }
+  joins_->Mend(packet);
+  return 0;
+}
+
+int InputFile::AudioStream(const std::string& language) const {
+  if (!language.empty()) {
+    for (unsigned i = 0; i < context_->nb_streams; ++i) {
+      const AVStream* stream = context_->streams[i];
+      if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+      const AVDictionaryEntry* tag = av_dict_get(stream->metadata, "language", nullptr, 0);
+      if (tag && strcasecmp(tag->value, language.c_str()) == 0) return static_cast<int>(i);
+    }
+  }
+  return BestStream(AVMEDIA_TYPE_AUDIO);
 }
 
 int InputFile::BestStream(AVMediaType type) const {

@@ -2,6 +2,7 @@
 // One opened input: its demuxer, the part of it to read, and its decoders.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/result.h"
 #include "engine/ffmpeg_owners.h"
 #include "engine/library/job.h"
+#include "engine/library/timestamp_joins.h"
 
 namespace vela::engine {
 
@@ -22,8 +24,17 @@ class InputFile {
   AVFormatContext* Context() const { return context_.get(); }
   const std::string& Path() const { return path_; }
 
+  // The next packet, its timestamps joined across breaks (TimestampJoins); those read while
+  // finding the start come first. 0, AVERROR_EOF or another error, as av_read_frame.
+  int Read(AVPacket* packet);
+  // Breaks in the timestamps joined so far.
+  int JoinedBreaks() const { return joins_ ? joins_->Count() : 0; }
+
   // The stream to convert of that kind (attached cover pictures are no video), or -1.
   int BestStream(AVMediaType type) const;
+  // The sound stream whose language is `language` (as tagged, letter case ignored), else the
+  // best one; -1 without sound.
+  int AudioStream(const std::string& language) const;
 
   // Frame rate the video stream is read at: the forced input rate, else the stream's own.
   AVRational VideoFrameRate(int streamIndex) const;
@@ -39,6 +50,10 @@ class InputFile {
   InputFile() = default;
   Status OpenContext(const AVInputFormat* format);
   Status SeekToStart(const AVInputFormat* format);
+  enum class Landing { KeyBeforeStart, KeyAfterStart, NoKey };
+  // After a seek: reads on to the first key frame of the video stream, keeping what was read
+  // from it on (and all the rest) for Read, and tells where that key frame lies.
+  Landing ReadToKeyFrame(int videoStream);
 
   InputContextPtr context_;
   std::string path_;
@@ -47,6 +62,8 @@ class InputFile {
   std::int64_t originUs_ = 0;  // stream start + seek, in microseconds
   std::int64_t seekUs_ = 0;
   std::optional<std::int64_t> limitUs_;
+  std::deque<PacketPtr> pending_;
+  std::unique_ptr<TimestampJoins> joins_;
 };
 
 // True for "-f image2" inputs whose name holds a frame-number pattern such as "%6d".

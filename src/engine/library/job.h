@@ -43,7 +43,19 @@ struct OutputOptions {
   int sampleRate = 0;             // 0 keeps the source's
   int channels = 0;               // 0 keeps the source's
   int volume = 256;               // 256 is unity
+  // "-r": the rate; with device rates ("-rates"), the most the device is given.
   std::optional<AVRational> frameRate;
+  // Rates the device plays: a source at one of them, at most "-r", keeps its own rate.
+  std::vector<AVRational> deviceRates;
+  std::int64_t maxVideoRate = 0;       // bit/s, the peak a player's buffer takes; 0 for none
+  std::int64_t videoBufferBits = 0;    // that buffer's size
+  std::optional<int> constantQuality;  // "-crf": H.264 at a constant quality instead of a bit rate
+  int passes = 1;                      // 2: H.264 at the bit rate in two passes
+  bool toBt601 = false;                // "-colors bt601": pictures made and tagged BT.601
+  enum class Subtitles { None, Soft, Burn };
+  Subtitles subtitles = Subtitles::None;
+  std::string audioLanguage;  // "-alang": the sound track of this language, when there is one
+  bool autoCrop = false;      // "-autocrop": black borders cut away
   std::optional<std::int64_t> maxVideoFrames;
   std::int64_t seekUs = 0;
   std::optional<std::int64_t> limitUs;

@@ -19,6 +19,28 @@ bool IsSchemeCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
+// A new hidden file ".<name>.<random><ending>" beside `target`.
+Result<std::string> CreateHiddenBeside(const std::string& target, const char* ending) {
+  std::random_device random;
+  const std::string folder = FolderOf(target);
+  const std::string name = FileNameOf(target);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+    const std::string path = folder + "." + name + "." + suffix + ending;
+    // The mode is filtered by the umask, like any file the user creates.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      close(fd);
+      return path;
+    }
+    if (errno != EEXIST) {
+      return Result<std::string>::Error("Cannot create output " + SingleQuoted(target) + ": " + std::strerror(errno));
+    }
+  }
+  return Result<std::string>::Error("Cannot create output " + SingleQuoted(target) + ": no free temporary name");
+}
+
 }  // namespace
 
 std::string LocalUrl(const std::string& path) { return "file:" + path; }
@@ -55,24 +77,22 @@ Result<PartialOutput> PartialOutput::Create(const std::string& target) {
   if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     return Result<PartialOutput>::Error("Cannot write output " + SingleQuoted(target) + ": not a regular file");
   }
-  std::random_device random;
-  const std::string folder = FolderOf(target);
-  const std::string name = FileNameOf(target);
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-    const std::string path = folder + "." + name + "." + suffix + ".part";
-    // The mode is filtered by the umask, like any file the user creates.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      close(fd);
-      return PartialOutput(path, target);
-    }
-    if (errno != EEXIST) {
-      return Result<PartialOutput>::Error("Cannot create output " + SingleQuoted(target) + ": " + std::strerror(errno));
-    }
-  }
-  return Result<PartialOutput>::Error("Cannot create output " + SingleQuoted(target) + ": no free temporary name");
+  auto path = CreateHiddenBeside(target, ".part");
+  if (!path) return path.status();
+  return PartialOutput(path.value(), target);
+}
+
+Result<PassLog> PassLog::Create(const std::string& target) {
+  auto path = CreateHiddenBeside(target, ".passlog");
+  if (!path) return path.status();
+  return PassLog(path.value());
+}
+
+PassLog::PassLog(PassLog&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+
+PassLog::~PassLog() {
+  if (path_.empty()) return;
+  for (const char* ending : {"", ".temp", ".mbtree", ".mbtree.temp"}) unlink((path_ + ending).c_str());
 }
 
 PartialOutput::PartialOutput(PartialOutput&& other) noexcept

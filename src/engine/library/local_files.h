@@ -38,4 +38,21 @@ class PartialOutput {
   bool done_ = false;
 };
 
+// A hidden file beside the target where the first of two passes keeps its statistics for the
+// second; removed on destruction, with the files the encoder keeps beside it.
+class PassLog {
+ public:
+  static Result<PassLog> Create(const std::string& target);
+  PassLog(PassLog&& other) noexcept;
+  PassLog& operator=(PassLog&&) = delete;
+  PassLog(const PassLog&) = delete;
+  ~PassLog();
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  explicit PassLog(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+};
+
 }  // namespace vela::engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/library/input_file.h"
+#include "engine/library/picture_shape.h"
 
 extern "C" {
 #include <libavutil/dict.h>
@@ -85,6 +86,77 @@ std::vector<std::int64_t> StreamBitRates(AVFormatContext* context) {
   return rates;
 }
 
+// A tag's text on one line.
+std::string OneLine(const char* text) {
+  std::string line = text;
+  for (char& c : line) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return line;
+}
+
+std::string Tag(const AVDictionary* tags, const char* key) {
+  const AVDictionaryEntry* entry = av_dict_get(tags, key, nullptr, 0);
+  return entry ? OneLine(entry->value) : std::string();
+}
+
+const char* FieldOrderName(AVFieldOrder order) {
+  switch (order) {
+    case AV_FIELD_PROGRESSIVE:
+      return "progressive";
+    case AV_FIELD_TT:
+      return "tt";
+    case AV_FIELD_BB:
+      return "bb";
+    case AV_FIELD_TB:
+      return "tb";
+    case AV_FIELD_BT:
+      return "bt";
+    default:
+      return "unknown";
+  }
+}
+
+std::string LanguageLine(const AVStream* stream) {
+  const std::string language = Tag(stream->metadata, "language");
+  return language.empty() || language == "und" ? std::string() : "language:" + language + "\r\n";
+}
+
+std::string VideoLines(AVFormatContext* context, AVStream* stream, std::int64_t bitRate) {
+  const AVCodecParameters* codec = stream->codecpar;
+  AVRational rate = stream->avg_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) rate = stream->r_frame_rate;
+  const double fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+  const char* pixelFormat = av_get_pix_fmt_name(static_cast<AVPixelFormat>(codec->format));
+  const int rotation = ClockwiseRotation(stream);
+  const AVRational aspect = PixelAspect(context, stream);
+  const FrameSize shown = codec->width > 0 && codec->height > 0
+                              ? DisplaySize(codec->width, codec->height, aspect, rotation)
+                              : FrameSize{codec->width, codec->height};
+  return std::string("video:") + avcodec_get_name(codec->codec_id) + "|" + (pixelFormat ? pixelFormat : "") + "|" +
+         std::to_string(shown.width) + "|" + std::to_string(shown.height) + "|" + FrameRateText(fps) + "|" +
+         std::to_string(bitRate) + "\r\n" + "coded_size:" + std::to_string(codec->width) + "x" +
+         std::to_string(codec->height) + "\r\n" + "rotation:" + std::to_string(rotation) + "\r\n" +
+         "pixel_aspect:" + std::to_string(aspect.num) + ":" + std::to_string(aspect.den) + "\r\n" +
+         "field_order:" + FieldOrderName(codec->field_order) + "\r\n" + LanguageLine(stream);
+}
+
+// Title, artist, date, chapters and cover, as far as the file has them.
+std::string FileLines(const AVFormatContext* context) {
+  std::string lines;
+  for (const char* key : {"title", "artist", "date"}) {
+    if (const std::string value = Tag(context->metadata, key); !value.empty()) lines += key + (":" + value) + "\r\n";
+  }
+  if (context->nb_chapters > 0) lines += "chapters:" + std::to_string(context->nb_chapters) + "\r\n";
+  for (unsigned i = 0; i < context->nb_streams; ++i) {
+    if (context->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC) {
+      lines += "cover:1\r\n";
+      break;
+    }
+  }
+  return lines;
+}
+
 }  // namespace
 
 Result<std::string> BuildMediaReport(const std::string& path) {
@@ -98,30 +170,28 @@ Result<std::string> BuildMediaReport(const std::string& path) {
   std::string sections;
   int count = 0;
   for (unsigned i = 0; i < context->nb_streams; ++i) {
-    const AVStream* stream = context->streams[i];
+    AVStream* stream = context->streams[i];
     const AVCodecParameters* codec = stream->codecpar;
-    std::string line;
+    std::string lines;
     if (codec->codec_type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-      AVRational rate = stream->avg_frame_rate;
-      if (rate.num <= 0 || rate.den <= 0) rate = stream->r_frame_rate;
-      const double fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
-      const char* pixelFormat = av_get_pix_fmt_name(static_cast<AVPixelFormat>(codec->format));
-      line = std::string("video:") + avcodec_get_name(codec->codec_id) + "|" + (pixelFormat ? pixelFormat : "") + "|" +
-             std::to_string(codec->width) + "|" + std::to_string(codec->height) + "|" + FrameRateText(fps) + "|" +
-             std::to_string(bitRates[i]);
+      lines = VideoLines(context, stream, bitRates[i]);
     } else if (codec->codec_type == AVMEDIA_TYPE_AUDIO) {
-      line = std::string("audio:") + avcodec_get_name(codec->codec_id) + "|" + std::to_string(codec->sample_rate) +
-             "|" + std::to_string(codec->ch_layout.nb_channels) + "|" + std::to_string(bitRates[i]);
+      lines = std::string("audio:") + avcodec_get_name(codec->codec_id) + "|" + std::to_string(codec->sample_rate) +
+              "|" + std::to_string(codec->ch_layout.nb_channels) + "|" + std::to_string(bitRates[i]) + "\r\n" +
+              LanguageLine(stream);
+    } else if (codec->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+      lines = std::string("subtitle:") + avcodec_get_name(codec->codec_id) + "|" + Tag(stream->metadata, "language") +
+              "\r\n";
     } else {
       continue;
     }
-    sections += "[stream:" + std::to_string(i) + "]\r\n" + line + "\r\n";
+    sections += "[stream:" + std::to_string(i) + "]\r\n" + lines;
     ++count;
   }
   const auto orZero = [](std::int64_t value) { return value == AV_NOPTS_VALUE ? 0 : value; };
   return "duration:" + std::to_string(orZero(context->duration)) + "\r\n" +
          "bit_rate:" + std::to_string(context->bit_rate) + "\r\n" +
-         "start_time:" + std::to_string(orZero(context->start_time)) + "\r\n" +
+         "start_time:" + std::to_string(orZero(context->start_time)) + "\r\n" + FileLines(context) +
          "stream_count:" + std::to_string(count) + "\r\n" + sections;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/library/value_parsing.h"
 
@@ -37,6 +38,34 @@ Status Assign(std::optional<T> parsed, Field& field, const char* option, const s
 
 Status SetName(std::string& field, const char* option, const std::string& value) {
   return Assign(value.empty() ? std::nullopt : std::optional<std::string>(value), field, option, value);
+}
+
+// "15.00,23.976,25.00,29.97".
+std::optional<std::vector<AVRational>> ParseFrameRates(std::string_view text) {
+  std::vector<AVRational> rates;
+  while (!text.empty()) {
+    const auto comma = text.find(',');
+    const auto rate = ParseFrameRate(text.substr(0, comma));
+    if (!rate) return std::nullopt;
+    rates.push_back(*rate);
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  if (rates.empty()) return std::nullopt;
+  return rates;
+}
+
+std::optional<OutputOptions::Subtitles> ParseSubtitles(std::string_view text) {
+  if (text == "soft") return OutputOptions::Subtitles::Soft;
+  if (text == "burn") return OutputOptions::Subtitles::Burn;
+  if (text == "none") return OutputOptions::Subtitles::None;
+  return std::nullopt;
+}
+
+std::optional<bool> ParseColors(std::string_view text) {
+  if (text == "bt601") return true;
+  if (text == "keep") return false;
+  return std::nullopt;
 }
 
 std::optional<std::int64_t> ParseFrameCount(std::string_view text) {
@@ -77,6 +106,24 @@ const OptionRow kOptions[] = {
      [](OutputOptions& out, O o, S& v) { return Assign(ParseIntInRange(v, 0, 4096), out.padRight, o, v); }},
     {"-b", true, Touches::Video, nullptr,  // bit/s
      [](OutputOptions& out, O o, S& v) { return Assign(ParseBitRate(v, 1), out.videoBitRate, o, v); }},
+    {"-rates", true, Touches::Video, nullptr,
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseFrameRates(v), out.deviceRates, o, v); }},
+    {"-maxrate", true, Touches::Video, nullptr,  // bit/s
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseBitRate(v, 1), out.maxVideoRate, o, v); }},
+    {"-bufsize", true, Touches::Video, nullptr,  // bits
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseBitRate(v, 1), out.videoBufferBits, o, v); }},
+    {"-crf", true, Touches::Video, nullptr,
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseIntInRange(v, 0, 51), out.constantQuality, o, v); }},
+    {"-passes", true, Touches::Video, nullptr,
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseIntInRange(v, 1, 2), out.passes, o, v); }},
+    {"-colors", true, Touches::Video, nullptr,
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseColors(v), out.toBt601, o, v); }},
+    {"-subtitles", true, Touches::Video, nullptr,
+     [](OutputOptions& out, O o, S& v) { return Assign(ParseSubtitles(v), out.subtitles, o, v); }},
+    {"-autocrop", false, Touches::Video, nullptr,
+     [](OutputOptions& out, O o, S&) { return Assign(std::optional(true), out.autoCrop, o, ""); }},
+    {"-alang", true, Touches::Nothing, nullptr,
+     [](OutputOptions& out, O o, S& v) { return SetName(out.audioLanguage, o, v); }},
     {"-vframes", true, Touches::Video, nullptr,
      [](OutputOptions& out, O o, S& v) { return Assign(ParseFrameCount(v), out.maxVideoFrames, o, v); }},
     {"-acodec", true, Touches::Audio, nullptr,

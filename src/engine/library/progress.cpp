@@ -12,7 +12,7 @@ bool ProgressReporter::Call(const OutputStats& stats) {
   last_ = std::chrono::steady_clock::now();
   if (!callback_) return false;
   const double kbps = stats.seconds > 0 ? static_cast<double>(stats.bytes) * 8 / stats.seconds / 1000 : 0;
-  return callback_(stats.frames, stats.bytes, stats.seconds, kbps, user_) == 1;
+  return callback_(stats.frames, stats.bytes, stats.seconds * timeFactor_ + timeOffset_, kbps, user_) == 1;
 }
 
 bool ProgressReporter::Tick(const OutputStats& stats) {

@@ -26,6 +26,12 @@ class ProgressReporter {
   bool Tick(const OutputStats& stats);
   // The values at the end of the job; the answer no longer matters.
   void Final(const OutputStats& stats);
+  // For a job of two passes: the seconds reported are `factor` times those of the pass, plus
+  // `offset`, so that the whole job goes once from the start to the end.
+  void SetTimeScale(double factor, double offset) {
+    timeFactor_ = factor;
+    timeOffset_ = offset;
+  }
 
  private:
   bool Call(const OutputStats& stats);
@@ -33,6 +39,8 @@ class ProgressReporter {
   VelaProgressCallback callback_;
   void* user_;
   bool reported_ = false;
+  double timeFactor_ = 1;
+  double timeOffset_ = 0;
   std::chrono::steady_clock::time_point last_{};
 };
 

@@ -6,6 +6,11 @@
 #include "engine/library/ff_log.h"
 
 namespace vela::engine {
+namespace {
+
+constexpr std::int64_t kSoundOverlapUs = AV_TIME_BASE / 10;
+
+}  // namespace
 
 Status StreamChain::ReceivePackets() {
   while (true) {
@@ -62,6 +67,10 @@ Status StreamChain::Drain() {
   return Status::Ok();
 }
 
+AVRational StreamChain::SourceRate() const {
+  return decoder->framerate.num > 0 && decoder->framerate.den > 0 ? decoder->framerate : frameRate;
+}
+
 Status StreamChain::ReceiveFrames() {
   const AVRational timeBase = inStream->time_base;
   while (!finished) {
@@ -77,9 +86,18 @@ Status StreamChain::ReceiveFrames() {
     if (frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT)) ++decodeErrors;
     std::int64_t pts = frame->best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) pts = nextPts_ != AV_NOPTS_VALUE ? nextPts_ : origin;
+    if (frame->nb_samples > 0 && nextPts_ != AV_NOPTS_VALUE && pts < nextPts_) {
+      // Sound that starts a little before the last piece ended (where recordings were joined)
+      // follows it instead; more than that is sound heard already, and let go.
+      if (nextPts_ - pts > av_rescale_q(kSoundOverlapUs, AV_TIME_BASE_Q, timeBase)) {
+        av_frame_unref(frame);
+        continue;
+      }
+      pts = nextPts_;
+    }
     const std::int64_t duration = frame->nb_samples > 0 && frame->sample_rate > 0
                                       ? av_rescale_q(frame->nb_samples, AVRational{1, frame->sample_rate}, timeBase)
-                                      : av_rescale_q(1, av_inv_q(frameRate), timeBase);
+                                      : av_rescale_q(1, av_inv_q(SourceRate()), timeBase);
     nextPts_ = pts + std::max<std::int64_t>(duration, 1);
     frame->pts = pts - origin;
     Status status = filters->Push(frame, timeBase);

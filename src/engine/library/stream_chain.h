@@ -32,8 +32,8 @@ struct StreamChain {
   CodecContextPtr encoder;
   AVStream* outStream = nullptr;
   std::unique_ptr<FilterChain> filters;
-  AVRational frameRate{25, 1};
-  std::int64_t origin = 0;  // input stream time that becomes output time 0
+  AVRational frameRate{25, 1};  // of the output
+  std::int64_t origin = 0;      // input stream time that becomes output time 0
   std::optional<std::int64_t> maxFrames;
   // Zeroed frames instead of an input, lasting as long as the `follows` stream.
   std::unique_ptr<SilenceSource> silence;
@@ -69,6 +69,8 @@ struct StreamChain {
 
  private:
   Status ReceiveFrames();
+  // Rate of the decoded pictures.
+  AVRational SourceRate() const;
   Status Drain();
   Status Encode(AVFrame* frame);
   Status HandToEncoder(AVFrame* frame);
