@@ -1,12 +1,16 @@
 #include "convert_options.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "core/number_text.h"
 
 namespace vela {
 
 const char* const kConvertUsage =
     "Usage: vela-convert [--type N] [--preset K] [--out DIR] [--begin SECONDS] [--end SECONDS] [--jobs J]\n"
-    "                    [--report FILE [--skip-done]] FILE...\n"
+    "                    [--report FILE [--skip-done]] [--subtitles burn|soft|none] [--audio-language CODE]\n"
+    "                    [--crop] FILE...\n"
     "       vela-convert --list-types [--json]\n"
     "       vela-convert --list-presets N [--json]\n"
     "       vela-convert --version\n"
@@ -18,6 +22,10 @@ const char* const kConvertUsage =
     "--report FILE appends one JSON line per file to FILE: source, output, status, reason, lengths\n"
     "and time taken. --skip-done leaves out the files that FILE shows converted into DIR by an\n"
     "earlier run, when their output is still there whole.\n"
+    "--subtitles carries the subtitles of each file (or of a .srt file of its name beside it) as a\n"
+    "track of their own (soft) or burned into the picture (burn); without it, the type's own way\n"
+    "when the desktop program's Subtitles box is checked. --audio-language takes the sound track of\n"
+    "that language (such as eng) where a file has several. --crop cuts black borders away.\n"
     "--json prints a listing as one JSON document. Exits with 0 only when every file was converted.\n";
 
 namespace {
@@ -66,6 +74,26 @@ Result<ConvertOptions> ParseConvertOptions(const std::vector<std::string>& argum
         options.outputType = number.value();
         if (argument == "--list-presets") options.action = ConvertOptions::Action::ListPresets;
       }
+    } else if (argument == "--subtitles") {
+      const auto text = value();
+      if (!text) return text.status();
+      if (text.value() != "burn" && text.value() != "soft" && text.value() != "none") {
+        return Result<ConvertOptions>::Error("--subtitles needs burn, soft or none, not \"" + text.value() + "\"");
+      }
+      options.subtitles = text.value();
+    } else if (argument == "--audio-language") {
+      const auto text = value();
+      if (!text) return text.status();
+      const std::string& code = text.value();
+      const bool letters = !code.empty() && code.size() <= 8 && std::all_of(code.begin(), code.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c));
+      });
+      if (!letters)
+        return Result<ConvertOptions>::Error("--audio-language needs a language code such as eng, not \"" + code +
+                                             "\"");
+      options.audioLanguage = code;
+    } else if (argument == "--crop") {
+      options.crop = true;
     } else if (argument == "--out" || argument == "--report") {
       const auto text = value();
       if (!text) return text.status();

@@ -21,6 +21,11 @@ struct ConvertOptions {
   int jobs = 1;                           // files converted at once
   std::optional<std::string> reportFile;  // one JSON line per source appended to it
   bool skipDone = false;                  // leave out what the report says is converted
+  // "--subtitles burn|soft|none"; without it, the type's way when the desktop program's
+  // Subtitles box is checked.
+  std::optional<std::string> subtitles;
+  std::string audioLanguage;  // "--audio-language", a code such as "eng"
+  bool crop = false;          // "--crop"
   std::vector<std::string> files;
 };
 

@@ -124,6 +124,20 @@ void ApplyRange(TFileItem& item, const ConvertOptions& options) {
   item.StoreFields();
 }
 
+RunChoices ChoicesFor(const ConvertOptions& options, const TLocSetting& settings) {
+  RunChoices choices;
+  if (!options.subtitles) {
+    choices.subtitles = settings.Subtitles() ? SubtitleChoice::TypeWay : SubtitleChoice::None;
+  } else if (*options.subtitles == "burn") {
+    choices.subtitles = SubtitleChoice::Burn;
+  } else if (*options.subtitles == "soft") {
+    choices.subtitles = SubtitleChoice::Soft;
+  }
+  choices.audioLanguage = options.audioLanguage;
+  choices.crop = options.crop;
+  return choices;
+}
+
 int Convert(AppContext& context, const ConvertOptions& options) {
   OutputTypePresets presets(context.Folders);
   if (!std::filesystem::exists(presets.PresetFilePath(options.outputType))) {
@@ -210,11 +224,14 @@ int Convert(AppContext& context, const ConvertOptions& options) {
     return exitStatus(true);
   }
 
+  const RunChoices choices = ChoicesFor(options, context.LocSetting);
   if (options.jobs > 1) {
-    const bool all = ConvertSideBySide(context, presets, presetRow, folder, options.jobs, &captureWindow, fileEnded);
+    const bool all =
+        ConvertSideBySide(context, presets, presetRow, folder, options.jobs, &captureWindow, choices, fileEnded);
     return exitStatus(all);
   }
   TerminalConsole console(stdout, presets, presetRow, folder);
+  console.SetRunChoices(choices);
   ConversionRun run(context.Folders, context.FileList, context.LocSetting, console);
   run.SetFlashPlayer(&captureWindow);
   run.SetOnEnded([] { QCoreApplication::quit(); });

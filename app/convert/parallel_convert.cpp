@@ -72,7 +72,7 @@ struct Lane {
 }  // namespace
 
 bool ConvertSideBySide(AppContext& context, const OutputTypePresets& presets, int presetRow,
-                       const std::string& outputFolder, int jobs, FlashPlayer* player,
+                       const std::string& outputFolder, int jobs, FlashPlayer* player, const RunChoices& choices,
                        const FileEndedHandler& onFileEnded) {
   TFileList& all = context.FileList;
   const int total = all.Count();
@@ -99,6 +99,7 @@ bool ConvertSideBySide(AppContext& context, const OutputTypePresets& presets, in
     }
     lane->console = std::make_unique<LaneConsole>(terminal, l, std::move(numbers), std::move(names), total, presets,
                                                   presetRow, outputFolder);
+    lane->console->SetRunChoices(choices);
     lane->run = std::make_unique<ConversionRun>(context.Folders, lane->files, context.LocSetting, *lane->console);
     lane->run->JoinSideBySide(&targets, total);
     lane->run->SetOnFileEnded([&onFileEnded, files = &lane->files](const ConversionRun::FileOutcome& outcome) {

@@ -8,6 +8,7 @@
 #include "flash/player/flash_player.h"
 #include "model/output_type_presets.h"
 #include "startup/app_context.h"
+#include "terminal_console.h"
 
 namespace vela {
 
@@ -17,7 +18,7 @@ using FileEndedHandler = std::function<void(const ConversionRun::FileOutcome&, c
 // Up to `jobs` runs side by side; true when every file was converted. Flash movies share the one
 // player, so they all go to the first run, one after another.
 bool ConvertSideBySide(AppContext& context, const OutputTypePresets& presets, int presetRow,
-                       const std::string& outputFolder, int jobs, FlashPlayer* player,
+                       const std::string& outputFolder, int jobs, FlashPlayer* player, const RunChoices& choices,
                        const FileEndedHandler& onFileEnded);
 
 }  // namespace vela

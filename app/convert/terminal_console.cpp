@@ -51,7 +51,13 @@ void TerminalConsole::ReplaceLastLog(const std::string& text) {
 
 Result<std::unique_ptr<TProfileOout>> TerminalConsole::BuildOutputSettings() const {
   const auto preset = presets_.Preset(presetRow_);
-  return MakeRunSettings(ChoicesShowing(*preset), preset->FProfileName, true, 100);
+  auto settings = MakeRunSettings(ChoicesShowing(*preset), preset->FProfileName, true, 100);
+  if (!settings) return settings;
+  TProfileOout& out = *settings.value();
+  out.Subtitles = choices_.subtitles;
+  out.AudioLanguage = choices_.audioLanguage;
+  if (choices_.crop) out.FAutoCrop = true;
+  return settings;
 }
 
 }  // namespace vela

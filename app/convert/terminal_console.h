@@ -11,6 +11,13 @@
 
 namespace vela {
 
+// What the command line asks of every file beyond the preset.
+struct RunChoices {
+  SubtitleChoice subtitles = SubtitleChoice::None;
+  std::string audioLanguage;  // empty: the local setting's
+  bool crop = false;          // black borders cut away, whatever the preset says
+};
+
 class TerminalConsole : public RunConsole {
  public:
   TerminalConsole(std::FILE* out, const OutputTypePresets& presets, int presetRow, std::string outputFolder);
@@ -31,6 +38,7 @@ class TerminalConsole : public RunConsole {
   const TMp4SettingObj& OutputTypeSettings() const override { return presets_.Settings(); }
   int SelectedPresetRow() const override { return presetRow_; }
   Result<std::unique_ptr<TProfileOout>> BuildOutputSettings() const override;
+  void SetRunChoices(RunChoices choices) { choices_ = std::move(choices); }
 
   void ShowLogPage() override {}
   void RefreshButtons() override {}
@@ -51,6 +59,7 @@ class TerminalConsole : public RunConsole {
   bool pending_ = false;
   std::string pendingText_;
   std::string times_;
+  RunChoices choices_;
 };
 
 }  // namespace vela

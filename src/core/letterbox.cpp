@@ -1,11 +1,17 @@
 #include "core/letterbox.h"
 
+#include <algorithm>
+
 namespace vela {
 namespace {
 
-// Half of what is left over, made even.
+// Narrower than this, a picture cannot be encoded.
+constexpr std::int64_t kSmallestPicture = 2;
+
+// Half of what is left over, made even; the picture keeps a few pixels however far the source's
+// shape is from the frame's.
 std::int32_t EvenBar(std::int64_t available, std::int64_t used) {
-  std::int64_t bar = (available - used) / 2;
+  std::int64_t bar = (available - std::max(used, kSmallestPicture)) / 2;
   if (bar % 2 != 0) bar -= 1;
   return static_cast<std::int32_t>(bar);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include <QCoreApplication>
 
@@ -165,7 +166,8 @@ void ConversionRun::StartConversion() {
   (void)localSettings_.Save();  // unsaved, the run goes on; only next start's proposal is lost
 
   settings_ = std::move(settings).value();
-  UseTypeProfile(typeSettings, *settings_);
+  if (settings_->AudioLanguage.empty()) settings_->AudioLanguage = localSettings_.AudioLanguage();
+  UseTypeSettings(typeSettings, *settings_);
   console_.AppendLog("Selected preset solution :" + settings_->FProfileName);
   console_.AppendLog(" ");
 
@@ -217,10 +219,12 @@ void ConversionRun::ConvertFileAt(int index) {
   } else if (target.clash == TargetNames::Clash::OnDisk) {
     console_.AppendLog("    (renamed: " + plainName + " already exists in the output folder and is kept)");
   }
-  // The PSP shows a video by its title rather than its device file name.
-  settings_->Title = fileFormat_ == "psp" ? ChangeFileExt(item.FFileName, "") : std::string();
+  // The PSP shows a video by its title rather than its device file name: the source's own
+  // title, which the engine carries, else the file's name.
+  settings_->Title = fileFormat_ == "psp" && item.FTitle.empty() ? ChangeFileExt(item.FFileName, "") : std::string();
   settings_->SourceWidth = item.FVideoWidth;
   settings_->SourceHeight = item.FVideoHeight;
+  settings_->SourceFrameRate = item.FVideoFrameRate;
   settings_->ComputeLetterbox();
   if (IsVideoKind(outputKind_)) {
     if (const std::string bars = LetterboxText(*settings_); !bars.empty()) console_.AppendLog("    " + bars);
@@ -588,7 +592,11 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
   console_.SetFileProgress(100);
   console_.SetSubInfo(currentFileName_ + ":100%");
   console_.AppendLog("File " + DoubleQuoted(location) + " Convert Finished.");
-  if (!worker.DamageNote().empty()) console_.AppendLog(worker.DamageNote());
+  // The engine's notes, one line each: what it did to the pictures and tracks, and damage.
+  std::istringstream notes(worker.DamageNote());
+  for (std::string note; std::getline(notes, note);) {
+    if (!note.empty()) console_.AppendLog(note);
+  }
   if (makeThumbnail && fileFormat_ == "psp") {
     // A video without its thumbnail still plays on the device.
     (void)MakeDeviceThumbnail(appPath_, sources_.Item(currentIndex_).ReadText(kDestFileAttribute));

@@ -89,6 +89,16 @@ Status ImportMedia(const std::string& appFolder, const std::string& path, TFileL
   item.FFileBitrate = info.BitRate;
   item.FFileLocation = path;
   item.FFileName = FileNameOf(path);
+  item.FTitle = info.Title;
+  item.FChapterCount = info.Chapters;
+  item.FHasCover = info.Cover;
+  const auto addTrack = [](std::string& tracks, const std::string& track) {
+    tracks += (tracks.empty() ? "" : ", ") + track;
+  };
+  for (int i = 0; i < info.SubtitleCount(); ++i) {
+    const TStreamInfo subtitles = info.Subtitle(i);
+    addTrack(item.FSubtitleTracks, (subtitles.Language.empty() ? "" : subtitles.Language + " ") + subtitles.Codec);
+  }
   for (int i = 0; i < info.StreamCount(); ++i) {
     const TStreamInfo stream = info.Stream(i);
     if (stream.Kind == 0) {
@@ -101,7 +111,16 @@ Status ImportMedia(const std::string& appFolder, const std::string& path, TFileL
       item.FVideoHeight = stream.Height;
       item.FVideoFrameRate = *rate;
       item.FVideoBitrate = stream.VideoBitRate;
+      item.FVideoRotation = stream.Rotation;
+      item.FVideoCodedSize = stream.CodedWidth > 0
+                                 ? std::to_string(stream.CodedWidth) + "x" + std::to_string(stream.CodedHeight)
+                                 : std::string();
+      item.FVideoPixelAspect = stream.PixelAspect;
+      item.FVideoFieldOrder = stream.FieldOrder;
     } else {
+      addTrack(item.FAudioTracks, (stream.Language.empty() ? "" : stream.Language + " ") +
+                                      TrimBlanksAndControls(stream.Codec) + " " + std::to_string(stream.Channels) +
+                                      "ch");
       item.FAudioFormat = stream.Codec;
       item.FAudioBitrate = stream.AudioBitRate / 1000.0;
       item.FAudio_AudioChannel = stream.Channels;

@@ -25,6 +25,15 @@ const StoredField<TFileItem> kFileItemFields[] = {
     {"FAudioBitrate", &TFileItem::FAudioBitrate},
     {"FAudio_AudioChannel", &TFileItem::FAudio_AudioChannel},
     {"FFileState", &TFileItem::FFileState},
+    {"FTitle", &TFileItem::FTitle},
+    {"FVideoRotation", &TFileItem::FVideoRotation},
+    {"FVideoCodedSize", &TFileItem::FVideoCodedSize},
+    {"FVideoPixelAspect", &TFileItem::FVideoPixelAspect},
+    {"FVideoFieldOrder", &TFileItem::FVideoFieldOrder},
+    {"FAudioTracks", &TFileItem::FAudioTracks},
+    {"FSubtitleTracks", &TFileItem::FSubtitleTracks},
+    {"FChapterCount", &TFileItem::FChapterCount},
+    {"FHasCover", &TFileItem::FHasCover},
 };
 
 }  // namespace

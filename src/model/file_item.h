@@ -34,6 +34,17 @@ class TFileItem : public TNodeObj {
   double FAudioBitrate = 0;  // kbit/s
   std::int32_t FAudio_AudioChannel = 0;
   std::int32_t FFileState = 0;  // a FileState, as stored
+  // What the engine's report tells beyond the fields above. FVideoWidth and FVideoHeight are
+  // the picture as shown; these tell how it is stored.
+  std::string FTitle;
+  std::int32_t FVideoRotation = 0;  // clockwise turn that shows it upright
+  std::string FVideoCodedSize;      // "1920x1080"
+  std::string FVideoPixelAspect;    // "64:45"
+  std::string FVideoFieldOrder;     // "progressive", "tt", "bb", "tb", "bt" or "unknown"
+  std::string FAudioTracks;         // "eng aac 2ch, fre ac3 6ch"
+  std::string FSubtitleTracks;      // "eng subrip, fre mov_text"
+  std::int32_t FChapterCount = 0;
+  bool FHasCover = false;
 };
 
 // What the last run made of a source.

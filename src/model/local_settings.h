@@ -35,6 +35,13 @@ class TLocSetting : public TNodeList {
   // Preset row selected when the last run of type n started ("OutProfile" + n).
   std::int32_t OutProfile(int outputType, std::int32_t fallback = 0) const;
   void SetOutProfile(int outputType, std::int64_t row);
+  // The sound track to take from a source with several: its language code ("eng"); empty for
+  // the source's default track.
+  std::string AudioLanguage() const { return ReadText("AUDIOLANGUAGE"); }
+  void SetAudioLanguage(const std::string& language) { WriteText("AUDIOLANGUAGE", language); }
+  // Subtitles are carried, the output type's way (the page's check box).
+  bool Subtitles() const { return ReadBool("SUBTITLES", false); }
+  void SetSubtitles(bool wanted) { WriteBool("SUBTITLES", wanted); }
 };
 
 class TPSPInfomation : public TNodeList {

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "core/number_text.h"
+
 namespace vela {
 namespace {
 
@@ -75,6 +77,22 @@ std::optional<TMp4SettingObj::VideoProfile> TMp4SettingObj::ProfileFor(const std
       words >> profile.level;
       return profile;
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<VideoPeak> FindVideoPeak(const TextList& lines, const std::string& codec, std::int32_t width,
+                                       std::int32_t height) {
+  for (const std::string& line : lines) {
+    std::istringstream words(line);
+    std::string name, size;
+    VideoPeak peak;
+    if (!(words >> name >> size >> peak.kbps >> peak.bufferKbit) || name != codec) continue;
+    const auto x = size.find('x');
+    if (x == std::string::npos) continue;
+    const auto boxWidth = ParseInt32(std::string_view(size).substr(0, x));
+    const auto boxHeight = ParseInt32(std::string_view(size).substr(x + 1));
+    if (boxWidth && boxHeight && width <= *boxWidth && height <= *boxHeight) return peak;
   }
   return std::nullopt;
 }

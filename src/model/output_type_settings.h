@@ -14,6 +14,10 @@ namespace vela {
 
 using TextList = std::vector<std::string>;
 
+// The choice of the frame-rate and frame-size lists (and its stored value in a preset's
+// "FVideoFR" and "FVideoSize") that keeps the source's rate or size where the player allows.
+inline constexpr const char* kSameAsSource = "Same as source";
+
 // Kinds of conversion an output type runs ("FOutType").
 enum class OutputKind : std::int32_t {
   Video = 0,             // video command line
@@ -27,6 +31,15 @@ enum class OutputKind : std::int32_t {
 std::optional<OutputKind> OutputKindOf(std::int32_t stored);
 // Kinds whose output has a picture.
 bool IsVideoKind(OutputKind kind);
+
+struct VideoPeak {
+  std::int32_t kbps = 0;
+  std::int32_t bufferKbit = 0;
+};
+// In "codec WxH kbps buffer" lines: the first for `codec` whose size holds a frame of width x
+// height.
+std::optional<VideoPeak> FindVideoPeak(const TextList& lines, const std::string& codec, std::int32_t width,
+                                       std::int32_t height);
 
 class TMp4SettingObj : public TNodeObj {
  public:
@@ -72,6 +85,25 @@ class TMp4SettingObj : public TNodeObj {
   };
   // The profile stated for `codec`, if any.
   std::optional<VideoProfile> ProfileFor(const std::string& codec) const;
+
+  // The peak rate each video codec of the type may reach, by frame size, as "codec WxH kbps
+  // buffer" lines ("h264 640x480 1500 1500": frames up to 640x480 peak at 1500 kbit/s with a
+  // player's buffer of 1500 kbit). None by default.
+  TextList VideoPeaks() const { return ListOr("VPK", {}); }
+  bool SetVideoPeaks(const TextList& items) { return WriteStream("VPK", JoinLines(items)); }
+
+  // "bt601" when the type's players decode BT.601 colours only: pictures of standard definition
+  // are converted to it. Empty: the source's colours are kept and tagged.
+  std::string Colours() const { return ReadText("COLORS"); }
+  void SetColours(const std::string& colours) { WriteText("COLORS", colours); }
+  // How the type carries subtitles when the user wants them: "soft" (a track of their own),
+  // "burn" (into the picture), or empty (not at all).
+  std::string SubtitleWay() const { return ReadText("SUBTITLES"); }
+  void SetSubtitleWay(const std::string& way) { WriteText("SUBTITLES", way); }
+  // The type's players take only the frame sizes it lists: a preset's size is the frame for
+  // every source. Otherwise it is the most a picture gets, and a smaller source keeps its size.
+  bool FixedFrameSizes() const { return ReadBool("FIXEDSIZE", false); }
+  void SetFixedFrameSizes(bool fixed) { WriteBool("FIXEDSIZE", fixed); }
 
   // Every item followed by CR LF.
   static Bytes JoinLines(const TextList& items);

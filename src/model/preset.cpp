@@ -6,12 +6,20 @@ namespace vela {
 namespace {
 
 const StoredField<TProfileItem> kProfileItemFields[] = {
-    {"FProfileName", &TProfileItem::FProfileName}, {"FVideoQ", &TProfileItem::FVideoQ},
-    {"FChannel", &TProfileItem::FChannel},         {"FVideoFormat", &TProfileItem::FVideoFormat},
-    {"FVideoFR", &TProfileItem::FVideoFR},         {"FAudioFR", &TProfileItem::FAudioFR},
-    {"FVideoSize", &TProfileItem::FVideoSize},     {"FOutType", &TProfileItem::FOutType},
-    {"FAudioQ", &TProfileItem::FAudioQ},           {"FCanDel", &TProfileItem::FCanDel},
+    {"FProfileName", &TProfileItem::FProfileName},
+    {"FVideoQ", &TProfileItem::FVideoQ},
+    {"FChannel", &TProfileItem::FChannel},
+    {"FVideoFormat", &TProfileItem::FVideoFormat},
+    {"FVideoFR", &TProfileItem::FVideoFR},
+    {"FAudioFR", &TProfileItem::FAudioFR},
+    {"FVideoSize", &TProfileItem::FVideoSize},
+    {"FOutType", &TProfileItem::FOutType},
+    {"FAudioQ", &TProfileItem::FAudioQ},
+    {"FCanDel", &TProfileItem::FCanDel},
     {"FAudioFormat", &TProfileItem::FAudioFormat},
+    {"FVideoMode", &TProfileItem::FVideoMode},
+    {"FVideoQuality", &TProfileItem::FVideoQuality},
+    {"FAutoCrop", &TProfileItem::FAutoCrop},
 };
 
 }  // namespace

@@ -29,7 +29,16 @@ class TProfileItem : public TNodeObj {
   std::string FAudioQ;     // kbit/s, as text
   bool FCanDel = false;    // the user may update and delete it
   std::string FAudioFormat;
+  // How H.264 spends its bits: empty for the bit rate FVideoQ (as presets were before these
+  // fields), "crf" for a constant quality FVideoQuality (0 best to 51 worst, 23 usual), "2pass"
+  // for FVideoQ in two passes.
+  std::string FVideoMode;
+  std::int32_t FVideoQuality = 0;
+  bool FAutoCrop = false;  // black borders are cut away
 };
+
+inline constexpr const char* kVideoModeQuality = "crf";
+inline constexpr const char* kVideoModeTwoPass = "2pass";
 
 class TProFileList : public TNodeList {
  public:

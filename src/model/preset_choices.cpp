@@ -40,6 +40,9 @@ Result<PresetValues> ReadChoices(const PresetChoices& choices) {
   values.FChannel = choices.channelIndex + 1;
   values.FAudioFR = WithoutUnit(choices.audioSampleRate, "Hz");
   values.FAudioQ = WithoutUnit(choices.audioBitrate, "kbps");
+  values.FVideoMode = choices.videoMode;
+  values.FVideoQuality = choices.videoQuality;
+  values.FAutoCrop = choices.autoCrop;
   return values;
 }
 
@@ -53,6 +56,9 @@ PresetChoices ChoicesShowing(const TProfileItem& preset) {
   choices.channelIndex = preset.FChannel - 1;
   choices.audioSampleRate = preset.FAudioFR + " Hz";
   choices.audioBitrate = preset.FAudioQ + " kbps";
+  choices.videoMode = preset.FVideoMode;
+  choices.videoQuality = preset.FVideoQuality;
+  choices.autoCrop = preset.FAutoCrop;
   return choices;
 }
 
@@ -65,6 +71,9 @@ void ApplyValues(const PresetValues& values, TProfileItem& preset) {
   preset.FChannel = values.FChannel;
   preset.FAudioFR = values.FAudioFR;
   preset.FAudioQ = values.FAudioQ;
+  preset.FVideoMode = values.FVideoMode;
+  preset.FVideoQuality = values.FVideoQuality;
+  preset.FAutoCrop = values.FAutoCrop;
 }
 
 }  // namespace vela

@@ -19,6 +19,10 @@ struct PresetChoices {
   int channelIndex = 1;         // 0 mono, 1 stereo
   std::string audioSampleRate;  // "44100 Hz"
   std::string audioBitrate;     // "128 kbps"
+  // Carried from the preset shown; no list of the page offers them.
+  std::string videoMode;
+  std::int32_t videoQuality = 0;
+  bool autoCrop = false;
 };
 
 // The preset values the choices stand for.
@@ -31,6 +35,9 @@ struct PresetValues {
   std::int32_t FChannel = 0;
   std::string FAudioFR;
   std::string FAudioQ;
+  std::string FVideoMode;
+  std::int32_t FVideoQuality = 0;
+  bool FAutoCrop = false;
 };
 
 // Fails with a readable message when the video bit rate is not a whole number.

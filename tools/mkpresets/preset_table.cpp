@@ -33,8 +33,9 @@ Status CheckOffered(int line, const TextList& list, const std::string& value, co
 
 Result<PresetRow> ParseRow(int line, const std::string& text, const PresetTable& table) {
   const auto cells = SplitTrimmed(text, '|');
-  if (cells.size() != 9) {
-    return Result<PresetRow>::Error(AtLine(line, "a preset needs 9 columns, found " + std::to_string(cells.size())));
+  if (cells.size() < 9 || cells.size() > 11) {
+    return Result<PresetRow>::Error(
+        AtLine(line, "a preset needs 9 to 11 columns, found " + std::to_string(cells.size())));
   }
   for (const auto& cell : cells) {
     if (cell.empty()) return Result<PresetRow>::Error(AtLine(line, "a preset column is empty"));
@@ -45,7 +46,28 @@ Result<PresetRow> ParseRow(int line, const std::string& text, const PresetTable&
   if (!channels || (*channels != 1 && *channels != 2)) {
     return Result<PresetRow>::Error(AtLine(line, "channels must be 1 or 2, not \"" + cells[6] + "\""));
   }
-  PresetRow row{cells[0], {cells[1], cells[2], cells[3], *kbps, cells[5], *channels, cells[7], cells[8]}};
+  PresetRow row{cells[0], {cells[1], cells[2], cells[3], *kbps, cells[5], *channels, cells[7], cells[8], {}, 0, false}};
+  if (cells.size() > 9 && cells[9] != "bit rate") {
+    std::istringstream words(cells[9]);
+    std::string mode, more;
+    int quality = -1;
+    words >> mode;
+    if (mode == kVideoModeQuality) words >> quality;
+    const bool known = (mode == kVideoModeQuality && quality >= 0 && quality <= 51) || mode == kVideoModeTwoPass;
+    if (!known || (words >> more)) {
+      return Result<PresetRow>::Error(AtLine(
+          line, "the bit rate column is \"bit rate\", \"crf N\" (0 to 51) or \"2pass\", not \"" + cells[9] + "\""));
+    }
+    if (cells[1] != "h264") return Result<PresetRow>::Error(AtLine(line, "only H.264 presets have \"" + mode + "\""));
+    row.values.FVideoMode = mode;
+    row.values.FVideoQuality = quality > 0 ? quality : 0;
+  }
+  if (cells.size() > 10) {
+    if (cells[10] != "crop" && cells[10] != "no crop") {
+      return Result<PresetRow>::Error(AtLine(line, "the last column is \"crop\" or \"no crop\""));
+    }
+    row.values.FAutoCrop = cells[10] == "crop";
+  }
   const PresetValues& values = row.values;
   for (const Status& check : {CheckOffered(line, table.videoFormats, values.FVideoFormat, "video codec"),
                               CheckOffered(line, table.videoSizes, values.FVideoSize, "frame size"),
@@ -92,6 +114,32 @@ Result<PresetTable> ParsePresetTable(const std::string& text) {
       auto row = ParseRow(line, value, table);
       if (!row) return row.status();
       table.presets.push_back(std::move(row.value()));
+      continue;
+    }
+    if (key == "peak rates") {
+      if (!table.videoPeaks.empty()) return Result<PresetTable>::Error(AtLine(line, "\"" + key + "\" given twice"));
+      table.videoPeaks = SplitTrimmed(value, ',');
+      for (const std::string& item : table.videoPeaks) {
+        std::istringstream words(item);
+        std::string codec, size, more;
+        int kbps = 0, buffer = 0;
+        if (!(words >> codec >> size >> kbps >> buffer) || (words >> more) || size.find('x') == std::string::npos ||
+            kbps <= 0 || buffer <= 0) {
+          return Result<PresetTable>::Error(
+              AtLine(line, "a peak rate is \"codec WxH kbps buffer-kbit\", not \"" + item + "\""));
+        }
+      }
+      continue;
+    }
+    if (key == "colours" || key == "subtitles" || key == "fixed sizes") {
+      const std::map<std::string, TextList> allowed = {
+          {"colours", {"bt601", "keep"}}, {"subtitles", {"soft", "burn", "none"}}, {"fixed sizes", {"yes", "no"}}};
+      if (!Contains(allowed.at(key), value)) {
+        return Result<PresetTable>::Error(AtLine(line, "\"" + key + "\" cannot be \"" + value + "\""));
+      }
+      if (key == "colours") table.colours = value == "keep" ? "" : value;
+      if (key == "subtitles") table.subtitles = value == "none" ? "" : value;
+      if (key == "fixed sizes") table.fixedSizes = value == "yes";
       continue;
     }
     if (key == "video profiles") {
@@ -155,6 +203,10 @@ void FillPresetList(const PresetTable& table, TProFileList& list) {
   settings.SetAudioSampleRates(table.sampleRates);
   settings.SetOutputFormats(table.outputFormats);
   if (!table.videoProfiles.empty()) settings.SetVideoProfiles(table.videoProfiles);
+  if (!table.videoPeaks.empty()) settings.SetVideoPeaks(table.videoPeaks);
+  if (!table.colours.empty()) settings.SetColours(table.colours);
+  if (!table.subtitles.empty()) settings.SetSubtitleWay(table.subtitles);
+  if (table.fixedSizes) settings.SetFixedFrameSizes(true);
   list.SetSettings(settings);
   for (const PresetRow& row : table.presets) {
     TProfileItem preset;

@@ -1,7 +1,9 @@
 #pragma once
 // The readable table an output type's shipped preset file is made from: the type's settings as
 // "key: value, value, ..." lines and one "preset:" row per built-in preset, columns split by "|".
-// Lines starting with "#" and blank lines are ignored.
+// Lines starting with "#" and blank lines are ignored. Besides the nine columns every preset
+// has, a tenth may give how H.264 spends its bits ("bit rate", "crf N" or "2pass") and an
+// eleventh "crop" to cut black borders away.
 
 #include <string>
 #include <vector>
@@ -25,6 +27,10 @@ struct PresetTable {
   TextList videoFormats, videoSizes, videoFrameRates, videoBitrates;
   TextList audioFormats, audioBitrates, sampleRates, outputFormats;
   TextList videoProfiles;  // "codec profile [level]", optional
+  TextList videoPeaks;     // "codec WxH kbps buffer", optional
+  std::string colours;     // "bt601", or empty to keep the source's
+  std::string subtitles;   // "soft", "burn", or empty
+  bool fixedSizes = false;
   std::vector<PresetRow> presets;
 };
 
