@@ -19,7 +19,7 @@ namespace vela {
 namespace {
 
 std::unique_ptr<TProfileOout> Settings(const std::string& size) {
-  PresetChoices choices{"mpeg4", size, "29.97", "768 kbps", "aac", 1, "24000 Hz", "128 kbps"};
+  PresetChoices choices{"mpeg4", size, "29.97", "768 kbps", "aac", 1, "24000 Hz", "128 kbps", {}, 0, false};
   return MakeRunSettings(choices, "test", true, 100).value();
 }
 

@@ -4,6 +4,7 @@
 // what the type's player decodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -103,7 +104,7 @@ TEST_P(ShippedPresets, EveryPresetGivesWhatItPromises) {
     out.SourceWidth = kFixtureWidth;
     out.SourceHeight = kFixtureHeight;
     out.ComputeLetterbox();
-    UseTypeProfile(*settings, out);
+    UseTypeSettings(*settings, out);
 
     const std::string target =
         folder_->File("type" + std::to_string(type) + " preset" + std::to_string(i) + settings->FileExt());
@@ -115,12 +116,27 @@ TEST_P(ShippedPresets, EveryPresetGivesWhatItPromises) {
     const auto video = test::ProbeStream(target, "v:0");
     const auto audio = test::ProbeStream(target, "a:0");
     const auto container = test::ProbeFormat(target);
-    const auto x = preset->FVideoSize.find('x');
     EXPECT_EQ(video.at("codec_name"), ProbedVideoCodec(preset->FVideoFormat));
-    EXPECT_EQ(video.at("width"), preset->FVideoSize.substr(0, x));
-    EXPECT_EQ(video.at("height"), preset->FVideoSize.substr(x + 1));
-    const double wanted = ParseDouble(preset->FVideoFR).value_or(-1);
+    // The preset's size, unless that would blow the 640x360 fixture up where the player takes
+    // any size ("Same as source" keeps it as it is).
+    const bool sameSize = preset->FVideoSize == kSameAsSource;
+    const auto x = preset->FVideoSize.find('x');
+    const int width = sameSize ? kFixtureWidth : std::stoi(preset->FVideoSize.substr(0, x));
+    const int height = sameSize ? kFixtureHeight : std::stoi(preset->FVideoSize.substr(x + 1));
+    const bool blownUp = std::min(width, height * kFixtureWidth / kFixtureHeight) > kFixtureWidth;
+    const bool keepsFixture = !settings->FixedFrameSizes() && blownUp;
+    EXPECT_EQ(video.at("width"), std::to_string(keepsFixture ? kFixtureWidth : width));
+    EXPECT_EQ(video.at("height"), std::to_string(keepsFixture ? kFixtureHeight : height));
+    // The fixture's 25 frames a second where the type lists that rate and the preset allows it.
+    const double presetRate = ParseDouble(preset->FVideoFR).value_or(1000);
+    const TextList rates = settings->VideoFrameRates();
+    const bool keeps25 = std::find(rates.begin(), rates.end(), "25.00") != rates.end() && presetRate >= 25;
+    const double wanted = keeps25 ? 25 : presetRate;
     EXPECT_NEAR(Rate(video.at("r_frame_rate")), wanted, wanted * 0.01);
+    // Players start at once: the index lies before the pictures.
+    const auto boxes = test::TopLevelBoxes(target);
+    const auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+    EXPECT_LT(moov - boxes.begin(), std::find(boxes.begin(), boxes.end(), "mdat") - boxes.begin());
     EXPECT_EQ(audio.at("codec_name"), ProbedAudioCodec(preset->FAudioFormat));
     EXPECT_EQ(audio.at("channels"), std::to_string(preset->FChannel));
     EXPECT_EQ(audio.at("sample_rate"), preset->FAudioFR);
@@ -142,6 +158,11 @@ TEST_P(ShippedPresets, EveryPresetGivesWhatItPromises) {
     if (video.at("codec_name") == "mpeg4" && player.mpeg4Simple) {
       EXPECT_EQ(video.at("profile"), "Simple Profile");
       EXPECT_EQ(video.at("has_b_frames"), "0");
+    }
+    if (video.at("codec_name") == "h263") {
+      // 12:11 pixels in the container, as the bitstream has them; a level of its profile 0.
+      EXPECT_EQ(video.at("sample_aspect_ratio"), "12:11");
+      EXPECT_TRUE(std::set<int>({10, 20, 30, 45}).count(test::H263BoxLevel(target))) << test::H263BoxLevel(target);
     }
   }
 }

@@ -234,18 +234,22 @@ TEST(OptionGroups, CarryThePresetAndTheGeometry) {
   out.FChannel = 2;
   out.FAudioFR = "24000";
   out.FAudioQ = "128";
-  out.Volume = 300;  // never reaches the command line
   out.SourceWidth = 720;
   out.SourceHeight = 400;
   out.ComputeLetterbox();
   EXPECT_EQ(out.VideoOptions(), "-vcodec mpeg4 -padtop 30 -padbottom 30 -s 320x180 -b 768000 -r 29.97 ");
+  // The page's Volume in percent: 100 % is the 255 the lines always gave.
   EXPECT_EQ(out.AudioOptions(), "-acodec aac -ac 2 -ar 24000 -ab 128 -vol 255");
+  out.Volume = 300;
+  EXPECT_EQ(out.AudioOptions(), "-acodec aac -ac 2 -ar 24000 -ab 128 -vol 765");
+  out.Volume = 0;
+  EXPECT_EQ(out.AudioOptions(), "-acodec aac -ac 2 -ar 24000 -ab 128 -vol 0");
 }
 
 // ---- Values read back from the page ------------------------------------------------------
 
 TEST(PresetChoicesTest, UnitsAreRemovedAndABadVideoBitrateIsRefused) {
-  PresetChoices choices{"h264", "480x272", "29.97", "768 kbps", "aac", 0, "44100 Hz", "128 kbps"};
+  PresetChoices choices{"h264", "480x272", "29.97", "768 kbps", "aac", 0, "44100 Hz", "128 kbps", {}, 0, false};
   const auto values = ReadChoices(choices);
   ASSERT_TRUE(values) << values.message();
   EXPECT_EQ(values->FVideoQ, 768);
@@ -294,7 +298,8 @@ TEST(PresetChoicesTest, ShownChoicesReadBackToThePreset) {
 
 // ---- Choosing, saving, updating, deleting -----------------------------------------------
 
-const PresetChoices kGoodChoices{"mpeg4", "320x240", "29.97", "768 kbps", "aac", 1, "44100 Hz", "128 kbps"};
+const PresetChoices kGoodChoices{"mpeg4",    "320x240",  "29.97", "768 kbps", "aac", 1,
+                                 "44100 Hz", "128 kbps", {},      0,          false};
 
 class PresetRules : public ::testing::Test {
  protected:

@@ -55,6 +55,10 @@ TEST_P(ShippedPresets, OfferWhatThePlayerPlays) {
   const bool offersH263 = Has(settings->VideoFormats(), "h263");
   for (const std::string& size : settings->VideoSizes()) {
     SCOPED_TRACE(size);
+    if (size == kSameAsSource) {
+      EXPECT_FALSE(settings->FixedFrameSizes()) << "a type of fixed sizes cannot keep the source's";
+      continue;
+    }
     const auto x = size.find('x');
     ASSERT_NE(x, std::string::npos);
     const auto width = ParseInt32(size.substr(0, x));
@@ -66,7 +70,10 @@ TEST_P(ShippedPresets, OfferWhatThePlayerPlays) {
       EXPECT_TRUE(kH263Sizes.count(size));
     }
   }
-  for (const TextList& numbers : {settings->VideoFrameRates(), settings->VideoBitrates(), settings->AudioBitrates()}) {
+  for (const std::string& rate : settings->VideoFrameRates()) {
+    EXPECT_TRUE(rate == kSameAsSource || ParseDouble(rate).value_or(0) > 0) << rate;
+  }
+  for (const TextList& numbers : {settings->VideoBitrates(), settings->AudioBitrates()}) {
     for (const std::string& number : numbers) EXPECT_TRUE(ParseDouble(number).value_or(0) > 0) << number;
   }
 

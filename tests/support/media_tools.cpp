@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -61,7 +63,9 @@ bool MakeMedia(const std::string& arguments) {
 std::map<std::string, std::string> ProbeStream(const std::string& path, const std::string& stream) {
   return KeyValues(Capture("ffprobe -v error -select_streams " + stream +
                            " -show_entries stream=codec_name,width,height,r_frame_rate,sample_rate,channels,"
-                           "duration,nb_frames,pix_fmt,profile,level,has_b_frames -of default=nw=1 " +
+                           "duration,nb_frames,pix_fmt,profile,level,has_b_frames,sample_aspect_ratio,field_order,"
+                           "color_space,color_primaries,color_transfer,bit_rate,start_time:stream_tags=language:"
+                           "stream_side_data=rotation -of default=nw=1 " +
                            Quoted(path))
                        .text);
 }
@@ -76,7 +80,8 @@ int CountStreams(const std::string& path, const std::string& kind) {
 
 std::map<std::string, std::string> ProbeFormat(const std::string& path) {
   return KeyValues(
-      Capture("ffprobe -v error -show_entries format=format_name,duration:format_tags=major_brand -of default=nw=1 " +
+      Capture("ffprobe -v error -show_entries format=format_name,duration,bit_rate:format_tags=major_brand,title,"
+              "artist,date -of default=nw=1 " +
               Quoted(path))
           .text);
 }
@@ -145,6 +150,103 @@ std::vector<double> BeepTimes(const std::string& path) {
     quiet = 0;
   }
   return times;
+}
+
+std::vector<std::uint8_t> DecodedFrame(const std::string& path, int width, int height, double seconds,
+                                       const std::string& format, int bytesPerPixel) {
+  char start[32];
+  std::snprintf(start, sizeof start, "%.3f", seconds);
+  const Output output = Capture("ffmpeg -nostdin -v error -ss " + std::string(start) + " -i " + Quoted(path) +
+                                " -frames:v 1 -f rawvideo -pix_fmt " + format + " -");
+  std::vector<std::uint8_t> pixels(output.text.begin(), output.text.end());
+  if (pixels.size() != static_cast<std::size_t>(width) * height * bytesPerPixel) pixels.clear();
+  return pixels;
+}
+
+FieldVerdicts DetectFields(const std::string& path) {
+  const Output output =
+      Capture("ffmpeg -nostdin -hide_banner -i " + Quoted(path) + " -map 0:v:0 -vf idet -f null - 2>&1");
+  FieldVerdicts verdicts;
+  const auto at = output.text.find("Single frame detection:");
+  if (at == std::string::npos) return verdicts;
+  int tff = 0, bff = 0, progressive = 0;
+  std::sscanf(output.text.c_str() + at, "Single frame detection: TFF: %d BFF: %d Progressive: %d", &tff, &bff,
+              &progressive);
+  verdicts.interlaced = tff + bff;
+  verdicts.progressive = progressive;
+  return verdicts;
+}
+
+int DistinctPictures(const std::string& path) {
+  const Output output = Capture("ffprobe -v error -f lavfi -i \"movie=" + Quoted(path) +
+                                ",mpdecimate\" -count_frames -show_entries stream=nb_read_frames -of csv=p=0");
+  return output.text.empty() ? -1 : std::atoi(output.text.c_str());
+}
+
+std::vector<std::pair<double, int>> VideoPackets(const std::string& path) {
+  const Output output =
+      Capture("ffprobe -v error -select_streams v:0 -show_entries packet=dts_time,size -of csv=p=0 " + Quoted(path));
+  std::vector<std::pair<double, int>> packets;
+  std::istringstream lines(output.text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const auto comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    packets.emplace_back(std::strtod(line.c_str(), nullptr), std::atoi(line.c_str() + comma + 1));
+  }
+  return packets;
+}
+
+std::vector<Chapter> ProbeChapters(const std::string& path) {
+  const Output output = Capture(
+      "ffprobe -v error -show_entries chapter=start_time,end_time:chapter_tags=title -of csv=p=0 " + Quoted(path));
+  std::vector<Chapter> chapters;
+  std::istringstream lines(output.text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    Chapter chapter;
+    char* end = nullptr;
+    chapter.start = std::strtod(line.c_str(), &end);
+    if (*end != ',') continue;
+    chapter.end = std::strtod(end + 1, &end);
+    if (*end == ',') chapter.title = end + 1;
+    chapters.push_back(chapter);
+  }
+  return chapters;
+}
+
+std::string SubtitleText(const std::string& path) {
+  return Capture("ffmpeg -nostdin -v error -i " + Quoted(path) + " -map 0:s:0 -f srt -").text;
+}
+
+std::vector<std::string> TopLevelBoxes(const std::string& path) {
+  std::vector<std::string> boxes;
+  std::ifstream file(path, std::ios::binary);
+  std::uint64_t at = 0;
+  while (file) {
+    unsigned char header[16];
+    file.seekg(static_cast<std::streamoff>(at));
+    if (!file.read(reinterpret_cast<char*>(header), 8)) break;
+    std::uint64_t size = 0;
+    for (int i = 0; i < 4; ++i) size = (size << 8) | header[i];
+    if (size == 1 && file.read(reinterpret_cast<char*>(header + 8), 8)) {
+      size = 0;
+      for (int i = 8; i < 16; ++i) size = (size << 8) | header[i];
+    }
+    boxes.emplace_back(reinterpret_cast<char*>(header + 4), 4);
+    if (size < 8) break;
+    at += size;
+  }
+  return boxes;
+}
+
+int H263BoxLevel(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // Type, vendor (4 bytes), decoder version (1), then the level.
+  const auto at = bytes.find("d263");
+  if (at == std::string::npos || at + 10 >= bytes.size()) return -1;
+  return static_cast<unsigned char>(bytes[at + 9]);
 }
 
 bool DecodesCleanly(const std::string& path) {

@@ -38,4 +38,31 @@ std::vector<double> BeepTimes(const std::string& path);
 // True when ffmpeg decodes the whole file without an error message.
 bool DecodesCleanly(const std::string& path);
 
+// The picture at `seconds` in ffmpeg's pixel format `format` ("rgb24", "gray"), `bytesPerPixel`
+// a pixel, at the file's own size; colours converted as the file's tags say.
+std::vector<std::uint8_t> DecodedFrame(const std::string& path, int width, int height, double seconds,
+                                       const std::string& format, int bytesPerPixel);
+// ffmpeg's "idet" verdicts on every picture of the first video stream.
+struct FieldVerdicts {
+  int interlaced = 0;
+  int progressive = 0;
+};
+FieldVerdicts DetectFields(const std::string& path);
+// Pictures of the first video stream left when ffmpeg's "mpdecimate" drops repeated ones.
+int DistinctPictures(const std::string& path);
+// Decoding time (seconds) and size (bytes) of every packet of the first video stream.
+std::vector<std::pair<double, int>> VideoPackets(const std::string& path);
+struct Chapter {
+  double start = 0;
+  double end = 0;
+  std::string title;
+};
+std::vector<Chapter> ProbeChapters(const std::string& path);
+// The first subtitle stream as SubRip text, as ffmpeg converts it.
+std::string SubtitleText(const std::string& path);
+// Types of the top-level boxes of an MP4-family file, in file order.
+std::vector<std::string> TopLevelBoxes(const std::string& path);
+// The level stated by the first "d263" box (H.263 in 3GP), -1 without one.
+int H263BoxLevel(const std::string& path);
+
 }  // namespace vela::test
