@@ -356,11 +356,36 @@ TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
         Case{"--jobs 0 a.avi", "--jobs needs a whole number from 1"},
         Case{"--skip-done a.avi", "--skip-done goes with --report FILE"}, Case{"--report a.avi", "no file to convert"},
         Case{"--frobnicate", "unknown option --frobnicate"},
-        Case{"--json a.avi", "--json goes with --list-types or --list-presets"}}) {
+        Case{"--json a.avi", "--json goes with --list-types or --list-presets"},
+        Case{"--subtitles maybe a.avi", "--subtitles needs burn, soft or none"},
+        Case{"--audio-language 'en;rm' a.avi", "--audio-language needs a language code"}}) {
     const Outcome bad = Run(c.arguments);
     EXPECT_EQ(bad.status, 2) << c.arguments;
     EXPECT_NE(bad.errors.find(c.message), std::string::npos) << c.arguments << ": " << bad.errors;
   }
+}
+
+// The choices a HandBrake user looks for, on the command line: subtitles (here from a ".srt"
+// file beside the source), the sound track's language, and black borders cut away.
+TEST_F(ConvertProgram, TakesSubtitlesTheSoundTracksLanguageAndCrop) {
+  ASSERT_TRUE(
+      test::MakeMedia("-f lavfi -i testsrc2=size=320x180:rate=25 -f lavfi -i sine=sample_rate=44100 -f lavfi "
+                      "-i sine=frequency=880:sample_rate=44100 -t 2 -map 0 -map 1 -map 2 -vf pad=320:240:0:30 "
+                      "-c:v libx264 -c:a aac -metadata:s:a:0 language=eng -metadata:s:a:1 language=fre " +
+                      media.File("film.mkv")));
+  test::WriteFile(media.File("film.srt"), "1\n00:00:00,200 --> 00:00:01,500\nHello\n");
+  const Outcome outcome = Run("--type 5 --preset 2 --subtitles soft --audio-language fre --crop --out '" +
+                              out.path().string() + "' film.mkv");
+  ASSERT_EQ(outcome.status, 0) << outcome.errors << testing::PrintToString(outcome.lines);
+  const std::string output = out.File("film.mp4");
+  EXPECT_EQ(test::ProbeStream(output, "a:0").at("TAG:language"), "fre");
+  EXPECT_NE(test::SubtitleText(output).find("Hello"), std::string::npos);
+  const auto said = [&](const std::string& text) {
+    return std::any_of(outcome.lines.begin(), outcome.lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(said("Subtitles from 'film.srt', as a track of their own.")) << testing::PrintToString(outcome.lines);
+  EXPECT_TRUE(said("Black borders cut away: 320x180 of 320x240 kept."));
 }
 
 TEST_F(ConvertProgram, ListsForScriptsAsJson) {

@@ -50,6 +50,12 @@ TEST_F(BadJobs, GiveAReadableErrorAndWriteNothing) {
       {"h263 at a size it cannot code", "ffmpeg.exe -i " + Q(clip) + " -vcodec h263 -s 320x240 -f 3gp " + Q(target),
        "not valid for the H.263 codec"},
       {"start after the end", "ffmpeg.exe -i " + Q(clip) + " -ss 100.00 -t 2.00" + tail, "Nothing was converted"},
+      {"a PSP video of sound alone", "ffmpeg.exe -i " + Q(Sound()) + " -vcodec mpeg4 -acodec aac -f psp " + Q(target),
+       "The psp format needs a picture, and '"},
+      {"constant quality for MPEG-4", "ffmpeg.exe -i " + Q(clip) + " -crf 20" + tail,
+       "Constant quality and two passes are offered for H.264 only"},
+      {"unknown subtitle way", "ffmpeg.exe -i " + Q(clip) + " -subtitles maybe" + tail,
+       "Invalid value 'maybe' for option '-subtitles'"},
   };
   const auto before = EntriesOf(folder_);
   for (const BadCase& c : cases) {

@@ -56,6 +56,33 @@ TEST(FileInfoTest, SkipsStreamLinesWithMissingOrBadFields) {
   }
 }
 
+// The lines after a description tell more about its stream; subtitle sections are kept apart.
+TEST(FileInfoTest, DetailLinesBelongToTheirStream) {
+  TFileInfo info;
+  const auto parsed = info.Parse(
+      "duration:1000\ntitle:A: film\nchapters:3\ncover:1\nstream_count:4\n"
+      "[stream:0]\nvideo:h264|yuv420p|360|640|29.97|0\ncoded_size:640x360\nrotation:90\npixel_aspect:1:1\n"
+      "field_order:tt\n[stream:1]\naudio:aac|48000|2|0|oops\nlanguage:fre\n"
+      "[stream:2]\naudio:aac|48000|6|0\nlanguage:eng\n[stream:3]\nsubtitle:subrip|ger\n");
+  ASSERT_TRUE(parsed.ok() && parsed.value());
+  EXPECT_EQ(info.Title, "A: film");
+  EXPECT_EQ(info.Chapters, 3);
+  EXPECT_TRUE(info.Cover);
+  ASSERT_EQ(info.StreamCount(), 2) << "the bad sound stream and its details are skipped";
+  const TStreamInfo video = info.Stream(0);
+  EXPECT_EQ(video.Width, 360);
+  EXPECT_EQ(video.CodedWidth, 640);
+  EXPECT_EQ(video.CodedHeight, 360);
+  EXPECT_EQ(video.Rotation, 90);
+  EXPECT_EQ(video.PixelAspect, "1:1");
+  EXPECT_EQ(video.FieldOrder, "tt");
+  EXPECT_EQ(info.Stream(1).Channels, 6);
+  EXPECT_EQ(info.Stream(1).Language, "eng");
+  ASSERT_EQ(info.SubtitleCount(), 1);
+  EXPECT_EQ(info.Subtitle(0).Codec, "subrip");
+  EXPECT_EQ(info.Subtitle(0).Language, "ger");
+}
+
 TEST(FileInfoTest, HeaderRulesAndEndings) {
   TFileInfo late;
   ASSERT_TRUE(late.Parse("stream_count:0\nduration:123\nDuration:5\n").ok());

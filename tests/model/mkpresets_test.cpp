@@ -46,6 +46,38 @@ TEST(PresetTable, BecomesTheTypesSettingsAndBuiltInPresets) {
   EXPECT_FALSE(better->FCanDel);
 }
 
+// What a type tells about its players, and presets that spend their bits otherwise or crop.
+TEST(PresetTable, PlayerLimitsAndPresetModes) {
+  std::string settings = kSettings;
+  settings.replace(settings.find("video codecs: h263, mpeg4"), 25, "video codecs: h263, h264");
+  const auto table = ParsePresetTable(settings +
+                                      "peak rates: h263 176x144 128 128, h264 176x144 256 512\n"
+                                      "colours: bt601\nsubtitles: burn\nfixed sizes: yes\n"
+                                      "preset: Plain | h263 | 128x96 | 10.00 | 64 | aac | 1 | 8000 | 16\n"
+                                      "preset: Quality | h264 | 176x144 | 15.00 | 128 | aac | 1 | 8000 | 16 | crf 21\n"
+                                      "preset: Passes | h264 | 176x144 | 15.00 | 128 | aac | 1 | 8000 | 16 | 2pass | "
+                                      "crop\n");
+  ASSERT_TRUE(table) << table.message();
+  TProFileList list;
+  FillPresetList(table.value(), list);
+  const auto type = list.Settings();
+  EXPECT_EQ(type->Colours(), "bt601");
+  EXPECT_EQ(type->SubtitleWay(), "burn");
+  EXPECT_TRUE(type->FixedFrameSizes());
+  const auto peak = FindVideoPeak(type->VideoPeaks(), "h264", 176, 144);
+  ASSERT_TRUE(peak);
+  EXPECT_EQ(peak->kbps, 256);
+  EXPECT_EQ(peak->bufferKbit, 512);
+  EXPECT_FALSE(FindVideoPeak(type->VideoPeaks(), "h264", 352, 288)) << "no line holds the larger frame";
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Item(0)->FVideoMode, "") << "the bit rate, as presets were before";
+  EXPECT_EQ(list.Item(1)->FVideoMode, "crf");
+  EXPECT_EQ(list.Item(1)->FVideoQuality, 21);
+  EXPECT_FALSE(list.Item(1)->FAutoCrop);
+  EXPECT_EQ(list.Item(2)->FVideoMode, "2pass");
+  EXPECT_TRUE(list.Item(2)->FAutoCrop);
+}
+
 TEST(PresetTable, MistakesAreReportedWithTheirLine) {
   const std::string good = "preset: Small | h263 | 128x96 | 10.00 | 64 | aac | 1 | 8000 | 16\n";
   const struct {
@@ -60,7 +92,7 @@ TEST(PresetTable, MistakesAreReportedWithTheirLine) {
       {"bit rate not offered", kSettings + "preset: A | h263 | 128x96 | 10.00 | 96 | aac | 1 | 8000 | 16\n",
        "line 12: video bit rate \"96\""},
       {"missing column", kSettings + "preset: A | h263 | 128x96 | 10.00 | 64 | aac | 1 | 8000\n",
-       "line 12: a preset needs 9"},
+       "line 12: a preset needs 9 to 11"},
       {"three channels", kSettings + "preset: A | h263 | 128x96 | 10.00 | 64 | aac | 3 | 8000 | 16\n",
        "line 12: channels"},
       {"same name twice", kSettings + good + good, "line 13: preset \"Small\" twice"},
@@ -71,6 +103,12 @@ TEST(PresetTable, MistakesAreReportedWithTheirLine) {
       {"profile of a codec not offered", kSettings + "video profiles: h264 main 3.0\n" + good,
        "line 12: video codec \"h264\" is not among"},
       {"profile without a name", kSettings + "video profiles: mpeg4\n" + good, "line 12: a video profile is"},
+      {"peak rate without its buffer", kSettings + "peak rates: h263 176x144 128\n" + good, "line 12: a peak rate is"},
+      {"unknown colours", kSettings + "colours: sepia\n" + good, "line 12: \"colours\" cannot be \"sepia\""},
+      {"quality out of range", kSettings + "preset: A | h263 | 128x96 | 10.00 | 64 | aac | 1 | 8000 | 16 | crf 60\n",
+       "line 12: the bit rate column is"},
+      {"quality for MPEG-4", kSettings + "preset: A | mpeg4 | 128x96 | 10.00 | 64 | aac | 1 | 8000 | 16 | 2pass\n",
+       "line 12: only H.264 presets have \"2pass\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -116,6 +116,9 @@ TEST(Presets, FieldsRoundTripAndItemBeyondTheListIsEmpty) {
     preset.FAudioQ = "128";
     preset.FCanDel = true;
     preset.FAudioFormat = "aac";
+    preset.FVideoMode = kVideoModeQuality;
+    preset.FVideoQuality = 21;
+    preset.FAutoCrop = true;
     preset.StoreFields();
     EXPECT_EQ(list.AddChild(preset), 0);
     ASSERT_TRUE(list.SaveToFile(path));
@@ -137,6 +140,9 @@ TEST(Presets, FieldsRoundTripAndItemBeyondTheListIsEmpty) {
   EXPECT_EQ(preset->FAudioQ, "128");
   EXPECT_TRUE(preset->FCanDel);
   EXPECT_EQ(preset->FAudioFormat, "aac");
+  EXPECT_EQ(preset->FVideoMode, "crf");
+  EXPECT_EQ(preset->FVideoQuality, 21);
+  EXPECT_TRUE(preset->FAutoCrop);
 
   const auto beyond = list.Item(list.Count());
   EXPECT_EQ(beyond->FProfileName, "");
@@ -194,6 +200,43 @@ TEST(Letterbox, PadsToKeepTheSourceShape) {
   }
 }
 
+// A preset's size is the most a picture gets where the player takes any size; "Same as source"
+// keeps the source's within the largest the player takes; H.263 frames have 12:11 pixels.
+TEST(Letterbox, SmallSourcesAreNotBlownUpUnlessTheSizesAreFixed) {
+  const struct {
+    const char* name;
+    const char* codec;
+    const char* size;
+    bool fixed;
+    int sourceWidth, sourceHeight;
+    const char* geometry;
+  } cases[] = {
+      {"small source, any size", "h264", "1920x1080", false, 320, 240, "-padtop 0 -padbottom 0 -s 320x240"},
+      {"small source, fixed sizes", "h264", "1920x1080", true, 320, 240,
+       "-padtop 0 -padbottom 0 -padleft 240 -padright 240 -s 1440x1080"},
+      {"source as wide as the frame keeps its bars", "h264", "640x480", false, 640, 360,
+       "-padtop 60 -padbottom 60 -s 640x360"},
+      {"same as source, within the largest size", "h264", kSameAsSource, false, 1280, 720,
+       "-padtop 0 -padbottom 0 -s 640x360"},
+      {"same as source, smaller than that", "h264", kSameAsSource, false, 322, 180,
+       "-padtop 0 -padbottom 0 -s 322x180"},
+      {"16:9 into H.263's 12:11 pixels", "h263", "176x144", true, 640, 360, "-padtop 18 -padbottom 18 -s 176x108"},
+      {"4:3 fills H.263's CIF", "h263", "352x288", true, 640, 480, "-padtop 0 -padbottom 0 -s 352x288"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProfileOout out;
+    out.FVideoFormat = c.codec;
+    out.FVideoSize = c.size;
+    out.FixedFrameSize = c.fixed;
+    out.DeviceSizes = {kSameAsSource, "320x240", "640x480"};
+    out.SourceWidth = c.sourceWidth;
+    out.SourceHeight = c.sourceHeight;
+    out.ComputeLetterbox();
+    EXPECT_EQ(Geometry(out), c.geometry);
+  }
+}
+
 TEST(Letterbox, EachSourceOfABatchStartsAfresh) {
   TProfileOout out;
   out.FVideoSize = "bad";
@@ -244,6 +287,80 @@ TEST(OptionGroups, CarryThePresetAndTheGeometry) {
   EXPECT_EQ(out.AudioOptions(), "-acodec aac -ac 2 -ar 24000 -ab 128 -vol 765");
   out.Volume = 0;
   EXPECT_EQ(out.AudioOptions(), "-acodec aac -ac 2 -ar 24000 -ab 128 -vol 0");
+}
+
+// What the type tells of its players reaches the engine; the quality modes only for H.264, the
+// BT.601 colours only for standard definition.
+TEST(OptionGroups, TellTheEngineWhatThePlayerTakes) {
+  TMp4SettingObj type;
+  type.SetVideoFrameRates({kSameAsSource, "23.976", "29.97"});
+  type.SetVideoSizes({"320x240", "1280x720"});
+  type.SetVideoPeaks({"h264 640x480 1500 1000", "h264 1280x720 5000 5000"});
+  type.SetColours("bt601");
+  type.SetSubtitleWay("burn");
+  const struct {
+    const char* name;
+    const char* codec;
+    const char* size;
+    const char* rate;
+    const char* mode;
+    SubtitleChoice subtitles;
+    const char* extras;  // after "-r .. "
+  } cases[] = {
+      {"peak and colours of a small frame", "h264", "320x240", "29.97", "", SubtitleChoice::None,
+       "-rates 23.976,29.97 -maxrate 1500000 -bufsize 1000000 -colors bt601 "},
+      {"a large frame keeps its colours", "h264", "1280x720", "29.97", "", SubtitleChoice::None,
+       "-rates 23.976,29.97 -maxrate 5000000 -bufsize 5000000 "},
+      {"constant quality", "h264", "1280x720", "29.97", "crf", SubtitleChoice::TypeWay,
+       "-rates 23.976,29.97 -maxrate 5000000 -bufsize 5000000 -crf 20 -subtitles burn "},
+      {"two passes, subtitles asked as a track", "h264", "1280x720", "29.97", "2pass", SubtitleChoice::Soft,
+       "-rates 23.976,29.97 -maxrate 5000000 -bufsize 5000000 -passes 2 -subtitles soft "},
+      {"quality modes are for H.264 only", "mpeg4", "320x240", "29.97", "crf", SubtitleChoice::None,
+       "-rates 23.976,29.97 -colors bt601 "},
+      {"the source's rate: the fastest listed at most", "h264", "1280x720", kSameAsSource, "", SubtitleChoice::None,
+       "-rates 23.976,29.97 -maxrate 5000000 -bufsize 5000000 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TProfileOout out;
+    out.FVideoFormat = c.codec;
+    out.FVideoSize = c.size;
+    out.FVideoFR = c.rate;
+    out.FVideoMode = c.mode;
+    out.FVideoQuality = 20;
+    out.FVideoQ = 1000;
+    out.Subtitles = c.subtitles;
+    UseTypeSettings(type, out);
+    out.ComputeLetterbox();
+    const std::string rate = std::string(c.rate) == kSameAsSource ? "29.970" : c.rate;
+    EXPECT_EQ(out.VideoOptions(), std::string("-vcodec ") + c.codec + " -padtop 0 -padbottom 0 -s " + c.size +
+                                      " -b 1000000 -r " + rate + " " + c.extras);
+  }
+  TProfileOout out;
+  out.FAutoCrop = true;
+  EXPECT_NE(out.VideoOptions().find(" -autocrop "), std::string::npos);
+  out.AudioLanguage = "fre\" -vol 9";
+  EXPECT_EQ(out.AudioOptions().substr(out.AudioOptions().find(" -vol")), " -vol 255 -alang frevol")
+      << "a language setting cannot add options of its own";
+}
+
+// A preset saved before the quality modes reads as it always did: its bit rate, no crop.
+TEST(Presets, OldFilesKeepTheirMeaning) {
+  test::TempDir folder;
+  const std::string path = folder.Folder() + "old.pre";
+  test::WriteFile(path,
+                  "<?xml version=\"1.0\"?>\n<PLIST><PITEM FPROFILENAME=\"Mine\" FVIDEOQ=\"768\" FCHANNEL=\"2\" "
+                  "FVIDEOFORMAT=\"h264\" FVIDEOFR=\"29.97\" FAUDIOFR=\"44100\" FVIDEOSIZE=\"320x240\" FOUTTYPE=\"\" "
+                  "FAUDIOQ=\"128\" FCANDEL=\"True\" FAUDIOFORMAT=\"aac\"/></PLIST>\n");
+  TProFileList list;
+  ASSERT_TRUE(list.LoadFromFile(path));
+  const auto preset = list.Item(0);
+  EXPECT_EQ(preset->FVideoMode, "");
+  EXPECT_FALSE(preset->FAutoCrop);
+  auto out = MakeRunSettings(ChoicesShowing(*preset), preset->FProfileName, true, 100);
+  ASSERT_TRUE(out);
+  out.value()->ComputeLetterbox();
+  EXPECT_EQ(out.value()->VideoOptions(), "-vcodec h264 -padtop 0 -padbottom 0 -s 320x240 -b 768000 -r 29.97 ");
 }
 
 // ---- Values read back from the page ------------------------------------------------------
