@@ -29,24 +29,24 @@ ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=50 \
 interlaced="$work/interlaced.mp4"
 
 # The lines the batch run builds; ffmpeg gets the same work in current options ("-vol 255" is
-# a volume of 255/256).
+# a volume of 255/256; the engine puts the index of every MP4 at the front).
 job_mp4() {
   engine_line="ffmpeg.exe  -i \"$clip\"  -ss 0.00 -t 20.00  -vcodec mpeg4 -padtop 0 -padbottom 0 \
 -s 320x240 -b 768000 -r 25.00  -acodec aac -ac 2 -ar 44100 -ab 128 -vol 255 -f mp4 \"$work/engine.mp4\""
   ffmpeg_args=(-i "$clip" -ss 0 -t 20 -c:v mpeg4 -s 320x240 -b:v 768000 -r 25
-    -c:a aac -ac 2 -ar 44100 -b:a 128k -af volume=255/256 -f mp4 "$work/ffmpeg.mp4")
+    -c:a aac -ac 2 -ar 44100 -b:a 128k -af volume=255/256 -movflags +faststart -f mp4 "$work/ffmpeg.mp4")
 }
 job_psp() {
   engine_line="ffmpeg.exe  -i \"$clip\"  -ss 0.00 -t 20.00  -vcodec h264 -padtop 0 -padbottom 0 \
 -s 480x272 -b 768000 -r 29.97  -acodec aac -ac 2 -ar 44100 -ab 128 -vol 255 -f psp \"$work/engine.mp4\""
   ffmpeg_args=(-i "$clip" -ss 0 -t 20 -c:v libx264 -s 480x272 -b:v 768000 -r 29.97
-    -c:a aac -ac 2 -ar 44100 -b:a 128k -af volume=255/256 -f psp "$work/ffmpeg.mp4")
+    -c:a aac -ac 2 -ar 44100 -b:a 128k -af volume=255/256 -movflags +faststart -f psp "$work/ffmpeg.mp4")
 }
 job_audio() {
   engine_line="ffmpeg.exe  -i \"$clip\"  -ss 0.00 -t 20.00  -acodec aac -ac 2 -ar 44100 -ab 128 -vol 255 \
 -f mp4 \"$work/engine.m4a\""
   ffmpeg_args=(-i "$clip" -ss 0 -t 20 -vn -c:a aac -ac 2 -ar 44100 -b:a 128k -af volume=255/256
-    -f mp4 "$work/ffmpeg.m4a")
+    -movflags +faststart -f mp4 "$work/ffmpeg.m4a")
 }
 
 # The engine deinterlaces a source its frames say is interlaced; ffmpeg is told to.
@@ -55,7 +55,7 @@ job_deinterlace() {
 -s 1280x720 -b 4000000 -r 25.00  -acodec aac -ac 2 -ar 48000 -ab 160 -vol 255 -f mp4 \"$work/engine.mp4\""
   ffmpeg_args=(-i "$interlaced" -ss 0 -t 10 -vf bwdif=mode=send_frame:parity=tff:deint=all,scale=1280:720
     -c:v libx264 -b:v 4000000 -r 25 -c:a aac -ac 2 -ar 48000 -b:a 160k -af volume=255/256
-    -f mp4 "$work/ffmpeg.mp4")
+    -movflags +faststart -f mp4 "$work/ffmpeg.mp4")
 }
 # Both passes in one engine call; ffmpeg runs its first pass, then its second, in the one timing.
 job_twopass() {
@@ -65,7 +65,7 @@ job_twopass() {
     -passlogfile "$work/ffmpeg2pass" -an -f null -)
   ffmpeg_args=(-i "$clip" -ss 0 -t 20 -s 640x480 -c:v libx264 -b:v 1000000 -r 25 -pass 2
     -passlogfile "$work/ffmpeg2pass" -c:a aac -ac 2 -ar 44100 -b:a 128k -af volume=255/256
-    -f mp4 "$work/ffmpeg.mp4")
+    -movflags +faststart -f mp4 "$work/ffmpeg.mp4")
 }
 
 . "$(dirname "$0")/../timing.sh"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -274,11 +275,15 @@ Result<SourceSurvey> Transcoder::Survey(const StreamChain& p) {
   const OutputOptions& out = job_.output;
   SurveyRequest request;
   const bool sequence = p.input < job_.inputs.size() && job_.inputs[p.input].format == "image2";
-  const bool still = std::string_view(ChooseOutputFormat(out.format, out.path).ok()
-                                          ? ChooseOutputFormat(out.format, out.path)->format->name
-                                          : "") == "image2" ||
+  const auto format = ChooseOutputFormat(out.format, out.path);
+  const bool still = (format && std::string_view(format->format->name) == "image2") ||
                      (out.maxVideoFrames && *out.maxVideoFrames <= 2);
-  request.scan = !sequence && !still;
+  // Film is telecined to NTSC's 29.97 (or 30) pictures a second; whether a source is
+  // interlaced its frames say, which only need a look when the stream does not say it.
+  const double rate = av_q2d(inputs_[p.input].file->VideoFrameRate(p.streamIndex));
+  const bool telecineRate = std::abs(rate - 30000.0 / 1001) < 0.05 || std::abs(rate - 30) < 0.05;
+  const bool orderUnknown = p.inStream->codecpar->field_order == AV_FIELD_UNKNOWN;
+  request.scan = !sequence && !still && (telecineRate || orderUnknown);
   request.crop = out.autoCrop && !sequence;
   SourceSurvey survey;
   if (request.scan || request.crop) {
