@@ -68,6 +68,9 @@ struct SubtitleSource {
   std::string file;  // the file that holds them, for burning
   int index = -1;    // among that file's subtitle streams, -1 for its only one
   std::int64_t originUs = 0;
+  // A subtitle file of its own, timed from the start of the video file it goes with.
+  bool ownFile = false;
+  std::int64_t videoStartUs = 0;
 };
 
 class Transcoder {
@@ -211,7 +214,10 @@ Status Transcoder::FindSubtitles(const OutputFormatChoice& choice) {
     source.input = inputs_.size();
     source.file = *beside;
     // A subtitle file is timed from the start of the video beside it.
-    source.originUs = (video->input < job_.inputs.size() ? job_.inputs[video->input].seekUs : 0) + out.seekUs;
+    const std::int64_t seek = (video->input < job_.inputs.size() ? job_.inputs[video->input].seekUs : 0) + out.seekUs;
+    source.originUs = seek;
+    source.ownFile = true;
+    source.videoStartUs = file.OriginIn(AV_TIME_BASE_Q) - seek;
     inputs_.push_back(InputState{std::move(opened).value()});
     from = SingleQuoted(FileNameOf(*beside));
   } else {
@@ -780,6 +786,12 @@ Result<bool> Transcoder::Loop() {
     } else {
       StreamChain* pipeline = PipelineFor(index, packet_->stream_index);
       if (subtitleTrack_ && index == subtitles_->input && packet_->stream_index == subtitles_->stream) {
+        // Read along with the pictures, so the cues reach the muxer about when they are shown.
+        const AVRational timeBase = context->streams[packet_->stream_index]->time_base;
+        const std::int64_t at = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
+        if (at != AV_NOPTS_VALUE && subtitles_->ownFile) {
+          input->lastUs = av_rescale_q(at, timeBase, AV_TIME_BASE_Q) + subtitles_->videoStartUs;
+        }
         status = subtitleTrack_->Take(packet_.get(), output_.get());
       } else if (pipeline && !pipeline->finished) {
         const AVRational timeBase = context->streams[packet_->stream_index]->time_base;
