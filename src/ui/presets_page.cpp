@@ -112,6 +112,13 @@ void PresetsPage::BuildControls() {
   chkAutoAspect->setObjectName("chkAutoAspect");
   chkAutoAspect->setChecked(true);
   chkAutoAspect->setGeometry(kSettingsLeft, 6 + 2 * kPanelHeight + 18, kSettingsWidth, 22);
+  chkSubtitles = new QCheckBox("Subtitles", this);
+  chkSubtitles->setObjectName("chkSubtitles");
+  chkSubtitles->setAccessibleName("Subtitles");
+  chkSubtitles->setToolTip("From the video itself, or from a .srt file of its name beside it");
+  chkSubtitles->setChecked(settings_.Subtitles());
+  chkSubtitles->setGeometry(kSettingsLeft, 6 + 2 * kPanelHeight + 40, kSettingsWidth, 22);
+  connect(chkSubtitles, &QCheckBox::toggled, this, [this](bool on) { settings_.SetSubtitles(on); });
 
   labOutPath = new QLabel("Output Path", this);
   labOutPath->setObjectName("labOutPath");
@@ -123,17 +130,23 @@ void PresetsPage::BuildControls() {
   edtOutPath->setReadOnly(true);
   edtOutPath->setGeometry(kMargin, 380, 748 - 2 * kMargin, 26);
 
-  // Carried into the output settings; not offered.
+  // The sound's volume in percent of the source's.
+  const int volumeTop = 6 + 2 * kPanelHeight + 66;
   labVolumn = new QLabel("Volume:", this);
   labVolumn->setObjectName("labVolumn");
+  labVolumn->setProperty("role", "caption");
+  labVolumn->setGeometry(kSettingsLeft, volumeTop, 60, 22);
   trkVolumn = new QSlider(Qt::Horizontal, this);
   trkVolumn->setObjectName("trkVolumn");
   trkVolumn->setAccessibleName("Volume");
   trkVolumn->setRange(0, 300);
   trkVolumn->setValue(100);
+  trkVolumn->setGeometry(kSettingsLeft + 60, volumeTop, kSettingsWidth - 120, 22);
   labVol = new QLabel("100%", this);
   labVol->setObjectName("labVol");
-  for (QWidget* hidden : std::initializer_list<QWidget*>{labVolumn, trkVolumn, labVol}) hidden->hide();
+  labVol->setGeometry(kSettingsLeft + kSettingsWidth - 52, volumeTop, 52, 22);
+  connect(trkVolumn, &QSlider::valueChanged, this,
+          [this](int percent) { labVol->setText(QString("%1%").arg(percent)); });
 
   // The skin's buttons carry these commands and their captions.
   Label21 = new CommandLabel("Save As ", "BtnPreSaveAs", this);
@@ -237,6 +250,9 @@ void PresetsPage::FillLists() {
   OleVideo->setVisible(HasVideo(kind));
   OleAudio->setVisible(type.OutType() < 5);
   chkAutoAspect->setVisible(kind == OutputKind::Video);
+  const std::string way = type.SubtitleWay();
+  chkSubtitles->setVisible(HasVideo(kind) && (way == "soft" || way == "burn"));
+  chkSubtitles->setText(way == "burn" ? "Burn subtitles into the picture" : "Subtitles as a track of their own");
   LayOutPanel(videoSettings_);
   LayOutPanel(audioSettings_);
 
@@ -335,6 +351,13 @@ PresetChoices PresetsPage::CurrentChoices() const {
   choices.channelIndex = cmbAudioChannel->currentIndex();
   choices.audioSampleRate = cmbAudioFR->currentText().toStdString();
   choices.audioBitrate = cmbAudioQuality->currentText().toStdString();
+  // No list shows how the selected preset spends its bits, or its crop: they go as it has them.
+  if (const int row = SelectedRow(); row >= 0 && row < presets_.Count()) {
+    const PresetChoices stored = ChoicesShowing(*presets_.Preset(row));
+    choices.videoMode = stored.videoMode;
+    choices.videoQuality = stored.videoQuality;
+    choices.autoCrop = stored.autoCrop;
+  }
   return choices;
 }
 
@@ -401,7 +424,12 @@ Result<std::unique_ptr<TProfileOout>> PresetsPage::BuildOutputSettings() const {
   PresetChoices choices = CurrentChoices();
   // Sound-only output never reads the video bit rate.
   if (!video && choices.videoBitrate.empty()) choices.videoBitrate.assign(1, '0');
-  return MakeRunSettings(choices, edtProfileName->text().toStdString(), chkAutoAspect->isChecked(), trkVolumn->value());
+  auto settings =
+      MakeRunSettings(choices, edtProfileName->text().toStdString(), chkAutoAspect->isChecked(), trkVolumn->value());
+  if (settings && !chkSubtitles->isHidden() && chkSubtitles->isChecked()) {
+    settings.value()->Subtitles = SubtitleChoice::TypeWay;
+  }
+  return settings;
 }
 
 }  // namespace vela

@@ -94,6 +94,9 @@ class PresetsPage : public QWidget {
   QComboBox* cmbAudioFR;
   QComboBox* cmbAudioQuality;
   QCheckBox* chkAutoAspect;
+  // Subtitles the type's way (a track of their own or burned in), from the source or a ".srt"
+  // file beside it; kept in the local settings.
+  QCheckBox* chkSubtitles;
   QLabel* labOutPath;
   QLineEdit* edtOutPath;
   QSlider* trkVolumn;

@@ -27,6 +27,24 @@ std::string FrameSize(const TFileItem& item) {
   return std::to_string(item.FVideoWidth) + "x" + std::to_string(item.FVideoHeight);
 }
 
+// The size as shown, and how the picture is stored when that differs: turned, or of pixels
+// that are not square.
+std::string ShownSize(const TFileItem& item) {
+  std::string how;
+  if (item.FVideoRotation != 0) how = "turned " + std::to_string(item.FVideoRotation) + "\u00b0";
+  if (!item.FVideoPixelAspect.empty() && item.FVideoPixelAspect != "1:1") {
+    how += (how.empty() ? "" : ", ") + item.FVideoPixelAspect + " pixels";
+  }
+  if (how.empty()) return FrameSize(item);
+  return FrameSize(item) + " (" + (item.FVideoCodedSize.empty() ? "" : item.FVideoCodedSize + " ") + how + ")";
+}
+
+std::string FieldsText(const std::string& order) {
+  if (order == "tt" || order == "tb") return "interlaced, top field first";
+  if (order == "bb" || order == "bt") return "interlaced, bottom field first";
+  return {};
+}
+
 }  // namespace
 
 std::string TimeText(std::int64_t microseconds) {
@@ -61,10 +79,16 @@ SourceDetails DetailsOf(const TFileItem& item) {
   details.duration = TimeText(item.FFileDuration);
   details.fileBitrate = Kbps(item.FFileBitrate / 1000);
   details.videoFormat = item.FVideoFormat;
-  details.videoSize = FrameSize(item);
+  if (const std::string fields = FieldsText(item.FVideoFieldOrder); !fields.empty() && !item.FVideoFormat.empty()) {
+    details.videoFormat += ", " + fields;
+  }
+  details.videoSize = ShownSize(item);
   details.videoFrameRate = FormatThousands(item.FVideoFrameRate) + " fps";
   details.videoBitrate = Kbps(item.FVideoBitrate / 1000);
-  details.audioFormat = item.FAudioFormat;
+  // Every sound track with its language, where the source has more than one or says it.
+  const bool tracksTell = item.FAudioTracks.find(", ") != std::string::npos ||
+                          (!item.FAudioTracks.empty() && item.FAudioTracks.rfind(item.FAudioFormat + " ", 0) != 0);
+  details.audioFormat = tracksTell ? item.FAudioTracks : item.FAudioFormat;
   // A source without sound names no channel layout.
   if (item.FAudio_AudioChannel == 1) {
     details.audioChannel = "Mono";
@@ -74,6 +98,14 @@ SourceDetails DetailsOf(const TFileItem& item) {
   // The sound's own bit rate, already in kbit/s.
   details.audioBitrate = Kbps(item.FAudioBitrate);
   details.audioSample = WholeNumber(item.FAudio_KHZ);
+  // What else the file holds, after its name.
+  std::string extras;
+  const auto add = [&extras](const std::string& text) { extras += (extras.empty() ? "" : "; ") + text; };
+  if (!item.FTitle.empty()) add("title \"" + item.FTitle + "\"");
+  if (!item.FSubtitleTracks.empty()) add("subtitles " + item.FSubtitleTracks);
+  if (item.FChapterCount > 0) add(std::to_string(item.FChapterCount) + " chapters");
+  if (item.FHasCover) add("cover picture");
+  if (!extras.empty()) details.fileName += "  (" + extras + ")";
   return details;
 }
 

@@ -242,7 +242,10 @@ void SourcesPage::SelectionChanged() {
 
 void SourcesPage::ShowDetails() {
   if (SelectionShown) SelectionShown();
-  for (QLineEdit* box : DetailBoxes()) box->clear();
+  for (QLineEdit* box : DetailBoxes()) {
+    box->clear();
+    box->setToolTip({});
+  }
   for (QLabel* label : {labTotal, labCurrent, labBegin, labEnd}) label->setText(kZeroTime);
   const std::vector<int> rows = SelectedRows();
   if (rows.empty()) {
@@ -264,7 +267,11 @@ void SourcesPage::ShowDetails() {
   edtAudioChannel->setText(QString::fromStdString(details.audioChannel));
   edtAudioBitrate->setText(QString::fromStdString(details.audioBitrate));
   edtAudioSample->setText(QString::fromStdString(details.audioSample));
-  for (QLineEdit* box : DetailBoxes()) box->setCursorPosition(0);
+  for (QLineEdit* box : DetailBoxes()) {
+    box->setCursorPosition(0);
+    // The boxes are narrow: the whole text shows when the pointer rests on one.
+    box->setToolTip(box->text());
+  }
   UpdateTimeLabels();
   trkProgress->setValue(0);
   trkProgress->setMaximum(static_cast<int>(duration / 1000000));

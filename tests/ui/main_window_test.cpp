@@ -243,6 +243,43 @@ TEST(MainWindow, EmptySettingRefusesTheRunUntilChosen) {
   EXPECT_EQ(test::ProbeStream(h.outFolder + "/clip.mp4", "v:0").at("codec_name"), "mpeg4");
 }
 
+// Page 2's Volume and Subtitles reach the output: the sound at half its level, the cues of the
+// ".srt" file beside the source burned into the iPod's pictures; the box stays as it was left.
+TEST(MainWindow, VolumeAndSubtitlesOfPageTwoReachTheOutput) {
+  MainWindowHarness h;
+  const std::string clip = h.MakeClip("clip.mp4", "320x240", 2);
+  test::WriteFile(h.mediaFolder + "clip.srt", "1\n00:00:00,000 --> 00:00:02,000\nWORDS ON THE PICTURE\n");
+  h.Open();
+  h.AddFiles({clip});
+  h.Click("BtnNext");
+  h.Click("OutType5");
+  PresetsPage& settings = h.Settings();
+  EXPECT_FALSE(settings.chkSubtitles->isHidden());
+  EXPECT_EQ(settings.chkSubtitles->text(), "Subtitles as a track of their own");
+  h.Click("OutType1");
+  EXPECT_EQ(settings.chkSubtitles->text(), "Burn subtitles into the picture");
+  EXPECT_FALSE(settings.chkSubtitles->isChecked());
+  settings.chkSubtitles->setChecked(true);
+  EXPECT_FALSE(settings.trkVolumn->isHidden());
+  settings.trkVolumn->setValue(50);
+  EXPECT_EQ(settings.labVol->text(), "50%");
+  h.ChooseOutputFolder();
+  h.Click("BtnStartConvert");
+  ASSERT_TRUE(h.WaitForRunEnd("All Finished", 120));
+  EXPECT_TRUE(h.LogHas("Subtitles from 'clip.srt', burned into the picture."));
+
+  const std::string output = h.outFolder + "/clip.mp4";
+  const auto source = test::PeakLevelDb(clip);
+  const auto halved = test::PeakLevelDb(output);
+  ASSERT_TRUE(source && halved);
+  // Half the level is 6 dB down; the source's one channel spread over the preset's two is 3 dB
+  // down on each.
+  EXPECT_NEAR(*halved - *source, -9.0, 1.0);
+  TLocSetting stored;
+  ASSERT_TRUE(stored.LoadFromFile(h.appFolder + "loc.setting"));
+  EXPECT_TRUE(stored.Subtitles());
+}
+
 TEST(MainWindow, PresetsChangeByTheirOwnerOrInMaintenanceMode) {
   MainWindowHarness h;
   const std::string clip = h.MakeClip("clip.mp4", "320x240", 0.5);

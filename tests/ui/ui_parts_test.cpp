@@ -69,6 +69,39 @@ TEST(SourceTexts, DetailsAndCellsOfARecord) {
   EXPECT_EQ(empty.fileBitrate, "0 kbps");
 }
 
+// A phone's turned picture, a DVD's wide pixels, fields, tracks and what else the file holds.
+TEST(SourceTexts, DetailsTellHowThePictureIsStoredAndWhatTheFileHolds) {
+  TFileItem item;
+  FillSource(item, 60);
+  item.FVideoWidth = 1080;
+  item.FVideoHeight = 1920;
+  item.FVideoCodedSize = "1920x1080";
+  item.FVideoRotation = 90;
+  item.FVideoPixelAspect = "1:1";
+  EXPECT_EQ(DetailsOf(item).videoSize, "1080x1920 (1920x1080 turned 90\u00b0)");
+  item.FVideoWidth = 1024;
+  item.FVideoHeight = 576;
+  item.FVideoCodedSize = "720x576";
+  item.FVideoRotation = 0;
+  item.FVideoPixelAspect = "64:45";
+  item.FVideoFieldOrder = "tt";
+  item.FVideoFormat = "mpeg2video";
+  const SourceDetails dvd = DetailsOf(item);
+  EXPECT_EQ(dvd.videoSize, "1024x576 (720x576 64:45 pixels)");
+  EXPECT_EQ(dvd.videoFormat, "mpeg2video, interlaced, top field first");
+  item.FAudioFormat = "aac";
+  item.FAudioTracks = "aac 2ch";
+  EXPECT_EQ(DetailsOf(item).audioFormat, "aac") << "one untagged track says no more than its codec";
+  item.FAudioTracks = "eng aac 2ch, fre ac3 6ch";
+  item.FSubtitleTracks = "ger subrip";
+  item.FTitle = "A film";
+  item.FChapterCount = 12;
+  item.FHasCover = true;
+  const SourceDetails film = DetailsOf(item);
+  EXPECT_EQ(film.audioFormat, "eng aac 2ch, fre ac3 6ch");
+  EXPECT_EQ(film.fileName, item.FFileName + "  (title \"A film\"; subtitles ger subrip; 12 chapters; cover picture)");
+}
+
 QImage Filled(int width, int height, QColor color) {
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
   image.fill(color);
