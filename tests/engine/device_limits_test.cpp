@@ -97,6 +97,12 @@ TEST_F(DeviceLimits, TwoPassesMeetTheBitRateAndQualityIgnoresIt) {
   EXPECT_NEAR(ToNumber(ProbeStream(target, "v:0").at("bit_rate")), 1000000, 20000);
   EXPECT_NEAR(twoPasses.TimeSeconds.load(), 10.0, 0.1) << "the progress of both passes is one run to the end";
   EXPECT_EQ(EntriesOf(folder_).size(), 2u) << "the first pass's statistics are gone";
+  // Sound alone needs but one pass.
+  TFileConvertExThread sound(AppFolder(), "ffmpeg.exe -i " + Q(Sound()) +
+                                              " -vcodec h264 -b 1000000 -passes 2 "
+                                              "-acodec aac -f mp4 " +
+                                              Q(folder_.File("sound.m4a")));
+  ASSERT_TRUE(sound.Run()) << sound.ErrorText();
 
   // Constant quality spends what the pictures need, whatever the bit rate says.
   double sizes[2] = {};

@@ -84,6 +84,8 @@ class Transcoder {
   const std::vector<std::string>& Notes() const { return notes_; }
   // Seconds of output the pass has got to.
   double Seconds() const { return stats_.seconds; }
+  // A first pass that found no pictures, so the job needs but the one pass.
+  bool NothingToLookAt() const { return nothingToLookAt_; }
 
  private:
   Status OpenInputs();
@@ -124,6 +126,7 @@ class Transcoder {
   std::unique_ptr<SubtitleTrack> subtitleTrack_;
   CoverPicture cover_;
   int h263Level_ = 0;  // stated in the finished file when the pictures are H.263
+  bool nothingToLookAt_ = false;
   std::vector<InputState> inputs_;
   std::vector<std::unique_ptr<StreamChain>> pipelines_;
   const StreamChain* video_ = nullptr;  // the chain whose frames progress counts
@@ -356,7 +359,7 @@ Status Transcoder::SetUpVideoEncoder(StreamChain& p, const AVCodec* codec, const
     encoder->bit_rate = 0;
     av_opt_set_double(encoder->priv_data, "crf", *out.constantQuality, 0);
   }
-  if (out.passes == 2) {
+  if (out.passes == 2 && pass_ != Pass::Only) {
     encoder->flags |= pass_ == Pass::First ? AV_CODEC_FLAG_PASS1 : AV_CODEC_FLAG_PASS2;
     av_opt_set(encoder->priv_data, "stats", shared_.passLog->Path().c_str(), 0);
   }
@@ -478,6 +481,11 @@ Status Transcoder::CreatePipelines(const OutputFormatChoice& choice) {
   const auto videoSource = FindSource(AVMEDIA_TYPE_VIDEO);
   const auto audioSource = FindSource(AVMEDIA_TYPE_AUDIO);
   const bool wantVideo = choice.takesVideo && !out.noVideo && !audioOnlyLine && videoSource;
+  // Without pictures there is nothing for a first pass to look at.
+  if (pass_ == Pass::First && !wantVideo) {
+    nothingToLookAt_ = true;
+    return Status::Ok();
+  }
   if (choice.needsAudio && !wantVideo) {
     return Status::Error(std::string("The ") + choice.format->name + " format needs a picture, and " +
                          SingleQuoted(job_.inputs.front().path) + " has none");
@@ -886,6 +894,7 @@ Result<int> Transcoder::Run() {
   if (Status status = OpenInputs(); !status) return status;
   if (Status status = FindSubtitles(choice.value()); !status) return status;
   if (Status status = CreatePipelines(choice.value()); !status) return status;
+  if (nothingToLookAt_) return VELA_RESULT_DONE;
   if (Status status = OpenOutput(choice.value()); !status) return status;
 
   const std::int64_t errorsBefore = LoggedErrorCount();
@@ -946,8 +955,12 @@ Result<int> Transcode(const Job& job, VelaProgressCallback callback, void* user,
       if (notes) notes->clear();
       return result;
     }
-    progress.SetTimeScale(0.5, first.Seconds() * 0.5);
-    last = Pass::Second;
+    if (first.NothingToLookAt()) {
+      progress.SetTimeScale(1, 0);
+    } else {
+      progress.SetTimeScale(0.5, first.Seconds() * 0.5);
+      last = Pass::Second;
+    }
   }
   Transcoder transcoder(job, progress, last, shared);
   Result<int> result = transcoder.Run();
