@@ -11,27 +11,6 @@
 namespace vela {
 namespace {
 
-struct Area {
-  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
-  double Width() const { return right - left + 1; }
-  double Height() const { return bottom - top + 1; }
-  double MiddleX() const { return (left + right) / 2.0; }
-  double MiddleY() const { return (top + bottom) / 2.0; }
-};
-
-Area Where(const std::vector<std::uint8_t>& grey, int width, int above) {
-  Area area;
-  for (std::size_t i = 0; i < grey.size(); ++i) {
-    if (grey[i] <= above) continue;
-    const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
-    area.left = std::min(area.left, x);
-    area.right = std::max(area.right, x);
-    area.top = std::min(area.top, y);
-    area.bottom = std::max(area.bottom, y);
-  }
-  return area;
-}
-
 class PictureRuns : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override { test::Application(); }
@@ -66,8 +45,8 @@ TEST_P(PictureRuns, PhoneVideosComeOutUpright) {
   const double pixel = video.at("sample_aspect_ratio") == "12:11" ? 12.0 / 11 : 1.0;
   const auto grey = test::GreyFrame(target, width, height, 1.0);
   ASSERT_FALSE(grey.empty());
-  const Area picture = Where(grey, width, 60);  // within the black bars
-  const Area square = Where(grey, width, 200);
+  const test::PixelArea picture = test::BrightArea(grey, width, 60);  // within the black bars
+  const test::PixelArea square = test::BrightArea(grey, width, 200);
   EXPECT_NEAR(picture.Width() * pixel / picture.Height(), 360.0 / 640, 0.06) << "upright, not on its side";
   EXPECT_LT(square.MiddleX(), picture.MiddleX()) << "the square stays at the left";
   EXPECT_LT(square.MiddleY(), picture.MiddleY()) << "and at the top";

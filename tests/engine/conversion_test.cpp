@@ -23,10 +23,6 @@ double MeanOfRows(const std::vector<std::uint8_t>& grey, int width, int firstRow
   return sum / (width * (lastRow - firstRow + 1));
 }
 
-double MeanOf(const std::vector<std::uint8_t>& grey) {
-  return grey.empty() ? -1 : std::accumulate(grey.begin(), grey.end(), 0.0) / grey.size();
-}
-
 using ConversionJobs = ConversionTest;
 
 // The batch run's line for a letterboxed PSP file: range, both option groups, "-f psp".

@@ -11,10 +11,6 @@ namespace {
 
 using Timing = ConversionTest;
 
-double MeanOf(const std::vector<std::uint8_t>& grey) {
-  return grey.empty() ? -1 : std::accumulate(grey.begin(), grey.end(), 0.0) / grey.size();
-}
-
 // Brightness that rises 40 steps a second, so a picture tells its time, with sound; key frames
 // far apart, as broadcasts and DVDs have them.
 std::string RampArguments(double seconds) {

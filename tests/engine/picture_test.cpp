@@ -18,27 +18,6 @@ constexpr int kIpod = 1, kIpod43Standard = 1, kIpodTv43 = 4, kIpodSmall = 0;
 constexpr int kMp4 = 5, kMp4Wide = 1, kMp4Hd = 4;
 constexpr int k3gp = 6, k3gpStandard = 1;
 
-struct Box {
-  int left = 0, top = 0, right = -1, bottom = -1;
-  int Width() const { return right - left + 1; }
-  int Height() const { return bottom - top + 1; }
-};
-
-// Where the pixels brighter than `above` lie.
-Box BrightBox(const std::vector<std::uint8_t>& grey, int width, int height, int above) {
-  Box box{width, height, -1, -1};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (grey[static_cast<std::size_t>(y) * width + x] <= above) continue;
-      box.left = std::min(box.left, x);
-      box.right = std::max(box.right, x);
-      box.top = std::min(box.top, y);
-      box.bottom = std::max(box.bottom, y);
-    }
-  }
-  return box;
-}
-
 // A white disc on grey, drawn round on a `shown` canvas and stored squeezed or stretched to
 // `stored` with pixels of `aspect`, as a camera or a DVD keeps it.
 std::string DiscArguments(const std::string& shown, const std::string& stored, const std::string& aspect) {
@@ -72,7 +51,7 @@ TEST_F(Pictures, AnamorphicSourcesComeOutRound) {
     EXPECT_EQ(video.at("sample_aspect_ratio"), c.pixelWidth == 1 ? "1:1" : "12:11");
     const int width = std::stoi(video.at("width"));
     const int height = std::stoi(video.at("height"));
-    const Box disc = BrightBox(GreyFrame(target, width, height, 0.5), width, height, 200);
+    const PixelArea disc = BrightArea(GreyFrame(target, width, height, 0.5), width, 200);
     ASSERT_GT(disc.Height(), 20);
     EXPECT_NEAR(disc.Width() * c.pixelWidth / disc.Height(), 1.0, 0.05) << disc.Width() << "x" << disc.Height();
   }

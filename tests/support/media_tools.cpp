@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -161,6 +162,23 @@ std::vector<std::uint8_t> DecodedFrame(const std::string& path, int width, int h
   std::vector<std::uint8_t> pixels(output.text.begin(), output.text.end());
   if (pixels.size() != static_cast<std::size_t>(width) * height * bytesPerPixel) pixels.clear();
   return pixels;
+}
+
+double MeanOf(const std::vector<std::uint8_t>& grey) {
+  return grey.empty() ? -1 : std::accumulate(grey.begin(), grey.end(), 0.0) / static_cast<double>(grey.size());
+}
+
+PixelArea BrightArea(const std::vector<std::uint8_t>& grey, int width, int above) {
+  PixelArea area;
+  for (std::size_t i = 0; i < grey.size(); ++i) {
+    if (grey[i] <= above) continue;
+    const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+    area.left = std::min(area.left, x);
+    area.right = std::max(area.right, x);
+    area.top = std::min(area.top, y);
+    area.bottom = std::max(area.bottom, y);
+  }
+  return area;
 }
 
 FieldVerdicts DetectFields(const std::string& path) {

@@ -42,6 +42,20 @@ bool DecodesCleanly(const std::string& path);
 // a pixel, at the file's own size; colours converted as the file's tags say.
 std::vector<std::uint8_t> DecodedFrame(const std::string& path, int width, int height, double seconds,
                                        const std::string& format, int bytesPerPixel);
+// Mean of a grey picture's pixels; -1 for none.
+double MeanOf(const std::vector<std::uint8_t>& grey);
+
+// Where the pixels of a grey picture `width` wide brighter than `above` lie; an empty area
+// (right < left) when none are.
+struct PixelArea {
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  double Width() const { return right - left + 1; }
+  double Height() const { return bottom - top + 1; }
+  double MiddleX() const { return (left + right) / 2.0; }
+  double MiddleY() const { return (top + bottom) / 2.0; }
+};
+PixelArea BrightArea(const std::vector<std::uint8_t>& grey, int width, int above);
+
 // ffmpeg's "idet" verdicts on every picture of the first video stream.
 struct FieldVerdicts {
   int interlaced = 0;
