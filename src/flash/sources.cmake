@@ -13,7 +13,9 @@ set(VELA_FLASH_FORMAT_SOURCES
   records.cpp
   swf_file.cpp
   tag.cpp
-  tag_factory.cpp)
+  tag_code.cpp
+  tag_factory.cpp
+  tag_header.cpp)
 list(TRANSFORM VELA_FLASH_FORMAT_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/format/)
 
 set(VELA_FLASH_MOVIE_SOURCES

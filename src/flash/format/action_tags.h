@@ -9,10 +9,9 @@ namespace vela {
 
 class TSWF_TAG_DoAction : public TSWF_TAG_Def {
  public:
-  static constexpr std::uint16_t kCode = 12;
   ActionList Actions;
 
-  TSWF_TAG_DoAction() { SetTagCode(kCode); }
+  TSWF_TAG_DoAction() { SetTagCode(CodeOf(SwfTag::DoAction)); }
   bool ReadBody(ByteReader& stream) override;
   bool WriteBody(ByteWriter& stream) override;
   void Dump(std::string& result) override;
@@ -27,10 +26,9 @@ class TSWF_TAG_DoAction : public TSWF_TAG_Def {
 
 class TSWF_TAG_DoInitAction : public TSWF_TAG_DoAction {
  public:
-  static constexpr std::uint16_t kCode = 59;
   std::uint16_t SpriteID = 0;
 
-  TSWF_TAG_DoInitAction() { SetTagCode(kCode); }
+  TSWF_TAG_DoInitAction() { SetTagCode(CodeOf(SwfTag::DoInitAction)); }
 
  protected:
   bool ReadPrefix(ByteReader& stream, std::int32_t& consumed) override;

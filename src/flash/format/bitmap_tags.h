@@ -10,7 +10,6 @@ namespace vela {
 
 class TSWF_TAG_DefineBitsLossless : public TSWF_TAG_Def {
  public:
-  static constexpr std::uint16_t kCode = 20;
   static constexpr std::uint8_t kColormapped = 3;
   static constexpr std::uint8_t kRgb15 = 4;
   static constexpr std::uint8_t kRgb24 = 5;
@@ -21,7 +20,7 @@ class TSWF_TAG_DefineBitsLossless : public TSWF_TAG_Def {
   std::uint8_t BitmapColorTableSize = 0;
   Bytes ZlibBitmapData;
 
-  TSWF_TAG_DefineBitsLossless() { SetTagCode(kCode); }
+  TSWF_TAG_DefineBitsLossless() { SetTagCode(CodeOf(SwfTag::DefineBitsLossless)); }
   bool ReadBody(ByteReader& stream) override;
   bool WriteBody(ByteWriter& stream) override;
   void Dump(std::string& result) override;
@@ -45,9 +44,7 @@ class TSWF_TAG_DefineBitsLossless : public TSWF_TAG_Def {
 
 class TSWF_TAG_DefineBitsLossless2 : public TSWF_TAG_DefineBitsLossless {
  public:
-  static constexpr std::uint16_t kCode = 36;
-
-  TSWF_TAG_DefineBitsLossless2() { SetTagCode(kCode); }
+  TSWF_TAG_DefineBitsLossless2() { SetTagCode(CodeOf(SwfTag::DefineBitsLossless2)); }
   std::optional<SwfPicture> Pix15ToBitmap() const override { return std::nullopt; }
 
  protected:

@@ -9,10 +9,9 @@ namespace vela {
 
 class TSWF_TAG_SetBackgroundColor : public TSWF_TAG_Ctrl {
  public:
-  static constexpr std::uint16_t kCode = 9;
   TSWF_RGB BackgroundColor;
 
-  TSWF_TAG_SetBackgroundColor() { SetTagCode(kCode); }
+  TSWF_TAG_SetBackgroundColor() { SetTagCode(CodeOf(SwfTag::SetBackgroundColor)); }
   Status Create(std::int32_t length, std::uint8_t version) override;
   bool ReadBody(ByteReader& stream) override;
   bool WriteBody(ByteWriter& stream) override;
@@ -21,14 +20,13 @@ class TSWF_TAG_SetBackgroundColor : public TSWF_TAG_Ctrl {
 
 class TSWF_TAG_PlaceObject : public TSWF_TAG_Ctrl {
  public:
-  static constexpr std::uint16_t kCode = 4;
   std::uint16_t CharacterId = 0;
   std::uint16_t Depth = 0;
   TSWF_MATRIX Matrix;
   bool HasColorTransform = false;
   TSWF_CXFORM ColorTransform;
 
-  TSWF_TAG_PlaceObject() { SetTagCode(kCode); }
+  TSWF_TAG_PlaceObject() { SetTagCode(CodeOf(SwfTag::PlaceObject)); }
   bool ReadBody(ByteReader& stream) override;
   bool WriteBody(ByteWriter& stream) override;
   void Dump(std::string& result) override;
@@ -36,7 +34,6 @@ class TSWF_TAG_PlaceObject : public TSWF_TAG_Ctrl {
 
 class TSWF_TAG_PlaceObject2 : public TSWF_TAG_Ctrl {
  public:
-  static constexpr std::uint16_t kCode = 26;
   bool PlaceFlagHasClipActions = false;
   bool PlaceFlagHasClipDepth = false;
   bool PlaceFlagHasName = false;
@@ -54,7 +51,7 @@ class TSWF_TAG_PlaceObject2 : public TSWF_TAG_Ctrl {
   std::uint16_t ClipDepth = 0;
   TSWF_ClipActions ClipActions;
 
-  TSWF_TAG_PlaceObject2() { SetTagCode(kCode); }
+  TSWF_TAG_PlaceObject2() { SetTagCode(CodeOf(SwfTag::PlaceObject2)); }
   TSWF_TAG& SetVersion(std::uint8_t version) override;
   bool ReadBody(ByteReader& stream) override;
   bool WriteBody(ByteWriter& stream) override;
@@ -63,11 +60,10 @@ class TSWF_TAG_PlaceObject2 : public TSWF_TAG_Ctrl {
 
 class TSWF_TAG_RemoveObject : public TSWF_TAG_Ctrl {
  public:
-  static constexpr std::uint16_t kCode = 5;
   std::uint16_t CharacterId = 0;
   std::uint16_t Depth = 0;
 
-  TSWF_TAG_RemoveObject() { SetTagCode(kCode); }
+  TSWF_TAG_RemoveObject() { SetTagCode(CodeOf(SwfTag::RemoveObject)); }
   Status Create(std::int32_t length, std::uint8_t version) override;
   bool ReadBody(ByteReader& stream) override;
   bool WriteBody(ByteWriter& stream) override;
@@ -76,10 +72,9 @@ class TSWF_TAG_RemoveObject : public TSWF_TAG_Ctrl {
 
 class TSWF_TAG_RemoveObject2 : public TSWF_TAG_Ctrl {
  public:
-  static constexpr std::uint16_t kCode = 28;
   std::uint16_t Depth = 0;
 
-  TSWF_TAG_RemoveObject2() { SetTagCode(kCode); }
+  TSWF_TAG_RemoveObject2() { SetTagCode(CodeOf(SwfTag::RemoveObject2)); }
   Status Create(std::int32_t length, std::uint8_t version) override;
   bool ReadBody(ByteReader& stream) override;
   bool WriteBody(ByteWriter& stream) override;
@@ -97,14 +92,12 @@ class TSWF_TAG_Empty : public TSWF_TAG_Ctrl {
 
 class TSWF_TAG_ShowFrame : public TSWF_TAG_Empty {
  public:
-  static constexpr std::uint16_t kCode = 1;
-  TSWF_TAG_ShowFrame() { SetTagCode(kCode); }
+  TSWF_TAG_ShowFrame() { SetTagCode(CodeOf(SwfTag::ShowFrame)); }
 };
 
 class TSWF_TAG_End : public TSWF_TAG_Empty {
  public:
-  static constexpr std::uint16_t kCode = 0;
-  TSWF_TAG_End() { SetTagCode(kCode); }
+  TSWF_TAG_End() { SetTagCode(CodeOf(SwfTag::End)); }
 };
 
 }  // namespace vela

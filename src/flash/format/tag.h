@@ -7,11 +7,9 @@
 
 #include "core/result.h"
 #include "flash/format/byte_stream.h"
+#include "flash/format/tag_code.h"
 
 namespace vela {
-
-// Name of a tag code from the code table; empty for codes not in it.
-const char* TagNameOf(std::uint16_t code);
 
 class TSWF_TAG {
  public:

@@ -8,6 +8,7 @@
 #include "flash/format/control_tags.h"
 #include "flash/format/dump_text.h"
 #include "flash/format/swf_error.h"
+#include "flash/format/tag_header.h"
 
 namespace vela {
 
@@ -65,11 +66,9 @@ TagResult TSWF_TAG_Factory::ReadTag(ByteReader& stream) const {
     return TagResult::Error(std::move(message));
   };
 
-  std::uint16_t word = 0;
-  if (!stream.ReadU16(word)) return refuse("Tag header cannot be read.");
-  std::uint32_t length = word & 63u;
-  if (length == 63 && !stream.ReadU32(length)) return refuse("Tag header cannot be read.");
-  const auto code = static_cast<std::uint16_t>(word >> 6);
+  std::uint16_t code = 0;
+  std::uint32_t length = 0;
+  if (!ReadTagHeader(stream, code, length)) return refuse("Tag header cannot be read.");
   // From here on a refusal names the tag, as its dump would.
   auto refuseTag = [&](const std::string& message) {
     return refuse(Format("TagCode: %d; TagName: %s; Length: %u: ", code, TagNameOf(code), length) + message);
@@ -110,17 +109,17 @@ TagResult TSWF_TAG_Factory::ReadTag(ByteReader& stream) const {
 const TSWF_TAG_Factory& TagFactory() {
   static const TSWF_TAG_Factory factory = [] {
     TSWF_TAG_Factory f;
-    f.Register(TSWF_TAG_DefineBitsLossless::kCode, Make<TSWF_TAG_DefineBitsLossless>);
-    f.Register(TSWF_TAG_DefineBitsLossless2::kCode, Make<TSWF_TAG_DefineBitsLossless2>);
-    f.Register(TSWF_TAG_DoAction::kCode, Make<TSWF_TAG_DoAction>);
-    f.Register(TSWF_TAG_DoInitAction::kCode, Make<TSWF_TAG_DoInitAction>);
-    f.Register(TSWF_TAG_SetBackgroundColor::kCode, Make<TSWF_TAG_SetBackgroundColor>);
-    f.Register(TSWF_TAG_PlaceObject::kCode, Make<TSWF_TAG_PlaceObject>);
-    f.Register(TSWF_TAG_PlaceObject2::kCode, Make<TSWF_TAG_PlaceObject2>);
-    f.Register(TSWF_TAG_RemoveObject::kCode, Make<TSWF_TAG_RemoveObject>);
-    f.Register(TSWF_TAG_RemoveObject2::kCode, Make<TSWF_TAG_RemoveObject2>);
-    f.Register(TSWF_TAG_ShowFrame::kCode, Make<TSWF_TAG_ShowFrame>);
-    f.Register(TSWF_TAG_End::kCode, Make<TSWF_TAG_End>);
+    f.Register(CodeOf(SwfTag::DefineBitsLossless), Make<TSWF_TAG_DefineBitsLossless>);
+    f.Register(CodeOf(SwfTag::DefineBitsLossless2), Make<TSWF_TAG_DefineBitsLossless2>);
+    f.Register(CodeOf(SwfTag::DoAction), Make<TSWF_TAG_DoAction>);
+    f.Register(CodeOf(SwfTag::DoInitAction), Make<TSWF_TAG_DoInitAction>);
+    f.Register(CodeOf(SwfTag::SetBackgroundColor), Make<TSWF_TAG_SetBackgroundColor>);
+    f.Register(CodeOf(SwfTag::PlaceObject), Make<TSWF_TAG_PlaceObject>);
+    f.Register(CodeOf(SwfTag::PlaceObject2), Make<TSWF_TAG_PlaceObject2>);
+    f.Register(CodeOf(SwfTag::RemoveObject), Make<TSWF_TAG_RemoveObject>);
+    f.Register(CodeOf(SwfTag::RemoveObject2), Make<TSWF_TAG_RemoveObject2>);
+    f.Register(CodeOf(SwfTag::ShowFrame), Make<TSWF_TAG_ShowFrame>);
+    f.Register(CodeOf(SwfTag::End), Make<TSWF_TAG_End>);
     return f;
   }();
   return factory;

@@ -174,7 +174,7 @@ void ApplyAlphaPlane(DecodedBitmap& bitmap, std::span<const std::uint8_t> compre
 
 std::optional<DecodedBitmap> DecodeLossless(const TSWF_TAG_DefineBitsLossless& tag) {
   if (!SizeAccepted(tag.BitmapWidth, tag.BitmapHeight)) return std::nullopt;
-  const bool withAlpha = tag.TagCode == TSWF_TAG_DefineBitsLossless2::kCode;
+  const bool withAlpha = tag.TagCode == CodeOf(SwfTag::DefineBitsLossless2);
   if (tag.BitmapFormat == TSWF_TAG_DefineBitsLossless::kColormapped) return DecodeColormapped(tag, withAlpha);
   if (withAlpha) return tag.BitmapFormat == TSWF_TAG_DefineBitsLossless::kRgb24 ? DecodeArgb(tag) : std::nullopt;
   const std::optional<SwfPicture> picture = tag.ToBitmap();

@@ -1,0 +1,88 @@
+#pragma once
+// The tag codes of the format, each with the name that dumps and messages show. Every reader of
+// tags names them from here.
+
+#include <cstdint>
+
+namespace vela {
+
+enum class SwfTag : std::uint16_t {
+  End = 0,
+  ShowFrame = 1,
+  DefineShape = 2,
+  FreeCharacter = 3,
+  PlaceObject = 4,
+  RemoveObject = 5,
+  DefineBits = 6,
+  DefineButton = 7,
+  JPEGTables = 8,
+  SetBackgroundColor = 9,
+  DefineFont = 10,
+  DefineText = 11,
+  DoAction = 12,
+  DefineFontInfo = 13,
+  DefineSound = 14,
+  StartSound = 15,
+  DefineButtonSound = 17,
+  SoundStreamHead = 18,
+  SoundStreamBlock = 19,
+  DefineBitsLossless = 20,
+  DefineBitsJPEG2 = 21,
+  DefineShape2 = 22,
+  DefineButtonCxform = 23,
+  Protect = 24,
+  PlaceObject2 = 26,
+  RemoveObject2 = 28,
+  DefineShape3 = 32,
+  DefineText2 = 33,
+  DefineButton2 = 34,
+  DefineBitsJPEG3 = 35,
+  DefineBitsLossless2 = 36,
+  DefineEditText = 37,
+  DefineSprite = 39,
+  NameCharacter = 40,
+  ProductInfo = 41,
+  FrameLabel = 43,
+  SoundStreamHead2 = 45,
+  DefineMorphShape = 46,
+  DefineFont2 = 48,
+  ExportAssets = 56,
+  ImportAssets = 57,
+  EnableDebugger = 58,
+  DoInitAction = 59,
+  DefineVideoStream = 60,
+  DefineVideoFrame = 61,
+  DefineFontInfo2 = 62,
+  DebugID = 63,
+  EnableDebugger2 = 64,
+  ScriptLimits = 65,
+  SetTabIndex = 66,
+  FileAttributes = 69,
+  PlaceObject3 = 70,
+  ImportAssets2 = 71,
+  DoABC = 72,
+  DefineFontAlignZones = 73,
+  CSMTextSettings = 74,
+  DefineFont3 = 75,
+  SymbolClass = 76,
+  Metadata = 77,
+  DefineScalingGrid = 78,
+  DoABC2 = 82,
+  DefineShape4 = 83,
+  DefineMorphShape2 = 84,
+  DefineSceneAndFrameLabelData = 86,
+  DefineBinaryData = 87,
+  DefineFontName = 88,
+  StartSound2 = 89,
+  DefineBitsJPEG4 = 90,
+  DefineFont4 = 91,
+  EnableTelemetry = 93,
+  PlaceObject4 = 94,
+};
+
+constexpr std::uint16_t CodeOf(SwfTag tag) { return static_cast<std::uint16_t>(tag); }
+
+// The name of a tag code; empty for codes that are no tag.
+const char* TagNameOf(std::uint16_t code);
+
+}  // namespace vela
