@@ -10,6 +10,9 @@ set(VELA_FLASH_FORMAT_SOURCES
   compression.cpp
   control_tags.cpp
   dump_text.cpp
+  field_reader.cpp
+  filter_records.cpp
+  place_object.cpp
   records.cpp
   swf_file.cpp
   tag.cpp
@@ -23,7 +26,6 @@ set(VELA_FLASH_MOVIE_SOURCES
   clip_drawing.cpp
   display_list.cpp
   edit_text.cpp
-  field_reader.cpp
   filters.cpp
   flv_file.cpp
   loaded_movies.cpp

@@ -1,6 +1,8 @@
 #include "flash/format/clip_actions.h"
 
 #include "flash/format/dump_text.h"
+#include "flash/format/place_object.h"
+#include "flash/format/swf_error.h"
 
 namespace vela {
 
@@ -37,6 +39,32 @@ constexpr FlagLine kSecondGroup[] = {
 };
 
 bool HasSecondGroup(std::uint8_t version) { return version > 5; }
+
+// The flags from the bits the reader took, as the flag bytes read little-endian.
+void SetFlags(TSWF_ClipEventFlags& flags, std::uint32_t bits) {
+  const std::uint8_t bytes[] = {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+                                static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+  ByteReader in(bytes, HasSecondGroup(flags.Version) ? 4 : 2);
+  flags.Read(in);
+}
+
+// A record from what the reader took; its actions are decoded from their bytes, so an action
+// cannot run past its record.
+bool FillRecord(TSWF_ClipActionRecord& record, const ClipEventActions& handler) {
+  SetFlags(record.EventFlags, handler.events);
+  record.ActionRecordSize = handler.recordSize;
+  record.KeyCode = handler.keyCode;
+  record.Actions.clear();
+  ByteReader actions(handler.actions);
+  const TSWF_Action_Factory& factory = ActionFactory();
+  while (!actions.AtEnd()) {
+    std::int32_t count = 0;
+    std::unique_ptr<TSWF_ActionRecord> action = factory.ReadAction(actions, count);
+    if (!action) return false;
+    record.Actions.push_back(std::move(action));
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -97,25 +125,16 @@ TSWF_TYPE& TSWF_ClipActionRecord::SetVersion(std::uint8_t version) {
 }
 
 std::int32_t TSWF_ClipActionRecord::Read(ByteReader& stream, TBitOperator*) {
-  std::int32_t total = EventFlags.Read(stream);
-  if (total < 0) return -1;
-  if (!stream.ReadU32(ActionRecordSize)) return -1;
-  total += 4;
-  std::uint32_t counted = 0;
-  if (EventFlags.ClipEventKeyPress) {
-    if (!stream.ReadU8(KeyCode)) return -1;
-    counted = 1;
+  const std::size_t start = stream.Position();
+  FieldReader in(stream, Version);
+  ClipEventActions handler;
+  try {
+    handler = ReadClipEventActions(in, ReadClipEventFlags(in));
+  } catch (const SwfError&) {
+    return -1;
   }
-  Actions.clear();
-  const TSWF_Action_Factory& factory = ActionFactory();
-  while (counted < ActionRecordSize) {
-    std::int32_t count = 0;
-    std::unique_ptr<TSWF_ActionRecord> action = factory.ReadAction(stream, count);
-    if (!action) return -1;
-    Actions.push_back(std::move(action));
-    counted += static_cast<std::uint32_t>(count);
-  }
-  return total + static_cast<std::int32_t>(counted);
+  if (!FillRecord(*this, handler)) return -1;
+  return static_cast<std::int32_t>(stream.Position() - start);
 }
 
 std::int32_t TSWF_ClipActionRecord::Write(ByteWriter& stream) {
@@ -157,32 +176,29 @@ TSWF_TYPE& TSWF_ClipActions::SetVersion(std::uint8_t version) {
 }
 
 std::int32_t TSWF_ClipActions::Read(ByteReader& stream, TBitOperator*) {
+  const std::size_t start = stream.Position();
+  FieldReader in(stream, Version);
+  ClipActionList list;
+  try {
+    ReadClipActions(in, list);
+  } catch (const SwfError&) {
+    return -1;
+  }
+  if (!Take(list)) return -1;
+  return static_cast<std::int32_t>(stream.Position() - start);
+}
+
+bool TSWF_ClipActions::Take(const ClipActionList& list) {
   Reset();
-  if (!stream.ReadU16(Reserved)) return -1;
-  std::int32_t total = 2;
-  const std::int32_t flags = AllEventFlags.Read(stream);
-  if (flags < 0) return -1;
-  total += flags;
-  const bool wide_end = HasSecondGroup(Version);
-  for (;;) {
-    const std::size_t start = stream.Position();
-    std::uint32_t end_flag = 0;
-    if (wide_end) {
-      if (!stream.ReadU32(end_flag)) return -1;
-    } else {
-      std::uint16_t narrow = 0;
-      if (!stream.ReadU16(narrow)) return -1;
-      end_flag = narrow;
-    }
-    if (end_flag == 0) return total + (wide_end ? 4 : 2);
-    stream.Seek(start);
+  Reserved = list.reserved;
+  SetFlags(AllEventFlags, list.allEvents);
+  for (const ClipEventActions& handler : list.handlers) {
     auto record = std::make_unique<TSWF_ClipActionRecord>();
     record->SetVersion(Version);
-    const std::int32_t read = record->Read(stream);
-    if (read < 0) return -1;
-    total += read;
+    if (!FillRecord(*record, handler)) return false;
     ClipActionRecords.push_back(std::move(record));
   }
+  return true;
 }
 
 std::int32_t TSWF_ClipActions::Write(ByteWriter& stream) {

@@ -9,6 +9,8 @@
 
 namespace vela {
 
+struct ClipActionList;
+
 // 16 event bits, and from version 6 on 16 more.
 class TSWF_ClipEventFlags : public TSWF_TYPE {
  public:
@@ -60,6 +62,8 @@ class TSWF_ClipActions : public TSWF_TYPE {
 
   TSWF_TYPE& SetVersion(std::uint8_t version) override;
   std::int32_t Read(ByteReader& stream, TBitOperator* bits = nullptr) override;
+  // The records of a list read as the player reads it; false when an action cannot be decoded.
+  bool Take(const ClipActionList& list);
   std::int32_t Write(ByteWriter& stream) override;
   void Dump(std::string_view prefix, std::string& result) const override;
   void Reset() override { ClipActionRecords.clear(); }

@@ -1,6 +1,8 @@
 #include "flash/format/control_tags.h"
 
 #include "flash/format/dump_text.h"
+#include "flash/format/place_object.h"
+#include "flash/format/swf_error.h"
 
 namespace vela {
 
@@ -14,6 +16,18 @@ std::string NestedDump(const TSWF_TYPE& record) {
   std::string text;
   record.Dump(kIndent, text);
   return text;
+}
+
+// Reads a body with `read`: true when it could be read and nothing is left over.
+template <typename Read>
+bool ReadWhole(ByteReader& stream, std::uint8_t version, const Read& read) {
+  FieldReader in(stream, version);
+  try {
+    read(in);
+  } catch (const SwfError&) {
+    return false;
+  }
+  return in.AtEnd();
 }
 
 }  // namespace
@@ -45,17 +59,15 @@ void TSWF_TAG_SetBackgroundColor::Dump(std::string& result) {
 // ---- PlaceObject
 
 bool TSWF_TAG_PlaceObject::ReadBody(ByteReader& stream) {
-  if (!stream.ReadU16(CharacterId) || !stream.ReadU16(Depth)) return false;
-  const std::int32_t matrix = Matrix.Read(stream);
-  if (matrix < 0) return false;
-  std::int32_t consumed = 4 + matrix;
-  HasColorTransform = consumed < Length;
-  if (HasColorTransform) {
-    const std::int32_t transform = ColorTransform.Read(stream);
-    if (transform < 0) return false;
-    consumed += transform;
-  }
-  return consumed == Length;
+  PlaceObjectFields place;
+  const auto read = [&](FieldReader& in) { ReadPlaceObject(in, SwfTag::PlaceObject, place); };
+  if (!ReadWhole(stream, Version, read)) return false;
+  CharacterId = *place.characterId;
+  Depth = *place.depth;
+  Matrix = *place.matrix;
+  HasColorTransform = place.colourTransform.has_value();
+  if (HasColorTransform) ColorTransform = *place.colourTransform;
+  return true;
 }
 
 bool TSWF_TAG_PlaceObject::WriteBody(ByteWriter& stream) {
@@ -92,48 +104,25 @@ TSWF_TAG& TSWF_TAG_PlaceObject2::SetVersion(std::uint8_t version) {
 }
 
 bool TSWF_TAG_PlaceObject2::ReadBody(ByteReader& stream) {
-  std::uint8_t flags = 0;
-  if (!stream.ReadU8(flags)) return false;
-  PlaceFlagHasClipActions = flags & 0x80;
-  PlaceFlagHasClipDepth = flags & 0x40;
-  PlaceFlagHasName = flags & 0x20;
-  PlaceFlagHasRatio = flags & 0x10;
-  PlaceFlagHasColorTransform = flags & 0x08;
-  PlaceFlagHasMatrix = flags & 0x04;
-  PlaceFlagHasCharacter = flags & 0x02;
-  PlaceFlagMove = flags & 0x01;
-  if (!stream.ReadU16(Depth)) return false;
-  std::int32_t consumed = 3;
-  if (PlaceFlagHasCharacter) {
-    if (!stream.ReadU16(CharacterId)) return false;
-    consumed += 2;
-  }
-  for (auto [present, record] :
-       {std::pair<bool, TSWF_TYPE*>{PlaceFlagHasMatrix, &Matrix}, {PlaceFlagHasColorTransform, &ColorTransform}}) {
-    if (!present) continue;
-    const std::int32_t read = record->Read(stream);
-    if (read < 0) return false;
-    consumed += read;
-  }
-  if (PlaceFlagHasRatio) {
-    if (!stream.ReadU16(Ratio)) return false;
-    consumed += 2;
-  }
-  if (PlaceFlagHasName) {
-    const std::int32_t read = Name.Read(stream);
-    if (read < 0) return false;
-    consumed += read;
-  }
-  if (PlaceFlagHasClipDepth) {
-    if (!stream.ReadU16(ClipDepth)) return false;
-    consumed += 2;
-  }
-  if (PlaceFlagHasClipActions) {
-    const std::int32_t read = ClipActions.Read(stream);
-    if (read < 0) return false;
-    consumed += read;
-  }
-  return consumed == Length;
+  PlaceObjectFields place;
+  const auto read = [&](FieldReader& in) { ReadPlaceObject(in, SwfTag::PlaceObject2, place); };
+  if (!ReadWhole(stream, Version, read)) return false;
+  PlaceFlagHasClipActions = place.clipActions.has_value();
+  PlaceFlagHasClipDepth = place.clipDepth.has_value();
+  PlaceFlagHasName = place.name.has_value();
+  PlaceFlagHasRatio = place.ratio.has_value();
+  PlaceFlagHasColorTransform = place.colourTransform.has_value();
+  PlaceFlagHasMatrix = place.matrix.has_value();
+  PlaceFlagHasCharacter = place.characterId.has_value();
+  PlaceFlagMove = place.move;
+  Depth = *place.depth;
+  CharacterId = place.characterId.value_or(0);
+  if (place.matrix) Matrix = *place.matrix;
+  if (place.colourTransform) ColorTransform = *place.colourTransform;
+  Ratio = place.ratio.value_or(0);
+  Name.Value = place.name.value_or("");
+  ClipDepth = place.clipDepth.value_or(0);
+  return !place.clipActions || ClipActions.Take(*place.clipActions);
 }
 
 bool TSWF_TAG_PlaceObject2::WriteBody(ByteWriter& stream) {
@@ -192,8 +181,12 @@ Status TSWF_TAG_RemoveObject::Create(std::int32_t length, std::uint8_t version) 
 }
 
 bool TSWF_TAG_RemoveObject::ReadBody(ByteReader& stream) {
-  if (!stream.ReadU16(CharacterId) || !stream.ReadU16(Depth)) return false;
-  return Length == 4;
+  RemoveObjectFields remove;
+  const auto read = [&](FieldReader& in) { remove = ReadRemoveObject(in, SwfTag::RemoveObject); };
+  if (!ReadWhole(stream, Version, read)) return false;
+  CharacterId = remove.characterId;
+  Depth = remove.depth;
+  return true;
 }
 
 bool TSWF_TAG_RemoveObject::WriteBody(ByteWriter& stream) {
@@ -215,7 +208,10 @@ Status TSWF_TAG_RemoveObject2::Create(std::int32_t length, std::uint8_t version)
   return TSWF_TAG::Create(2, version);
 }
 
-bool TSWF_TAG_RemoveObject2::ReadBody(ByteReader& stream) { return stream.ReadU16(Depth) && Length == 2; }
+bool TSWF_TAG_RemoveObject2::ReadBody(ByteReader& stream) {
+  const auto read = [&](FieldReader& in) { Depth = ReadRemoveObject(in, SwfTag::RemoveObject2).depth; };
+  return ReadWhole(stream, Version, read);
+}
 
 bool TSWF_TAG_RemoveObject2::WriteBody(ByteWriter& stream) {
   stream.WriteU16(Depth);

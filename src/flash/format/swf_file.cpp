@@ -6,7 +6,6 @@
 #include <new>
 
 #include "flash/format/compression.h"
-#include "flash/format/control_tags.h"
 #include "flash/format/swf_error.h"
 #include "flash/format/tag_factory.h"
 
@@ -18,7 +17,9 @@ constexpr std::size_t kHeaderSize = 8;
 // "ZWS" movies keep the compressed size (4 bytes) and the LZMA properties (5) after the header.
 constexpr std::size_t kLzmaSizeField = 4;
 
-Result<Bytes> ReadWholeFile(const std::string& path) {
+}  // namespace
+
+Result<Bytes> ReadMovieFile(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
     return Result<Bytes>::Error("File not found: " + path);
@@ -37,6 +38,8 @@ Result<Bytes> ReadWholeFile(const std::string& path) {
   }
   return data;
 }
+
+namespace {
 
 std::uint32_t ReadLittleEndian32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -92,15 +95,50 @@ void TFrameInfo::Write(ByteWriter& stream) {
 
 // ---- movie
 
+Result<MovieBody> ReadMovieBody(std::span<const std::uint8_t> file) {
+  try {
+    MovieBody movie;
+    if (file.size() < kHeaderSize) {
+      return Result<MovieBody>::Error("Not a Flash movie: shorter than a movie header.");
+    }
+    if (!TSWFFile::HasMovieSignature(file)) return Result<MovieBody>::Error("Not a Flash movie: unknown signature.");
+    const char kind = static_cast<char>(file[0]);
+    movie.signature = {kind, 'W', 'S'};
+    movie.version = file[3];
+    movie.fileLength = ReadLittleEndian32(file.data() + 4);
+    if (kind == 'F') {
+      if (file.size() - kHeaderSize > kMaxMovieBodyBytes) return Result<MovieBody>::Error("Movie too large.");
+      movie.data.assign(file.begin() + kHeaderSize, file.end());
+    } else {
+      Result<Bytes> expanded = ExpandBody(kind, file);
+      if (!expanded.ok()) return expanded.status();
+      movie.data = std::move(expanded).value();
+    }
+    ByteReader body(movie.data);
+    if (movie.frameInfo.Read(body) < 0) return Result<MovieBody>::Error("The frame header cannot be read.");
+    movie.tagsOffset = body.Position();
+    return movie;
+  } catch (const std::bad_alloc&) {
+    return Result<MovieBody>::Error("Not enough memory to read the movie.");
+  }
+}
+
 Status TSWFFile::LoadFromFile(const std::string& path) {
-  Result<Bytes> data = ReadWholeFile(path);
+  Result<Bytes> data = ReadMovieFile(path);
   if (!data.ok()) return data.status();
   return LoadFromMemory(data.value());
 }
 
 Status TSWFFile::LoadFromMemory(std::span<const std::uint8_t> data) {
+  Clear();
+  Result<MovieBody> movie = ReadMovieBody(data);
+  if (!movie.ok()) return movie.status();
+  Signature = movie->signature;
+  Version = movie->version;
+  FileLength = movie->fileLength;
+  FrameInfo = movie->frameInfo;
   try {
-    return Load(data);
+    return ReadTags(movie->Tags());
   } catch (const SwfError& error) {
     return Status::Error(error.what());
   } catch (const std::bad_alloc&) {
@@ -112,31 +150,8 @@ bool TSWFFile::HasMovieSignature(std::span<const std::uint8_t> data) {
   return data.size() >= 3 && (data[0] == 'F' || data[0] == 'C' || data[0] == 'Z') && data[1] == 'W' && data[2] == 'S';
 }
 
-Status TSWFFile::Load(std::span<const std::uint8_t> data) {
-  Clear();
-  if (data.size() < kHeaderSize) {
-    return Status::Error("Not a Flash movie: shorter than a movie header.");
-  }
-  const char kind = static_cast<char>(data[0]);
-  if (!HasMovieSignature(data)) return Status::Error("Not a Flash movie: unknown signature.");
-  Signature = {kind, 'W', 'S'};
-  Version = data[3];
-  FileLength = ReadLittleEndian32(data.data() + 4);
-
-  if (kind == 'F') {
-    if (data.size() - kHeaderSize > kMaxMovieBodyBytes) return Status::Error("Movie too large.");
-    Data.assign(data.begin() + kHeaderSize, data.end());
-  } else {
-    Result<Bytes> expanded = ExpandBody(kind, data);
-    if (!expanded.ok()) return expanded.status();
-    Data = std::move(expanded).value();
-  }
-  ByteReader body(Data);
-  return ReadTags(body);
-}
-
-Status TSWFFile::ReadTags(ByteReader& body) {
-  if (FrameInfo.Read(body) < 0) return Status::Error("The frame header cannot be read.");
+Status TSWFFile::ReadTags(std::span<const std::uint8_t> tags) {
+  ByteReader body(tags);
   TSWF_TAG_Factory factory = TagFactory();
   factory.SetVersion(Version);
   std::int32_t frame = 0;
@@ -145,7 +160,7 @@ Status TSWFFile::ReadTags(ByteReader& body) {
     if (!tag.ok()) return tag.status();
     std::unique_ptr<TSWF_TAG> read = std::move(tag).value();
     read->FrameIndex = frame;
-    if (dynamic_cast<const TSWF_TAG_ShowFrame*>(read.get()) != nullptr) ++frame;
+    if (read->TagCode == CodeOf(SwfTag::ShowFrame)) ++frame;
     Tags.push_back(std::move(read));
   }
   return Status::Ok();
@@ -183,7 +198,7 @@ Result<Bytes> TSWFFile::SaveToMemory() {
 }
 
 Status DecompressSwfFile(const std::string& source, const std::string& target) {
-  Result<Bytes> data = ReadWholeFile(source);
+  Result<Bytes> data = ReadMovieFile(source);
   if (!data.ok()) return data.status();
   const Bytes& bytes = data.value();
   if (bytes.size() < kHeaderSize) return Status::Error("Not a Flash movie: " + source);

@@ -29,6 +29,26 @@ class TFrameInfo {
   void Write(ByteWriter& stream);
 };
 
+// A movie's headers and its uncompressed body, before any tag is read: what every reader of a
+// movie starts from.
+struct MovieBody {
+  std::array<char, 3> signature{'F', 'W', 'S'};
+  std::uint8_t version = 0;
+  std::uint32_t fileLength = 0;
+  TFrameInfo frameInfo;
+  Bytes data;  // the frame header and the tags, uncompressed
+  std::size_t tagsOffset = 0;
+
+  std::span<const std::uint8_t> Tags() const { return std::span<const std::uint8_t>(data).subspan(tagsOffset); }
+};
+
+// The headers and body of the movie file in `file`; refused, saying why, when it is no movie (a
+// short or unknown header, a body that does not expand, a frame header that cannot be read).
+Result<MovieBody> ReadMovieBody(std::span<const std::uint8_t> file);
+// The bytes of a movie file; refused when it is missing, cannot be read or is larger than any
+// movie may be.
+Result<Bytes> ReadMovieFile(const std::string& path);
+
 class TSWFFile {
  public:
   TFrameInfo FrameInfo;
@@ -36,15 +56,9 @@ class TSWFFile {
   std::uint8_t Version = 7;
   std::uint32_t FileLength = 0;
   std::vector<std::unique_ptr<TSWF_TAG>> Tags;
-  // The uncompressed body (frame header and tags) as read: the player runs the bytes as written,
-  // not as the tag classes write them back.
-  Bytes Data;
 
   // Destroys the tags; the header fields stay.
-  void Clear() {
-    Tags.clear();
-    Data.clear();
-  }
+  void Clear() { Tags.clear(); }
 
   // Whether `data` starts as a movie does: "FWS", "CWS" (zlib) or "ZWS" (LZMA).
   static bool HasMovieSignature(std::span<const std::uint8_t> data);
@@ -58,8 +72,7 @@ class TSWFFile {
   Result<Bytes> SaveToMemory();
 
  private:
-  Status Load(std::span<const std::uint8_t> data);
-  Status ReadTags(ByteReader& body);
+  Status ReadTags(std::span<const std::uint8_t> tags);
 };
 
 // Writes an uncompressed copy of a compressed movie (signature "FWS", version and declared

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "flash/movie/field_reader.h"
+#include "flash/format/field_reader.h"
 #include "flash/movie/shape_geometry.h"
 
 namespace vela {

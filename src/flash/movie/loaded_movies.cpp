@@ -11,8 +11,6 @@ namespace vela {
 
 namespace {
 
-using namespace tag_codes;
-
 // Distinct movies one movie may load, and their bytes together; a url loaded again is the movie
 // loaded before.
 constexpr std::size_t kMostLoadedMovies = 64;
@@ -65,9 +63,9 @@ struct CharacterRenumbering {
   }
   void operator()(BitmapCharacter& bitmap) const {
     // DefineBits shares the JPEG tables of its own movie: they go with the picture.
-    if (bitmap.code != kDefineBits || KindOfImageData(bitmap.image) != EmbeddedImageKind::Jpeg) return;
+    if (bitmap.code != SwfTag::DefineBits || KindOfImageData(bitmap.image) != EmbeddedImageKind::Jpeg) return;
     bitmap.image = CleanJpegStream(jpegTables, bitmap.image);
-    bitmap.code = kDefineBitsJpeg2;
+    bitmap.code = SwfTag::DefineBitsJPEG2;
   }
   void operator()(SpriteCharacter& sprite) const { RenumberTimeline(sprite.timeline, map); }
   void operator()(ButtonCharacter& button) const {
@@ -98,7 +96,8 @@ Result<LoadedMovie> SwfMovie::AddLoadedMovie(const std::string& url, std::span<c
   if (!ids) return ids.status();
   auto root = std::make_unique<Timeline>(std::move(loaded.root_));
   const LoadedMovie movie{root.get(), data.size(),
-                          std::make_shared<const std::map<std::uint16_t, std::uint16_t>>(std::move(ids).value())};
+                          std::make_shared<const std::map<std::uint16_t, std::uint16_t>>(std::move(ids).value()),
+                          loaded.tags_};
   loadedMovies_.emplace(url, LoadedParts{movie, std::move(root), std::move(exports)});
   loadedBytes_ += data.size();
   return movie;

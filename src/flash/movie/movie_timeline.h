@@ -6,26 +6,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "flash/format/byte_stream.h"
-#include "flash/movie/field_reader.h"
+#include "flash/format/place_object.h"
+#include "flash/format/tag_header.h"
 #include "flash/movie/filters.h"
 #include "flash/movie/render_types.h"
 
 namespace vela {
-
-// Clip event bits of a placed sprite's scripts, as the four flag bytes read little-endian.
-namespace clip_events {
-inline constexpr std::uint32_t kLoad = 0x01;
-inline constexpr std::uint32_t kEnterFrame = 0x02;
-inline constexpr std::uint32_t kUnload = 0x04;
-inline constexpr std::uint32_t kInitialize = 0x200;
-inline constexpr std::uint32_t kKeyPress = 0x20000;
-inline constexpr std::uint32_t kConstruct = 0x40000;
-}  // namespace clip_events
 
 struct ClipEventScript {
   std::uint32_t events = 0;
@@ -96,15 +86,6 @@ struct Timeline {
   }
 };
 
-// A tag as code and body, whatever class the format library has for it.
-struct RawTag {
-  std::uint16_t code = 0;
-  std::span<const std::uint8_t> body;
-};
-
-// The tags of a sprite body, up to its End tag or to a header that does not fit.
-std::vector<RawTag> SplitTags(std::span<const std::uint8_t> data);
-
 // Adds a control tag to the timeline being built; ShowFrame closes the frame. Other tags are
 // ignored. Returns false at the End tag.
 class TimelineBuilder {
@@ -122,56 +103,5 @@ class TimelineBuilder {
   FrameScripts scripts_;
   bool anyScripts_ = false;
 };
-
-namespace tag_codes {
-inline constexpr std::uint16_t kEnd = 0;
-inline constexpr std::uint16_t kShowFrame = 1;
-inline constexpr std::uint16_t kDefineShape = 2;
-inline constexpr std::uint16_t kPlaceObject = 4;
-inline constexpr std::uint16_t kRemoveObject = 5;
-inline constexpr std::uint16_t kDefineBits = 6;
-inline constexpr std::uint16_t kDefineButton = 7;
-inline constexpr std::uint16_t kJpegTables = 8;
-inline constexpr std::uint16_t kSetBackgroundColor = 9;
-inline constexpr std::uint16_t kDefineFont = 10;
-inline constexpr std::uint16_t kDefineText = 11;
-inline constexpr std::uint16_t kDoAction = 12;
-inline constexpr std::uint16_t kDefineFontInfo = 13;
-inline constexpr std::uint16_t kDefineSound = 14;
-inline constexpr std::uint16_t kDefineBitsLossless = 20;
-inline constexpr std::uint16_t kDefineBitsJpeg2 = 21;
-inline constexpr std::uint16_t kDefineShape2 = 22;
-inline constexpr std::uint16_t kDefineButtonCxform = 23;
-inline constexpr std::uint16_t kPlaceObject2 = 26;
-inline constexpr std::uint16_t kRemoveObject2 = 28;
-inline constexpr std::uint16_t kDefineShape3 = 32;
-inline constexpr std::uint16_t kDefineText2 = 33;
-inline constexpr std::uint16_t kDefineButton2 = 34;
-inline constexpr std::uint16_t kDefineBitsJpeg3 = 35;
-inline constexpr std::uint16_t kDefineBitsLossless2 = 36;
-inline constexpr std::uint16_t kDefineEditText = 37;
-inline constexpr std::uint16_t kDefineSprite = 39;
-inline constexpr std::uint16_t kFrameLabel = 43;
-inline constexpr std::uint16_t kDefineMorphShape = 46;
-inline constexpr std::uint16_t kDefineFont2 = 48;
-inline constexpr std::uint16_t kExportAssets = 56;
-inline constexpr std::uint16_t kImportAssets = 57;
-inline constexpr std::uint16_t kDoInitAction = 59;
-inline constexpr std::uint16_t kDefineVideoStream = 60;
-inline constexpr std::uint16_t kVideoFrame = 61;
-inline constexpr std::uint16_t kDefineFontInfo2 = 62;
-inline constexpr std::uint16_t kFileAttributes = 69;
-inline constexpr std::uint16_t kImportAssets2 = 71;
-inline constexpr std::uint16_t kPlaceObject3 = 70;
-inline constexpr std::uint16_t kDoAbc = 72;
-inline constexpr std::uint16_t kDefineFont3 = 75;
-inline constexpr std::uint16_t kDefineScalingGrid = 78;
-inline constexpr std::uint16_t kDoAbc2 = 82;
-inline constexpr std::uint16_t kDefineShape4 = 83;
-inline constexpr std::uint16_t kDefineMorphShape2 = 84;
-inline constexpr std::uint16_t kDefineBitsJpeg4 = 90;
-inline constexpr std::uint16_t kDefineFont4 = 91;
-inline constexpr std::uint16_t kPlaceObject4 = 94;
-}  // namespace tag_codes
 
 }  // namespace vela

@@ -44,7 +44,7 @@ SwfMatrix SwfMatrix::Lerp(const SwfMatrix& from, const SwfMatrix& to, double t) 
           mix(from.d, to.d), mix(from.tx, to.tx), mix(from.ty, to.ty)};
 }
 
-SwfRgba SwfRgba::Lerp(SwfRgba from, SwfRgba to, double t) {
+SwfRgba Lerp(SwfRgba from, SwfRgba to, double t) {
   auto mix = [t](std::uint8_t x, std::uint8_t y) { return ClampChannel(std::lround(x + (y - x) * t)); };
   return {mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b), mix(from.a, to.a)};
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "flash/format/records.h"
+#include "flash/format/rgba.h"
 
 namespace vela {
 
@@ -41,15 +42,8 @@ struct SwfMatrix {
   static SwfMatrix Lerp(const SwfMatrix& from, const SwfMatrix& to, double t);
 };
 
-struct SwfRgba {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-  std::uint8_t a = 255;
-  bool operator==(const SwfRgba&) const = default;
-
-  static SwfRgba Lerp(SwfRgba from, SwfRgba to, double t);
-};
+// Interpolation for morph shapes: t = 0 gives `from`, t = 1 gives `to`.
+SwfRgba Lerp(SwfRgba from, SwfRgba to, double t);
 
 // Colour transform: channel * mult + add, each channel clamped to 0..255.
 struct ColorTransform {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "flash/movie/field_reader.h"
+#include "flash/format/field_reader.h"
 #include "flash/movie/shape_styles.h"
 
 namespace vela {

@@ -60,7 +60,7 @@ FillStyle ReadFill(FieldReader& in, int shapeVersion) {
     fill.colour = ReadColour(in, withAlpha);
   } else if (type == kLinear || type == kRadial || type == kFocal) {
     fill.kind = GradientKind(type);
-    fill.gradient.matrix = in.Matrix();
+    fill.gradient.matrix = SwfMatrix::From(in.Matrix());
     const GradientHeader header = ReadGradientHeader(in);
     fill.gradient.spread = header.spread;
     fill.gradient.linearRgb = header.linearRgb;
@@ -75,7 +75,7 @@ FillStyle ReadFill(FieldReader& in, int shapeVersion) {
   } else if (type >= kBitmapFirst && type <= kBitmapLast) {
     fill.kind = FillKind::Bitmap;
     fill.bitmapId = in.U16();
-    fill.bitmapMatrix = in.Matrix();
+    fill.bitmapMatrix = SwfMatrix::From(in.Matrix());
     fill.repeating = (type & 1) == 0;
     // Movies before version 8 have no smoothed bitmap fills.
     fill.smoothed = in.SwfVersion() >= 8 && (type & 2) == 0;
@@ -131,8 +131,8 @@ std::pair<FillStyle, FillStyle> ReadMorphFill(FieldReader& in) {
     end.colour = in.Rgba();
   } else if (type == kLinear || type == kRadial || type == kFocal) {
     start.kind = end.kind = GradientKind(type);
-    start.gradient.matrix = in.Matrix();
-    end.gradient.matrix = in.Matrix();
+    start.gradient.matrix = SwfMatrix::From(in.Matrix());
+    end.gradient.matrix = SwfMatrix::From(in.Matrix());
     const GradientHeader header = ReadGradientHeader(in);
     for (FillStyle* fill : {&start, &end}) {
       fill->gradient.spread = header.spread;
@@ -154,8 +154,8 @@ std::pair<FillStyle, FillStyle> ReadMorphFill(FieldReader& in) {
   } else if (type >= kBitmapFirst && type <= kBitmapLast) {
     start.kind = end.kind = FillKind::Bitmap;
     start.bitmapId = end.bitmapId = in.U16();
-    start.bitmapMatrix = in.Matrix();
-    end.bitmapMatrix = in.Matrix();
+    start.bitmapMatrix = SwfMatrix::From(in.Matrix());
+    end.bitmapMatrix = SwfMatrix::From(in.Matrix());
     start.repeating = end.repeating = (type & 1) == 0;
     start.smoothed = end.smoothed = (type & 2) == 0;
   } else {
@@ -242,7 +242,7 @@ RampLight LightOf(const Gradient& gradient) {
 }
 
 SwfRgba Mix(SwfRgba from, SwfRgba to, double t, RampLight light) {
-  const SwfRgba mixed = SwfRgba::Lerp(from, to, t);
+  const SwfRgba mixed = Lerp(from, to, t);
   if (light == RampLight::Srgb) return mixed;
   const double alpha = light == RampLight::LinearLevels ? mixed.a / 255.0 : 1.0;
   auto mix = [t, alpha, light](std::uint8_t a, std::uint8_t b) {
@@ -292,7 +292,7 @@ std::array<SwfRgba, 256> GradientRamp(const Gradient& gradient) {
 
 FillStyle LerpFill(const FillStyle& from, const FillStyle& to, double t) {
   FillStyle fill = from;
-  fill.colour = SwfRgba::Lerp(from.colour, to.colour, t);
+  fill.colour = Lerp(from.colour, to.colour, t);
   fill.bitmapMatrix = SwfMatrix::Lerp(from.bitmapMatrix, to.bitmapMatrix, t);
   fill.gradient.matrix = SwfMatrix::Lerp(from.gradient.matrix, to.gradient.matrix, t);
   fill.gradient.focalPoint = from.gradient.focalPoint + (to.gradient.focalPoint - from.gradient.focalPoint) * t;
@@ -301,7 +301,7 @@ FillStyle LerpFill(const FillStyle& from, const FillStyle& to, double t) {
   for (std::size_t i = 0; i < stops; ++i) {
     const GradientStop& a = from.gradient.stops[i];
     const GradientStop& b = to.gradient.stops[i];
-    fill.gradient.stops[i] = {a.position + (b.position - a.position) * t, SwfRgba::Lerp(a.colour, b.colour, t)};
+    fill.gradient.stops[i] = {a.position + (b.position - a.position) * t, Lerp(a.colour, b.colour, t)};
   }
   FinishGradient(fill);
   return fill;

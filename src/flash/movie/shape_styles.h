@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "flash/movie/field_reader.h"
+#include "flash/format/field_reader.h"
 #include "flash/movie/render_types.h"
 
 namespace vela {

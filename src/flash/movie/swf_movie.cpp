@@ -5,13 +5,10 @@
 
 #include "flash/format/swf_error.h"
 #include "flash/format/swf_file.h"
-#include "flash/format/tag.h"
 
 namespace vela {
 
 namespace {
-
-using namespace tag_codes;
 
 // Morph shapes drawn at many ratios keep at most this many shapes.
 constexpr std::size_t kMorphCacheLimit = 512;
@@ -20,47 +17,20 @@ constexpr std::uint8_t kButtonStateUp = 0x01;
 constexpr std::uint8_t kButtonHasFilters = 0x10;
 constexpr std::uint8_t kButtonHasBlendMode = 0x20;
 
-int ShapeVersion(std::uint16_t code) {
+int ShapeVersion(SwfTag code) {
   switch (code) {
-    case kDefineShape2:
+    case SwfTag::DefineShape2:
       return 2;
-    case kDefineShape3:
+    case SwfTag::DefineShape3:
       return 3;
-    case kDefineShape4:
+    case SwfTag::DefineShape4:
       return 4;
     default:
       return 1;
   }
 }
 
-// A zero-ended string of the export and import tags.
-std::string ReadName(FieldReader& in) {
-  std::string name;
-  for (std::uint8_t c = in.U8(); c != 0; c = in.U8()) name.push_back(static_cast<char>(c));
-  return name;
-}
-
-Bytes BodyOf(TSWF_TAG& tag) {
-  if (auto* dump = dynamic_cast<TSWF_TAG_DUMP*>(&tag)) return dump->Body;
-  ByteWriter writer;
-  tag.WriteBody(writer);
-  return writer.Take();
-}
-
-Bytes Rest(FieldReader& in) {
-  ByteReader& bytes = in.Bytes();
-  Bytes rest(bytes.Current(), bytes.Current() + bytes.Remaining());
-  bytes.Skip(bytes.Remaining());
-  return rest;
-}
-
-Bytes Take(FieldReader& in, std::size_t count) {
-  in.Count(count, 1);
-  ByteReader& bytes = in.Bytes();
-  Bytes taken(bytes.Current(), bytes.Current() + count);
-  bytes.Skip(count);
-  return taken;
-}
+Bytes Copy(std::span<const std::uint8_t> bytes) { return Bytes(bytes.begin(), bytes.end()); }
 
 ButtonCharacter ReadButton(FieldReader& in, int buttonVersion) {
   ButtonCharacter button;
@@ -72,8 +42,8 @@ ButtonCharacter ReadButton(FieldReader& in, int buttonVersion) {
     ButtonPart part;
     part.characterId = in.U16();
     part.depth = in.U16();
-    part.matrix = in.Matrix();
-    if (buttonVersion >= 2) part.colourTransform = in.Cxform(true);
+    part.matrix = SwfMatrix::From(in.Matrix());
+    if (buttonVersion >= 2) part.colourTransform = ColorTransform::From(in.CxformWithAlpha());
     if (buttonVersion >= 2 && (flags & kButtonHasFilters)) part.filters = ReadFilters(in);
     if (buttonVersion >= 2 && (flags & kButtonHasBlendMode)) part.blendMode = in.U8();
     if (flags & kButtonStateUp) button.upParts.push_back(part);
@@ -83,45 +53,34 @@ ButtonCharacter ReadButton(FieldReader& in, int buttonVersion) {
 
 }  // namespace
 
-SwfMovie::SwfMovie() = default;
+SwfMovie::SwfMovie() : tags_(std::make_shared<MovieTags>()) {}
 SwfMovie::~SwfMovie() = default;
 
 Status SwfMovie::LoadFromFile(const std::string& path) {
-  TSWFFile file;
-  const Status loaded = file.LoadFromFile(path);
-  return Load(file, loaded);
+  Result<Bytes> data = ReadMovieFile(path);
+  if (!data.ok()) return data.status();
+  return LoadFromMemory(data.value());
 }
 
 Status SwfMovie::LoadFromMemory(std::span<const std::uint8_t> data) {
-  TSWFFile file;
-  const Status loaded = file.LoadFromMemory(data);
-  return Load(file, loaded);
-}
-
-Status SwfMovie::Load(TSWFFile& file, const Status& loaded) {
-  if (!loaded && file.Tags.empty()) return loaded;
-  version_ = file.Version;
-  frameRate_ = file.FrameInfo.FrameRate > 0 ? file.FrameInfo.FrameRate / 256.0 : 0;
-  const TSWF_RECT& frame = file.FrameInfo.FrameSize;
-  xMin_ = frame.XMin;
-  yMin_ = frame.YMin;
-  width_ = std::max(0.0, static_cast<double>(frame.XMax) - frame.XMin);
-  height_ = std::max(0.0, static_cast<double>(frame.YMax) - frame.YMin);
-  truncated_ = !loaded;
+  Result<MovieBody> movie = ReadMovieBody(data);
+  if (!movie.ok()) return movie.status();
+  version_ = movie->version;
+  const TFrameInfo& header = movie->frameInfo;
+  frameRate_ = header.FrameRate > 0 ? header.FrameRate / 256.0 : 0;
+  xMin_ = header.FrameSize.XMin;
+  yMin_ = header.FrameSize.YMin;
+  width_ = std::max(0.0, static_cast<double>(header.FrameSize.XMax) - header.FrameSize.XMin);
+  height_ = std::max(0.0, static_cast<double>(header.FrameSize.YMax) - header.FrameSize.YMin);
+  // The tags as the file holds them, up to the End tag: scripts must keep the bytes their jumps
+  // count, and a damaged tag does not end what the player shows.
+  auto tags = std::make_shared<MovieTags>();
+  tags->version = version_;
+  tags->body = std::move(movie->data);
+  tags->root = SplitTags(std::span<const std::uint8_t>(tags->body).subspan(movie->tagsOffset));
+  tags_ = tags;
   rootBuilder_ = std::make_unique<TimelineBuilder>(version_);
-  // Bodies as the file holds them, up to the End tag: scripts must keep the bytes their jumps
-  // count, and a tag the format library refuses does not end what the player shows.
-  const std::size_t frameHeader = file.Data.empty() ? 0 : (5 + 4 * (file.Data[0] >> 3) + 7) / 8 + 4;
-  if (frameHeader > 0 && frameHeader <= file.Data.size()) {
-    for (const RawTag& tag : SplitTags(std::span<const std::uint8_t>(file.Data).subspan(frameHeader))) {
-      AddTag(tag.code, tag.body);
-    }
-  } else {
-    for (const auto& tag : file.Tags) {
-      const Bytes body = BodyOf(*tag);
-      AddTag(tag->TagCode, body);
-    }
-  }
+  for (const RawTag& tag : tags_->root) AddTag(tag);
   root_ = rootBuilder_->Finish();
   rootBuilder_.reset();
 
@@ -168,173 +127,175 @@ void SwfMovie::Define(std::uint16_t id, Character character) {
   characters_.try_emplace(id, std::move(character));
 }
 
-void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
+void SwfMovie::AddTag(const RawTag& tag) {
+  const SwfTag code = tag.code;
+  const std::span<const std::uint8_t> body = tag.body;
   ByteReader bytes(body);
   FieldReader in(bytes, version_);
   try {
     switch (code) {
-      case kVideoFrame: {
+      case SwfTag::DefineVideoFrame: {
         const std::uint16_t id = in.U16();
         const std::uint16_t frame = in.U16();
         const auto found = characters_.find(id);
         if (found == characters_.end()) break;
-        if (auto* video = std::get_if<VideoCharacter>(&found->second)) video->frames.try_emplace(frame, Rest(in));
+        if (auto* video = std::get_if<VideoCharacter>(&found->second))
+          video->frames.try_emplace(frame, Copy(in.Rest()));
         break;
       }
-      case kShowFrame:
-      case kEnd:
-      case kPlaceObject:
-      case kPlaceObject2:
-      case kPlaceObject3:
-      case kPlaceObject4:
-      case kRemoveObject:
-      case kRemoveObject2:
-      case kDoAction:
-      case kDoInitAction:
-      case kFrameLabel:
-        rootBuilder_->Add({code, body});
+      case SwfTag::ShowFrame:
+      case SwfTag::End:
+      case SwfTag::PlaceObject:
+      case SwfTag::PlaceObject2:
+      case SwfTag::PlaceObject3:
+      case SwfTag::PlaceObject4:
+      case SwfTag::RemoveObject:
+      case SwfTag::RemoveObject2:
+      case SwfTag::DoAction:
+      case SwfTag::DoInitAction:
+      case SwfTag::FrameLabel:
+        rootBuilder_->Add(tag);
         break;
-      case kFileAttributes:
+      case SwfTag::FileAttributes:
         if (!body.empty() && (body[0] & 0x08)) actionScript3_ = true;
         break;
-      case kDoAbc:
-      case kDoAbc2:
+      case SwfTag::DoABC:
+      case SwfTag::DoABC2:
         actionScript3_ = true;
         break;
-      case kDefineSound:
+      case SwfTag::DefineSound:
         soundIds_.insert(in.U16());
         break;
-      case kExportAssets: {
+      case SwfTag::ExportAssets: {
         for (std::size_t count = in.U16(); count > 0; --count) {
           const std::uint16_t id = in.U16();
-          exports_.emplace(ReadName(in), id);
+          exports_.emplace(in.String(), id);
         }
         break;
       }
-      case kImportAssets:
-      case kImportAssets2: {
+      case SwfTag::ImportAssets:
+      case SwfTag::ImportAssets2: {
         Import import;
-        import.url = ReadName(in);
-        if (code == kImportAssets2) (void)in.U16();  // reserved
+        import.url = in.String();
+        if (code == SwfTag::ImportAssets2) (void)in.U16();  // reserved
         for (std::size_t count = in.U16(); count > 0; --count) {
           const std::uint16_t id = in.U16();
-          import.symbols.emplace_back(id, ReadName(in));
+          import.symbols.emplace_back(id, in.String());
         }
         imports_.push_back(std::move(import));
         break;
       }
-      case kSetBackgroundColor:
+      case SwfTag::SetBackgroundColor:
         if (!backgroundSet_) background_ = in.Rgb();
         backgroundSet_ = true;
         break;
-      case kDefineShape:
-      case kDefineShape2:
-      case kDefineShape3:
-      case kDefineShape4: {
+      case SwfTag::DefineShape:
+      case SwfTag::DefineShape2:
+      case SwfTag::DefineShape3:
+      case SwfTag::DefineShape4: {
         const std::uint16_t id = in.U16();
         const ShapeOutline outline = ReadDefineShape(in, ShapeVersion(code));
         Define(id, ShapeCharacter{std::make_shared<const ShapeGeometry>(BuildShapeGeometry(outline))});
         break;
       }
-      case kDefineMorphShape:
-      case kDefineMorphShape2: {
+      case SwfTag::DefineMorphShape:
+      case SwfTag::DefineMorphShape2: {
         const std::uint16_t id = in.U16();
-        Define(id, MorphCharacter{ReadDefineMorphShape(in, code == kDefineMorphShape2 ? 2 : 1)});
+        Define(id, MorphCharacter{ReadDefineMorphShape(in, code == SwfTag::DefineMorphShape2 ? 2 : 1)});
         break;
       }
-      case kJpegTables:
+      case SwfTag::JPEGTables:
         if (jpegTables_.empty()) jpegTables_.assign(body.begin(), body.end());
         break;
-      case kDefineBits:
-      case kDefineBitsJpeg2: {
+      case SwfTag::DefineBits:
+      case SwfTag::DefineBitsJPEG2: {
         BitmapCharacter bitmap;
         bitmap.code = code;
         const std::uint16_t id = in.U16();
-        bitmap.image = Rest(in);
+        bitmap.image = Copy(in.Rest());
         Define(id, std::move(bitmap));
         break;
       }
-      case kDefineBitsJpeg3:
-      case kDefineBitsJpeg4: {
+      case SwfTag::DefineBitsJPEG3:
+      case SwfTag::DefineBitsJPEG4: {
         BitmapCharacter bitmap;
         bitmap.code = code;
         const std::uint16_t id = in.U16();
         const std::uint32_t size = in.U32();
-        if (code == kDefineBitsJpeg4) in.U16();  // deblocking
-        bitmap.image = Take(in, size);
-        bitmap.alpha = Rest(in);
+        if (code == SwfTag::DefineBitsJPEG4) in.U16();  // deblocking
+        bitmap.image = Copy(in.Take(size));
+        bitmap.alpha = Copy(in.Rest());
         Define(id, std::move(bitmap));
         break;
       }
-      case kDefineBitsLossless:
-      case kDefineBitsLossless2: {
-        std::shared_ptr<TSWF_TAG_DefineBitsLossless> tag;
-        if (code == kDefineBitsLossless2) {
-          tag = std::make_shared<TSWF_TAG_DefineBitsLossless2>();
+      case SwfTag::DefineBitsLossless:
+      case SwfTag::DefineBitsLossless2: {
+        std::shared_ptr<TSWF_TAG_DefineBitsLossless> lossless;
+        if (code == SwfTag::DefineBitsLossless2) {
+          lossless = std::make_shared<TSWF_TAG_DefineBitsLossless2>();
         } else {
-          tag = std::make_shared<TSWF_TAG_DefineBitsLossless>();
+          lossless = std::make_shared<TSWF_TAG_DefineBitsLossless>();
         }
-        tag->SetLength(static_cast<std::int32_t>(body.size()));
-        if (!tag->ReadBody(bytes)) break;
-        const std::uint16_t id = tag->CharacterId;
+        lossless->SetLength(static_cast<std::int32_t>(body.size()));
+        if (!lossless->ReadBody(bytes)) break;
+        const std::uint16_t id = lossless->CharacterId;
         BitmapCharacter bitmap;
         bitmap.code = code;
-        bitmap.lossless = std::move(tag);
+        bitmap.lossless = std::move(lossless);
         Define(id, std::move(bitmap));
         break;
       }
-      case kDefineSprite: {
+      case SwfTag::DefineSprite: {
         const std::uint16_t id = in.U16();
         in.U16();  // the frame count of the header; the ShowFrame tags decide
         TimelineBuilder builder(version_);
-        const Bytes tags = Rest(in);
-        for (const RawTag& tag : SplitTags(tags)) {
-          if (tag.code == kVideoFrame) AddTag(tag.code, tag.body);
-          if (!builder.Add(tag)) break;
+        for (const RawTag& inner : SplitTags(in.Rest())) {
+          if (inner.code == SwfTag::DefineVideoFrame) AddTag(inner);
+          if (!builder.Add(inner)) break;
         }
         Define(id, SpriteCharacter{builder.Finish()});
         break;
       }
-      case kDefineButton:
-      case kDefineButton2: {
+      case SwfTag::DefineButton:
+      case SwfTag::DefineButton2: {
         const std::uint16_t id = in.U16();
-        Define(id, ReadButton(in, code == kDefineButton2 ? 2 : 1));
+        Define(id, ReadButton(in, code == SwfTag::DefineButton2 ? 2 : 1));
         break;
       }
-      case kDefineButtonCxform: {
+      case SwfTag::DefineButtonCxform: {
         const std::uint16_t id = in.U16();
         std::vector<ColorTransform> transforms;
-        while (!in.Bytes().AtEnd()) transforms.push_back(in.Cxform(false));
+        while (!in.AtEnd()) transforms.push_back(ColorTransform::From(in.Cxform()));
         buttonTransforms_.emplace_back(id, std::move(transforms));
         break;
       }
-      case kDefineFont: {
+      case SwfTag::DefineFont: {
         const std::uint16_t id = in.U16();
         Define(id, FontCharacter{ReadDefineFont(in)});
         break;
       }
-      case kDefineFont2:
-      case kDefineFont3: {
+      case SwfTag::DefineFont2:
+      case SwfTag::DefineFont3: {
         const std::uint16_t id = in.U16();
-        Define(id, FontCharacter{ReadDefineFont2(in, code == kDefineFont3 ? 3 : 2)});
+        Define(id, FontCharacter{ReadDefineFont2(in, code == SwfTag::DefineFont3 ? 3 : 2)});
         break;
       }
-      case kDefineFont4: {
+      case SwfTag::DefineFont4: {
         const std::uint16_t id = in.U16();
         Define(id, FontCharacter{ReadDefineFont4(in)});
         break;
       }
-      case kDefineFontInfo:
-      case kDefineFontInfo2: {
+      case SwfTag::DefineFontInfo:
+      case SwfTag::DefineFontInfo2: {
         const std::uint16_t id = in.U16();
         const auto found = characters_.find(id);
         if (found == characters_.end()) break;
         if (auto* font = std::get_if<FontCharacter>(&found->second)) {
-          ReadDefineFontInfo(in, code == kDefineFontInfo2 ? 2 : 1, font->font);
+          ReadDefineFontInfo(in, code == SwfTag::DefineFontInfo2 ? 2 : 1, font->font);
         }
         break;
       }
-      case kDefineScalingGrid: {
+      case SwfTag::DefineScalingGrid: {
         const std::uint16_t id = in.U16();
         const TSWF_RECT rect = in.Rect();
         SwfBounds grid;
@@ -343,12 +304,12 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
         if (grid.xMax > grid.xMin && grid.yMax > grid.yMin) scalingGrids_.try_emplace(id, grid);
         break;
       }
-      case kDefineEditText: {
+      case SwfTag::DefineEditText: {
         const std::uint16_t id = in.U16();
         Define(id, EditTextCharacter{ReadDefineEditText(in)});
         break;
       }
-      case kDefineVideoStream: {
+      case SwfTag::DefineVideoStream: {
         const std::uint16_t id = in.U16();
         VideoCharacter video;
         video.frameCount = in.U16();
@@ -361,10 +322,10 @@ void SwfMovie::AddTag(std::uint16_t code, std::span<const std::uint8_t> body) {
         Define(id, std::move(video));
         break;
       }
-      case kDefineText:
-      case kDefineText2: {
+      case SwfTag::DefineText:
+      case SwfTag::DefineText2: {
         const std::uint16_t id = in.U16();
-        Define(id, TextCharacter{ReadDefineText(in, code == kDefineText2 ? 2 : 1)});
+        Define(id, TextCharacter{ReadDefineText(in, code == SwfTag::DefineText2 ? 2 : 1)});
         break;
       }
       default:
@@ -449,8 +410,9 @@ BitmapPicture SwfMovie::DecodeBitmap(std::uint16_t id) const {
   } else if (KindOfImageData(bitmap->image) != EmbeddedImageKind::Jpeg) {
     picture.foreignImage = bitmap->image;
   } else {
-    const std::span<const std::uint8_t> tables =
-        bitmap->code == kDefineBits ? std::span<const std::uint8_t>(jpegTables_) : std::span<const std::uint8_t>();
+    const std::span<const std::uint8_t> tables = bitmap->code == SwfTag::DefineBits
+                                                     ? std::span<const std::uint8_t>(jpegTables_)
+                                                     : std::span<const std::uint8_t>();
     picture.pixels = DecodeJpeg(CleanJpegStream(tables, bitmap->image));
     if (picture.pixels && !bitmap->alpha.empty()) ApplyAlphaPlane(*picture.pixels, bitmap->alpha);
   }

@@ -30,8 +30,6 @@
 
 namespace vela {
 
-class TSWFFile;
-
 using GeometryHandle = std::shared_ptr<const ShapeGeometry>;
 
 struct ShapeCharacter {
@@ -43,7 +41,7 @@ struct MorphCharacter {
 };
 
 struct BitmapCharacter {
-  std::uint16_t code = 0;
+  SwfTag code = SwfTag::DefineBits;
   Bytes image;  // JPEG (cleaned), PNG or GIF data; empty for lossless bitmaps
   Bytes alpha;  // the zlib alpha plane of DefineBitsJPEG3 and 4
   std::shared_ptr<const TSWF_TAG_DefineBitsLossless> lossless;
@@ -103,12 +101,25 @@ struct VideoCharacter {
 using Character = std::variant<ShapeCharacter, MorphCharacter, BitmapCharacter, SpriteCharacter, ButtonCharacter,
                                TextCharacter, FontCharacter, EditTextCharacter, VideoCharacter>;
 
+// The tags of a movie's root timeline as its file holds them, up to the End tag, with the body
+// they are in. The drawing reads what it draws while loading; the sound pass reads the rest here.
+struct MovieTags {
+  MovieTags() = default;
+  MovieTags(const MovieTags&) = delete;  // the tags point into the body
+  MovieTags& operator=(const MovieTags&) = delete;
+
+  std::uint8_t version = 0;
+  Bytes body;
+  std::vector<RawTag> root;
+};
+
 // A movie that a script loaded into a clip, as the clip plays it.
 struct LoadedMovie {
   const Timeline* root = nullptr;
   std::size_t bytes = 0;
   // The loaded movie's own ids of characters and sounds, and the ones they became.
   std::shared_ptr<const std::map<std::uint16_t, std::uint16_t>> ids;
+  std::shared_ptr<const MovieTags> tags;
 };
 
 // A bitmap as the painter gets it: pixels decoded here, or PNG and GIF data for the platform;
@@ -125,8 +136,7 @@ class SwfMovie {
   SwfMovie(const SwfMovie&) = delete;
   SwfMovie& operator=(const SwfMovie&) = delete;
 
-  // A movie whose tags stop at a damaged tag still loads with what came before (`Truncated`);
-  // one without a readable header is refused.
+  // Damaged tags are left out; a movie without readable headers is refused.
   Status LoadFromFile(const std::string& path);
   Status LoadFromMemory(std::span<const std::uint8_t> data);
 
@@ -139,7 +149,7 @@ class SwfMovie {
   double Width() const { return width_; }
   double Height() const { return height_; }
   SwfRgba Background() const { return background_; }
-  bool Truncated() const { return truncated_; }
+  const MovieTags& Tags() const { return *tags_; }
 
   const Timeline& Root() const { return root_; }
   const Character* Find(std::uint16_t id) const;
@@ -177,8 +187,7 @@ class SwfMovie {
   const std::vector<std::string>& LeftOut() const { return leftOut_; }
 
  private:
-  Status Load(TSWFFile& file, const Status& loaded);
-  void AddTag(std::uint16_t code, std::span<const std::uint8_t> body);
+  void AddTag(const RawTag& tag);
   void Define(std::uint16_t id, Character character);
   void NoteLeftOut(const std::string& what);
   Result<std::map<std::uint16_t, std::uint16_t>> Renumber(SwfMovie& loaded,
@@ -192,13 +201,13 @@ class SwfMovie {
   double height_ = 0;
   SwfRgba background_{255, 255, 255, 255};
   bool backgroundSet_ = false;
-  bool truncated_ = false;
   bool actionScript3_ = false;
   std::set<std::uint16_t> soundIds_;  // DefineSound: the sound pass reads them, ids stay taken here
   std::map<std::string, std::uint16_t> exports_;
   Bytes jpegTables_;
   std::unordered_map<std::uint16_t, Character> characters_;
   std::vector<std::pair<std::uint16_t, std::vector<ColorTransform>>> buttonTransforms_;
+  std::shared_ptr<const MovieTags> tags_;
   Timeline root_;
   std::unique_ptr<TimelineBuilder> rootBuilder_;
   std::vector<std::string> leftOut_;

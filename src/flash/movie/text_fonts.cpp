@@ -209,7 +209,7 @@ TextDefinition ReadDefineText(FieldReader& in, int textVersion) {
     text.bounds.Add({static_cast<double>(rect.XMin), static_cast<double>(rect.YMin)});
     text.bounds.Add({static_cast<double>(rect.XMax), static_cast<double>(rect.YMax)});
   }
-  text.matrix = in.Matrix();
+  text.matrix = SwfMatrix::From(in.Matrix());
   const int glyphBits = in.U8();
   const int advanceBits = in.U8();
   TextRun state;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "flash/movie/field_reader.h"
+#include "flash/format/field_reader.h"
 #include "flash/movie/shape_geometry.h"
 
 namespace vela {

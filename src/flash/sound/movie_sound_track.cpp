@@ -10,7 +10,6 @@
 #include "flash/sound/sound_follower.h"
 #include "flash/sound/sound_mixer.h"
 #include "flash/sound/wav_writer.h"
-#include "flash/format/swf_file.h"
 #include "flash/movie/swf_movie.h"
 
 namespace vela {
@@ -28,13 +27,9 @@ MovieSoundSource::~MovieSoundSource() = default;
 Result<std::unique_ptr<MovieSoundSource>> MovieSoundSource::Load(const std::string& path, avm1::FileLoader loadFile) {
   std::unique_ptr<MovieSoundSource> source(new MovieSoundSource());
   source->loadFile_ = std::move(loadFile);
-  {
-    TSWFFile file;
-    if (const Status loaded = file.LoadFromFile(path); !loaded && file.Tags.empty()) return loaded;
-    source->sounds_ = std::make_unique<MovieSounds>(MovieSounds::Read(file));
-  }
   source->movie_ = std::make_unique<SwfMovie>();
   if (const Status loaded = source->movie_->LoadFromFile(path); !loaded) return loaded;
+  source->sounds_ = std::make_unique<MovieSounds>(MovieSounds::Read(source->movie_->Tags()));
   // Its scripts see the symbols it imports, as the pictures' do.
   source->movie_->ImportAssets(avm1::MoviesAmong(source->loadFile_));
   return source;
@@ -60,11 +55,7 @@ std::unique_ptr<SoundMixer> MovieSoundSource::Follow(std::int64_t first, std::in
   host.loadFile = loadFile_;
   host.addMovie = [this](const std::string& url, std::span<const std::uint8_t> data) {
     Result<LoadedMovie> loaded = movie_->AddLoadedMovie(url, data);
-    if (loaded && loaded->root != nullptr) {
-      TSWFFile file;
-      (void)file.LoadFromMemory(data);  // what comes before damage sounds, as the pictures show it
-      sounds_->AddLoaded(file, loaded->root, *loaded->ids);
-    }
+    if (loaded && loaded->root != nullptr) sounds_->AddLoaded(*loaded->tags, loaded->root, *loaded->ids);
     return loaded;
   };
   follower.SetTick(0);

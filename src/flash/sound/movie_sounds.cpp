@@ -2,43 +2,42 @@
 
 #include <algorithm>
 
-#include "flash/movie/field_reader.h"
-#include "flash/movie/movie_timeline.h"
+#include "flash/format/field_reader.h"
 #include "flash/format/swf_error.h"
-#include "flash/format/swf_file.h"
-#include "flash/format/tag.h"
+#include "flash/movie/swf_movie.h"
 
 namespace vela {
 
 namespace {
-
-using namespace sound_tag_codes;
 
 // Collects the sound tags of one timeline frame by frame, as ShowFrame closes each frame.
 class TimelineSoundBuilder {
  public:
   explicit TimelineSoundBuilder(std::uint8_t version) : version_(version) {}
 
-  void Add(std::uint16_t code, std::span<const std::uint8_t> body) {
-    switch (code) {
-      case tag_codes::kShowFrame:
+  void Add(const RawTag& tag) {
+    const std::span<const std::uint8_t> body = tag.body;
+    switch (tag.code) {
+      case SwfTag::ShowFrame:
         sounds_.starts.push_back(std::move(starts_));
         starts_.clear();
         sounds_.blocks.push_back(std::move(block_));
         block_.reset();
         break;
-      case kStartSound:
-      case kStartSound2:
-        if (auto command = ReadStartSound(body, code == kStartSound2, version_)) starts_.push_back(command.value());
+      case SwfTag::StartSound:
+      case SwfTag::StartSound2:
+        if (auto command = ReadStartSound(body, tag.code == SwfTag::StartSound2, version_)) {
+          starts_.push_back(command.value());
+        }
         break;
-      case kSoundStreamHead:
-      case kSoundStreamHead2:
+      case SwfTag::SoundStreamHead:
+      case SwfTag::SoundStreamHead2:
         // The first head of a timeline sets its stream; blocks follow it.
         if (!sounds_.streamHead) {
           if (auto head = ReadSoundStreamHead(body, version_)) sounds_.streamHead = head.value();
         }
         break;
-      case kSoundStreamBlock:
+      case SwfTag::SoundStreamBlock:
         if (sounds_.streamHead && !block_) {
           if (auto block = ReadSoundStreamBlock(body, *sounds_.streamHead)) block_ = std::move(block).value();
         }
@@ -50,7 +49,7 @@ class TimelineSoundBuilder {
 
   TimelineSounds Finish() {
     // A timeline without any ShowFrame still has its one frame.
-    if (sounds_.starts.empty()) Add(tag_codes::kShowFrame, {});
+    if (sounds_.starts.empty()) Add({SwfTag::ShowFrame, {}});
     if (!sounds_.streamHead) sounds_.blocks.clear();
     return std::move(sounds_);
   }
@@ -62,12 +61,6 @@ class TimelineSoundBuilder {
   std::optional<StreamBlock> block_;
 };
 
-std::string ReadName(FieldReader& in) {
-  std::string text;
-  for (std::uint8_t c = in.U8(); c != 0; c = in.U8()) text.push_back(static_cast<char>(c));
-  return text;
-}
-
 // ExportAssets and SymbolClass: a count, then pairs of character id and name.
 void ReadNames(std::span<const std::uint8_t> body, std::uint8_t version, std::map<std::string, std::uint16_t>& names) {
   ByteReader bytes(body);
@@ -76,7 +69,7 @@ void ReadNames(std::span<const std::uint8_t> body, std::uint8_t version, std::ma
     const std::size_t count = in.Count(in.U16(), 3);
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint16_t id = in.U16();
-      names.try_emplace(ReadName(in), id);
+      names.try_emplace(in.String(), id);
     }
   } catch (const SwfError&) {
     // The names read before the damage still count.
@@ -91,41 +84,33 @@ bool TimelineSounds::Silent() const {
   return !starts && !stream;
 }
 
-MovieSounds MovieSounds::Read(const TSWFFile& file) {
+MovieSounds MovieSounds::Read(const MovieTags& tags) {
   MovieSounds sounds;
-  sounds.version_ = file.Version;
-  TimelineSoundBuilder root(file.Version);
-  for (const auto& tag : file.Tags) {
-    const std::uint16_t code = tag->TagCode;
-    if (code == tag_codes::kShowFrame) {
-      root.Add(code, {});
-      continue;
-    }
-    const auto* dump = dynamic_cast<const TSWF_TAG_DUMP*>(tag.get());
-    if (dump == nullptr) continue;
-    const std::span<const std::uint8_t> body = dump->Body;
-    switch (code) {
-      case kDefineSound:
-        if (auto sound = ReadDefineSound(body, file.Version)) {
+  sounds.version_ = tags.version;
+  TimelineSoundBuilder root(tags.version);
+  for (const RawTag& tag : tags.root) {
+    switch (tag.code) {
+      case SwfTag::DefineSound:
+        if (auto sound = ReadDefineSound(tag.body, tags.version)) {
           const std::uint16_t id = sound->id;
           sounds.definitions_.try_emplace(id, std::move(sound).value());
         }
         break;
-      case kExportAssets:
-      case kSymbolClass:
-        ReadNames(body, file.Version, sounds.names_);
+      case SwfTag::ExportAssets:
+      case SwfTag::SymbolClass:
+        ReadNames(tag.body, tags.version, sounds.names_);
         break;
-      case tag_codes::kDefineSprite: {
-        if (body.size() < 4) break;
-        const std::uint16_t id = static_cast<std::uint16_t>(body[0] | (body[1] << 8));
-        TimelineSoundBuilder sprite(file.Version);
-        for (const RawTag& inner : SplitTags(body.subspan(4))) sprite.Add(inner.code, inner.body);
+      case SwfTag::DefineSprite: {
+        if (tag.body.size() < 4) break;
+        const std::uint16_t id = static_cast<std::uint16_t>(tag.body[0] | (tag.body[1] << 8));
+        TimelineSoundBuilder sprite(tags.version);
+        for (const RawTag& inner : SplitTags(tag.body.subspan(4))) sprite.Add(inner);
         TimelineSounds timeline = sprite.Finish();
         if (!timeline.Silent()) sounds.sprites_.try_emplace(id, std::move(timeline));
         break;
       }
       default:
-        root.Add(code, body);
+        root.Add(tag);
         break;
     }
   }
@@ -166,10 +151,10 @@ void Renumber(TimelineSounds& timeline, const std::map<std::uint16_t, std::uint1
 
 }  // namespace
 
-void MovieSounds::AddLoaded(const TSWFFile& file, const Timeline* root,
+void MovieSounds::AddLoaded(const MovieTags& tags, const Timeline* root,
                             const std::map<std::uint16_t, std::uint16_t>& ids) {
   if (loadedRoots_.contains(root)) return;
-  MovieSounds loaded = Read(file);
+  MovieSounds loaded = Read(tags);
   for (auto& [id, definition] : loaded.definitions_) {
     if (const auto found = ids.find(id); found != ids.end())
       definitions_.try_emplace(found->second, std::move(definition));

@@ -12,7 +12,7 @@
 
 namespace vela {
 
-class TSWFFile;
+struct MovieTags;
 struct Timeline;
 
 struct TimelineSounds {
@@ -24,8 +24,9 @@ struct TimelineSounds {
 
 class MovieSounds {
  public:
-  // Tags that cannot be read are left out, as the movie's pictures leave out damaged definitions.
-  static MovieSounds Read(const TSWFFile& file);
+  // The sounds among a movie's tags (SwfMovie::Tags). Tags that cannot be read are left out, as
+  // the movie's pictures leave out damaged definitions.
+  static MovieSounds Read(const MovieTags& tags);
 
   std::uint8_t SwfVersion() const { return version_; }
   const TimelineSounds& Root() const { return root_; }
@@ -39,7 +40,7 @@ class MovieSounds {
 
   // A movie that a script loaded (SwfMovie::AddLoadedMovie), once: its sounds and sprites join
   // these under the ids they were given there, and its root timeline is known by `root`.
-  void AddLoaded(const TSWFFile& file, const Timeline* root, const std::map<std::uint16_t, std::uint16_t>& ids);
+  void AddLoaded(const MovieTags& tags, const Timeline* root, const std::map<std::uint16_t, std::uint16_t>& ids);
   // The sounds of a loaded movie's root timeline; none for other timelines.
   const TimelineSounds* LoadedRoot(const Timeline* root) const;
 

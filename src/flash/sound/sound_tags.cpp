@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "flash/movie/field_reader.h"
+#include "flash/format/field_reader.h"
 #include "flash/format/swf_error.h"
 
 namespace vela {
@@ -16,12 +16,6 @@ constexpr std::uint8_t kHasLoops = 0x04;
 constexpr std::uint8_t kHasOutPoint = 0x02;
 constexpr std::uint8_t kHasInPoint = 0x01;
 constexpr float kFullLevel = 32768.0f;
-
-std::string ReadString(FieldReader& in) {
-  std::string text;
-  for (std::uint8_t c = in.U8(); c != 0; c = in.U8()) text.push_back(static_cast<char>(c));
-  return text;
-}
 
 SoundInfo ReadSoundInfo(FieldReader& in) {
   SoundInfo info;
@@ -46,10 +40,8 @@ SoundInfo ReadSoundInfo(FieldReader& in) {
 }
 
 Bytes Rest(FieldReader& in) {
-  ByteReader& bytes = in.Bytes();
-  Bytes rest(bytes.Current(), bytes.Current() + bytes.Remaining());
-  bytes.Skip(bytes.Remaining());
-  return rest;
+  const std::span<const std::uint8_t> rest = in.Rest();
+  return Bytes(rest.begin(), rest.end());
 }
 
 }  // namespace
@@ -106,7 +98,7 @@ Result<StartSoundCommand> ReadStartSound(std::span<const std::uint8_t> body, boo
   try {
     StartSoundCommand command;
     if (named) {
-      command.className = ReadString(in);
+      command.className = in.String();
     } else {
       command.id = in.U16();
     }
@@ -125,7 +117,7 @@ Result<StreamHead> ReadSoundStreamHead(std::span<const std::uint8_t> body, std::
     in.U8();  // the rate the author asked for when playing; the stream's own format decides
     head.format = SoundFormatOf(in.U8());
     head.samplesPerFrame = in.U16();
-    if (head.format.codec == SoundCodec::Mp3 && !in.Bytes().AtEnd()) head.latencySeek = in.S16();
+    if (head.format.codec == SoundCodec::Mp3 && !in.AtEnd()) head.latencySeek = in.S16();
     return head;
   } catch (const SwfError& error) {
     return Status::Error(std::string("SoundStreamHead: ") + error.what());

@@ -13,17 +13,6 @@
 
 namespace vela {
 
-namespace sound_tag_codes {
-inline constexpr std::uint16_t kDefineSound = 14;
-inline constexpr std::uint16_t kStartSound = 15;
-inline constexpr std::uint16_t kSoundStreamHead = 18;
-inline constexpr std::uint16_t kSoundStreamBlock = 19;
-inline constexpr std::uint16_t kSoundStreamHead2 = 45;
-inline constexpr std::uint16_t kExportAssets = 56;
-inline constexpr std::uint16_t kSymbolClass = 76;
-inline constexpr std::uint16_t kStartSound2 = 89;
-}  // namespace sound_tag_codes
-
 // How the samples of a sound are coded, as the format numbers them.
 enum class SoundCodec : std::uint8_t {
   PcmNativeEndian = 0,

@@ -1,13 +1,16 @@
 #pragma once
-// Reads the fields of one tag body for the renderer's character loaders: bytes, bit-packed fields
-// and the basic records. Running out of data raises SwfError, which the loader of the character
-// catches, so a damaged definition is skipped and never read past its tag.
+// Reads the fields of one tag body: bytes, bit-packed fields, strings and the basic records.
+// Running out of data raises SwfError, which the reader of the tag catches, so a damaged tag is
+// read as far as it goes (or left out) and never read past its body.
 
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "flash/format/bit_operator.h"
 #include "flash/format/byte_stream.h"
-#include "flash/movie/render_types.h"
+#include "flash/format/records.h"
+#include "flash/format/rgba.h"
 
 namespace vela {
 
@@ -20,6 +23,7 @@ class FieldReader {
     Align();
     return in_;
   }
+  bool AtEnd() { return Bytes().AtEnd(); }
 
   // Whole-byte fields start at the next byte boundary.
   std::uint8_t U8();
@@ -28,9 +32,15 @@ class FieldReader {
   std::uint32_t U32();
   SwfRgba Rgb();
   SwfRgba Rgba();
-  SwfMatrix Matrix();
-  ColorTransform Cxform(bool withAlpha);
+  TSWF_MATRIX Matrix();
+  TSWF_CXFORM Cxform();
+  TSWF_CXFORMWITHALPHA CxformWithAlpha();
   TSWF_RECT Rect();
+  // A zero-ended string, without its end.
+  std::string String();
+  // The next `count` bytes, and all that remain; they stay in the body being read.
+  std::span<const std::uint8_t> Take(std::size_t count);
+  std::span<const std::uint8_t> Rest();
   // A count of entries that each take at least `minimumBytes`, checked against what remains.
   std::size_t Count(std::size_t count, std::size_t minimumBytes);
 
@@ -41,6 +51,9 @@ class FieldReader {
 
  private:
   void Load(int count);
+  // A record of the format, read at the next byte boundary.
+  template <typename Record>
+  Record Read();
 
   ByteReader& in_;
   TBitOperator bits_;

@@ -1,4 +1,4 @@
-#include "flash/movie/field_reader.h"
+#include "flash/format/field_reader.h"
 
 #include "flash/format/swf_error.h"
 
@@ -47,31 +47,34 @@ SwfRgba FieldReader::Rgba() {
   return colour;
 }
 
-SwfMatrix FieldReader::Matrix() {
+template <typename Record>
+Record FieldReader::Read() {
   Align();
-  TSWF_MATRIX record;
+  Record record;
+  record.SetVersion(swfVersion_);
   if (record.Read(in_) < 0) Short();
-  return SwfMatrix::From(record);
+  return record;
 }
 
-ColorTransform FieldReader::Cxform(bool withAlpha) {
-  Align();
-  if (withAlpha) {
-    TSWF_CXFORMWITHALPHA record;
-    if (record.Read(in_) < 0) Short();
-    return ColorTransform::From(record);
-  }
-  TSWF_CXFORM record;
-  if (record.Read(in_) < 0) Short();
-  return ColorTransform::From(record);
+TSWF_MATRIX FieldReader::Matrix() { return Read<TSWF_MATRIX>(); }
+TSWF_CXFORM FieldReader::Cxform() { return Read<TSWF_CXFORM>(); }
+TSWF_CXFORMWITHALPHA FieldReader::CxformWithAlpha() { return Read<TSWF_CXFORMWITHALPHA>(); }
+TSWF_RECT FieldReader::Rect() { return Read<TSWF_RECT>(); }
+
+std::string FieldReader::String() {
+  std::string text;
+  for (std::uint8_t c = U8(); c != 0; c = U8()) text.push_back(static_cast<char>(c));
+  return text;
 }
 
-TSWF_RECT FieldReader::Rect() {
-  Align();
-  TSWF_RECT rect;
-  if (rect.Read(in_) < 0) Short();
-  return rect;
+std::span<const std::uint8_t> FieldReader::Take(std::size_t count) {
+  Count(count, 1);
+  const std::span<const std::uint8_t> taken(in_.Current(), count);
+  in_.Skip(count);
+  return taken;
 }
+
+std::span<const std::uint8_t> FieldReader::Rest() { return Take(Bytes().Remaining()); }
 
 std::size_t FieldReader::Count(std::size_t count, std::size_t minimumBytes) {
   Align();
