@@ -24,7 +24,7 @@ using test::kRed;
 using test::MovieWriter;
 using test::PlaceSpec;
 using test::ShapeWriter;
-using Tags = std::vector<std::pair<std::uint16_t, Bytes>>;
+using Tags = std::vector<std::pair<SwfTag, Bytes>>;
 
 // Small byte builders; bodies are written by hand where no writer exists, so
 // that every field of the record is present once.
@@ -68,8 +68,8 @@ Tags Drawn(Tags tags) {
   ShapeWriter shape;
   shape.Styles(-1, shape.BitmapFill(1, SwfMatrix::Scale(20, 20), true, false), -1);
   shape.Rectangle(0, 0, 600, 400);
-  tags.emplace_back(32, shape.Body(2));
-  tags.emplace_back(26, MovieWriter::PlaceBody(PlaceSpec(1).Character(2)));
+  tags.emplace_back(SwfTag::DefineShape3, shape.Body(2));
+  tags.emplace_back(SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(2)));
   return tags;
 }
 
@@ -121,47 +121,57 @@ std::vector<std::pair<std::string, Bytes>> Bitmaps() {
   const Bytes rgbTable{255, 0, 0, 0, 255, 0, 0, 0, 255};
   Bytes mapped = rgbTable;
   mapped.insert(mapped.end(), {0, 1, 2, 0, 2, 1, 0, 0});  // rows of 3 indices padded to 4
-  movies.emplace_back("lossless-mapped", Movie(Drawn({{20, Lossless(3, 3, 2, 2, mapped)}})));
+  movies.emplace_back("lossless-mapped", Movie(Drawn({{SwfTag::DefineBitsLossless, Lossless(3, 3, 2, 2, mapped)}})));
   movies.emplace_back(
       "lossless-15",
-      Movie(Drawn({{20, Lossless(4, 3, 2, 0,
-                                 Bytes{0x7C, 0, 0x03, 0xE0, 0, 0x1F, 0, 0, 0x7F, 0xFF, 0, 0, 0x42, 0x10, 0, 0})}})));
+      Movie(Drawn(
+          {{SwfTag::DefineBitsLossless,
+            Lossless(4, 3, 2, 0, Bytes{0x7C, 0, 0x03, 0xE0, 0, 0x1F, 0, 0, 0x7F, 0xFF, 0, 0, 0x42, 0x10, 0, 0})}})));
   Bytes xrgb;
   for (int i = 0; i < 6; ++i) xrgb.insert(xrgb.end(), {0xFF, static_cast<std::uint8_t>(i * 40), 90, 200});
-  movies.emplace_back("lossless-24", Movie(Drawn({{20, Lossless(5, 3, 2, 0, xrgb)}})));
+  movies.emplace_back("lossless-24", Movie(Drawn({{SwfTag::DefineBitsLossless, Lossless(5, 3, 2, 0, xrgb)}})));
   Bytes rgbaMapped{255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 0, 0};
   rgbaMapped.insert(rgbaMapped.end(), {0, 1, 2, 0, 2, 1, 0, 0});
-  movies.emplace_back("lossless2-mapped", Movie(Drawn({{36, Lossless(3, 3, 2, 2, rgbaMapped)}})));
+  movies.emplace_back("lossless2-mapped",
+                      Movie(Drawn({{SwfTag::DefineBitsLossless2, Lossless(3, 3, 2, 2, rgbaMapped)}})));
   Bytes argb;
   for (int i = 0; i < 6; ++i) argb.insert(argb.end(), {static_cast<std::uint8_t>(i * 50), 40, 30, 20});
-  movies.emplace_back("lossless2-argb", Movie(Drawn({{36, Lossless(5, 3, 2, 0, argb)}})));
+  movies.emplace_back("lossless2-argb", Movie(Drawn({{SwfTag::DefineBitsLossless2, Lossless(5, 3, 2, 0, argb)}})));
 
   const Bytes jpeg = JpegOf(8);
   const auto [tables, image] = SplitJpeg(jpeg);
-  movies.emplace_back("jpeg-tables", Movie(Drawn({{8, tables}, {6, Body().U16(1).Raw(image).Take()}})));
-  movies.emplace_back("jpeg-no-tables", Movie(Drawn({{8, {}}, {6, Body().U16(1).Raw(jpeg).Take()}})));
-  movies.emplace_back("jpeg2", Movie(Drawn({{21, Body().U16(1).Raw(jpeg).Take()}})));
-  movies.emplace_back("jpeg2-stray-markers",
-                      Movie(Drawn({{21, Body().U16(1).Raw({0xFF, 0xD9, 0xFF, 0xD8}).Raw(jpeg).Take()}})));
-  movies.emplace_back("jpeg2-png", Movie(Drawn({{21, Body().U16(1).Raw(Png()).Take()}})));
-  movies.emplace_back("jpeg2-gif", Movie(Drawn({{21, Body().U16(1).Raw(Gif()).Take()}})));
+  movies.emplace_back(
+      "jpeg-tables",
+      Movie(Drawn({{SwfTag::JPEGTables, tables}, {SwfTag::DefineBits, Body().U16(1).Raw(image).Take()}})));
+  movies.emplace_back("jpeg-no-tables",
+                      Movie(Drawn({{SwfTag::JPEGTables, {}}, {SwfTag::DefineBits, Body().U16(1).Raw(jpeg).Take()}})));
+  movies.emplace_back("jpeg2", Movie(Drawn({{SwfTag::DefineBitsJPEG2, Body().U16(1).Raw(jpeg).Take()}})));
+  movies.emplace_back(
+      "jpeg2-stray-markers",
+      Movie(Drawn({{SwfTag::DefineBitsJPEG2, Body().U16(1).Raw({0xFF, 0xD9, 0xFF, 0xD8}).Raw(jpeg).Take()}})));
+  movies.emplace_back("jpeg2-png", Movie(Drawn({{SwfTag::DefineBitsJPEG2, Body().U16(1).Raw(Png()).Take()}})));
+  movies.emplace_back("jpeg2-gif", Movie(Drawn({{SwfTag::DefineBitsJPEG2, Body().U16(1).Raw(Gif()).Take()}})));
   const Bytes alpha = Deflate(Bytes(64, 0x80));
   movies.emplace_back(
       "jpeg3",
-      Movie(Drawn({{35, Body().U16(1).U32(static_cast<std::uint32_t>(jpeg.size())).Raw(jpeg).Raw(alpha).Take()}})));
-  movies.emplace_back(
-      "jpeg3-png", Movie(Drawn({{35, Body().U16(1).U32(static_cast<std::uint32_t>(Png().size())).Raw(Png()).Take()}})));
+      Movie(Drawn({{SwfTag::DefineBitsJPEG3,
+                    Body().U16(1).U32(static_cast<std::uint32_t>(jpeg.size())).Raw(jpeg).Raw(alpha).Take()}})));
+  movies.emplace_back("jpeg3-png",
+                      Movie(Drawn({{SwfTag::DefineBitsJPEG3,
+                                    Body().U16(1).U32(static_cast<std::uint32_t>(Png().size())).Raw(Png()).Take()}})));
   movies.emplace_back(
       "jpeg4",
       Movie(Drawn(
-          {{90, Body().U16(1).U32(static_cast<std::uint32_t>(jpeg.size())).U16(0x0100).Raw(jpeg).Raw(alpha).Take()}})));
+          {{SwfTag::DefineBitsJPEG4,
+            Body().U16(1).U32(static_cast<std::uint32_t>(jpeg.size())).U16(0x0100).Raw(jpeg).Raw(alpha).Take()}})));
   return movies;
 }
 
 // Every shape version with a solid fill, a gradient, a line and a curve.
 std::vector<std::pair<std::string, Bytes>> Shapes() {
   std::vector<std::pair<std::string, Bytes>> movies;
-  const std::pair<int, std::uint16_t> versions[] = {{1, 2}, {2, 22}, {3, 32}, {4, 83}};
+  const std::pair<int, SwfTag> versions[] = {
+      {1, SwfTag::DefineShape}, {2, SwfTag::DefineShape2}, {3, SwfTag::DefineShape3}, {4, SwfTag::DefineShape4}};
   for (const auto& [version, code] : versions) {
     ShapeWriter shape(version);
     const int solid = shape.SolidFill(kRed);
@@ -200,9 +210,10 @@ std::vector<std::pair<std::string, Bytes>> Morphs() {
   morph2.insert(morph2.end(), {0, 0, 0});
   morph2.insert(morph2.end(), morph.begin() + 4, morph.end());
   std::vector<std::pair<std::string, Bytes>> movies;
-  for (const auto& [name, code, body] : {std::tuple{"morph", 46, morph}, std::tuple{"morph2", 84, morph2}}) {
+  for (const auto& [name, code, body] : {std::tuple{"morph", SwfTag::DefineMorphShape, morph},
+                                         std::tuple{"morph2", SwfTag::DefineMorphShape2, morph2}}) {
     MovieWriter movie(800, 600, 12);
-    movie.Tag(static_cast<std::uint16_t>(code), body);
+    movie.Tag(code, body);
     movie.Place(PlaceSpec(1).Character(1).Ratio(0));
     movie.ShowFrame();
     movie.Place(PlaceSpec(1).Move().Ratio(40000));
@@ -223,11 +234,11 @@ ShapeWriter Glyph() {
 }
 
 // DefineText (RGB) or DefineText2 (RGBA) of one run of two glyphs.
-Bytes Text(std::uint16_t code) {
+Bytes Text(SwfTag code) {
   Body body;
   body.U16(3).U8(0).Raw(test::MatrixBytes(SwfMatrix())).U8(8).U8(16).U8(0x8F).U16(1);
   body.U8(0).U8(0).U8(0);
-  if (code == 33) body.U8(255);
+  if (code == SwfTag::DefineText2) body.U8(255);
   body.U16(20).U16(400).U16(300).U8(2).U8(0).U16(500).U8(1).U16(500);
   return body.U8(0).Take();
 }
@@ -255,17 +266,24 @@ std::vector<std::pair<std::string, Bytes>> FontsAndTexts() {
   edit.U8(1).U16(0).U16(0).U16(20).U16(0).Str("field").Str("AB");
   std::vector<std::pair<std::string, Bytes>> movies;
   const auto placeText = [](std::uint16_t id) {
-    return std::pair<std::uint16_t, Bytes>{26, MovieWriter::PlaceBody(PlaceSpec(id).Character(id))};
+    return std::pair<SwfTag, Bytes>{SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(id).Character(id))};
   };
-  movies.emplace_back("font-text", Movie({{10, font.Take()}, {13, fontInfo}, {11, Text(11)}, placeText(3)}));
-  movies.emplace_back("font2-text2", Movie({{48, font2Layout}, {62, fontInfo2}, {33, Text(33)}, placeText(3)}));
+  movies.emplace_back("font-text", Movie({{SwfTag::DefineFont, font.Take()},
+                                          {SwfTag::DefineFontInfo, fontInfo},
+                                          {SwfTag::DefineText, Text(SwfTag::DefineText)},
+                                          placeText(3)}));
+  movies.emplace_back("font2-text2", Movie({{SwfTag::DefineFont2, font2Layout},
+                                            {SwfTag::DefineFontInfo2, fontInfo2},
+                                            {SwfTag::DefineText2, Text(SwfTag::DefineText2)},
+                                            placeText(3)}));
   movies.emplace_back("font3-edittext",
-                      Movie({{75, font3},
-                             {73, Body().U16(1).U8(0).U8(2).U16(0).U16(0).U8(3).U8(2).U16(0).U16(0).U8(3).Take()},
-                             {88, Body().U16(1).Str("Sans").Str("(c)").Take()},
-                             {74, Body().U16(3).U8(0x48).U32(0).U32(0).U8(0).Take()},
-                             {37, edit.Take()},
-                             {33, Text(33)},
+                      Movie({{SwfTag::DefineFont3, font3},
+                             {SwfTag::DefineFontAlignZones,
+                              Body().U16(1).U8(0).U8(2).U16(0).U16(0).U8(3).U8(2).U16(0).U16(0).U8(3).Take()},
+                             {SwfTag::DefineFontName, Body().U16(1).Str("Sans").Str("(c)").Take()},
+                             {SwfTag::CSMTextSettings, Body().U16(3).U8(0x48).U32(0).U32(0).U8(0).Take()},
+                             {SwfTag::DefineEditText, edit.Take()},
+                             {SwfTag::DefineText2, Text(SwfTag::DefineText2)},
                              placeText(3),
                              placeText(4)}));
   return movies;
@@ -299,13 +317,15 @@ std::vector<std::pair<std::string, Bytes>> Buttons() {
   patched.insert(patched.end(), {0x00, 0x00, 0x00, 0x01, 0x07, 0x00});  // key press: Stop
   const Bytes cxform = Body().U16(2).Raw(test::CxformBytes(ColorTransform())).Take();
   const Bytes sound = Body().U16(2).U16(9).U8(0).U16(0).U16(0).U16(0).U16(0).U16(0).U16(0).Take();
-  return {{"button", Movie({{2, shape},
-                            {7, button.Take()},
-                            {23, cxform},
-                            {14, Body().U16(9).U8(0x0E).U32(4).Raw({0, 0, 0, 0, 0, 0, 0, 0}).Take()},
-                            {17, sound},
-                            {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(2))}})},
-          {"button2", Movie({{2, shape}, {34, patched}, {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(3))}})}};
+  return {{"button", Movie({{SwfTag::DefineShape, shape},
+                            {SwfTag::DefineButton, button.Take()},
+                            {SwfTag::DefineButtonCxform, cxform},
+                            {SwfTag::DefineSound, Body().U16(9).U8(0x0E).U32(4).Raw({0, 0, 0, 0, 0, 0, 0, 0}).Take()},
+                            {SwfTag::DefineButtonSound, sound},
+                            {SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(2))}})},
+          {"button2", Movie({{SwfTag::DefineShape, shape},
+                             {SwfTag::DefineButton2, patched},
+                             {SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(3))}})}};
 }
 
 // An MPEG-1 layer III frame: 32 kbit/s, 32 kHz, mono, 144 bytes.
@@ -328,28 +348,29 @@ std::vector<std::pair<std::string, Bytes>> Sounds() {
   Bytes mp3Data = Body().U16(0).Raw(mp3).Take();
   Bytes adpcm{0x40, 0, 0, 0};
   adpcm.resize(40, 0x11);
-  Tags tags{{14, define(1, 0x02, 64, pcm)},       // raw, 5.5 kHz, 8-bit, mono
-            {14, define(2, 0x3F, 16, pcm)},       // little-endian PCM, 44 kHz,
-                                                  // 16-bit, stereo
-            {14, define(3, 0x2E, 576, mp3Data)},  // MP3
-            {14, define(4, 0x16, 64, adpcm)},     // ADPCM
-            {14, define(5, 0x62, 64, pcm)},       // Nellymoser
-            {15, Body().U16(1).U8(0).Take()},
-            {15, Body().U16(3).Raw(info).Take()},
-            {89, Body().Str("Sound").U8(0x20).Take()}};
-  Tags stream{{18, Body().U8(0x0A).U8(0x02).U16(16).Take()},
-              {19, pcm},
-              {45, Body().U8(0x0A).U8(0x2E).U16(576).U16(0).Take()},
-              {19, Body().U16(576).U16(0).Raw(mp3).Take()}};
+  Tags tags{{SwfTag::DefineSound, define(1, 0x02, 64, pcm)},       // raw, 5.5 kHz, 8-bit, mono
+            {SwfTag::DefineSound, define(2, 0x3F, 16, pcm)},       // little-endian PCM, 44 kHz,
+                                                                   // 16-bit, stereo
+            {SwfTag::DefineSound, define(3, 0x2E, 576, mp3Data)},  // MP3
+            {SwfTag::DefineSound, define(4, 0x16, 64, adpcm)},     // ADPCM
+            {SwfTag::DefineSound, define(5, 0x62, 64, pcm)},       // Nellymoser
+            {SwfTag::StartSound, Body().U16(1).U8(0).Take()},
+            {SwfTag::StartSound, Body().U16(3).Raw(info).Take()},
+            {SwfTag::StartSound2, Body().Str("Sound").U8(0x20).Take()}};
+  Tags stream{{SwfTag::SoundStreamHead, Body().U8(0x0A).U8(0x02).U16(16).Take()},
+              {SwfTag::SoundStreamBlock, pcm},
+              {SwfTag::SoundStreamHead2, Body().U8(0x0A).U8(0x2E).U16(576).U16(0).Take()},
+              {SwfTag::SoundStreamBlock, Body().U16(576).U16(0).Raw(mp3).Take()}};
   return {{"sounds", Movie(tags)}, {"sound-stream", Movie(stream)}};
 }
 
 std::vector<std::pair<std::string, Bytes>> Videos() {
   std::vector<std::pair<std::string, Bytes>> movies;
   for (const std::uint8_t codec : {2, 3, 4, 5, 6, 7}) {
-    Tags tags{{60, Body().U16(1).U16(2).U16(16).U16(16).U8(0x03).U8(codec).Take()},
-              {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1).Ratio(0))},
-              {61, Body().U16(1).U16(0).Raw({0x00, 0x00, 0x84, 0x00, 0x08, 0x00, 0x40, 0x10}).Take()}};
+    Tags tags{
+        {SwfTag::DefineVideoStream, Body().U16(1).U16(2).U16(16).U16(16).U8(0x03).U8(codec).Take()},
+        {SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(1).Ratio(0))},
+        {SwfTag::DefineVideoFrame, Body().U16(1).U16(0).Raw({0x00, 0x00, 0x84, 0x00, 0x08, 0x00, 0x40, 0x10}).Take()}};
     movies.emplace_back("video-codec" + std::to_string(codec), Movie(tags));
   }
   return movies;
@@ -425,14 +446,18 @@ std::vector<std::pair<std::string, Bytes>> Actions() {
   place.U32(0x00000001).U32(static_cast<std::uint32_t>(actions.size())).Raw(actions);
   place.U32(0x00020000).U32(static_cast<std::uint32_t>(actions.size() + 1)).U8(13).Raw(actions);
   place.U32(0);
-  Tags tags{{32, test::RectangleShape(1, 0, 0, 100, 100, kGreen)},
-            {12, actions},
-            {59, Body().U16(1).Raw(actions).Take()},
-            {26, place.Take()}};
-  Tags sprite{{12, actions}, {1, {}}, {43, Body().Str("two").Take()}, {12, Body().U8(0x07).U8(0).Take()}, {1, {}}};
-  tags.emplace_back(39, MovieWriter::SpriteBody(5, 2, sprite));
-  tags.emplace_back(26, MovieWriter::PlaceBody(PlaceSpec(2).Character(5)));
-  return {{"actions", Movie(tags)}, {"actions-v5", Movie({{12, actions}}, 5)}};
+  Tags tags{{SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 100, 100, kGreen)},
+            {SwfTag::DoAction, actions},
+            {SwfTag::DoInitAction, Body().U16(1).Raw(actions).Take()},
+            {SwfTag::PlaceObject2, place.Take()}};
+  Tags sprite{{SwfTag::DoAction, actions},
+              {SwfTag::ShowFrame, {}},
+              {SwfTag::FrameLabel, Body().Str("two").Take()},
+              {SwfTag::DoAction, Body().U8(0x07).U8(0).Take()},
+              {SwfTag::ShowFrame, {}}};
+  tags.emplace_back(SwfTag::DefineSprite, MovieWriter::SpriteBody(5, 2, sprite));
+  tags.emplace_back(SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(2).Character(5)));
+  return {{"actions", Movie(tags)}, {"actions-v5", Movie({{SwfTag::DoAction, actions}}, 5)}};
 }
 
 // Scripts that make pictures: BitmapData and its methods, attachBitmap, beginBitmapFill, draw,
@@ -506,7 +531,7 @@ std::vector<std::pair<std::string, Bytes>> ScriptPictures() {
   w.Push({10.0, std::string("d")}).Op(0x1C).Push({std::string("stop")}).Op(0x4E);
   w.Push({2.0, std::string("setTimeout")}).Op(0x3D).Op(0x17);
   call("x", "clone", {});
-  return {{"script-pictures", Movie({{12, w.Code()}}, 8)}};
+  return {{"script-pictures", Movie({{SwfTag::DoAction, w.Code()}}, 8)}};
 }
 
 // A script that plays a video file in a named video object: NetConnection, NetStream, attachVideo.
@@ -528,7 +553,9 @@ std::vector<std::pair<std::string, Bytes>> ScriptVideo() {
   w.Push({std::string("ns")}).Op(0x1C).Push({std::string("time")}).Op(0x4E).Op(0x26);
   Body place;
   place.U8(0x22).U16(1).U16(1).Str("v");  // a name and a character
-  const Tags tags{{60, Body().U16(1).U16(0).U16(32).U16(24).U8(0).U8(2).Take()}, {26, place.Take()}, {12, w.Code()}};
+  const Tags tags{{SwfTag::DefineVideoStream, Body().U16(1).U16(0).U16(32).U16(24).U8(0).U8(2).Take()},
+                  {SwfTag::PlaceObject2, place.Take()},
+                  {SwfTag::DoAction, w.Code()}};
   // The file it would play: an FLV with its onMetaData values and one Sorenson H.263 frame. FLV
   // and its AMF0 values are big-endian.
   const auto big = [](std::uint32_t value, int bytes) {
@@ -557,33 +584,34 @@ std::vector<std::pair<std::string, Bytes>> ScriptVideo() {
 }
 
 std::vector<std::pair<std::string, Bytes>> Control() {
-  const Tags tags{{69, Body().U32(0x19).Take()},
-                  {77, Body().Str("<rdf/>").Take()},
-                  {65, Body().U16(256).U16(15).Take()},
-                  {24, {}},
-                  {58, Body().Str("pw").Take()},
-                  {64, Body().U16(0).Str("pw").Take()},
-                  {9, {0x10, 0x20, 0x30}},
-                  {86, Body().U8(1).U8(0).Str("Scene 1").U8(1).U8(0).Str("start").Take()},
-                  {32, test::RectangleShape(1, 0, 0, 200, 200, kBlue)},
-                  {78, Body().U16(1).Raw({0x50, 0x00, 0x10, 0x00, 0x0C, 0x80}).Take()},
-                  {56, Body().U16(1).U16(1).Str("box").Take()},
-                  {57, Body().Str("lib.swf").U16(1).U16(7).Str("other").Take()},
-                  {76, Body().U16(1).U16(1).Str("Box").Take()},
-                  {82, Body().U32(1).Str("abc").Raw({0x10, 0x00, 0x2E, 0x00}).Take()},
-                  {87, Body().U16(8).U32(0).Raw({1, 2, 3}).Take()},
-                  {43, Body().Str("first").U8(1).Take()},
-                  {70, MovieWriter::PlaceBody(PlaceSpec(1)
-                                                  .Character(1)
-                                                  .Blend(kBlendScreen)
-                                                  .Background(kRed)
-                                                  .Colour(ColorTransform())
-                                                  .At(SwfMatrix::Translation(40, 40))
-                                                  .Clip(3))},
-                  {66, Body().U16(1).U16(2).Take()},
-                  {4, Body().U16(1).U16(2).Raw(test::MatrixBytes(SwfMatrix::Scale(2, 2))).Take()},
-                  {5, Body().U16(1).U16(2).Take()},
-                  {28, Body().U16(1).Take()}};
+  const Tags tags{
+      {SwfTag::FileAttributes, Body().U32(0x19).Take()},
+      {SwfTag::Metadata, Body().Str("<rdf/>").Take()},
+      {SwfTag::ScriptLimits, Body().U16(256).U16(15).Take()},
+      {SwfTag::Protect, {}},
+      {SwfTag::EnableDebugger, Body().Str("pw").Take()},
+      {SwfTag::EnableDebugger2, Body().U16(0).Str("pw").Take()},
+      {SwfTag::SetBackgroundColor, {0x10, 0x20, 0x30}},
+      {SwfTag::DefineSceneAndFrameLabelData, Body().U8(1).U8(0).Str("Scene 1").U8(1).U8(0).Str("start").Take()},
+      {SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 200, 200, kBlue)},
+      {SwfTag::DefineScalingGrid, Body().U16(1).Raw({0x50, 0x00, 0x10, 0x00, 0x0C, 0x80}).Take()},
+      {SwfTag::ExportAssets, Body().U16(1).U16(1).Str("box").Take()},
+      {SwfTag::ImportAssets, Body().Str("lib.swf").U16(1).U16(7).Str("other").Take()},
+      {SwfTag::SymbolClass, Body().U16(1).U16(1).Str("Box").Take()},
+      {SwfTag::DoABC2, Body().U32(1).Str("abc").Raw({0x10, 0x00, 0x2E, 0x00}).Take()},
+      {SwfTag::DefineBinaryData, Body().U16(8).U32(0).Raw({1, 2, 3}).Take()},
+      {SwfTag::FrameLabel, Body().Str("first").U8(1).Take()},
+      {SwfTag::PlaceObject3, MovieWriter::PlaceBody(PlaceSpec(1)
+                                                        .Character(1)
+                                                        .Blend(kBlendScreen)
+                                                        .Background(kRed)
+                                                        .Colour(ColorTransform())
+                                                        .At(SwfMatrix::Translation(40, 40))
+                                                        .Clip(3))},
+      {SwfTag::SetTabIndex, Body().U16(1).U16(2).Take()},
+      {SwfTag::PlaceObject, Body().U16(1).U16(2).Raw(test::MatrixBytes(SwfMatrix::Scale(2, 2))).Take()},
+      {SwfTag::RemoveObject, Body().U16(1).U16(2).Take()},
+      {SwfTag::RemoveObject2, Body().U16(1).Take()}};
   return {{"control", Movie(tags)}};
 }
 

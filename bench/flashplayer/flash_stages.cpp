@@ -61,9 +61,11 @@ int Movie(const std::string& swf, const std::string& wav, int frames, int width,
   const std::uint8_t format = vela::test::SoundFormatByte(vela::test::kPcmCodec, vela::test::kRate22k, true, false);
   const vela::Bytes movie =
       vela::test::VectorAnimation(frames, width, height, [&](vela::test::MovieWriter& writer, int frame) {
-        if (frame == 0) writer.Tag(45, vela::test::StreamHeadBody(format, kSamplesPerFrame));
+        if (frame == 0)
+          writer.Tag(vela::SwfTag::SoundStreamHead2, vela::test::StreamHeadBody(format, kSamplesPerFrame));
         const auto from = sound.begin() + static_cast<std::ptrdiff_t>(blockBytes * frame);
-        writer.Tag(19, vela::test::StreamBlockBody(vela::Bytes(from, from + static_cast<std::ptrdiff_t>(blockBytes))));
+        writer.Tag(vela::SwfTag::SoundStreamBlock,
+                   vela::test::StreamBlockBody(vela::Bytes(from, from + static_cast<std::ptrdiff_t>(blockBytes))));
       });
   if (!WriteFile(swf, movie.data(), movie.size()) || !WriteWav(wav, sound)) {
     std::fprintf(stderr, "vela-bench-flash-stages: cannot write %s or %s\n", swf.c_str(), wav.c_str());

@@ -34,7 +34,7 @@ vela::Bytes TextMovie() {
   using namespace vela::test;
   MovieWriter movie(kWidth * 20, kHeight * 20, 25);
   movie.Background(kWhite);
-  movie.Tag(48, DeviceFontBody(1, "_sans"));
+  movie.Tag(vela::SwfTag::DefineFont2, DeviceFontBody(1, "_sans"));
   EditTextSpec field;
   field.left = 400;
   field.top = 400;
@@ -48,7 +48,7 @@ vela::Bytes TextMovie() {
   field.html = true;
   field.variable = "caption";
   field.text = "";
-  movie.Tag(37, EditTextBody(2, field));
+  movie.Tag(vela::SwfTag::DefineEditText, EditTextBody(2, field));
   movie.Place(PlaceSpec(1).Character(2));
   movie.ShowFrame();
   return movie.Build();

@@ -48,11 +48,11 @@ Bytes Movie(int minutes) {
     vela::test::SoundInfoSpec info;
     if (n % 3 == 1) info.loops = 3;
     if (n % 5 == 2) info.envelope = {{0, 0, 32768}, {22050, 32768, 0}};
-    movie.At(frame, 15, vela::test::StartSoundBody(static_cast<std::uint16_t>(1 + n % 10), info));
+    movie.At(frame, vela::SwfTag::StartSound, vela::test::StartSoundBody(static_cast<std::uint16_t>(1 + n % 10), info));
   }
   // The stream: each frame gets the MP3 frames (576 samples) that begin before its end.
   const vela::test::Mp3Sound stream = vela::test::Mp3Tone("sine=frequency=330", 22050, minutes * 60.0);
-  movie.At(0, 45,
+  movie.At(0, vela::SwfTag::SoundStreamHead2,
            vela::test::StreamHeadBody(vela::test::SoundFormatByte(kMp3Codec, vela::test::kRate22k, true, false),
                                       static_cast<std::uint16_t>(22050 / kRate)));
   std::size_t next = 0;
@@ -66,7 +66,8 @@ Bytes Movie(int minutes) {
       offset += stream.frameSizes[next++];
       samples += 576;
     }
-    movie.At(frame, 19, vela::test::Mp3StreamBlockBody(static_cast<std::uint16_t>(samples), 0, data));
+    movie.At(frame, vela::SwfTag::SoundStreamBlock,
+             vela::test::Mp3StreamBlockBody(static_cast<std::uint16_t>(samples), 0, data));
   }
   return movie.Build('C');
 }

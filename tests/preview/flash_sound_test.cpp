@@ -22,7 +22,7 @@ TEST(FlashPreviewSound, PlayingStartsTheSoundOfTheCurrentFrame) {
   // A half-second 440 Hz tone at frame 24 of 60 at 12 per second (2.0 s).
   test::SoundMovie movie(12, 60);
   movie.Define(test::PcmSound(1, test::Tone(440, 0.5)));
-  movie.At(24, 15, test::StartSoundBody(1));
+  movie.At(24, SwfTag::StartSound, test::StartSoundBody(1));
   const Bytes bytes = movie.Build('C');
   test::TempDir folder;
   const std::string path = folder.File("movie.swf");

@@ -26,8 +26,6 @@ using test::NewGeom;
 using test::Played;
 using test::TraceMember;
 
-constexpr std::uint16_t kDoAction = 12;
-
 // `name = [items]`
 ActionWriter& SetArray(ActionWriter& w, const std::string& name, std::vector<test::PushItem> items) {
   std::reverse(items.begin(), items.end());
@@ -55,7 +53,7 @@ Bytes Movie(const std::vector<ActionWriter>& frames, std::uint8_t version = 8) {
   MovieWriter movie(4000, 3000, 10, version);
   movie.Background(test::kWhite);
   for (const ActionWriter& frame : frames) {
-    movie.Tag(kDoAction, frame.Code());
+    movie.Tag(SwfTag::DoAction, frame.Code());
     movie.ShowFrame();
   }
   return movie.Build();

@@ -27,18 +27,13 @@ using test::Played;
 using test::Register;
 using test::TraceMember;
 
-constexpr std::uint16_t kDoAction = 12;
-constexpr std::uint16_t kPlaceObject2 = 26;
-constexpr std::uint16_t kDefineSprite = 39;
-constexpr std::uint16_t kFrameLabel = 43;
-
 std::vector<std::string> Strings(std::initializer_list<const char*> items) { return {items.begin(), items.end()}; }
 
 // A movie whose frames run the given scripts.
 Bytes FramesMovie(const std::vector<ActionWriter>& frames, std::uint8_t version = 8, double rate = 10) {
   MovieWriter movie(4000, 3000, rate, version);
   for (const ActionWriter& frame : frames) {
-    movie.Tag(kDoAction, frame.Code());
+    movie.Tag(SwfTag::DoAction, frame.Code());
     movie.ShowFrame();
   }
   return movie.Build();
@@ -48,15 +43,15 @@ Bytes FramesMovie(const std::vector<ActionWriter>& frames, std::uint8_t version 
 // frames run their scripts.
 MovieWriter WithSprite(std::uint8_t version = 8) {
   MovieWriter movie(4000, 3000, 10, version);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 200, 200, test::kRed));
-  std::vector<std::pair<std::uint16_t, Bytes>> tags;
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 200, 200, test::kRed));
+  std::vector<std::pair<SwfTag, Bytes>> tags;
   for (int i = 0; i < 3; ++i) {
-    tags.emplace_back(kDoAction, ActionWriter().Trace(std::string("s").append(std::to_string(i))).Code());
-    if (i == 0) tags.emplace_back(kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1)));
-    tags.emplace_back(1, Bytes());
+    tags.emplace_back(SwfTag::DoAction, ActionWriter().Trace(std::string("s").append(std::to_string(i))).Code());
+    if (i == 0) tags.emplace_back(SwfTag::PlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1)));
+    tags.emplace_back(SwfTag::ShowFrame, Bytes());
   }
-  movie.Tag(kDefineSprite, MovieWriter::SpriteBody(2, 3, tags));
-  movie.Tag(kPlaceObject2, test::NamedPlace(1, 2, "s"));
+  movie.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(2, 3, tags));
+  movie.Tag(SwfTag::PlaceObject2, test::NamedPlace(1, 2, "s"));
   return movie;
 }
 
@@ -100,7 +95,7 @@ TEST(Timeline, CounterInAVariableStopsTheMovie) {
 TEST(Timeline, TellTargetReachesTheSpriteInEveryPathSyntax) {
   for (const char* path : {"s", "/s", "_root.s", "_level0.s"}) {
     MovieWriter movie = WithSprite(6);
-    movie.Tag(kDoAction, ActionWriter().SetTarget(path).GotoFrame(2).SetTarget("").Code());
+    movie.Tag(SwfTag::DoAction, ActionWriter().SetTarget(path).GotoFrame(2).SetTarget("").Code());
     movie.ShowFrame();
     movie.ShowFrame();
     Played played(movie.Build());
@@ -130,7 +125,7 @@ TEST(Timeline, LockRootMakesAClipTheRootOfTheScriptsBelowIt) {
   traceRootTarget(w);
   w.SetTarget("");
   TraceMember(w, "s", "_lockroot");
-  movie.Tag(kDoAction, w.Code());
+  movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
   EXPECT_EQ(played.traces, Strings({"s0", "/s", "/", "/", "false"}));
@@ -140,16 +135,17 @@ TEST(Timeline, AFrameScriptBeforeItsPlacementsRunsBeforeThePlacedSprites) {
   // The root's script comes before the tag that places the sprite: it runs first. After it,
   // as WithSprite writes it, the sprite's first frame runs first.
   MovieWriter movie(4000, 3000, 10, 8);
-  std::vector<std::pair<std::uint16_t, Bytes>> tags = {{kDoAction, ActionWriter().Trace("s0").Code()}, {1, Bytes()}};
-  movie.Tag(kDefineSprite, MovieWriter::SpriteBody(2, 1, tags));
-  movie.Tag(kDoAction, ActionWriter().Trace("root").Op(0x07).Code());
-  movie.Tag(kPlaceObject2, test::NamedPlace(1, 2, "s"));
+  std::vector<std::pair<SwfTag, Bytes>> tags = {{SwfTag::DoAction, ActionWriter().Trace("s0").Code()},
+                                                {SwfTag::ShowFrame, Bytes()}};
+  movie.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(2, 1, tags));
+  movie.Tag(SwfTag::DoAction, ActionWriter().Trace("root").Op(0x07).Code());
+  movie.Tag(SwfTag::PlaceObject2, test::NamedPlace(1, 2, "s"));
   movie.ShowFrame();
   Played first(movie.Build());
   EXPECT_EQ(first.traces, Strings({"root", "s0"}));
 
   MovieWriter after = WithSprite();
-  after.Tag(kDoAction, ActionWriter().Trace("root").Op(0x07).Code());
+  after.Tag(SwfTag::DoAction, ActionWriter().Trace("root").Op(0x07).Code());
   after.ShowFrame();
   Played second(after.Build());
   EXPECT_EQ(second.traces, Strings({"s0", "root"}));
@@ -157,12 +153,12 @@ TEST(Timeline, AFrameScriptBeforeItsPlacementsRunsBeforeThePlacedSprites) {
 
 TEST(Timeline, FrameLabelsAreGoneTo) {
   MovieWriter movie(4000, 3000, 10, 8);
-  movie.Tag(kDoAction, ActionWriter().GotoLabel("END").Op(0x07).Code());
+  movie.Tag(SwfTag::DoAction, ActionWriter().GotoLabel("END").Op(0x07).Code());
   movie.ShowFrame();
-  movie.Tag(kDoAction, ActionWriter().Trace("1").Code());
+  movie.Tag(SwfTag::DoAction, ActionWriter().Trace("1").Code());
   movie.ShowFrame();
-  movie.Tag(kFrameLabel, test::LabelBody("end"));
-  movie.Tag(kDoAction, ActionWriter().Trace("2").Code());
+  movie.Tag(SwfTag::FrameLabel, test::LabelBody("end"));
+  movie.Tag(SwfTag::DoAction, ActionWriter().Trace("2").Code());
   movie.ShowFrame();
   Played played(movie.Build());
   played.PlayTo(3);
@@ -173,19 +169,19 @@ TEST(Timeline, FrameLabelsAreGoneTo) {
 TEST(Clips, SetPropertyMovesTheSpriteAndTheTimelineLeavesIt) {
   MovieWriter movie = WithSprite();
   // setProperty("s", _x, 100); trace(getProperty("s", _x)); trace(s._xscale)
-  movie.Tag(kDoAction, ActionWriter()
-                           .Push({std::string("s"), 0.0, 100.0})
-                           .Op(0x23)
-                           .Push({std::string("s"), 0.0})
-                           .Op(0x22)
-                           .Op(0x26)
-                           .Push({std::string("s")})
-                           .Op(0x1C)
-                           .Push({std::string("_xscale")})
-                           .Op(0x4E)
-                           .Op(0x26)
-                           .Op(0x07)
-                           .Code());
+  movie.Tag(SwfTag::DoAction, ActionWriter()
+                                  .Push({std::string("s"), 0.0, 100.0})
+                                  .Op(0x23)
+                                  .Push({std::string("s"), 0.0})
+                                  .Op(0x22)
+                                  .Op(0x26)
+                                  .Push({std::string("s")})
+                                  .Op(0x1C)
+                                  .Push({std::string("_xscale")})
+                                  .Op(0x4E)
+                                  .Op(0x26)
+                                  .Op(0x07)
+                                  .Code());
   movie.ShowFrame();
   Played played(movie.Build());
   played.PlayTo(3);
@@ -213,7 +209,7 @@ TEST(Clips, ScalesAndRotationReadBackAsScriptsSetThem) {
   set("_rotation", 90);
   trace("_xscale");
   trace("_rotation");
-  movie.Tag(kDoAction, w.Op(0x07).Code());
+  movie.Tag(SwfTag::DoAction, w.Op(0x07).Code());
   movie.ShowFrame();
   Played played(movie.Build());
   EXPECT_EQ(played.traces, Strings({"s0", "-100", "100", "0", "-100", "-100", "90"}));
@@ -242,7 +238,7 @@ TEST(Clips, TimeoutsRunOnceAndIntervalsRepeat) {
   start("setTimeout", "never", 100);
   w.Op(0x1D);
   w.Push({std::string("id")}).Op(0x1C).Push({1.0, std::string("clearTimeout")}).Op(0x3D).Op(0x17);
-  movie.Tag(kDoAction, w.Op(0x07).Code());
+  movie.Tag(SwfTag::DoAction, w.Op(0x07).Code());
   movie.ShowFrame();
   Played played(movie.Build());
   played.PlayTo(7);
@@ -252,19 +248,19 @@ TEST(Clips, TimeoutsRunOnceAndIntervalsRepeat) {
 TEST(Clips, DuplicatedClipsComeAndGo) {
   MovieWriter movie = WithSprite();
   // duplicateMovieClip("s", "t", 5); trace(t._name)
-  movie.Tag(kDoAction, ActionWriter()
-                           .Push({std::string("s"), std::string("t"), 16384.0 + 5})
-                           .Op(0x24)
-                           .Push({std::string("t._name")})
-                           .Op(0x1C)
-                           .Op(0x26)
-                           .Code());
+  movie.Tag(SwfTag::DoAction, ActionWriter()
+                                  .Push({std::string("s"), std::string("t"), 16384.0 + 5})
+                                  .Op(0x24)
+                                  .Push({std::string("t._name")})
+                                  .Op(0x1C)
+                                  .Op(0x26)
+                                  .Code());
   movie.ShowFrame();
   // t.onUnload = function () { trace("t unloaded"); }; removeMovieClip("t")
   ActionWriter remove;
   remove.Push({std::string("t")}).Op(0x1C).Push({std::string("onUnload")});
   remove.DefineFunction("", {}, ActionWriter().Trace("t unloaded")).Op(0x4F);
-  movie.Tag(kDoAction, remove.Push({std::string("t")}).Op(0x25).Op(0x07).Code());
+  movie.Tag(SwfTag::DoAction, remove.Push({std::string("t")}).Op(0x25).Op(0x07).Code());
   movie.ShowFrame();
   Played played(movie.Build());
   EXPECT_NE(played.Child("t"), nullptr);
@@ -289,16 +285,16 @@ TEST(Clips, OnEnterFrameRunsEveryTick) {
                                 .Push({10.0})
                                 .Op(0x47)
                                 .Op(0x4F);
-  movie.Tag(kDoAction, ActionWriter()
-                           .DefineFunction("", {}, body)
-                           .StoreRegister(1)
-                           .Op(0x17)
-                           .Push({std::string("s")})
-                           .Op(0x1C)
-                           .Push({std::string("onEnterFrame"), Register{1}})
-                           .Op(0x4F)
-                           .Op(0x07)
-                           .Code());
+  movie.Tag(SwfTag::DoAction, ActionWriter()
+                                  .DefineFunction("", {}, body)
+                                  .StoreRegister(1)
+                                  .Op(0x17)
+                                  .Push({std::string("s")})
+                                  .Op(0x1C)
+                                  .Push({std::string("onEnterFrame"), Register{1}})
+                                  .Op(0x4F)
+                                  .Op(0x07)
+                                  .Code());
   movie.ShowFrame();
   Played played(movie.Build());
   played.PlayTo(5);
@@ -701,7 +697,7 @@ TEST(PlayerObjects, ColorSetsAndReadsTheClipsColourTransform) {
   w.Push({std::string("e"), std::string("nowhere"), 1.0, std::string("Color")}).Op(0x40).Op(0x1D);
   CallOn(w, "e", "setRGB", {255.0}).Op(0x17);
   CallOn(w, "e", "getRGB").Op(0x26).Op(0x07);
-  movie.Tag(kDoAction, w.Code());
+  movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
   EXPECT_EQ(played.traces, Strings({"s0", "3368601", "s", "0", "51", "100", "-6247", "undefined"}));
@@ -849,16 +845,16 @@ TEST(PlayerObjects, StageKeyAndSystemReportAFixedWorld) {
 TEST(Clips, UnnamedSpritesAreNumberedAndFoundByDepth) {
   // A shape at depth 1 and an unnamed sprite at depth 2: only the sprite takes a number.
   MovieWriter movie(4000, 3000, 10, 8);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 200, 200, test::kRed));
-  movie.Tag(kDefineSprite, MovieWriter::SpriteBody(2, 1, {{1, Bytes()}}));
-  movie.Tag(kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1)));
-  movie.Tag(kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(2).Character(2)));
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 200, 200, test::kRed));
+  movie.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(2, 1, {{SwfTag::ShowFrame, Bytes()}}));
+  movie.Tag(SwfTag::PlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1)));
+  movie.Tag(SwfTag::PlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(2).Character(2)));
   ActionWriter w;
   TraceMember(w, "_root", "_name");
   CallOn(w, "_root", "getInstanceAtDepth", {2.0 - 16384}).Op(0x26);
   CallOn(w, "_root", "getInstanceAtDepth", {7.0}).Op(0x26);
   CallOn(w, "_root", "getSWFVersion").Op(0x26).Op(0x07);
-  movie.Tag(kDoAction, w.Code());
+  movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
   EXPECT_EQ(played.traces, Strings({"", "_level0.instance1", "undefined", "8"}));
@@ -867,12 +863,12 @@ TEST(Clips, UnnamedSpritesAreNumberedAndFoundByDepth) {
 TEST(Clips, AttachMovieFindsLinkageNamesInAnyCaseAtValidDepths) {
   // Sprite 2 exported as "Clip"; attachMovie("cLiP", ...) finds it, past the last depth it fails.
   MovieWriter movie(4000, 3000, 10, 8);
-  movie.Tag(kDefineSprite, MovieWriter::SpriteBody(2, 1, {{1, Bytes()}}));
-  movie.Tag(56, test::ExportAssetsBody(2, "Clip"));
+  movie.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(2, 1, {{SwfTag::ShowFrame, Bytes()}}));
+  movie.Tag(SwfTag::ExportAssets, test::ExportAssetsBody(2, "Clip"));
   ActionWriter w;
   CallOn(w, "_root", "attachMovie", {std::string("cLiP"), std::string("a"), 2130690044.0}).Op(0x26);
   CallOn(w, "_root", "attachMovie", {std::string("Clip"), std::string("b"), 2130690045.0}).Op(0x26).Op(0x07);
-  movie.Tag(kDoAction, w.Code());
+  movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
   EXPECT_EQ(played.traces, Strings({"_level0.a", "undefined"}));
@@ -885,9 +881,11 @@ TEST(Clips, AttachMovieFindsLinkageNamesInAnyCaseAtValidDepths) {
 void DefineClassSymbol(MovieWriter& movie) {
   const ActionWriter inSprite =
       ActionWriter().Push({std::string("in "), std::string("this")}).Op(0x1C).Push({std::string("_name")}).Op(0x4E);
-  movie.Tag(kDefineSprite, MovieWriter::SpriteBody(
-                               2, 1, {{kDoAction, ActionWriter(inSprite).Op(0x47).Op(0x26).Code()}, {1, Bytes()}}));
-  movie.Tag(56, test::ExportAssetsBody(2, "S"));
+  movie.Tag(
+      SwfTag::DefineSprite,
+      MovieWriter::SpriteBody(
+          2, 1, {{SwfTag::DoAction, ActionWriter(inSprite).Op(0x47).Op(0x26).Code()}, {SwfTag::ShowFrame, Bytes()}}));
+  movie.Tag(SwfTag::ExportAssets, test::ExportAssetsBody(2, "S"));
 }
 
 Bytes ClassInitActions() {
@@ -912,18 +910,18 @@ Bytes ClassInitActions() {
 TEST(Clips, RegisteredClassesMakeAndConstructTheSymbolsClips) {
   MovieWriter movie(4000, 3000, 10, 8);
   DefineClassSymbol(movie);
-  movie.Tag(59, ClassInitActions());
+  movie.Tag(SwfTag::DoInitAction, ClassInitActions());
   // attachMovie("S", "a", 5, {n: 1}); a.hello()
   ActionWriter w;
   w.Push({std::string("n"), 1.0, 1.0}).Op(0x43);
   w.Push({5.0, std::string("a"), std::string("S"), 4.0, std::string("_root")}).Op(0x1C);
   w.Push({std::string("attachMovie")}).Op(0x52).Op(0x17);
   CallOn(w, "a", "hello").Op(0x17);
-  movie.Tag(kDoAction, w.Code());
+  movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   // Frame 2 places sprite 2 as "p".
-  movie.Tag(kPlaceObject2, test::NamedPlace(1, 2, "p"));
-  movie.Tag(kDoAction, ActionWriter().Op(0x07).Code());
+  movie.Tag(SwfTag::PlaceObject2, test::NamedPlace(1, 2, "p"));
+  movie.Tag(SwfTag::DoAction, ActionWriter().Op(0x07).Code());
   movie.ShowFrame();
   Played played(movie.Build());
   played.PlayTo(2);
@@ -935,11 +933,11 @@ TEST(Clips, RegisteredClassesMakeAndConstructTheSymbolsClips) {
 TEST(Clips, InitActionsComeBeforeTheObjectsTheirFramePlaces) {
   MovieWriter movie(4000, 3000, 10, 8);
   DefineClassSymbol(movie);
-  movie.Tag(kPlaceObject2, test::NamedPlace(1, 2, "p"));
-  movie.Tag(59, ClassInitActions());
+  movie.Tag(SwfTag::PlaceObject2, test::NamedPlace(1, 2, "p"));
+  movie.Tag(SwfTag::DoInitAction, ClassInitActions());
   ActionWriter w;
   CallOn(w, "p", "hello").Op(0x17);
-  movie.Tag(kDoAction, w.Code());
+  movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
   EXPECT_EQ(played.traces, Strings({"true", "made p undefined", "in p", "hello"}));
@@ -952,25 +950,25 @@ TEST(Clips, StaticTextCountsInTheBoundsOfItsClip) {
   test::ShapeWriter square(1);
   square.Styles(-1, 1, -1);
   square.Rectangle(0, -1024, 1024, 0);
-  movie.Tag(48, test::FontBody(1, {square}));
+  movie.Tag(SwfTag::DefineFont2, test::FontBody(1, {square}));
   // 100 x 20 pixels of text at x = 50 px in sprite 4, placed as "t"; text 3 at the sprite's
   // origin gives no bounds.
-  movie.Tag(33, test::TextBody(2, 1, test::kRed, 0, 400, 400, {{0, 500}, {0, 500}}, {0, 0, 2000, 400}));
-  movie.Tag(33, test::TextBody(3, 1, test::kRed, 0, 400, 400, {{0, 500}}));
-  movie.Tag(
-      kDefineSprite,
-      MovieWriter::SpriteBody(
-          4, 1,
-          {{kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(2).At(SwfMatrix::Translation(1000, 0)))},
-           {kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(2).Character(3))},
-           {1, Bytes()}}));
-  movie.Tag(kPlaceObject2, test::NamedPlace(1, 4, "t"));
+  movie.Tag(SwfTag::DefineText2,
+            test::TextBody(2, 1, test::kRed, 0, 400, 400, {{0, 500}, {0, 500}}, {0, 0, 2000, 400}));
+  movie.Tag(SwfTag::DefineText2, test::TextBody(3, 1, test::kRed, 0, 400, 400, {{0, 500}}));
+  movie.Tag(SwfTag::DefineSprite,
+            MovieWriter::SpriteBody(4, 1,
+                                    {{SwfTag::PlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(2).At(
+                                                                SwfMatrix::Translation(1000, 0)))},
+                                     {SwfTag::PlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(2).Character(3))},
+                                     {SwfTag::ShowFrame, Bytes()}}));
+  movie.Tag(SwfTag::PlaceObject2, test::NamedPlace(1, 4, "t"));
   ActionWriter w;
   TraceMember(w, "t", "_width");
   TraceMember(w, "t", "_height");
   CallOn(w, "t", "hitTest", {140.0, 10.0, true}).Op(0x26);
   CallOn(w, "t", "hitTest", {160.0, 10.0, true}).Op(0x26).Op(0x07);
-  movie.Tag(kDoAction, w.Code());
+  movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
   EXPECT_EQ(played.traces, Strings({"100", "20", "true", "false"}));
@@ -980,16 +978,16 @@ TEST(Clips, HitTestByBoundsAndByShape) {
   // Sprite 3: two 10-pixel squares 40 pixels apart, placed as "s" at x = 100 px, as "u" where
   // it overlaps s, and as "v" clear of it.
   MovieWriter movie(8000, 3000, 10, 8);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 200, 200, test::kRed));
-  movie.Tag(32, test::RectangleShape(4, 1000, 0, 1200, 200, test::kRed));
-  movie.Tag(kDefineSprite,
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 200, 200, test::kRed));
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(4, 1000, 0, 1200, 200, test::kRed));
+  movie.Tag(SwfTag::DefineSprite,
             MovieWriter::SpriteBody(3, 1,
-                                    {{kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1))},
-                                     {kPlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(2).Character(4))},
-                                     {1, Bytes()}}));
-  movie.Tag(kPlaceObject2, test::NamedPlace(1, 3, "s", 2000, 0));
-  movie.Tag(kPlaceObject2, test::NamedPlace(2, 3, "u", 3100, 100));
-  movie.Tag(kPlaceObject2, test::NamedPlace(3, 3, "v", 4000, 0));
+                                    {{SwfTag::PlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1))},
+                                     {SwfTag::PlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(2).Character(4))},
+                                     {SwfTag::ShowFrame, Bytes()}}));
+  movie.Tag(SwfTag::PlaceObject2, test::NamedPlace(1, 3, "s", 2000, 0));
+  movie.Tag(SwfTag::PlaceObject2, test::NamedPlace(2, 3, "u", 3100, 100));
+  movie.Tag(SwfTag::PlaceObject2, test::NamedPlace(3, 3, "v", 4000, 0));
   ActionWriter w;
   // Points in stage pixels: on the first square, in the gap, on the second square, left of both.
   for (const double x : {105.0, 130.0, 155.0, 90.0}) {
@@ -1006,7 +1004,7 @@ TEST(Clips, HitTestByBoundsAndByShape) {
   // Paths name the other clip from s: "../u" is its sibling u, "u" a child it does not have.
   for (const char* path : {"../v", "../u", "u", ""}) CallOn(w, "s", "hitTest", {std::string(path)}).Op(0x26);
   w.Op(0x07);
-  movie.Tag(kDoAction, w.Code());
+  movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
   EXPECT_EQ(played.traces, Strings({"true", "true", "true", "false", "true", "true", "false", "false", "true", "false",

@@ -12,10 +12,10 @@ namespace {
 using test::B;
 
 // A tag as the factory builds it from `header` (code and length) followed by `body`.
-Result<std::unique_ptr<TSWF_TAG>> FromBody(std::uint16_t code, const Bytes& body, std::uint8_t version = 6) {
+Result<std::unique_ptr<TSWF_TAG>> FromBody(SwfTag code, const Bytes& body, std::uint8_t version = 6) {
   ByteWriter out;
   const auto length = static_cast<std::uint32_t>(body.size());
-  out.WriteU16(static_cast<std::uint16_t>(code * 64 + 63));
+  out.WriteU16(static_cast<std::uint16_t>(CodeOf(code) * 64 + 63));
   out.WriteU32(length);
   out.Write(body);
   TSWF_TAG_Factory factory = TagFactory();
@@ -30,7 +30,7 @@ T* As(Result<std::unique_ptr<TSWF_TAG>>& tag) {
 }
 
 TEST(DisplayTagsTest, BackgroundColourAcceptsLengthsZeroAndThree) {
-  auto red = FromBody(9, B({0xFF, 0x00, 0x00}));
+  auto red = FromBody(SwfTag::SetBackgroundColor, B({0xFF, 0x00, 0x00}));
   auto* tag = As<TSWF_TAG_SetBackgroundColor>(red);
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->BackgroundColor.Red, 255);
@@ -50,12 +50,12 @@ TEST(DisplayTagsTest, BackgroundColourAcceptsLengthsZeroAndThree) {
 
 TEST(DisplayTagsTest, PlaceObjectFindsItsColourTransformByLength) {
   // Character 1, depth 2, a translation-only matrix of one byte.
-  auto plain = FromBody(4, B({1, 0, 2, 0, 0x00}));
+  auto plain = FromBody(SwfTag::PlaceObject, B({1, 0, 2, 0, 0x00}));
   auto* without = As<TSWF_TAG_PlaceObject>(plain);
   ASSERT_NE(without, nullptr);
   EXPECT_FALSE(without->HasColorTransform);
 
-  auto coloured = FromBody(4, B({1, 0, 2, 0, 0x00, 0x00}));
+  auto coloured = FromBody(SwfTag::PlaceObject, B({1, 0, 2, 0, 0x00, 0x00}));
   auto* with = As<TSWF_TAG_PlaceObject>(coloured);
   ASSERT_NE(with, nullptr);
   EXPECT_TRUE(with->HasColorTransform);
@@ -75,12 +75,12 @@ TEST(DisplayTagsTest, PlaceObjectFindsItsColourTransformByLength) {
             "            NBits : 0\r\n\r\n");
 
   // A colour transform that says it has terms runs past the body, so the sum misses Length.
-  EXPECT_FALSE(FromBody(4, B({1, 0, 2, 0, 0x00, 0x44})).ok());
+  EXPECT_FALSE(FromBody(SwfTag::PlaceObject, B({1, 0, 2, 0, 0x00, 0x44})).ok());
 }
 
 TEST(DisplayTagsTest, PlaceObject2ReadsOnlyFlaggedParts) {
   // Flags 0x06: HasMatrix and HasCharacter.
-  auto placed = FromBody(26, B({0x06, 3, 0, 7, 0, 0x00}));
+  auto placed = FromBody(SwfTag::PlaceObject2, B({0x06, 3, 0, 7, 0, 0x00}));
   auto* tag = As<TSWF_TAG_PlaceObject2>(placed);
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->Depth, 3);
@@ -96,24 +96,24 @@ TEST(DisplayTagsTest, PlaceObject2ReadsOnlyFlaggedParts) {
   const std::string last = "            TranslateY : 0\r\n";
   EXPECT_EQ(text.substr(text.size() - last.size()), last);
 
-  auto moved = FromBody(26, B({0x01, 3, 0}));
+  auto moved = FromBody(SwfTag::PlaceObject2, B({0x01, 3, 0}));
   ASSERT_NE(As<TSWF_TAG_PlaceObject2>(moved), nullptr);
   EXPECT_EQ(moved.value()->Length, 3);
 
   // Name and clip depth flagged but missing.
-  EXPECT_FALSE(FromBody(26, B({0x60, 3, 0})).ok());
+  EXPECT_FALSE(FromBody(SwfTag::PlaceObject2, B({0x60, 3, 0})).ok());
 }
 
 TEST(DisplayTagsTest, PlaceObject2ClipActionsFollowTheVersion) {
   // Clip actions with no records: reserved, flags, end flag (2 bytes at version 5, 4 at 6).
-  auto v5 = FromBody(26, B({0x80, 1, 0, 0, 0, 0, 0, 0, 0}), 5);
+  auto v5 = FromBody(SwfTag::PlaceObject2, B({0x80, 1, 0, 0, 0, 0, 0, 0, 0}), 5);
   ASSERT_NE(As<TSWF_TAG_PlaceObject2>(v5), nullptr);
-  EXPECT_FALSE(FromBody(26, B({0x80, 1, 0, 0, 0, 0, 0, 0, 0}), 6).ok());
-  EXPECT_TRUE(FromBody(26, B({0x80, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 6).ok());
+  EXPECT_FALSE(FromBody(SwfTag::PlaceObject2, B({0x80, 1, 0, 0, 0, 0, 0, 0, 0}), 6).ok());
+  EXPECT_TRUE(FromBody(SwfTag::PlaceObject2, B({0x80, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 6).ok());
 }
 
 TEST(DisplayTagsTest, RemoveObjectsAndEmptyTags) {
-  auto remove = FromBody(5, B({4, 0, 1, 0}));
+  auto remove = FromBody(SwfTag::RemoveObject, B({4, 0, 1, 0}));
   auto* tag = As<TSWF_TAG_RemoveObject>(remove);
   ASSERT_NE(tag, nullptr);
   EXPECT_EQ(tag->CharacterId, 4);
@@ -127,7 +127,7 @@ TEST(DisplayTagsTest, RemoveObjectsAndEmptyTags) {
   ASSERT_TRUE(zero.Create(0, 6).ok());
   EXPECT_EQ(zero.Length, 4);
 
-  auto remove2 = FromBody(28, B({9, 0}));
+  auto remove2 = FromBody(SwfTag::RemoveObject2, B({9, 0}));
   ASSERT_NE(As<TSWF_TAG_RemoveObject2>(remove2), nullptr);
   EXPECT_EQ(As<TSWF_TAG_RemoveObject2>(remove2)->Depth, 9);
 
@@ -138,13 +138,13 @@ TEST(DisplayTagsTest, RemoveObjectsAndEmptyTags) {
 
 TEST(DisplayTagsTest, LosslessHeaderLengths) {
   // Format 3, header only (8 bytes): accepted with no data.
-  auto header_only = FromBody(20, B({1, 0, 3, 2, 0, 1, 0, 0}));
+  auto header_only = FromBody(SwfTag::DefineBitsLossless, B({1, 0, 3, 2, 0, 1, 0, 0}));
   auto* bitmap = As<TSWF_TAG_DefineBitsLossless>(header_only);
   ASSERT_NE(bitmap, nullptr);
   EXPECT_TRUE(bitmap->ZlibBitmapData.empty());
   EXPECT_EQ(bitmap->BitmapColorTableSize, 0);
   // Length 6: the height is cut short.
-  EXPECT_FALSE(FromBody(20, B({1, 0, 3, 2, 0, 1})).ok());
+  EXPECT_FALSE(FromBody(SwfTag::DefineBitsLossless, B({1, 0, 3, 2, 0, 1})).ok());
 }
 
 TEST(DisplayTagsTest, ColourMappedRowsArePaddedAndUnknownIndicesAreBlack) {

@@ -140,7 +140,7 @@ std::vector<std::unique_ptr<TSWF_TAG>> EveryRegisteredTag(std::uint8_t version) 
 
   auto shape = std::make_unique<TSWF_TAG_DUMP>();  // DefineShape, kept as bytes
   shape->SetVersion(version);
-  shape->SetTagCode(2);
+  shape->SetTagCode(CodeOf(SwfTag::DefineShape));
   shape->Body = {4, 0, 0, 0, 0, 0, 0, 0, 0};
   shape->SetLength(static_cast<std::int32_t>(shape->Body.size()));
   tags.push_back(std::move(shape));

@@ -58,7 +58,7 @@ TEST(TagFactoryTest, LongHeaderCarriesA32BitLength) {
   const Bytes short_form = B({0xBE, 0x06});  // tag 26, length 62
   ByteReader in(short_form);
   ASSERT_TRUE(header.ReadHeader(in, true));
-  EXPECT_EQ(header.TagCode, 26);
+  EXPECT_EQ(header.TagCode, CodeOf(SwfTag::PlaceObject2));
   EXPECT_EQ(header.Length, 62);
   EXPECT_EQ(header.TagName, "PlaceObject2");
   EXPECT_EQ(in.Position(), 0u);
@@ -66,7 +66,7 @@ TEST(TagFactoryTest, LongHeaderCarriesA32BitLength) {
 
 TEST(TagFactoryTest, WriteHeaderSwitchesToLongFormAbove62) {
   TSWF_TAG_DUMP tag;
-  tag.SetTagCode(2);
+  tag.SetTagCode(CodeOf(SwfTag::DefineShape));
   tag.SetLength(62);
   ByteWriter short_out;
   tag.WriteHeader(short_out);
@@ -96,7 +96,7 @@ TEST(TagFactoryTest, UnregisteredCodesKeepTheirBodyUnchanged) {
 
 TEST(TagFactoryTest, GenericDumpWritesRowsOf16Bytes) {
   TSWF_TAG_DUMP tag;
-  tag.SetTagCode(2);
+  tag.SetTagCode(CodeOf(SwfTag::DefineShape));
   for (int size : {16, 17}) {
     tag.Body.assign(static_cast<std::size_t>(size), 0xAB);
     tag.Body[0] = 0x0F;

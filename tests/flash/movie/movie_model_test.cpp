@@ -117,10 +117,10 @@ TEST(DisplayList, LoopingKeepsWhatStaysPlacedPlayingOn) {
   // A sprite of three frames stays placed while the movie of two frames loops; a square placed in
   // the second frame goes when the movie starts over.
   MovieWriter movie(4000, 2000, 12);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 100, 100, kRed));
-  std::vector<std::pair<std::uint16_t, Bytes>> frames;
-  for (int i = 0; i < 3; ++i) frames.emplace_back(1, Bytes());
-  movie.Tag(39, MovieWriter::SpriteBody(2, 3, frames));
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 100, 100, kRed));
+  std::vector<std::pair<SwfTag, Bytes>> frames;
+  for (int i = 0; i < 3; ++i) frames.emplace_back(SwfTag::ShowFrame, Bytes());
+  movie.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(2, 3, frames));
   movie.Place(PlaceSpec(1).Character(2));
   movie.ShowFrame();
   movie.Place(PlaceSpec(2).Character(1));
@@ -150,10 +150,10 @@ TEST(DisplayList, LoopingKeepsWhatStaysPlacedPlayingOn) {
 TEST(DisplayList, SpritesPlacingThemselvesStop) {
   // Sprite 1 places itself twice; without a limit this would never end.
   MovieWriter movie(4000, 2000, 12);
-  std::vector<std::pair<std::uint16_t, Bytes>> tags{{26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
-                                                    {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(1))},
-                                                    {1, Bytes()}};
-  movie.Tag(39, MovieWriter::SpriteBody(1, 1, tags));
+  std::vector<std::pair<SwfTag, Bytes>> tags{{SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
+                                             {SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(2).Character(1))},
+                                             {SwfTag::ShowFrame, Bytes()}};
+  movie.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(1, 1, tags));
   movie.Place(PlaceSpec(1).Character(1));
   movie.ShowFrame();
   SwfMovie loaded;

@@ -127,9 +127,9 @@ TEST_F(FrameCapture, OneFrameRangeAndAStartPastTheEnd) {
 TEST_F(FrameCapture, ContentThatCannotBeDrawnIsLoggedOnce) {
   // A video stream in a codec that no decoder takes, shown over three frames.
   test::MovieWriter writer(4000, 2000, 12);
-  writer.Tag(60, Bytes{1, 0, 3, 0, 32, 0, 24, 0, 0, 15});  // id 1, 3 frames, 32 x 24, codec 15
+  writer.Tag(SwfTag::DefineVideoStream, Bytes{1, 0, 3, 0, 32, 0, 24, 0, 0, 15});  // id 1, 3 frames, 32 x 24, codec 15
   for (std::uint8_t frame = 0; frame < 3; ++frame) {
-    writer.Tag(61, Bytes{1, 0, frame, 0, 0x12, 0x34});
+    writer.Tag(SwfTag::DefineVideoFrame, Bytes{1, 0, frame, 0, 0x12, 0x34});
     writer.Place(frame == 0 ? test::PlaceSpec(1).Character(1).Ratio(0) : test::PlaceSpec(1).Move().Ratio(frame));
     writer.ShowFrame();
   }

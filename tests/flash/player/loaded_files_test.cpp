@@ -18,8 +18,6 @@ namespace {
 
 using test::ActionWriter;
 
-constexpr std::uint16_t kDoAction = 12;
-
 class LoadedFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -119,7 +117,7 @@ TEST_F(LoadedFiles, PicturesTakeTheClipsPlaceAndItsLoaderHears) {
   w.Trace("asked");
   test::MovieWriter writer(4000, 3000, 10, 8);
   writer.Background(test::kWhite);
-  writer.Tag(kDoAction, w.Code());
+  writer.Tag(SwfTag::DoAction, w.Code());
   writer.ShowFrame();
   writer.ShowFrame();
   ASSERT_TRUE(writer.Save(movie));
@@ -176,17 +174,19 @@ SwfPicture Plain(SwfRgba colour) {
 // first.
 void WriteChildMovie(const std::string& path) {
   test::MovieWriter child(4000, 3000, 10, 8);
-  child.Tag(20, test::LosslessBitmapBody(3, Plain(SwfRgba{255, 255, 0, 255}), false));
-  child.Tag(32, test::RectangleShape(1, 0, 0, 400, 400, test::kGreen));
+  child.Tag(SwfTag::DefineBitsLossless, test::LosslessBitmapBody(3, Plain(SwfRgba{255, 255, 0, 255}), false));
+  child.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 400, 400, test::kGreen));
   test::ShapeWriter filled;
   filled.Styles(-1, filled.BitmapFill(3, SwfMatrix{20, 0, 0, 20, 0, 0}, true, false), -1);
   filled.Rectangle(400, 0, 800, 400);
   child.Shape(4, filled);
-  child.Tag(39, test::MovieWriter::SpriteBody(2, 1,
-                                              {{26, test::MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1))},
-                                               {26, test::MovieWriter::PlaceBody(test::PlaceSpec(2).Character(4))},
-                                               {1, {}}}));
-  child.Tag(56, test::ExportAssetsBody(2, "square"));
+  child.Tag(SwfTag::DefineSprite,
+            test::MovieWriter::SpriteBody(
+                2, 1,
+                {{SwfTag::PlaceObject2, test::MovieWriter::PlaceBody(test::PlaceSpec(1).Character(1))},
+                 {SwfTag::PlaceObject2, test::MovieWriter::PlaceBody(test::PlaceSpec(2).Character(4))},
+                 {SwfTag::ShowFrame, {}}}));
+  child.Tag(SwfTag::ExportAssets, test::ExportAssetsBody(2, "square"));
   child.Place(test::PlaceSpec(1).Character(2));
   ActionWriter root;
   root.Push({std::string("child "), std::string("_root")}).Op(0x1C).Push({std::string("_target")}).Op(0x4E);
@@ -202,9 +202,9 @@ void WriteChildMovie(const std::string& path) {
   for (const char* property : {"_x", "_y"}) {
     root.Push({std::string("copy")}).Op(0x1C).Push({std::string(property), 60.0}).Op(0x4F);
   }
-  child.Tag(kDoAction, root.Code());
+  child.Tag(SwfTag::DoAction, root.Code());
   child.ShowFrame();
-  child.Tag(kDoAction, ActionWriter().Trace("child 2").Code());
+  child.Tag(SwfTag::DoAction, ActionWriter().Trace("child 2").Code());
   child.ShowFrame();
   ASSERT_TRUE(child.Save(path));
 }
@@ -213,10 +213,10 @@ void WriteChildMovie(const std::string& path) {
 // below it (exported as "square" too), a bitmap of another colour.
 void WriteLoadingMovie(test::MovieWriter& writer) {
   writer.Background(test::kWhite);
-  writer.Tag(20, test::LosslessBitmapBody(3, Plain(SwfRgba{255, 0, 255, 255}), false));
-  writer.Tag(32, test::RectangleShape(1, 0, 0, 400, 400, test::kBlue));
-  writer.Tag(32, test::RectangleShape(2, 0, 0, 400, 400, test::kRed));
-  writer.Tag(56, test::ExportAssetsBody(2, "square"));
+  writer.Tag(SwfTag::DefineBitsLossless, test::LosslessBitmapBody(3, Plain(SwfRgba{255, 0, 255, 255}), false));
+  writer.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 400, 400, test::kBlue));
+  writer.Tag(SwfTag::DefineShape3, test::RectangleShape(2, 0, 0, 400, 400, test::kRed));
+  writer.Tag(SwfTag::ExportAssets, test::ExportAssetsBody(2, "square"));
   writer.Place(test::PlaceSpec(1).Character(1));
   writer.Place(test::PlaceSpec(2).Character(2).At(SwfMatrix{1, 0, 0, 1, 0, 1000}));
 }
@@ -265,10 +265,10 @@ TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
   stale.Push({std::string("holder")}).Op(0x1C).Push({std::string("stale")}).Op(0x4E).Op(0x26);
   test::MovieWriter writer(4000, 3000, 10, 8);
   WriteLoadingMovie(writer);
-  writer.Tag(kDoAction, w.Code());
+  writer.Tag(SwfTag::DoAction, w.Code());
   writer.ShowFrame();
   writer.ShowFrame();
-  writer.Tag(kDoAction, stale.Code());
+  writer.Tag(SwfTag::DoAction, stale.Code());
   writer.ShowFrame();
   ASSERT_TRUE(writer.Save(movie));
 
@@ -306,7 +306,7 @@ TEST_F(LoadedFiles, LoadedMoviesThatCannotJoinAreRefused) {
   const std::string junk = "FWS but no more";
   EXPECT_FALSE(movie.AddLoadedMovie("junk.swf", Bytes(junk.begin(), junk.end())));
   test::MovieWriter actionScript3(4000, 3000, 10, 9);
-  actionScript3.Tag(69, {0x08, 0, 0, 0});
+  actionScript3.Tag(SwfTag::FileAttributes, {0x08, 0, 0, 0});
   actionScript3.ShowFrame();
   const Result<LoadedMovie> refused = movie.AddLoadedMovie("as3.swf", actionScript3.Build());
   ASSERT_FALSE(refused);
@@ -314,7 +314,8 @@ TEST_F(LoadedFiles, LoadedMoviesThatCannotJoinAreRefused) {
 
   // 40,000 characters fit once beside the loading movie's; the ids run out before they fit twice.
   test::MovieWriter many(4000, 3000, 10, 8);
-  for (std::uint16_t id = 1; id <= 40000; ++id) many.Tag(32, test::RectangleShape(id, 0, 0, 20, 20, test::kRed));
+  for (std::uint16_t id = 1; id <= 40000; ++id)
+    many.Tag(SwfTag::DefineShape3, test::RectangleShape(id, 0, 0, 20, 20, test::kRed));
   many.ShowFrame();
   const Bytes manyBytes = many.Build();
   ASSERT_TRUE(movie.AddLoadedMovie("many.swf", manyBytes));
@@ -344,7 +345,7 @@ TEST_F(LoadedFiles, LevelsPlayMoviesOverTheRoot) {
   };
   // loadMovieNum("child.swf", 2); then trace(_level2._target), a handler for the level's
   // unloading, and unloadMovieNum(2); then trace(typeof _level2), once the level has gone.
-  writer.Tag(kDoAction, call("loadMovieNum", {2.0, std::string("child.swf")}).Code());
+  writer.Tag(SwfTag::DoAction, call("loadMovieNum", {2.0, std::string("child.swf")}).Code());
   writer.ShowFrame();
   writer.ShowFrame();
   ActionWriter unload = call("unloadMovieNum", {2.0});
@@ -352,11 +353,11 @@ TEST_F(LoadedFiles, LevelsPlayMoviesOverTheRoot) {
   target.Push({std::string("_level2")}).Op(0x1C).Push({std::string("_target")}).Op(0x4E).Op(0x26);
   target.Push({std::string("_level2")}).Op(0x1C).Push({std::string("onUnload")});
   target.DefineFunction("", {}, ActionWriter().Trace("unloaded")).Op(0x4F);
-  writer.Tag(kDoAction, target.Code());
-  writer.Tag(kDoAction, unload.Code());
+  writer.Tag(SwfTag::DoAction, target.Code());
+  writer.Tag(SwfTag::DoAction, unload.Code());
   writer.ShowFrame();
   writer.ShowFrame();
-  writer.Tag(kDoAction, ActionWriter().Push({std::string("_level2")}).Op(0x1C).Op(0x44).Op(0x26).Code());
+  writer.Tag(SwfTag::DoAction, ActionWriter().Push({std::string("_level2")}).Op(0x1C).Op(0x44).Op(0x26).Code());
   writer.ShowFrame();
   ASSERT_TRUE(writer.Save(movie));
 
@@ -388,11 +389,11 @@ TEST_F(LoadedFiles, MoviesInPlaceOfTheRootReplaceTheWholeMovie) {
   WriteLoadingMovie(writer);
   ActionWriter load;
   load.Push({1.0, std::string("child.swf"), 2.0, std::string("loadMovieNum")}).Op(0x3D).Op(0x17);
-  writer.Tag(kDoAction, load.Code());
+  writer.Tag(SwfTag::DoAction, load.Code());
   writer.ShowFrame();
   ActionWriter replace;
   replace.Push({0.0, std::string("child.swf"), 2.0, std::string("loadMovieNum")}).Op(0x3D).Op(0x17);
-  writer.Tag(kDoAction, replace.Code());
+  writer.Tag(SwfTag::DoAction, replace.Code());
   writer.ShowFrame();
   writer.ShowFrame();
   writer.ShowFrame();
@@ -429,8 +430,8 @@ TEST_F(LoadedFiles, ImportedSymbolsAreDrawnUnderTheirIdsHere) {
   };
   test::MovieWriter writer(4000, 3000, 10, 8);
   WriteLoadingMovie(writer);
-  writer.Tag(71, importBody("child.swf", {{7, "square"}, {8, "nothing"}}));
-  writer.Tag(71, importBody("gone.swf", {{9, "square"}}));
+  writer.Tag(SwfTag::ImportAssets2, importBody("child.swf", {{7, "square"}, {8, "nothing"}}));
+  writer.Tag(SwfTag::ImportAssets2, importBody("gone.swf", {{9, "square"}}));
   writer.Place(test::PlaceSpec(3).Character(7).At(SwfMatrix{1, 0, 0, 1, 2000, 0}));
   writer.ShowFrame();
   ASSERT_TRUE(writer.Save(movie));

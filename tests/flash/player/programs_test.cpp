@@ -140,20 +140,20 @@ double MeanGrey(const std::vector<std::uint8_t>& grey) {
 // frames of `movie`. Returns the number of frames.
 int AddMovingBar(TSWFFile& movie) {
   std::vector<std::unique_ptr<TSWF_TAG>> tags;
-  auto raw = [&](std::uint16_t code, const Bytes& body) {
+  auto raw = [&](SwfTag code, const Bytes& body) {
     auto tag = std::make_unique<TSWF_TAG_DUMP>();
-    tag->SetTagCode(code);
+    tag->SetTagCode(CodeOf(code));
     tag->Body = body;
     tag->SetLength(static_cast<std::int32_t>(body.size()));
     tags.push_back(std::move(tag));
   };
-  raw(9, {255, 255, 255});
-  raw(32, test::RectangleShape(1, 0, 0, 800, 4800, kRed));
-  raw(26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1).At(SwfMatrix())));
+  raw(SwfTag::SetBackgroundColor, {255, 255, 255});
+  raw(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 800, 4800, kRed));
+  raw(SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(1).At(SwfMatrix())));
   int frame = 0;
   for (auto& tag : movie.Tags) {
     if (dynamic_cast<TSWF_TAG_ShowFrame*>(tag.get()) != nullptr) {
-      raw(26, MovieWriter::PlaceBody(PlaceSpec(1).Move().At(SwfMatrix::Translation(frame * 20, 0))));
+      raw(SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Move().At(SwfMatrix::Translation(frame * 20, 0))));
       ++frame;
     }
     tags.push_back(std::move(tag));
@@ -174,7 +174,7 @@ Bytes TalkingMovie(double seconds, int hz) {
   const int frames = static_cast<int>(seconds * 24);
   test::SoundMovie sounds(24, frames);
   sounds.Define(test::PcmSound(1, test::Tone(hz, seconds)));
-  sounds.At(0, 15, test::StartSoundBody(1));
+  sounds.At(0, SwfTag::StartSound, test::StartSoundBody(1));
   TSWFFile movie;
   if (!movie.LoadFromMemory(sounds.Build())) return {};
   AddMovingBar(movie);
@@ -187,7 +187,7 @@ Bytes TalkingMovie(double seconds, int hz) {
 Bytes DarkMovie(int frames, double rate, int width = 6400, int height = 4800) {
   MovieWriter movie(width, height, rate);
   movie.Background(kBlack);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, std::max(20, width / 8), height, test::kBlue));
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, std::max(20, width / 8), height, test::kBlue));
   for (int frame = 0; frame < frames; ++frame) {
     PlaceSpec place(1);
     if (frame == 0) place.Character(1);
@@ -420,7 +420,7 @@ TEST_F(Programs, MoviesAtTheEdgesConvertWhole) {
   std::fill(lengthZero.begin() + 4, lengthZero.begin() + 8, 0);  // the file length its header gives
   test::SoundMovie slow(3 / 256.0, 1);
   slow.Define(test::PcmSound(1, test::Tone(440, 2)));
-  slow.At(0, 15, test::StartSoundBody(1));
+  slow.At(0, SwfTag::StartSound, test::StartSoundBody(1));
   struct Case {
     const char* name;
     Bytes movie;
@@ -457,8 +457,8 @@ TEST_F(Programs, EventSoundsKeepTheirTimeInPspAndIpodVideos) {
   test::SoundMovie sounds(12, 60);
   sounds.Define(test::PcmSound(1, test::Tone(440, 0.5)));
   sounds.Define(test::PcmSound(2, test::Tone(880, 0.5)));
-  sounds.At(24, 15, test::StartSoundBody(1));
-  sounds.At(42, 15, test::StartSoundBody(2));
+  sounds.At(24, SwfTag::StartSound, test::StartSoundBody(1));
+  sounds.At(42, SwfTag::StartSound, test::StartSoundBody(2));
   TSWFFile movie;
   ASSERT_TRUE(movie.LoadFromMemory(sounds.Build()));
   ASSERT_EQ(AddMovingBar(movie), 60);
@@ -496,10 +496,10 @@ TEST_F(Programs, DecoderMessagesStayOffTheTerminal) {
   MovieWriter movie(4000, 2000, 12);
   movie.Background(kWhite);
   // DefineVideoStream: id 1, 2 frames, 40000 x 30000, no flags, Sorenson H.263.
-  movie.Tag(60, {1, 0, 2, 0, 0x40, 0x9C, 0x30, 0x75, 0, 2});
+  movie.Tag(SwfTag::DefineVideoStream, {1, 0, 2, 0, 0x40, 0x9C, 0x30, 0x75, 0, 2});
   movie.Place(PlaceSpec(1).Character(1).At(SwfMatrix()));
   for (std::uint8_t frame = 0; frame < 2; ++frame) {
-    movie.Tag(61, {1, 0, frame, 0, 0, 0, 0x84, 0, 0, 0, 0, 0});
+    movie.Tag(SwfTag::DefineVideoFrame, {1, 0, frame, 0, 0, 0, 0x84, 0, 0, 0, 0, 0});
     movie.ShowFrame();
   }
   ASSERT_TRUE(movie.Save(media.File("huge video.swf")));
@@ -513,7 +513,7 @@ TEST_F(Programs, DecoderMessagesStayOffTheTerminal) {
 TEST_F(Programs, SwfRenderWritesOneFrame) {
   MovieWriter movie(4000, 2000, 12);
   movie.Background(kWhite);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 400, 400, kRed));
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 400, 400, kRed));
   movie.Place(PlaceSpec(1).Character(1).At(SwfMatrix()));
   movie.ShowFrame();
   movie.Place(PlaceSpec(1).Move().At(SwfMatrix::Translation(2000, 1000)));

@@ -53,7 +53,7 @@ QImage Render(const Bytes& movie, int frame = 0, QSize size = {200, 100}, int sc
 Bytes RedRectangleOnBlue() {
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kBlue);
-  movie.Tag(32, test::RectangleShape(1, 1000, 500, 3000, 1500, kRed));
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 1000, 500, 3000, 1500, kRed));
   movie.Place(PlaceSpec(1).Character(1).At(SwfMatrix()));
   movie.ShowFrame();
   return movie.Build();
@@ -135,8 +135,8 @@ Bytes TwoByTwoBitmap(std::uint16_t id, bool withAlpha) {
 TEST(Render, BitmapFillsClippedRepeatingAndWithAlpha) {
   MovieWriter movie(kWidth, kHeight, 12, 8);
   movie.Background(kBlack);
-  movie.Tag(20, TwoByTwoBitmap(1, false));
-  movie.Tag(36, TwoByTwoBitmap(2, true));
+  movie.Tag(SwfTag::DefineBitsLossless, TwoByTwoBitmap(1, false));
+  movie.Tag(SwfTag::DefineBitsLossless2, TwoByTwoBitmap(2, true));
   // Each bitmap pixel 20 picture pixels wide (400 twips).
   ShapeWriter clipped;
   clipped.Styles(-1, clipped.BitmapFill(1, SwfMatrix::Scale(400, 400), false, false), -1);
@@ -185,7 +185,7 @@ TEST(Render, LinesHaveTheirOwnCapAtEachEnd) {
   line.LineTo(3000, 1000);
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
-  movie.Shape(1, line, 83);
+  movie.Shape(1, line, SwfTag::DefineShape4);
   movie.Place(PlaceSpec(1).Character(1));
   movie.ShowFrame();
   const QImage image = Render(movie.Build());
@@ -200,12 +200,13 @@ TEST(Render, ScalingGridKeepsTheCornersOfAStretchedSprite) {
   // its grid 10 pixels in from every side, stretched to twice its width.
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 2000, 2000, kRed));
-  movie.Tag(32, test::RectangleShape(2, 0, 0, 200, 200, kBlack));
-  movie.Tag(39, MovieWriter::SpriteBody(3, 1,
-                                        {{26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
-                                         {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(2))},
-                                         {1, {}}}));
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 2000, 2000, kRed));
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(2, 0, 0, 200, 200, kBlack));
+  movie.Tag(SwfTag::DefineSprite,
+            MovieWriter::SpriteBody(3, 1,
+                                    {{SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
+                                     {SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(2).Character(2))},
+                                     {SwfTag::ShowFrame, {}}}));
   ByteWriter grid;
   grid.WriteU16(3);
   TSWF_RECT rect;
@@ -215,7 +216,7 @@ TEST(Render, ScalingGridKeepsTheCornersOfAStretchedSprite) {
   rect.YMax = 1800;
   rect.NBits = 13;
   rect.Write(grid);
-  movie.Tag(78, grid.Take());
+  movie.Tag(SwfTag::DefineScalingGrid, grid.Take());
   movie.Place(PlaceSpec(1).Character(3).At(SwfMatrix::Scale(2, 1)));
   movie.ShowFrame();
   const QImage image = Render(movie.Build());
@@ -251,13 +252,13 @@ TEST(Render, JpegBitmapsWithTablesAndAlphaPlanes) {
   MovieWriter movie(kWidth, kHeight, 12, 8);
   movie.Background(kBlack);
   const auto [tables, image] = SplitJpeg(test::JpegPicture(16, 16, kRed, kGreen));
-  movie.Tag(8, tables);
-  movie.Tag(6, WithId(1, image));
+  movie.Tag(SwfTag::JPEGTables, tables);
+  movie.Tag(SwfTag::DefineBits, WithId(1, image));
   // DefineBitsJPEG2 with the stray end and start of image that movies often carry.
   Bytes stray{0xFF, 0xD9, 0xFF, 0xD8};
   const Bytes blueWhite = test::JpegPicture(16, 16, kBlue, kWhite);
   stray.insert(stray.end(), blueWhite.begin(), blueWhite.end());
-  movie.Tag(21, WithId(2, stray));
+  movie.Tag(SwfTag::DefineBitsJPEG2, WithId(2, stray));
   // DefineBitsJPEG3: the left half opaque, the right half transparent.
   const Bytes yellow = test::JpegPicture(16, 16, {255, 255, 0, 255}, {255, 255, 0, 255});
   Bytes jpeg3 = WithId(3, {});
@@ -269,7 +270,7 @@ TEST(Render, JpegBitmapsWithTablesAndAlphaPlanes) {
   }
   const Bytes packed = Deflate(alpha);
   jpeg3.insert(jpeg3.end(), packed.begin(), packed.end());
-  movie.Tag(35, jpeg3);
+  movie.Tag(SwfTag::DefineBitsJPEG3, jpeg3);
   for (std::uint16_t id = 1; id <= 3; ++id) {
     const int left = (id - 1) * 1200;
     ShapeWriter shape;
@@ -293,7 +294,7 @@ TEST(Render, JpegBitmapsWithTablesAndAlphaPlanes) {
 TEST(Render, ShapeMovedByAMatrixOverFrames) {
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 400, 400, kRed));  // 20 x 20 pixels
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 400, 400, kRed));  // 20 x 20 pixels
   movie.Place(PlaceSpec(1).Character(1).At(SwfMatrix::Translation(0, 600)));
   movie.ShowFrame();
   for (int frame = 1; frame < 4; ++frame) {
@@ -325,17 +326,18 @@ TEST(Render, SpritesPlayTheirOwnTimelinesAndLoop) {
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
   const SwfRgba colours[3] = {kRed, kGreen, kBlue};
-  for (std::uint16_t id = 1; id <= 3; ++id) movie.Tag(32, test::RectangleShape(id, 0, 0, 400, 400, colours[id - 1]));
+  for (std::uint16_t id = 1; id <= 3; ++id)
+    movie.Tag(SwfTag::DefineShape3, test::RectangleShape(id, 0, 0, 400, 400, colours[id - 1]));
   // Three frames: red, green, blue at depth 1.
-  std::vector<std::pair<std::uint16_t, Bytes>> tags;
+  std::vector<std::pair<SwfTag, Bytes>> tags;
   for (std::uint16_t id = 1; id <= 3; ++id) {
     PlaceSpec place(1);
     place.Character(id);
     if (id > 1) place.Move();  // replaces what the frame before showed
-    tags.emplace_back(26, MovieWriter::PlaceBody(place));
-    tags.emplace_back(1, Bytes());
+    tags.emplace_back(SwfTag::PlaceObject2, MovieWriter::PlaceBody(place));
+    tags.emplace_back(SwfTag::ShowFrame, Bytes());
   }
-  movie.Tag(39, MovieWriter::SpriteBody(10, 3, tags));
+  movie.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(10, 3, tags));
   movie.Place(PlaceSpec(1).Character(10));
   movie.ShowFrame();
   movie.ShowFrame();
@@ -356,9 +358,9 @@ TEST(Render, SpritesPlayTheirOwnTimelinesAndLoop) {
 TEST(Render, MaskShowsWhatItCoversUpToItsClipDepth) {
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 2000, 2000, kBlack));    // the mask: left half
-  movie.Tag(32, test::RectangleShape(2, 0, 0, 4000, 1000, kRed));      // masked, top band
-  movie.Tag(32, test::RectangleShape(3, 0, 1000, 4000, 2000, kBlue));  // above the clip depth
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 2000, 2000, kBlack));    // the mask: left half
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(2, 0, 0, 4000, 1000, kRed));      // masked, top band
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(3, 0, 1000, 4000, 2000, kBlue));  // above the clip depth
   movie.Place(PlaceSpec(1).Character(1).Clip(2));
   movie.Place(PlaceSpec(2).Character(2));
   movie.Place(PlaceSpec(3).Character(3));
@@ -380,7 +382,7 @@ TEST(Render, MorphShapeAtItsRatio) {
   end.Rectangle(2000, 0, 2400, 400);
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
-  movie.Tag(46, test::MorphShapeBody(1, kRed, kBlue, start, end));
+  movie.Tag(SwfTag::DefineMorphShape, test::MorphShapeBody(1, kRed, kBlue, start, end));
   movie.Place(PlaceSpec(1).Character(1).Ratio(0));
   movie.ShowFrame();
   movie.Place(PlaceSpec(1).Move().Ratio(32768));
@@ -403,8 +405,8 @@ TEST(Render, TextDrawsTheGlyphsOfItsEmbeddedFont) {
   square.Rectangle(0, -1024, 1024, 0);
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
-  movie.Tag(48, test::FontBody(1, {square}));
-  movie.Tag(33, test::TextBody(2, 1, kRed, 200, 1000, 400, {{0, 1000}, {0, 1000}}));
+  movie.Tag(SwfTag::DefineFont2, test::FontBody(1, {square}));
+  movie.Tag(SwfTag::DefineText2, test::TextBody(2, 1, kRed, 200, 1000, 400, {{0, 1000}, {0, 1000}}));
   movie.Place(PlaceSpec(1).Character(2));
   movie.ShowFrame();
 
@@ -419,8 +421,8 @@ TEST(Render, TextDrawsTheGlyphsOfItsEmbeddedFont) {
 TEST(Render, ButtonShowsItsUpState) {
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 400, 400, kRed));
-  movie.Tag(32, test::RectangleShape(2, 0, 0, 400, 400, kGreen));
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 400, 400, kRed));
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(2, 0, 0, 400, 400, kGreen));
   Bytes button{3, 0, 0, 0, 0};  // id, not a menu, no actions
   auto record = [&](std::uint8_t states, std::uint16_t id, std::uint16_t depth) {
     button.insert(button.end(), {states, static_cast<std::uint8_t>(id), 0, static_cast<std::uint8_t>(depth), 0});
@@ -432,7 +434,7 @@ TEST(Render, ButtonShowsItsUpState) {
   record(0x02 | 0x04, 2, 1);  // over and down
   record(0x01 | 0x08, 1, 2);  // up and hit test
   button.push_back(0);
-  movie.Tag(34, button);
+  movie.Tag(SwfTag::DefineButton2, button);
   movie.Place(PlaceSpec(1).Character(3));
   movie.ShowFrame();
 
@@ -443,20 +445,20 @@ TEST(Render, ButtonShowsItsUpState) {
 TEST(Render, BlendModesComposeGroups) {
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background({200, 200, 200, 255});
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 1000, 1000, {128, 128, 255, 255}));
-  movie.Tag(32, test::RectangleShape(2, 0, 0, 500, 1000, {0, 0, 0, 255}));
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 1000, 1000, {128, 128, 255, 255}));
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(2, 0, 0, 500, 1000, {0, 0, 0, 255}));
   // A layer holding a square and, over its left half, a black shape in alpha mode: alpha 255 keeps
   // that half; the same shape in erase mode in a second layer removes it.
-  std::vector<std::pair<std::uint16_t, Bytes>> keep{
-      {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
-      {70, MovieWriter::PlaceBody(PlaceSpec(2).Character(2).Blend(kBlendAlpha))},
-      {1, Bytes()}};
-  std::vector<std::pair<std::uint16_t, Bytes>> erase{
-      {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
-      {70, MovieWriter::PlaceBody(PlaceSpec(2).Character(2).Blend(kBlendErase))},
-      {1, Bytes()}};
-  movie.Tag(39, MovieWriter::SpriteBody(3, 1, keep));
-  movie.Tag(39, MovieWriter::SpriteBody(4, 1, erase));
+  std::vector<std::pair<SwfTag, Bytes>> keep{
+      {SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
+      {SwfTag::PlaceObject3, MovieWriter::PlaceBody(PlaceSpec(2).Character(2).Blend(kBlendAlpha))},
+      {SwfTag::ShowFrame, Bytes()}};
+  std::vector<std::pair<SwfTag, Bytes>> erase{
+      {SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
+      {SwfTag::PlaceObject3, MovieWriter::PlaceBody(PlaceSpec(2).Character(2).Blend(kBlendErase))},
+      {SwfTag::ShowFrame, Bytes()}};
+  movie.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(3, 1, keep));
+  movie.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(4, 1, erase));
   movie.Place(PlaceSpec(1).Character(1).Blend(kBlendMultiply));
   movie.Place(PlaceSpec(2).Character(3).At(SwfMatrix::Translation(1500, 0)).Blend(kBlendLayer));
   movie.Place(PlaceSpec(3).Character(4).At(SwfMatrix::Translation(2700, 0)).Blend(kBlendLayer));
@@ -516,7 +518,7 @@ TEST(Render, FiltersBlurShadowAndRecolour) {
 
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 600, 600, kRed));  // 30 pixels
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 600, 600, kRed));  // 30 pixels
   movie.Place(PlaceSpec(1).Character(1).At(SwfMatrix::Translation(200, 200)).Filters(shadow.Take()));
   movie.Place(PlaceSpec(2).Character(1).At(SwfMatrix::Translation(1600, 200)).Filters(matrix.Take()));
   movie.Place(PlaceSpec(3).Character(1).At(SwfMatrix::Translation(3000, 200)).Filters(blur.Take()));
@@ -584,7 +586,7 @@ TEST(Render, FiltersBevelGradientGlowAndConvolution) {
 
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 600, 600, kRed));  // 30 pixels
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 600, 600, kRed));  // 30 pixels
   movie.Place(PlaceSpec(1).Character(1).At(SwfMatrix::Translation(200, 200)).Filters(bevel.Take()));
   movie.Place(PlaceSpec(2).Character(1).At(SwfMatrix::Translation(1600, 200)).Filters(glow.Take()));
   movie.Place(PlaceSpec(3).Character(1).At(SwfMatrix::Translation(3000, 200)).Filters(convolution.Take()));
@@ -605,7 +607,7 @@ TEST(Render, FiltersBevelGradientGlowAndConvolution) {
 TEST(Render, ColourTransformsMultiplyAndAdd) {
   MovieWriter movie(kWidth, kHeight, 12);
   movie.Background(kWhite);
-  movie.Tag(32, test::RectangleShape(1, 0, 0, 1000, 1000, kRed));
+  movie.Tag(SwfTag::DefineShape3, test::RectangleShape(1, 0, 0, 1000, 1000, kRed));
   ColorTransform half;
   half.mult[3] = 0.5;
   movie.Place(PlaceSpec(1).Character(1).Colour(half));
@@ -703,16 +705,17 @@ TEST(Render, LinesKeepTheirWidthAndAtLeastOnePixel) {
 TEST(Render, DamagedOrUnknownTagsAreSkipped) {
   Bytes truncated = test::RectangleShape(1, 0, 0, 4000, 2000, kRed);
   truncated.resize(9);
-  const Bytes movie = test::RawMovie(kWidth, kHeight,
-                                     {{9, {0, 0, 255}},
-                                      {32, truncated},  // a shape cut short
-                                      {32, test::RectangleShape(2, 1000, 500, 3000, 1500, kGreen)},
-                                      {200, {1, 2, 3}},  // no such tag
-                                      {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
-                                      {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(7))},  // nothing defined
-                                      {26, MovieWriter::PlaceBody(PlaceSpec(3).Character(2))},
-                                      {1, {}},
-                                      {0, {}}});
+  const Bytes movie =
+      test::RawMovie(kWidth, kHeight,
+                     {{SwfTag::SetBackgroundColor, {0, 0, 255}},
+                      {SwfTag::DefineShape3, truncated},  // a shape cut short
+                      {SwfTag::DefineShape3, test::RectangleShape(2, 1000, 500, 3000, 1500, kGreen)},
+                      {static_cast<SwfTag>(200), {1, 2, 3}},  // no such tag
+                      {SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(1))},
+                      {SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(2).Character(7))},  // nothing defined
+                      {SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(3).Character(2))},
+                      {SwfTag::ShowFrame, {}},
+                      {SwfTag::End, {}}});
   const QImage image = Render(movie);
   EXPECT_TRUE(HasColour(image, 100, 50, kGreen));
   EXPECT_TRUE(HasColour(image, 10, 10, kBlue));

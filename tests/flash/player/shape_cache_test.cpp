@@ -40,7 +40,7 @@ Bytes BusyMovie() {
   picture.SetPixel(1, 0, MakeColor(0, 255, 0));
   picture.SetPixel(0, 1, MakeColor(0, 0, 255));
   picture.SetPixel(1, 1, MakeColor(255, 255, 255));
-  movie.Tag(20, test::LosslessBitmapBody(1, picture, false));
+  movie.Tag(SwfTag::DefineBitsLossless, test::LosslessBitmapBody(1, picture, false));
 
   ShapeWriter gradient;
   const int ramp = gradient.GradientFill(0x12, SwfMatrix::Scale(0.05, 0.05), {{0, test::kRed}, {255, test::kBlue}});
@@ -69,7 +69,7 @@ Bytes BusyMovie() {
   start.Rectangle(0, 0, 600, 600);
   ShapeWriter end;
   end.Rectangle(1500, 300, 2500, 900);
-  movie.Tag(46, test::MorphShapeBody(kMorphId, test::kGreen, {200, 0, 200, 128}, start, end));
+  movie.Tag(SwfTag::DefineMorphShape, test::MorphShapeBody(kMorphId, test::kGreen, {200, 0, 200, 128}, start, end));
 
   for (int frame = 0; frame < kFrames; ++frame) {
     const double t = frame * 0.4;

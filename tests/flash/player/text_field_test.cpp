@@ -184,8 +184,8 @@ QImage RenderField(const EditTextSpec& field, const Bytes& font, QSize size = {2
                    const SwfMatrix& at = SwfMatrix::Translation(400, 400)) {
   MovieWriter movie(size.width() * 20, size.height() * 20, 12);
   movie.Background(kWhite);
-  movie.Tag(48, font);
-  movie.Tag(37, test::EditTextBody(2, field));
+  movie.Tag(SwfTag::DefineFont2, font);
+  movie.Tag(SwfTag::DefineEditText, test::EditTextBody(2, field));
   movie.Place(PlaceSpec(1).Character(2).At(at));
   movie.ShowFrame();
   TSwfPlayer player;
@@ -337,8 +337,8 @@ TEST(TextFieldRender, TextSetByScriptShowsInTheNextPicture) {
   const EditTextSpec spec = ScoreField();
   MovieWriter writer(4800, 2400, 12);
   writer.Background(kWhite);
-  writer.Tag(48, BlockFont(1));
-  writer.Tag(37, test::EditTextBody(2, spec));
+  writer.Tag(SwfTag::DefineFont2, BlockFont(1));
+  writer.Tag(SwfTag::DefineEditText, test::EditTextBody(2, spec));
   writer.Place(PlaceSpec(1).Character(2));
   writer.ShowFrame();
   SwfMovie movie;
@@ -409,10 +409,10 @@ TEST(TextFieldRender, ScriptsReachFieldsByNameAndThroughTheirVariable) {
     const EditTextSpec spec = ScoreField();
     MovieWriter writer(4800, 2400, 12, 8);
     writer.Background(kWhite);
-    writer.Tag(48, BlockFont(1));
-    writer.Tag(37, test::EditTextBody(2, spec));
-    writer.Tag(26, test::NamedPlace(1, 2, "f"));
-    writer.Tag(12, c.script.Code());
+    writer.Tag(SwfTag::DefineFont2, BlockFont(1));
+    writer.Tag(SwfTag::DefineEditText, test::EditTextBody(2, spec));
+    writer.Tag(SwfTag::PlaceObject2, test::NamedPlace(1, 2, "f"));
+    writer.Tag(SwfTag::DoAction, c.script.Code());
     writer.ShowFrame();
     TSwfPlayer player;
     ASSERT_TRUE(player.LoadMovieFromMemory(writer.Build()).ok());
@@ -446,10 +446,10 @@ TEST(TextFieldRender, ScriptsReadTheTextsSizeAndScrollWithinIt) {
   }
   traceMember("bottomScroll");
   MovieWriter writer(4800, 2400, 12, 8);
-  writer.Tag(48, BlockFont(1));
-  writer.Tag(37, test::EditTextBody(2, spec));
-  writer.Tag(26, test::NamedPlace(1, 2, "f"));
-  writer.Tag(12, code.Code());
+  writer.Tag(SwfTag::DefineFont2, BlockFont(1));
+  writer.Tag(SwfTag::DefineEditText, test::EditTextBody(2, spec));
+  writer.Tag(SwfTag::PlaceObject2, test::NamedPlace(1, 2, "f"));
+  writer.Tag(SwfTag::DoAction, code.Code());
   writer.ShowFrame();
   SwfMovie movie;
   ASSERT_TRUE(movie.LoadFromMemory(writer.Build()).ok());
@@ -478,7 +478,7 @@ TEST(TextFieldRender, FieldMadeByAScriptShowsItsTextInsideItsBox) {
         .Op(0x4F);
     MovieWriter writer(4800, 2400, 12, 8);
     writer.Background(kWhite);
-    writer.Tag(12, code.Code());
+    writer.Tag(SwfTag::DoAction, code.Code());
     writer.ShowFrame();
     TSwfPlayer player;
     EXPECT_TRUE(player.LoadMovieFromMemory(writer.Build()).ok());

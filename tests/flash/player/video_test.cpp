@@ -87,13 +87,13 @@ bool SaveVideoMovie(const std::string& path, const std::vector<Bytes>& packets, 
   stream.WriteU16(48);
   stream.WriteU8(0);  // no deblocking or smoothing
   stream.WriteU8(codec);
-  movie.Tag(60, stream.Data());
+  movie.Tag(SwfTag::DefineVideoStream, stream.Data());
   for (std::size_t i = 0; i < packets.size(); ++i) {
     ByteWriter frame;
     frame.WriteU16(1);
     frame.WriteU16(static_cast<std::uint16_t>(i));
     frame.Write(packets[i]);
-    movie.Tag(61, frame.Data());
+    movie.Tag(SwfTag::DefineVideoFrame, frame.Data());
     if (i < firstPicture) continue;
     // The picture number is the placement's ratio.
     test::PlaceSpec place(1);
@@ -262,17 +262,17 @@ bool SaveStreamMovie(const std::string& path, const Bytes& script, const std::ma
   for (const std::uint16_t field : {1, 0, 64, 48}) stream.WriteU16(field);  // id, frames, size
   stream.WriteU8(0);
   stream.WriteU8(2);  // Sorenson H.263
-  movie.Tag(60, stream.Data());
+  movie.Tag(SwfTag::DefineVideoStream, stream.Data());
   ByteWriter place;
   place.WriteU8(0x22);  // a name and a character
   place.WriteU16(1);    // depth
   place.WriteU16(1);
   for (const char c : std::string("screen")) place.WriteU8(static_cast<std::uint8_t>(c));
   place.WriteU8(0);
-  movie.Tag(26, place.Data());
-  movie.Tag(12, script);
+  movie.Tag(SwfTag::PlaceObject2, place.Data());
+  movie.Tag(SwfTag::DoAction, script);
   for (int i = 0; i < 20; ++i) {
-    if (const auto found = later.find(i); found != later.end()) movie.Tag(12, found->second);
+    if (const auto found = later.find(i); found != later.end()) movie.Tag(SwfTag::DoAction, found->second);
     movie.ShowFrame();
   }
   return movie.Save(path);

@@ -57,7 +57,7 @@ TEST_F(SoundConversion, EventSoundIsHeardAtItsFrameAndMovesWithTheBegin) {
   const auto build = [&](char compression) {
     test::SoundMovie movie(12, 60);
     movie.Define(test::PcmSound(1, tone));
-    movie.At(24, 15, test::StartSoundBody(1));
+    movie.At(24, SwfTag::StartSound, test::StartSoundBody(1));
     return movie.Build(compression);
   };
   ASSERT_TRUE(Add("whole.swf", build('F')));

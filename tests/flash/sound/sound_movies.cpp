@@ -266,13 +266,13 @@ Bytes StreamingMovie(const std::string& file, char compression) {
   ActionWriter start;
   start.Push({std::string("s"), 0.0, std::string("NetConnection")}).Op(0x40);
   start.Push({1.0, std::string("NetStream")}).Op(0x40).Op(0x1D);
-  movie.At(0, 12, call(start, "play", {file}));
+  movie.At(0, SwfTag::DoAction, call(start, "play", {file}));
   ActionWriter pause;
-  movie.At(10, 12, call(pause, "pause", {true}));
+  movie.At(10, SwfTag::DoAction, call(pause, "pause", {true}));
   ActionWriter resume;
-  movie.At(20, 12, call(resume, "pause", {false}));
+  movie.At(20, SwfTag::DoAction, call(resume, "pause", {false}));
   ActionWriter seek;
-  movie.At(30, 12, call(seek, "seek", {0.0}));
+  movie.At(30, SwfTag::DoAction, call(seek, "seek", {0.0}));
   return movie.Build(compression);
 }
 

@@ -22,14 +22,14 @@ inline constexpr int kRate22k = 2;
 class SoundMovie {
  public:
   SoundMovie(double rate, int frames) : writer_(4000, 3000, rate), frames_(frames) {}
-  void Define(const Bytes& body) { writer_.Tag(14, body); }
-  void At(int frame, std::uint16_t code, const Bytes& body) { tags_[frame].push_back({code, body}); }
+  void Define(const Bytes& body) { writer_.Tag(SwfTag::DefineSound, body); }
+  void At(int frame, SwfTag code, const Bytes& body) { tags_[frame].push_back({code, body}); }
   Bytes Build(char compression = 'F');
 
  private:
   MovieWriter writer_;
   int frames_;
-  std::map<int, std::vector<std::pair<std::uint16_t, Bytes>>> tags_;
+  std::map<int, std::vector<std::pair<SwfTag, Bytes>>> tags_;
 };
 
 // The format byte of DefineSound and stream heads: codec, rate bits (0 5.5, 1 11, 2 22, 3 44 kHz),

@@ -71,7 +71,7 @@ TEST_F(SoundTrackTest, EventSoundIsHeardFromItsFrameWithinTheRange) {
   // A half-second tone started at frame 24 of 60 at 12 per second: at 2.0 s.
   SoundMovie movie(12, 60);
   movie.Define(PcmSound(1, Tone(440, 0.5)));
-  movie.At(24, 15, test::StartSoundBody(1));
+  movie.At(24, SwfTag::StartSound, test::StartSoundBody(1));
   const Bytes bytes = movie.Build();
 
   const std::vector<float> whole = Track(bytes, 12, 0, 59);
@@ -94,8 +94,8 @@ TEST_F(SoundTrackTest, OverlappingSoundsAreBothHeard) {
   SoundMovie movie(10, 30);
   movie.Define(PcmSound(1, Tone(440, 1)));
   movie.Define(PcmSound(2, Tone(880, 1)));
-  movie.At(10, 15, test::StartSoundBody(1));
-  movie.At(15, 15, test::StartSoundBody(2));
+  movie.At(10, SwfTag::StartSound, test::StartSoundBody(1));
+  movie.At(15, SwfTag::StartSound, test::StartSoundBody(2));
   const std::vector<float> track = Track(movie.Build(), 10, 0, 29);
   EXPECT_EQ(Pattern(track), "..xxx.");
   const auto levels = test::LevelsDb(track, kJudgeRate);
@@ -139,8 +139,8 @@ TEST_F(SoundTrackTest, SoundInfoShapesWhatIsHeard) {
   for (const Case& c : cases) {
     SoundMovie movie(10, 30);
     movie.Define(PcmSound(1, Tone(440, 2)));
-    movie.At(0, 15, test::StartSoundBody(1, c.first));
-    if (c.second) movie.At(5, 15, test::StartSoundBody(1, *c.second));
+    movie.At(0, SwfTag::StartSound, test::StartSoundBody(1, c.first));
+    if (c.second) movie.At(5, SwfTag::StartSound, test::StartSoundBody(1, *c.second));
     EXPECT_EQ(Pattern(Track(movie.Build(), 10, 0, 29)), c.heard) << c.name;
   }
 }
@@ -157,7 +157,7 @@ TEST_F(SoundTrackTest, AtMostThirtyTwoSoundsPlayAtOnce) {
   const auto levelOf = [&](int copies) {
     SoundMovie movie(10, 10);
     movie.Define(PcmSound(1, quiet));
-    for (int i = 0; i < copies; ++i) movie.At(0, 15, test::StartSoundBody(1));
+    for (int i = 0; i < copies; ++i) movie.At(0, SwfTag::StartSound, test::StartSoundBody(1));
     return test::LevelsDb(Track(movie.Build(), 10, 0, 9), kJudgeRate)[0];
   };
   const double one = levelOf(1);
@@ -168,16 +168,17 @@ TEST_F(SoundTrackTest, StreamSoundOfASpritePlaysWhileTheSpriteIsOnTheStage) {
   // A sprite of 20 frames with a stream block of 2205 samples (a tenth of a second at 22 kHz) in
   // each, placed at frame 10 (1.0 s) and removed at frame 35 (3.5 s); it loops after 20 frames.
   const Bytes pcm = Tone(660, 2);
-  std::vector<std::pair<std::uint16_t, Bytes>> tags{
-      {45, test::StreamHeadBody(test::SoundFormatByte(test::kPcmCodec, test::kRate22k, true, false), 2205)}};
+  std::vector<std::pair<SwfTag, Bytes>> tags{
+      {SwfTag::SoundStreamHead2,
+       test::StreamHeadBody(test::SoundFormatByte(test::kPcmCodec, test::kRate22k, true, false), 2205)}};
   for (int frame = 0; frame < 20; ++frame) {
-    tags.push_back({19, Bytes(pcm.begin() + frame * 4410, pcm.begin() + (frame + 1) * 4410)});
-    tags.push_back({1, {}});
+    tags.push_back({SwfTag::SoundStreamBlock, Bytes(pcm.begin() + frame * 4410, pcm.begin() + (frame + 1) * 4410)});
+    tags.push_back({SwfTag::ShowFrame, {}});
   }
   SoundMovie movie(10, 50);
-  movie.At(0, 39, MovieWriter::SpriteBody(5, 20, tags));
-  movie.At(10, 26, MovieWriter::PlaceBody(PlaceSpec(1).Character(5)));
-  movie.At(35, 28, Bytes{1, 0});
+  movie.At(0, SwfTag::DefineSprite, MovieWriter::SpriteBody(5, 20, tags));
+  movie.At(10, SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(5)));
+  movie.At(35, SwfTag::RemoveObject2, Bytes{1, 0});
   const std::vector<float> track = Track(movie.Build(), 10, 0, 49);
   EXPECT_EQ(Pattern(track), "..xxxxx...");
   EXPECT_NEAR(test::ToneHz(track, kJudgeRate, 2.5, 3.4), 660, 5) << "after its loop too";
@@ -196,12 +197,13 @@ TEST_F(SoundTrackTest, AdpcmAndMp3Sounds) {
   eventData.insert(eventData.begin(), 2, 0);  // no samples to skip
   movie.Define(test::DefineSoundBody(2, test::SoundFormatByte(kMp3, test::kRate22k, true, false),
                                      static_cast<std::uint32_t>(0.8 * 22050), eventData));
-  movie.At(5, 15, test::StartSoundBody(1));
-  movie.At(15, 15, test::StartSoundBody(2));
+  movie.At(5, SwfTag::StartSound, test::StartSoundBody(1));
+  movie.At(15, SwfTag::StartSound, test::StartSoundBody(2));
 
   // The stream: each frame gets the MP3 frames (576 samples each) that begin before its end.
   const test::Mp3Sound stream = test::Mp3Tone("sine=frequency=440", 22050, 2);
-  movie.At(0, 45, test::StreamHeadBody(test::SoundFormatByte(kMp3, test::kRate22k, true, false), 2205));
+  movie.At(0, SwfTag::SoundStreamHead2,
+           test::StreamHeadBody(test::SoundFormatByte(kMp3, test::kRate22k, true, false), 2205));
   std::size_t next = 0;
   std::size_t offset = 0;
   for (int frame = 30; next < stream.frameSizes.size(); ++frame) {
@@ -212,7 +214,7 @@ TEST_F(SoundTrackTest, AdpcmAndMp3Sounds) {
       offset += stream.frameSizes[next++];
       samples += 576;
     }
-    movie.At(frame, 19, test::Mp3StreamBlockBody(static_cast<std::uint16_t>(samples), 0, frames));
+    movie.At(frame, SwfTag::SoundStreamBlock, test::Mp3StreamBlockBody(static_cast<std::uint16_t>(samples), 0, frames));
   }
   const std::vector<float> track = Track(movie.Build(), 10, 0, 59);
   // MP3 adds its coding delay of a few hundredths of a second; "*" is either.
@@ -237,7 +239,7 @@ TEST_F(SoundTrackTest, NellymoserAndSpeexSounds) {
     SoundMovie movie(10, 30);
     movie.Define(test::DefineSoundBody(1, test::SoundFormatByte(c.formatCodec, c.rateBits, true, false),
                                        static_cast<std::uint32_t>(c.rate), coded));
-    movie.At(10, 15, test::StartSoundBody(1));
+    movie.At(10, SwfTag::StartSound, test::StartSoundBody(1));
     const std::vector<float> track = Track(movie.Build(), 10, 0, 29);
     EXPECT_EQ(Pattern(track), "..xx..") << label;
     EXPECT_NEAR(test::ToneHz(track, kJudgeRate, 1.1, 1.9), 500, 8) << label;
@@ -277,12 +279,12 @@ TEST_F(SoundTrackTest, ScriptsStartAndStopSoundsAtTheirTick) {
   for (const Case& c : cases) {
     SoundMovie movie(10, 30);
     movie.Define(PcmSound(1, Tone(440, 1)));
-    movie.At(0, 56, test::ExportAssetsBody(1, "beep"));
+    movie.At(0, SwfTag::ExportAssets, test::ExportAssetsBody(1, "beep"));
     ActionWriter start;
     start.Push({std::string("s"), 0.0, std::string("Sound")}).Op(0x40).Op(0x1D);
     call(start, "attachSound", {}, c.attach);
     call(start, "start", c.startArgs);
-    movie.At(5, 12, start.Code());
+    movie.At(5, SwfTag::DoAction, start.Code());
     if (c.later) {
       ActionWriter later;
       if (std::string(c.later) == "setVolume") {
@@ -292,7 +294,7 @@ TEST_F(SoundTrackTest, ScriptsStartAndStopSoundsAtTheirTick) {
       } else {
         call(later, "stop", {}, "beep");
       }
-      movie.At(15, 12, later.Code());
+      movie.At(15, SwfTag::DoAction, later.Code());
     }
     EXPECT_EQ(Pattern(Track(movie.Build(), 10, 0, 29)), c.heard) << c.name;
   }
@@ -301,8 +303,8 @@ TEST_F(SoundTrackTest, ScriptsStartAndStopSoundsAtTheirTick) {
   // the sound of frame 5 from ever starting.
   SoundMovie stopped(10, 30);
   stopped.Define(PcmSound(1, Tone(440, 1)));
-  stopped.At(0, 12, ActionWriter().Op(0x07).Code());
-  stopped.At(5, 15, test::StartSoundBody(1));
+  stopped.At(0, SwfTag::DoAction, ActionWriter().Op(0x07).Code());
+  stopped.At(5, SwfTag::StartSound, test::StartSoundBody(1));
   EXPECT_EQ(Pattern(Track(stopped.Build(), 10, 0, 29)), "......");
 }
 
@@ -336,17 +338,17 @@ TEST_F(SoundTrackTest, MoviesThatScriptsLoadAreHeardWithTheirOwnSounds) {
   // the loading movie's second frame. The loading movie's own sound 1 is 880 Hz, at 2.0 s.
   SoundMovie child(10, 20);
   child.Define(PcmSound(1, Tone(440, 0.5)));
-  child.At(9, 15, test::StartSoundBody(1));
+  child.At(9, SwfTag::StartSound, test::StartSoundBody(1));
   const Bytes childBytes = child.Build();
   test::WriteFile(folder.File("child.swf"), std::string(childBytes.begin(), childBytes.end()));
   ActionWriter load;
   load.Push({1.0, std::string("child.swf"), 2.0, std::string("loadMovieNum")}).Op(0x3D).Op(0x17);
   for (const bool ownSound : {true, false}) {
     SoundMovie movie(10, 30);
-    movie.At(0, 12, load.Code());
+    movie.At(0, SwfTag::DoAction, load.Code());
     if (ownSound) {
       movie.Define(PcmSound(1, Tone(880, 0.5)));
-      movie.At(20, 15, test::StartSoundBody(1));
+      movie.At(20, SwfTag::StartSound, test::StartSoundBody(1));
     }
     const std::vector<float> track = Track(movie.Build(), 10, 0, 29);
     EXPECT_EQ(Pattern(track), ownSound ? "..x.x." : "..x...") << ownSound;
@@ -360,7 +362,7 @@ TEST_F(SoundTrackTest, MoviesThatScriptsLoadAreHeardWithTheirOwnSounds) {
 TEST_F(SoundTrackTest, MonoTrackAndMoviesWithoutSound) {
   SoundMovie movie(10, 20);
   movie.Define(PcmSound(1, Tone(440, 0.5)));
-  movie.At(10, 15, test::StartSoundBody(1));
+  movie.At(10, SwfTag::StartSound, test::StartSoundBody(1));
   EXPECT_EQ(Pattern(Track(movie.Build('Z'), 10, 0, 19, 1)), "..x.") << "a ZWS movie, mixed to one channel";
   EXPECT_EQ(test::ProbeStream(folder.File("track.wav"), "a:0").at("channels"), "1");
 

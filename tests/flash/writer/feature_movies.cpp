@@ -145,8 +145,8 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
 
   MovieWriter shapes(8000, 6000, 24, 10);
   shapes.Background({30, 30, 60, 255});
-  shapes.Tag(36, LosslessBody(1, true));
-  shapes.Shape(2, StyledShape(), 83);
+  shapes.Tag(SwfTag::DefineBitsLossless2, LosslessBody(1, true));
+  shapes.Shape(2, StyledShape(), SwfTag::DefineShape4);
   shapes.Place(PlaceSpec(1).Character(2).At(SwfMatrix::Translation(500, 500)));
   ColorTransform tint;
   tint.mult[1] = 0.5;
@@ -162,13 +162,13 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
   }
 
   MovieWriter bitmaps(8000, 6000, 12, 8);
-  bitmaps.Tag(20, LosslessBody(1, false));
-  bitmaps.Tag(36, LosslessBody(2, true));
+  bitmaps.Tag(SwfTag::DefineBitsLossless, LosslessBody(1, false));
+  bitmaps.Tag(SwfTag::DefineBitsLossless2, LosslessBody(2, true));
   const Bytes jpeg = JpegPicture(16, 16, kRed, kGreen);
-  bitmaps.Tag(21, WithId(3, jpeg));
-  bitmaps.Tag(35, Jpeg3Body(4));
-  bitmaps.Tag(8, {0xFF, 0xD8, 0xFF, 0xD9});
-  bitmaps.Tag(6, WithId(5, jpeg));
+  bitmaps.Tag(SwfTag::DefineBitsJPEG2, WithId(3, jpeg));
+  bitmaps.Tag(SwfTag::DefineBitsJPEG3, Jpeg3Body(4));
+  bitmaps.Tag(SwfTag::JPEGTables, {0xFF, 0xD8, 0xFF, 0xD9});
+  bitmaps.Tag(SwfTag::DefineBits, WithId(5, jpeg));
   for (std::uint16_t id = 1; id <= 5; ++id) {
     ShapeWriter shape;
     shape.Styles(-1, shape.BitmapFill(id, SwfMatrix{40, 5, -5, 40, 0, 0}, id % 2 == 0, id % 3 == 0), -1);
@@ -184,9 +184,9 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
 
   MovieWriter timeline(8000, 6000, 30, 9);
   timeline.Background({250, 250, 240, 255});
-  timeline.Tag(32, RectangleShape(1, 0, 0, 800, 800, kRed));
-  timeline.Tag(32, RectangleShape(2, -400, -400, 400, 400, kBlue));
-  std::vector<std::pair<std::uint16_t, Bytes>> spin;
+  timeline.Tag(SwfTag::DefineShape3, RectangleShape(1, 0, 0, 800, 800, kRed));
+  timeline.Tag(SwfTag::DefineShape3, RectangleShape(2, -400, -400, 400, 400, kBlue));
+  std::vector<std::pair<SwfTag, Bytes>> spin;
   for (int frame = 0; frame < 6; ++frame) {
     const double turn = frame * 0.5;
     PlaceSpec place(1);
@@ -196,15 +196,16 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
       place.Move();
     }
     spin.emplace_back(
-        26, MovieWriter::PlaceBody(place.At({std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), 0, 0})));
-    spin.emplace_back(1, Bytes());
+        SwfTag::PlaceObject2,
+        MovieWriter::PlaceBody(place.At({std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), 0, 0})));
+    spin.emplace_back(SwfTag::ShowFrame, Bytes());
   }
-  timeline.Tag(39, MovieWriter::SpriteBody(3, 6, spin));
-  std::vector<std::pair<std::uint16_t, Bytes>> nested{
-      {26, MovieWriter::PlaceBody(PlaceSpec(1).Character(3))},
-      {26, MovieWriter::PlaceBody(PlaceSpec(2).Character(1).At(SwfMatrix::Translation(600, 0)))},
-      {1, Bytes()}};
-  timeline.Tag(39, MovieWriter::SpriteBody(4, 1, nested));
+  timeline.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(3, 6, spin));
+  std::vector<std::pair<SwfTag, Bytes>> nested{
+      {SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(3))},
+      {SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(2).Character(1).At(SwfMatrix::Translation(600, 0)))},
+      {SwfTag::ShowFrame, Bytes()}};
+  timeline.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(4, 1, nested));
   ShapeWriter start;
   start.Styles(-1, 1, -1);
   start.Rectangle(0, 0, 1000, 1000);
@@ -214,15 +215,15 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
   end.LineTo(0, 500);
   end.LineTo(300, 200);
   end.LineTo(500, 0);
-  timeline.Tag(46, MorphShapeBody(5, kGreen, kYellow, start, end));
+  timeline.Tag(SwfTag::DefineMorphShape, MorphShapeBody(5, kGreen, kYellow, start, end));
   ShapeWriter glyph(1);
   glyph.Styles(-1, 1, -1);
   glyph.MoveTo(0, -1024);
   glyph.CurveTo(1024, -1024, 1024, 0);
   glyph.LineTo(0, 0);
   glyph.LineTo(0, -1024);
-  timeline.Tag(48, FontBody(6, {glyph, glyph}));
-  timeline.Tag(33, TextBody(7, 6, kBlack, 100, 5000, 600, {{0, 700}, {1, 700}, {0, 700}}));
+  timeline.Tag(SwfTag::DefineFont2, FontBody(6, {glyph, glyph}));
+  timeline.Tag(SwfTag::DefineText2, TextBody(7, 6, kBlack, 100, 5000, 600, {{0, 700}, {1, 700}, {0, 700}}));
   Bytes button{8, 0, 0, 0, 0};
   for (const std::uint8_t states : {0x01, 0x06}) {
     button.insert(button.end(), {states, static_cast<std::uint8_t>(states == 1 ? 1 : 2), 0, states, 0});
@@ -232,7 +233,7 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
     button.insert(button.end(), c.begin(), c.end());
   }
   button.push_back(0);
-  timeline.Tag(34, button);
+  timeline.Tag(SwfTag::DefineButton2, button);
   timeline.Place(PlaceSpec(1).Character(1).At(SwfMatrix::Scale(4, 3)).Clip(4));  // a mask over depths 2..4
   timeline.Place(PlaceSpec(2).Character(4).At(SwfMatrix::Translation(1500, 1500)));
   timeline.Place(PlaceSpec(3).Character(5).At(SwfMatrix::Translation(2500, 500)).Ratio(0));
@@ -267,11 +268,11 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
   font.codes = u"abc";
   font.advances = {600, 700, 800};
   font.kerning = {{u'a', u'b', -100}};
-  text.Tag(48, LayoutFontBody(1, font));
+  text.Tag(SwfTag::DefineFont2, LayoutFontBody(1, font));
   font.fontVersion = 3;
   font.bold = true;
-  text.Tag(75, LayoutFontBody(2, font));
-  text.Tag(48, DeviceFontBody(3, "_serif"));
+  text.Tag(SwfTag::DefineFont3, LayoutFontBody(2, font));
+  text.Tag(SwfTag::DefineFont2, DeviceFontBody(3, "_serif"));
   EditTextSpec field;
   field.fontId = 1;
   field.useOutlines = true;
@@ -280,21 +281,21 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
   field.wordWrap = true;
   field.leading = 40;
   field.indent = 100;
-  text.Tag(37, EditTextBody(4, field));
+  text.Tag(SwfTag::DefineEditText, EditTextBody(4, field));
   field.html = true;
   field.text =
       "<p align='right'><b>abc</b> <font face='_typewriter' size='+4' color='#ff0000'>x&amp;y</font></p>"
       "<li>one</li><li><u>two</u></li><a href='u'>link</a><br>&#x263A;";
   field.autoSize = true;
   field.border = true;
-  text.Tag(37, EditTextBody(5, field));
+  text.Tag(SwfTag::DefineEditText, EditTextBody(5, field));
   field.html = false;
   field.fontId = 3;
   field.useOutlines = false;
   field.password = true;
   field.variable = "pass";
   field.text = "secret";
-  text.Tag(37, EditTextBody(6, field));
+  text.Tag(SwfTag::DefineEditText, EditTextBody(6, field));
   text.Place(PlaceSpec(1).Character(4).At(SwfMatrix::Translation(200, 200)));
   text.Place(PlaceSpec(2).Character(5).At(SwfMatrix::Translation(200, 2200)));
   text.Place(PlaceSpec(3).Character(6).At(SwfMatrix::Translation(4200, 200)));
@@ -307,7 +308,7 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
   std::uint16_t depth = 10;
   for (const auto& [codec, frames] : streams) {
     const std::uint16_t count = static_cast<std::uint16_t>(frames.size());
-    text.Tag(60,
+    text.Tag(SwfTag::DefineVideoStream,
              Bytes{static_cast<std::uint8_t>(id), 0, static_cast<std::uint8_t>(count), 0, 40, 0, 24, 0, 0x03, codec});
     text.Place(PlaceSpec(depth).Character(id).At(SwfMatrix::Translation(4000 + (depth - 10) * 1000, 4000)).Ratio(0));
     ++id;
@@ -322,7 +323,7 @@ std::vector<std::pair<std::string, Bytes>> FeatureMovies() {
         body.WriteU16(id);
         body.WriteU16(frame);
         body.Write(frames[frame]);
-        text.Tag(61, body.Take());
+        text.Tag(SwfTag::DefineVideoFrame, body.Take());
       }
       if (frame > 0) text.Place(PlaceSpec(depth).Move().Ratio(frame));
       ++id;

@@ -55,7 +55,8 @@ Bytes RectBytes(int left, int top, int right, int bottom) {
   return writer.Take();
 }
 
-void PutTag(Bytes& out, std::uint16_t code, const Bytes& body) {
+void PutTag(Bytes& out, SwfTag tag, const Bytes& body) {
+  const std::uint16_t code = CodeOf(tag);
   if (body.size() < 63) {
     PutU16(out, static_cast<std::uint16_t>(code << 6 | body.size()));
   } else {
@@ -447,9 +448,9 @@ MovieWriter::MovieWriter(int widthTwips, int heightTwips, double frameRate, std:
   file_.FrameInfo.FrameRate = static_cast<std::int16_t>(std::lround(frameRate * 256));
 }
 
-void MovieWriter::Tag(std::uint16_t code, const Bytes& body) {
+void MovieWriter::Tag(SwfTag code, const Bytes& body) {
   auto tag = std::make_unique<TSWF_TAG_DUMP>();
-  tag->SetTagCode(code);
+  tag->SetTagCode(CodeOf(code));
   tag->Body = body;
   tag->SetLength(static_cast<std::int32_t>(body.size()));
   file_.Tags.push_back(std::move(tag));
@@ -458,11 +459,11 @@ void MovieWriter::Tag(std::uint16_t code, const Bytes& body) {
 void MovieWriter::Background(SwfRgba colour) {
   Bytes body;
   PutColour(body, colour, false);
-  Tag(9, body);
+  Tag(SwfTag::SetBackgroundColor, body);
 }
 
-void MovieWriter::Shape(std::uint16_t id, const ShapeWriter& shape, int shapeCode) {
-  Tag(static_cast<std::uint16_t>(shapeCode), shape.Body(id));
+void MovieWriter::Shape(std::uint16_t id, const ShapeWriter& shape, SwfTag shapeCode) {
+  Tag(shapeCode, shape.Body(id));
 }
 
 Bytes MovieWriter::PlaceBody(const PlaceSpec& place) {
@@ -491,27 +492,27 @@ void MovieWriter::Place(const PlaceSpec& place) { Tag(PlaceCode(place), PlaceBod
 void MovieWriter::Remove(std::uint16_t depth) {
   Bytes body;
   PutU16(body, depth);
-  Tag(28, body);
+  Tag(SwfTag::RemoveObject2, body);
 }
 
 void MovieWriter::ShowFrame() {
-  Tag(1, {});
+  Tag(SwfTag::ShowFrame, {});
   ++frames_;
 }
 
-Bytes MovieWriter::SpriteBody(std::uint16_t id, int frames, const std::vector<std::pair<std::uint16_t, Bytes>>& tags) {
+Bytes MovieWriter::SpriteBody(std::uint16_t id, int frames, const std::vector<std::pair<SwfTag, Bytes>>& tags) {
   Bytes body;
   PutU16(body, id);
   PutU16(body, static_cast<std::uint16_t>(frames));
   for (const auto& [code, tagBody] : tags) PutTag(body, code, tagBody);
-  PutTag(body, 0, {});
+  PutTag(body, SwfTag::End, {});
   return body;
 }
 
 Bytes MovieWriter::Build(char compression) {
   file_.FrameInfo.FrameCount = static_cast<std::uint16_t>(frames_);
   file_.Signature = {compression, 'W', 'S'};
-  Tag(0, {});
+  Tag(SwfTag::End, {});
   Result<Bytes> bytes = file_.SaveToMemory();
   file_.Tags.pop_back();
   return bytes.ok() ? bytes.value() : Bytes();
@@ -524,7 +525,7 @@ bool MovieWriter::Save(const std::string& path, char compression) {
   return !bytes.empty() && static_cast<bool>(out);
 }
 
-Bytes RawMovie(int widthTwips, int heightTwips, const std::vector<std::pair<std::uint16_t, Bytes>>& tags) {
+Bytes RawMovie(int widthTwips, int heightTwips, const std::vector<std::pair<SwfTag, Bytes>>& tags) {
   Bytes body = RectBytes(0, 0, widthTwips, heightTwips);
   PutU16(body, 12 << 8);  // 12 frames per second
   PutU16(body, 1);
@@ -554,7 +555,7 @@ MovieWriter MovingRectangle(int frames, double rate, int width, int height, int 
                             int step) {
   MovieWriter movie(width, height, rate);
   movie.Background(kWhite);
-  movie.Tag(32, RectangleShape(1, 0, 0, rectangleWidth, rectangleHeight, kRed));
+  movie.Tag(SwfTag::DefineShape3, RectangleShape(1, 0, 0, rectangleWidth, rectangleHeight, kRed));
   for (int frame = 0; frame < frames; ++frame) {
     PlaceSpec place(1);
     if (frame == 0) {

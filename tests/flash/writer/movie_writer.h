@@ -13,6 +13,7 @@
 
 #include "flash/format/picture.h"
 #include "flash/format/swf_file.h"
+#include "flash/format/tag_code.h"
 #include "flash/movie/render_types.h"
 
 namespace vela::test {
@@ -141,17 +142,19 @@ class MovieWriter {
 
   void Background(SwfRgba colour);
   // Any tag; definitions get their ids from the caller.
-  void Tag(std::uint16_t code, const Bytes& body);
-  void Shape(std::uint16_t id, const ShapeWriter& shape, int shapeCode = 32);
+  void Tag(SwfTag code, const Bytes& body);
+  void Shape(std::uint16_t id, const ShapeWriter& shape, SwfTag shapeCode = SwfTag::DefineShape3);
   void Place(const PlaceSpec& place);
   void Remove(std::uint16_t depth);
   void ShowFrame();
 
   // The tags of one sprite timeline, closed by End.
-  static Bytes SpriteBody(std::uint16_t id, int frames, const std::vector<std::pair<std::uint16_t, Bytes>>& tags);
+  static Bytes SpriteBody(std::uint16_t id, int frames, const std::vector<std::pair<SwfTag, Bytes>>& tags);
   // The body of PlaceObject2, or of PlaceObject3 when the place needs it (see PlaceCode).
   static Bytes PlaceBody(const PlaceSpec& place);
-  static std::uint16_t PlaceCode(const PlaceSpec& place) { return place.NeedsPlaceObject3() ? 70 : 26; }
+  static SwfTag PlaceCode(const PlaceSpec& place) {
+    return place.NeedsPlaceObject3() ? SwfTag::PlaceObject3 : SwfTag::PlaceObject2;
+  }
 
   // The whole movie; `compression` is 'F', 'C' or 'Z'. The frame count is the number of frames shown.
   Bytes Build(char compression = 'F');
@@ -218,7 +221,7 @@ struct EditTextSpec {
 Bytes EditTextBody(std::uint16_t id, const EditTextSpec& field);
 
 // A movie of `widthTwips` x `heightTwips` with the given tags as they come.
-Bytes RawMovie(int widthTwips, int heightTwips, const std::vector<std::pair<std::uint16_t, Bytes>>& tags);
+Bytes RawMovie(int widthTwips, int heightTwips, const std::vector<std::pair<SwfTag, Bytes>>& tags);
 
 // A DefineBitsLossless (or, with alpha, DefineBitsLossless2) body of the picture; with alpha, the
 // picture's transparent colour is transparent.

@@ -7,17 +7,13 @@ namespace vela::test {
 
 namespace {
 
-constexpr std::uint16_t kDoAction = 12;
-constexpr std::uint16_t kPlaceObject2 = 26;
-constexpr std::uint16_t kDefineSprite = 39;
-
 // Sprite 2: a red square of three frames.
 void AddSquareSprite(MovieWriter& movie) {
-  movie.Tag(32, RectangleShape(1, -100, -100, 100, 100, kRed));
-  std::vector<std::pair<std::uint16_t, Bytes>> tags;
-  tags.emplace_back(kPlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(1)));
-  for (int i = 0; i < 3; ++i) tags.emplace_back(1, Bytes());
-  movie.Tag(kDefineSprite, MovieWriter::SpriteBody(2, 3, tags));
+  movie.Tag(SwfTag::DefineShape3, RectangleShape(1, -100, -100, 100, 100, kRed));
+  std::vector<std::pair<SwfTag, Bytes>> tags;
+  tags.emplace_back(SwfTag::PlaceObject2, MovieWriter::PlaceBody(PlaceSpec(1).Character(1)));
+  for (int i = 0; i < 3; ++i) tags.emplace_back(SwfTag::ShowFrame, Bytes());
+  movie.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(2, 3, tags));
 }
 
 // function () { this._x = (this._x + 3) % 800; this._rotation = this._rotation + 5; }
@@ -52,7 +48,7 @@ Bytes EnterFrameSprites(int sprites) {
   MovieWriter movie(16000, 12000, 24, 8);
   AddSquareSprite(movie);
   for (int i = 0; i < sprites; ++i) {
-    movie.Tag(kPlaceObject2,
+    movie.Tag(SwfTag::PlaceObject2,
               NamedPlace(static_cast<std::uint16_t>(i + 1), 2, std::string("s").append(std::to_string(i)),
                          (i * 397) % 16000, (i * 211) % 12000));
   }
@@ -83,7 +79,7 @@ Bytes EnterFrameSprites(int sprites) {
       .Jump("loop")
       .Label("done")
       .Op(0x07);
-  movie.Tag(kDoAction, frame.Code());
+  movie.Tag(SwfTag::DoAction, frame.Code());
   movie.ShowFrame();
   return movie.Build();
 }
@@ -107,36 +103,36 @@ std::vector<std::pair<std::string, Bytes>> ScriptedMovies() {
   // Frame 1 duplicates the square and jumps to the label; frame 3 counts and loops back.
   MovieWriter timeline(4000, 3000, 12, 6);
   AddSquareSprite(timeline);
-  timeline.Tag(kPlaceObject2, NamedPlace(1, 2, "a", 1000, 1000));
-  timeline.Tag(kDoAction, ActionWriter()
-                              .Push({std::string("a"), std::string("b"), 16390.0})
-                              .Op(0x24)
-                              .Push({std::string("b"), 0.0, 2000.0})
-                              .Op(0x23)
-                              .GotoLabel("count")
-                              .Op(0x06)
-                              .Code());
+  timeline.Tag(SwfTag::PlaceObject2, NamedPlace(1, 2, "a", 1000, 1000));
+  timeline.Tag(SwfTag::DoAction, ActionWriter()
+                                     .Push({std::string("a"), std::string("b"), 16390.0})
+                                     .Op(0x24)
+                                     .Push({std::string("b"), 0.0, 2000.0})
+                                     .Op(0x23)
+                                     .GotoLabel("count")
+                                     .Op(0x06)
+                                     .Code());
   timeline.ShowFrame();
   timeline.ShowFrame();
-  timeline.Tag(43, LabelBody("count"));
-  timeline.Tag(kDoAction, ActionWriter()
-                              .Push({std::string("n"), std::string("n")})
-                              .Op(0x1C)
-                              .Op(0x50)
-                              .Op(0x1D)
-                              .SetTarget("/a")
-                              .GotoFrame(2)
-                              .SetTarget("")
-                              .Push({std::string("n")})
-                              .Op(0x1C)
-                              .Push({5.0})
-                              .Op(0x48)
-                              .If("more")
-                              .Push({std::string("b")})
-                              .Op(0x25)
-                              .Op(0x07)
-                              .Label("more")
-                              .Code());
+  timeline.Tag(SwfTag::FrameLabel, LabelBody("count"));
+  timeline.Tag(SwfTag::DoAction, ActionWriter()
+                                     .Push({std::string("n"), std::string("n")})
+                                     .Op(0x1C)
+                                     .Op(0x50)
+                                     .Op(0x1D)
+                                     .SetTarget("/a")
+                                     .GotoFrame(2)
+                                     .SetTarget("")
+                                     .Push({std::string("n")})
+                                     .Op(0x1C)
+                                     .Push({5.0})
+                                     .Op(0x48)
+                                     .If("more")
+                                     .Push({std::string("b")})
+                                     .Op(0x25)
+                                     .Op(0x07)
+                                     .Label("more")
+                                     .Code());
   timeline.ShowFrame();
   movies.emplace_back("timeline-script", timeline.Build());
 
@@ -173,9 +169,9 @@ std::vector<std::pair<std::string, Bytes>> ScriptedMovies() {
   CallDropped(clear, "d", "clear", {});
   clear.Op(0x07);
   MovieWriter drawing(4000, 3000, 12, 8);
-  drawing.Tag(kDoAction, draw.Code());
+  drawing.Tag(SwfTag::DoAction, draw.Code());
   drawing.ShowFrame();
-  drawing.Tag(kDoAction, clear.Code());
+  drawing.Tag(SwfTag::DoAction, clear.Code());
   drawing.ShowFrame();
   movies.emplace_back("drawing", drawing.Build());
   return movies;
