@@ -8,6 +8,7 @@
 
 #include "flash/format/compression.h"
 #include "flash/format/control_tags.h"
+#include "flash/format/dump_text.h"
 #include "sample_movies.h"
 #include "test_util.h"
 
@@ -236,6 +237,32 @@ TEST_F(SwfFileTest, DumpToolPrintsHeaderAndTagsOrRefuses) {
   EXPECT_NE(text.find("FrameRate  : 12.00\nFrameCount : 2\n"), std::string::npos);
   EXPECT_NE(text.find("TagCode: 26; TagName: PlaceObject2;"), std::string::npos);
   EXPECT_NE(text.find("TagCode: 0; TagName: End; Length: 0\n"), std::string::npos);
+
+  // Tags the library keeps as bytes are named as the player knows them.
+  const std::pair<int, std::string> named[] = {{69, "FileAttributes"},
+                                               {70, "PlaceObject3"},
+                                               {72, "DoABC"},
+                                               {73, "DefineFontAlignZones"},
+                                               {74, "CSMTextSettings"},
+                                               {75, "DefineFont3"},
+                                               {76, "SymbolClass"},
+                                               {77, "Metadata"},
+                                               {78, "DefineScalingGrid"},
+                                               {82, "DoABC2"},
+                                               {83, "DefineShape4"},
+                                               {84, "DefineMorphShape2"},
+                                               {86, "DefineSceneAndFrameLabelData"},
+                                               {87, "DefineBinaryData"},
+                                               {88, "DefineFontName"}};
+  ByteWriter tags;
+  for (const auto& [code, name] : named) tags.WriteU16(static_cast<std::uint16_t>(code << 6));
+  EXPECT_EQ(run(Write("named.swf", Movie(tags.Data()))), 0);
+  const std::string names = read(out);
+  for (const auto& [code, name] : named) {
+    EXPECT_NE(names.find(Format("TagCode: %d; TagName: %s; Length: 0  [NOT SUPPORTED]\n", code, name.c_str())),
+              std::string::npos)
+        << code;
+  }
 
   const std::string bad = Write("bad.swf", Movie(B({0x41, 0x00, 0x00})));
   EXPECT_NE(run(bad), 0);

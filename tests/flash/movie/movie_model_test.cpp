@@ -170,6 +170,45 @@ TEST(DisplayList, SpritesPlacingThemselvesStop) {
   EXPECT_LT(depth, 100);
 }
 
+// Writers end place tags early or miscount their clip actions; the player keeps what was read.
+TEST(Timeline, DamagedPlaceTagsKeepThePartsReadBeforeTheDamage) {
+  const Bytes clipped = Bytes{0x86, 1, 0,    1, 0,    0x00,  // clip actions, matrix, character 1 at depth 1
+                              0,    0, 0x01, 0, 0x02, 0,     // reserved, all events
+                              0x01, 0, 0,    0, 2,    0,    0, 0, 0x07, 0x00,        // load: stop
+                              0,    0, 0x02, 0, 3,    0,    0, 0, 'A',  0x06, 0x00,  // key A: play
+                              0x02, 0, 0,    0, 16,   0,    0, 0, 0x07, 0x00};       // enter frame: cut short
+  const Bytes filtered = Bytes{0x06, 0x03, 2, 0, 1, 0, 0x00,                         // filters and blend mode flagged
+                               1,    1,    0, 0};                                    // one blur, cut short
+  const Bytes movie = test::RawMovie(2000, 2000,
+                                     {{SwfTag::PlaceObject2, clipped},
+                                      {SwfTag::PlaceObject3, filtered},
+                                      {SwfTag::PlaceObject2, Bytes{0x02, 1}},  // no whole depth
+                                      {SwfTag::RemoveObject2, Bytes{3}},
+                                      {SwfTag::ShowFrame, {}},
+                                      {SwfTag::End, {}}});
+  SwfMovie loaded;
+  ASSERT_TRUE(loaded.LoadFromMemory(movie));
+  ASSERT_EQ(loaded.Root().frames.size(), 1u);
+  const std::vector<PlaceCommand>& commands = loaded.Root().frames[0];
+  ASSERT_EQ(commands.size(), 2u);
+
+  EXPECT_EQ(commands[0].depth, 1);
+  EXPECT_EQ(commands[0].characterId, 1);
+  EXPECT_TRUE(commands[0].matrix.has_value());
+  ASSERT_NE(commands[0].clipEvents, nullptr);
+  ASSERT_EQ(commands[0].clipEvents->size(), 2u);
+  EXPECT_EQ((*commands[0].clipEvents)[0].events, clip_events::kLoad);
+  EXPECT_EQ((*commands[0].clipEvents)[0].actions, (Bytes{0x07, 0x00}));
+  EXPECT_EQ((*commands[0].clipEvents)[1].events, clip_events::kKeyPress);
+  EXPECT_EQ((*commands[0].clipEvents)[1].actions, (Bytes{0x06, 0x00})) << "the key code is no action";
+
+  EXPECT_EQ(commands[1].depth, 2);
+  EXPECT_EQ(commands[1].characterId, 1);
+  EXPECT_TRUE(commands[1].matrix.has_value());
+  EXPECT_FALSE(commands[1].filters.has_value());
+  EXPECT_FALSE(commands[1].blendMode.has_value());
+}
+
 TEST(LosslessBitmaps, IndicesPastTheColourTableAreTransparentBlack) {
   // Every index 0..255 once; a table of two entries. Damaged movies carry such indices.
   Bytes rgbTable{255, 0, 0, 0, 0, 255};
