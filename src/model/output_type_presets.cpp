@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/file_utils.h"
+#include "model/output_types.h"
 
 namespace vela {
 
@@ -14,7 +15,7 @@ int PresetRowFor(int storedIndex, int count) {
 namespace {
 
 std::string PresetFileIn(const std::string& folder, int n) {
-  return folder + kPresetFolder + "type" + std::to_string(n) + ".pre";
+  return folder + kPresetFolder + OutputTypeFileName(n, kPresetFileExtension);
 }
 
 // A copy bound to its own new element.

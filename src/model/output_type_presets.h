@@ -16,6 +16,7 @@
 namespace vela {
 
 inline constexpr const char* kPresetFolder = "Preset/";
+inline constexpr const char* kPresetFileExtension = ".pre";
 inline constexpr const char* kMaintenanceFlagFile = "debug.ini";
 
 class OutputTypePresets {

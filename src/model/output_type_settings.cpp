@@ -68,6 +68,11 @@ TextList TMp4SettingObj::ListOr(const char* child, const TextList& fallback) con
   return items.empty() ? fallback : items;
 }
 
+bool TMp4SettingObj::DeviceBehaviour(const char* attribute) const {
+  if (ReadText(attribute).empty()) return FileFormat() == "psp";
+  return ReadBool(attribute, false);
+}
+
 std::optional<TMp4SettingObj::VideoProfile> TMp4SettingObj::ProfileFor(const std::string& codec) const {
   for (const std::string& line : VideoProfiles()) {
     std::istringstream words(line);

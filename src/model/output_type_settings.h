@@ -55,6 +55,22 @@ class TMp4SettingObj : public TNodeObj {
   void SetFileExt(const std::string& extension) { WriteText("FEXT", extension); }
   void SetFileFormat(const std::string& format) { WriteText("FileFormat", format); }
 
+  // The player the type converts for, as its button and the listings name it.
+  std::string Player() const { return ReadText("FPlayer"); }
+  // The sub-folder of the user's videos proposed for the type's output; empty when the file
+  // does not name one.
+  std::string OutputFolder() const { return ReadText("FOutPath"); }
+  // What the player's device needs: a ".THM" thumbnail beside each video, and the offer to copy
+  // the videos to it at the end of a run (videos copied there are renamed, so they carry their
+  // title). A file that does not say has them when its format is "psp", as files made before
+  // the type named them.
+  bool MakesThumbnails() const { return DeviceBehaviour("FThumbnail"); }
+  bool OffersTransfer() const { return DeviceBehaviour("FTransferOffer"); }
+  void SetPlayer(const std::string& player) { WriteText("FPlayer", player); }
+  void SetOutputFolder(const std::string& folder) { WriteText("FOutPath", folder); }
+  void SetMakesThumbnails(bool on) { WriteBool("FThumbnail", on); }
+  void SetOffersTransfer(bool on) { WriteBool("FTransferOffer", on); }
+
   // Each getter returns the stored list, or the built-in default when none or an empty one is
   // stored (the default is not written back).
   TextList VideoFormats() const;
@@ -112,6 +128,7 @@ class TMp4SettingObj : public TNodeObj {
 
  private:
   TextList ListOr(const char* child, const TextList& fallback) const;
+  bool DeviceBehaviour(const char* attribute) const;
 };
 
 }  // namespace vela

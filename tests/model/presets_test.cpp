@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/app_folders.h"
 #include "model/local_settings.h"
+#include "model/output_folder.h"
 #include "model/output_type_presets.h"
 #include "model/output_type_settings.h"
+#include "model/output_types.h"
 #include "model/preset.h"
 #include "model/preset_choices.h"
 #include "model/profile_out.h"
@@ -94,6 +99,80 @@ TEST(OutputTypeSettings, ListLinesEndWithAnyLineBreak) {
     SCOPED_TRACE(c.bytes);
     const std::string text = c.bytes;
     EXPECT_EQ(TMp4SettingObj::SplitLines(Bytes(text.begin(), text.end())), c.lines);
+  }
+}
+
+// Preset files made before a type named its device behaviours and folder keep working as they did.
+TEST(OutputTypeSettings, DeviceBehavioursAndFolderAsNamedElseAsBefore) {
+  const struct {
+    const char* name;
+    const char* format;
+    std::optional<bool> named;  // none: the file does not name them
+    bool expected;
+  } cases[] = {
+      {"older PSP file", "psp", std::nullopt, true},
+      {"older file of another format", "mp4", std::nullopt, false},
+      {"named on", "mp4", true, true},
+      {"named off for the PSP format", "psp", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMp4SettingObj written;
+    written.SetFileFormat(c.format);
+    if (c.named) {
+      written.SetMakesThumbnails(*c.named);
+      written.SetOffersTransfer(*c.named);
+    }
+    TProFileList list;
+    list.SetSettings(written);
+    const auto settings = list.Settings();
+    EXPECT_EQ(settings->MakesThumbnails(), c.expected);
+    EXPECT_EQ(settings->OffersTransfer(), c.expected);
+  }
+  TMp4SettingObj type;
+  EXPECT_EQ(TypeSubFolder(type, "PSP"), "PSP") << "the skin's folder for a file naming none";
+  type.SetOutputFolder("Handheld");
+  EXPECT_EQ(TypeSubFolder(type, "PSP"), "Handheld");
+}
+
+TEST(OutputTypeFiles, OnlyTheNamesTheProgramOpensAreTypes) {
+  const struct {
+    const char* file;
+    std::optional<int> type;
+  } cases[] = {
+      {"type1.pre", 1},
+      {"type12.pre", 12},
+      {"type0.pre", std::nullopt},
+      {"type01.pre", std::nullopt},
+      {"type.pre", std::nullopt},
+      {"type+1.pre", std::nullopt},
+      {"type1.PRE", std::nullopt},
+      {"type1.pre.bak", std::nullopt},
+      {"Type1.pre", std::nullopt},
+      {"type1.txt", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(OutputTypeOfFileName(c.file, ".pre"), c.type);
+  }
+
+  test::TempDir data;
+  for (const char* file : {"type10.pre", "type2.pre", "type01.pre", "notes.txt", "type3.pre.bak"}) {
+    test::WriteFile(data.Folder() + "Preset/" + file, "<PLIST/>");
+  }
+  std::filesystem::create_directories(data.Folder() + "Preset/type4.pre");  // a folder, not a file
+  EXPECT_EQ(FindOutputTypes(data.Folder()), (std::vector<int>{2, 10}));
+  test::TempDir empty;
+  EXPECT_TRUE(FindOutputTypes(empty.Folder()).empty()) << "no Preset folder at all";
+
+  for (const auto& [button, type] :
+       std::vector<std::pair<std::string, std::optional<int>>>{{TypeButtonName(3), 3},
+                                                               {TypeBackgroundName(12), 12},
+                                                               {"outtype2", 2},
+                                                               {"OutType", std::nullopt},
+                                                               {"OutTypeX", std::nullopt},
+                                                               {"BtnOutType1", std::nullopt}}) {
+    EXPECT_EQ(OutputTypeOfButton(button), type) << button;
   }
 }
 
