@@ -12,6 +12,8 @@
 #include "driver/command_lines.h"
 #include "engine/file_convert_thread.h"
 #include "media_tools.h"
+#include "model/output_type_presets.h"
+#include "model/output_types.h"
 #include "model/preset.h"
 #include "model/preset_choices.h"
 #include "model/profile_out.h"
@@ -55,13 +57,14 @@ struct PlayerLimits {
   bool mpeg4Simple;  // MPEG-4 Simple Profile only
 };
 
-const std::map<int, PlayerLimits> kPlayers = {
-    {1, {{"Baseline", "Constrained Baseline"}, 30, false, true}},                  // iPod
-    {2, {{"Baseline", "Constrained Baseline", "Main"}, 30, true, true}},           // PSP
-    {3, {{"Baseline", "Constrained Baseline"}, 30, false, true}},                  // PDA
-    {4, {{"Baseline", "Constrained Baseline", "Main"}, 31, true, false}},          // Apple TV
-    {5, {{"Baseline", "Constrained Baseline", "Main", "High"}, 40, true, false}},  // plain MP4
-    {6, {{}, 0, false, true}},                                                     // 3GP
+// By the player each type names.
+const std::map<std::string, PlayerLimits> kPlayers = {
+    {"iPod", {{"Baseline", "Constrained Baseline"}, 30, false, true}},
+    {"PSP", {{"Baseline", "Constrained Baseline", "Main"}, 30, true, true}},
+    {"PDA", {{"Baseline", "Constrained Baseline"}, 30, false, true}},
+    {"Apple TV", {{"Baseline", "Constrained Baseline", "Main"}, 31, true, false}},
+    {"MP4", {{"Baseline", "Constrained Baseline", "Main", "High"}, 40, true, false}},
+    {"3GP", {{}, 0, false, true}},
 };
 
 class ShippedPresets : public ::testing::TestWithParam<int> {
@@ -91,9 +94,12 @@ TEST_P(ShippedPresets, EveryPresetGivesWhatItPromises) {
   ASSERT_TRUE(fixtureMade_) << "ffmpeg could not make the fixture";
 
   TProFileList list;
-  ASSERT_TRUE(list.LoadFromFile(test::AppFolder() + "Preset/type" + std::to_string(type) + ".pre"));
+  ASSERT_TRUE(list.LoadFromFile(test::AppFolder() + kPresetFolder + OutputTypeFileName(type, kPresetFileExtension)));
   const auto settings = list.Settings();
   ASSERT_GT(list.Count(), 0);
+  const auto limits = kPlayers.find(settings->Player());
+  ASSERT_NE(limits, kPlayers.end()) << "what does the player \"" << settings->Player() << "\" decode?";
+  const PlayerLimits& player = limits->second;
   for (int i = 0; i < list.Count(); ++i) {
     const auto preset = list.Item(i);
     SCOPED_TRACE("type " + std::to_string(type) + ", " + preset->FProfileName);
@@ -145,7 +151,6 @@ TEST_P(ShippedPresets, EveryPresetGivesWhatItPromises) {
     EXPECT_NEAR(test::ToNumber(container.at("duration")), kFixtureSeconds, 0.25);
 
     // Within what the player decodes.
-    const PlayerLimits& player = kPlayers.at(type);
     if (video.at("codec_name") == "h264") {
       EXPECT_TRUE(settings->ProfileFor(preset->FVideoFormat)) << "every H.264 preset states its profile";
       EXPECT_EQ(player.h264Profiles.count(video.at("profile")), 1u) << video.at("profile");
@@ -167,7 +172,10 @@ TEST_P(ShippedPresets, EveryPresetGivesWhatItPromises) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypes, ShippedPresets, ::testing::Values(1, 2, 3, 4, 5, 6),
+// Every type the program finds; from the compiled-in folder, as the cases are listed before the
+// environment is set.
+INSTANTIATE_TEST_SUITE_P(AllTypes, ShippedPresets,
+                         ::testing::ValuesIn(FindOutputTypes(std::string(VELA_APP_DIR) + "/")),
                          [](const auto& info) { return "Type" + std::to_string(info.param); });
 
 }  // namespace

@@ -7,6 +7,12 @@ namespace vela {
 namespace {
 
 const std::string kSettings =
+    "player: Phone\n"
+    "icon: 3gp\n"
+    "hint: Convert for phones\n"
+    "output folder: Phone\n"
+    "thumbnails: no\n"
+    "transfer offer: yes\n"
     "kind: 0\n"
     "extension: .3gp\n"
     "format: 3gp\n"
@@ -29,6 +35,10 @@ TEST(PresetTable, BecomesTheTypesSettingsAndBuiltInPresets) {
   const auto settings = list.Settings();
   EXPECT_EQ(settings->FileExt(), ".3gp");
   EXPECT_EQ(settings->FileFormat(), "3gp");
+  EXPECT_EQ(settings->Player(), "Phone");
+  EXPECT_EQ(settings->OutputFolder(), "Phone");
+  EXPECT_FALSE(settings->MakesThumbnails());
+  EXPECT_TRUE(settings->OffersTransfer());
   EXPECT_EQ(settings->VideoSizes(), (TextList{"128x96", "176x144"}));
   ASSERT_TRUE(settings->ProfileFor("mpeg4"));
   EXPECT_EQ(settings->ProfileFor("mpeg4")->profile, "simple");
@@ -86,29 +96,33 @@ TEST(PresetTable, MistakesAreReportedWithTheirLine) {
     const char* message;
   } cases[] = {
       {"size not offered", kSettings + "preset: A | h263 | 352x288 | 10.00 | 64 | aac | 1 | 8000 | 16\n",
-       "line 12: frame size \"352x288\""},
+       "line 18: frame size \"352x288\""},
       {"codec not offered", kSettings + "preset: A | h264 | 128x96 | 10.00 | 64 | aac | 1 | 8000 | 16\n",
-       "line 12: video codec \"h264\""},
+       "line 18: video codec \"h264\""},
       {"bit rate not offered", kSettings + "preset: A | h263 | 128x96 | 10.00 | 96 | aac | 1 | 8000 | 16\n",
-       "line 12: video bit rate \"96\""},
+       "line 18: video bit rate \"96\""},
       {"missing column", kSettings + "preset: A | h263 | 128x96 | 10.00 | 64 | aac | 1 | 8000\n",
-       "line 12: a preset needs 9 to 11"},
+       "line 18: a preset needs 9 to 11"},
       {"three channels", kSettings + "preset: A | h263 | 128x96 | 10.00 | 64 | aac | 3 | 8000 | 16\n",
-       "line 12: channels"},
-      {"same name twice", kSettings + good + good, "line 13: preset \"Small\" twice"},
+       "line 18: channels"},
+      {"same name twice", kSettings + good + good, "line 19: preset \"Small\" twice"},
       {"preset before settings", good + kSettings, "line 1: presets must follow"},
       {"unknown key", "colour: red\n" + kSettings + good, "line 1: unknown key \"colour\""},
-      {"key twice", kSettings + "kind: 1\n" + good, "line 12: \"kind\" given twice"},
+      {"key twice", kSettings + "kind: 1\n" + good, "line 18: \"kind\" given twice"},
       {"no presets", kSettings, "no preset"},
+      {"a setting of the type left out", kSettings.substr(kSettings.find('\n') + 1) + good,
+       "line 17: presets must follow every setting of the type; \"player\" is missing"},
+      {"a switch neither yes nor no", "thumbnails: maybe\n" + kSettings + good, "line 1: \"thumbnails\" is yes or no"},
+      {"a name without a value", "player:\n" + kSettings + good, "line 1: \"player\" needs a value"},
       {"profile of a codec not offered", kSettings + "video profiles: h264 main 3.0\n" + good,
-       "line 12: video codec \"h264\" is not among"},
-      {"profile without a name", kSettings + "video profiles: mpeg4\n" + good, "line 12: a video profile is"},
-      {"peak rate without its buffer", kSettings + "peak rates: h263 176x144 128\n" + good, "line 12: a peak rate is"},
-      {"unknown colours", kSettings + "colours: sepia\n" + good, "line 12: \"colours\" cannot be \"sepia\""},
+       "line 18: video codec \"h264\" is not among"},
+      {"profile without a name", kSettings + "video profiles: mpeg4\n" + good, "line 18: a video profile is"},
+      {"peak rate without its buffer", kSettings + "peak rates: h263 176x144 128\n" + good, "line 18: a peak rate is"},
+      {"unknown colours", kSettings + "colours: sepia\n" + good, "line 18: \"colours\" cannot be \"sepia\""},
       {"quality out of range", kSettings + "preset: A | h263 | 128x96 | 10.00 | 64 | aac | 1 | 8000 | 16 | crf 60\n",
-       "line 12: the bit rate column is"},
+       "line 18: the bit rate column is"},
       {"quality for MPEG-4", kSettings + "preset: A | mpeg4 | 128x96 | 10.00 | 64 | aac | 1 | 8000 | 16 | 2pass\n",
-       "line 12: only H.264 presets have \"2pass\""},
+       "line 18: only H.264 presets have \"2pass\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,28 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "core/number_text.h"
+#include "model/output_type_presets.h"
+#include "model/output_types.h"
 #include "model/preset.h"
 #include "temp_dir.h"
 
 namespace vela {
 namespace {
 
-struct ShippedType {
-  int number;
-  const char* player;
-  const char* extension;
-  const char* format;
-};
-
-void PrintTo(const ShippedType& type, std::ostream* out) { *out << "type " << type.number; }
-
-const ShippedType kTypes[] = {
-    {1, "iPod", ".mp4", "ipod"},   {2, "PSP", ".mp4", "psp"}, {3, "PDA", ".mp4", "mp4"},
-    {4, "AppleTV", ".mp4", "mp4"}, {5, "MP4", ".mp4", "mp4"}, {6, "3GP", ".3gp", "3gp"},
-};
+// Every type the program finds, as both programs find them; from the compiled-in folder, as the
+// cases are listed before the environment is set.
+std::vector<int> ShippedTypes() { return FindOutputTypes(std::string(VELA_APP_DIR) + "/"); }
 
 const std::set<std::string> kEngineVideoCodecs = {"mpeg4", "xvid", "h264", "libx264", "h263"};
 const std::set<std::string> kEngineAudioCodecs = {"aac", "mp3", "libmp3lame"};
@@ -37,17 +31,36 @@ bool Has(const TextList& list, const std::string& value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-class ShippedPresets : public ::testing::TestWithParam<ShippedType> {};
+std::unique_ptr<TProFileList> Load(int type) {
+  auto list = std::make_unique<TProFileList>();
+  EXPECT_TRUE(list->LoadFromFile(test::AppFolder() + kPresetFolder + OutputTypeFileName(type, kPresetFileExtension)));
+  return list;
+}
+
+TEST(ShippedTypes, EachNamesItsPlayerAndFolder) {
+  const std::vector<int> types = ShippedTypes();
+  ASSERT_FALSE(types.empty());
+  std::set<std::string> players;
+  for (const int type : types) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    const auto settings = Load(type)->Settings();
+    EXPECT_FALSE(settings->Player().empty());
+    EXPECT_TRUE(players.insert(settings->Player()).second) << "two types for " << settings->Player();
+    EXPECT_FALSE(settings->OutputFolder().empty());
+    EXPECT_EQ(settings->OutputFolder().find('/'), std::string::npos) << "one sub-folder";
+  }
+}
+
+class ShippedPresets : public ::testing::TestWithParam<int> {};
 
 TEST_P(ShippedPresets, OfferWhatThePlayerPlays) {
-  const ShippedType& type = GetParam();
-  TProFileList list;
-  ASSERT_TRUE(list.LoadFromFile(test::AppFolder() + "Preset/type" + std::to_string(type.number) + ".pre"));
+  const auto loaded = Load(GetParam());
+  const TProFileList& list = *loaded;
   const auto settings = list.Settings();
   EXPECT_EQ(settings->OutType(), 0);
-  EXPECT_EQ(settings->FileExt(), type.extension);
-  EXPECT_EQ(settings->FileFormat(), type.format);
-  EXPECT_EQ(settings->OutputFormats(), (TextList{type.format}));
+  EXPECT_EQ(settings->FileExt().rfind('.', 0), 0u) << settings->FileExt();
+  EXPECT_FALSE(settings->FileFormat().empty());
+  EXPECT_EQ(settings->OutputFormats(), (TextList{settings->FileFormat()}));
 
   for (const std::string& codec : settings->VideoFormats()) EXPECT_TRUE(kEngineVideoCodecs.count(codec)) << codec;
   for (const std::string& codec : settings->AudioFormats()) EXPECT_TRUE(kEngineAudioCodecs.count(codec)) << codec;
@@ -94,8 +107,8 @@ TEST_P(ShippedPresets, OfferWhatThePlayerPlays) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypes, ShippedPresets, ::testing::ValuesIn(kTypes),
-                         [](const auto& info) { return std::string(info.param.player); });
+INSTANTIATE_TEST_SUITE_P(AllTypes, ShippedPresets, ::testing::ValuesIn(ShippedTypes()),
+                         [](const auto& info) { return "Type" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace vela

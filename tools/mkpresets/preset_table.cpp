@@ -94,6 +94,14 @@ Result<PresetTable> ParsePresetTable(const std::string& text) {
       {"audio codecs", &table.audioFormats},   {"audio bit rates", &table.audioBitrates},
       {"sample rates", &table.sampleRates},    {"output formats", &table.outputFormats},
   };
+  const std::map<std::string, std::string*> texts = {
+      {"player", &table.player}, {"icon", &table.icon}, {"hint", &table.hint}, {"output folder", &table.outputFolder}};
+  const std::map<std::string, bool*> switches = {{"thumbnails", &table.thumbnails},
+                                                 {"transfer offer", &table.transferOffer}};
+  std::vector<std::string> settingKeys = {"kind", "extension", "format"};
+  for (const auto& key : lists) settingKeys.push_back(key.first);
+  for (const auto& key : texts) settingKeys.push_back(key.first);
+  for (const auto& key : switches) settingKeys.push_back(key.first);
   std::map<std::string, bool> seen;
   int profilesLine = 0;
   std::istringstream in(text);
@@ -108,8 +116,11 @@ Result<PresetTable> ParsePresetTable(const std::string& text) {
     const std::string key = TrimBlanksAndControls(content.substr(0, colon));
     const std::string value = TrimBlanksAndControls(content.substr(colon + 1));
     if (key == "preset") {
-      if (seen.size() != lists.size() + 3) {
-        return Result<PresetTable>::Error(AtLine(line, "presets must follow every setting of the type"));
+      for (const std::string& setting : settingKeys) {
+        if (!seen[setting]) {
+          return Result<PresetTable>::Error(
+              AtLine(line, "presets must follow every setting of the type; \"" + setting + "\" is missing"));
+        }
       }
       auto row = ParseRow(line, value, table);
       if (!row) return row.status();
@@ -169,6 +180,14 @@ Result<PresetTable> ParsePresetTable(const std::string& text) {
       table.extension = value;
     } else if (key == "format") {
       table.format = value;
+    } else if (const auto text = texts.find(key); text != texts.end()) {
+      if (value.empty()) return Result<PresetTable>::Error(AtLine(line, "\"" + key + "\" needs a value"));
+      *text->second = value;
+    } else if (const auto flag = switches.find(key); flag != switches.end()) {
+      if (value != "yes" && value != "no") {
+        return Result<PresetTable>::Error(AtLine(line, "\"" + key + "\" is yes or no"));
+      }
+      *flag->second = value == "yes";
     } else if (const auto list = lists.find(key); list != lists.end()) {
       *list->second = SplitTrimmed(value, ',');
       const bool hasEmpty =
@@ -194,6 +213,10 @@ void FillPresetList(const PresetTable& table, TProFileList& list) {
   settings.SetOutType(table.kind);
   settings.SetFileExt(table.extension);
   settings.SetFileFormat(table.format);
+  settings.SetPlayer(table.player);
+  settings.SetOutputFolder(table.outputFolder);
+  settings.SetMakesThumbnails(table.thumbnails);
+  settings.SetOffersTransfer(table.transferOffer);
   settings.SetVideoFormats(table.videoFormats);
   settings.SetVideoSizes(table.videoSizes);
   settings.SetVideoFrameRates(table.videoFrameRates);

@@ -21,6 +21,15 @@ struct PresetRow {
 };
 
 struct PresetTable {
+  // What the user sees of the type: the player named on its button and in listings, the
+  // button's icon and tool-tip, and the sub-folder proposed for its output.
+  std::string player;
+  std::string icon;
+  std::string hint;
+  std::string outputFolder;
+  // What the player's device needs.
+  bool thumbnails = false;
+  bool transferOffer = false;
   std::int32_t kind = 0;
   std::string extension;
   std::string format;
