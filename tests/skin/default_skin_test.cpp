@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "model/output_type_presets.h"
+#include "model/output_types.h"
+#include "model/preset.h"
 #include "skin/glass_package.h"
 
 namespace vela {
@@ -71,8 +74,6 @@ TEST_F(DefaultSkin, MainFormHasEveryButtonImageAndVariableTheWindowsRead) {
   for (const char* part : {"StepNum", "StepCap", "StepBg"}) {
     for (const auto& name : Numbered(part, 3)) names.push_back(name);
   }
-  for (const auto& name : Numbered("OutType", 6)) names.push_back(name);
-  for (const auto& name : Numbered("OutBg", 6)) names.push_back(name);
   for (const auto& name : names) EXPECT_TRUE(buttons.count(name)) << name;
 
   const QRect window(QPoint(0, 0), Decode(form->LoadImageStream(form->Node(), "gPicMainBg")).size());
@@ -93,9 +94,6 @@ TEST_F(DefaultSkin, MainFormHasEveryButtonImageAndVariableTheWindowsRead) {
   for (const char* name : {"FocMin", "FocClose", "GridBg", "OutMainBg", "StepBg1", "StepNum2", "StepCap3"}) {
     EXPECT_FALSE(hasPolygons["frmMain/" + std::string(name)]) << name;
   }
-  for (int i = 1; i <= 6; ++i) {
-    EXPECT_EQ(buttons.at("OutType" + std::to_string(i)), buttons.at("OutBg" + std::to_string(i)));
-  }
 
   auto images = form->ImageList();
   for (const char* name : {"ProgBarLeft", "ProgBarRight", "ProgBarNor", "ProgBarUsed", "HeaderNor", "HeaderFoc"}) {
@@ -104,17 +102,52 @@ TEST_F(DefaultSkin, MainFormHasEveryButtonImageAndVariableTheWindowsRead) {
 
   auto variables = form->VariableList();
   EXPECT_EQ(variables->VariableByName("AppName").AsText(), "Vela Converter");
-  EXPECT_EQ(variables->VariableByName("OutCount").AsInteger(100), 6);
   EXPECT_EQ(variables->VariableByName("CreateSwfOcx").AsInteger(0), 1);
   EXPECT_EQ(variables->VariableByName("HideCodecIfOnlyOne").AsInteger(0), 1);
   for (const char* name : {"Row1Color", "Row2Color", "Row3Color", "VLineColor", "RowHeight", "HeadHeight"}) {
     EXPECT_GT(variables->VariableByName(name).AsInteger(-1), 0) << name;
   }
-  for (const auto& name : Numbered("OutPath", 6)) EXPECT_FALSE(variables->VariableByName(name).AsText().empty());
   // The preview window covers the preview panel, which lies inside the content window.
   const QRect preview(variables->VariableByName("RangeLeft").AsInteger(-1),
                       variables->VariableByName("RangeTop").AsInteger(-1), 227, 127);
   EXPECT_TRUE(content.contains(preview));
+}
+
+// The skin has a button for each type the programs find, with the type's own name, and none for
+// a type there is not; the sub-folders it carries are the types' own.
+TEST_F(DefaultSkin, PlacesAButtonForEachOutputTypeThereIs) {
+  const std::vector<int> types = FindOutputTypes(AppDir() + "/");
+  ASSERT_FALSE(types.empty());
+  const auto buttons = Buttons("frmMain");
+  auto form = package.FormByName("frmMain");
+  auto list = form->ButtonList();
+  std::set<int> buttonTypes;
+  for (int i = 0; i < list->Count(); ++i) {
+    if (const auto n = OutputTypeOfButton(list->ButtonAt(i)->FButtonName)) buttonTypes.insert(*n);
+  }
+  EXPECT_EQ(buttonTypes, std::set<int>(types.begin(), types.end()));
+
+  auto variables = form->VariableList();
+  QRect previous;
+  for (const int n : types) {
+    SCOPED_TRACE("type " + std::to_string(n));
+    TProFileList presets;
+    ASSERT_TRUE(presets.LoadFromFile(AppDir() + "/" + kPresetFolder + OutputTypeFileName(n, kPresetFileExtension)));
+    const auto type = presets.Settings();
+    ASSERT_TRUE(buttons.count(TypeButtonName(n)) && buttons.count(TypeBackgroundName(n)));
+    const QRect place = buttons.at(TypeButtonName(n));
+    EXPECT_EQ(place, buttons.at(TypeBackgroundName(n)));
+    EXPECT_TRUE(hasPolygons["frmMain/" + TypeButtonName(n)]);
+    EXPECT_FALSE(hasPolygons["frmMain/" + TypeBackgroundName(n)]);
+    // In the order of their numbers, one under the other, never over each other.
+    if (!previous.isNull()) {
+      EXPECT_GE(place.top(), previous.bottom());
+    }
+    previous = place;
+    EXPECT_EQ(variables->VariableByName("OutPath" + std::to_string(n)).AsText(), type->OutputFolder());
+  }
+  // Older readers take the buttons "OutType1" to "OutType<OutCount>".
+  EXPECT_EQ(variables->VariableByName("OutCount").AsInteger(0), types.back());
 }
 
 TEST_F(DefaultSkin, FilterOffersElevenPairsEndingWithAllSupportedFiles) {

@@ -76,12 +76,25 @@ ButtonDesc ReadButton(Reader& reader, const QJsonObject& object, const QString& 
   button.hint = reader.Text(object, "hint", where, false).toStdString();
   const QJsonValue hit = object.value("hit");
   if (hit.isUndefined() || hit.toBool()) {
-    button.polygons.push_back(QPolygon(button.rect.adjusted(0, 0, 1, 1), false));
+    button.polygons.push_back(HitPolygon(button.rect));
   } else if (!hit.isBool()) {
     reader.Fail(where, "\"hit\" must be true or false");
   }
   if (button.rect.width() <= 0 || button.rect.height() <= 0) reader.Fail(where, "the button has no size");
   return button;
+}
+
+TypeButtonsDesc ReadTypeButtons(Reader& reader, const QJsonObject& object, const QString& form) {
+  const QString where = form + " output types";
+  TypeButtonsDesc types;
+  types.first = reader.Rect(object, "first", where);
+  types.step = reader.Integer(object, "step", where, 0, true);
+  types.room = reader.Rect(object, "room", where);
+  types.style = reader.Text(object, "style", where, true);
+  types.backgroundStyle = reader.Text(object, "background", where, true);
+  if (types.first.width() <= 0 || types.first.height() <= 0) reader.Fail(where, "the buttons have no size");
+  if (types.step < types.first.height()) reader.Fail(where, "the step is smaller than a button");
+  return types;
 }
 
 FormDesc ReadForm(Reader& reader, const QJsonObject& object) {
@@ -110,6 +123,12 @@ FormDesc ReadForm(Reader& reader, const QJsonObject& object) {
 
   std::set<std::string> names;
   for (const QJsonValue& value : object.value("buttons").toArray()) {
+    if (const QJsonValue types = value.toObject().value("outputTypes"); !types.isUndefined()) {
+      if (form.typeButtons) reader.Fail(where, "the output types are placed twice");
+      form.typeButtons = ReadTypeButtons(reader, types.toObject(), where);
+      form.typeButtons->position = form.buttons.size();
+      continue;
+    }
     form.buttons.push_back(ReadButton(reader, value.toObject(), where));
     if (!names.insert(form.buttons.back().name).second) {
       reader.Fail(where,
@@ -150,6 +169,8 @@ FormDesc ReadForm(Reader& reader, const QJsonObject& object) {
 }
 
 }  // namespace
+
+QPolygon HitPolygon(const QRect& rect) { return QPolygon(rect.adjusted(0, 0, 1, 1), false); }
 
 Result<SkinDesc> ReadDescription(const QString& path) {
   QFile file(path);

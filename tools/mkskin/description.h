@@ -2,6 +2,7 @@
 // The readable description of a skin: forms with their geometry, the buttons with their place,
 // look and hint, named images and variables. The art itself is drawn from the looks named here.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,18 @@ struct VariableDesc {
   std::string memo;
 };
 
+// Where the buttons of the output types go, one pair per type in the order of their numbers:
+// a decorative background "OutBg<n>" and the button "OutType<n>" with the type's own icon, text
+// and hint. The first pair takes `first`, each next one `step` pixels lower, all within `room`.
+struct TypeButtonsDesc {
+  std::size_t position = 0;  // index in the form's buttons where the pairs go
+  QRect first;
+  int step = 0;
+  QRect room;
+  QString style;
+  QString backgroundStyle;
+};
+
 struct PanelDesc {
   QRect rect;
   QString style;
@@ -58,6 +71,7 @@ struct FormDesc {
   QRect logo;  // drawn into the background; empty when a button carries the logo
   std::vector<PanelDesc> panels;
   std::vector<ButtonDesc> buttons;
+  std::optional<TypeButtonsDesc> typeButtons;
   std::vector<ImageDesc> images;
   std::vector<VariableDesc> variables;
 };
@@ -65,6 +79,9 @@ struct FormDesc {
 struct SkinDesc {
   std::vector<FormDesc> forms;
 };
+
+// The hit polygon of a button that takes the pointer over its whole rectangle.
+QPolygon HitPolygon(const QRect& rect);
 
 // Reads and checks a description file; the message names the file and what is wrong.
 Result<SkinDesc> ReadDescription(const QString& path);

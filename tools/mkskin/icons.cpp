@@ -238,6 +238,8 @@ const std::map<QString, IconDraw>& Icons() {
 
 }  // namespace
 
+bool HasIcon(const QString& name) { return Icons().count(name) > 0; }
+
 bool DrawIcon(QPainter& painter, const QString& name, const QRectF& box, const QColor& color) {
   const auto found = Icons().find(name);
   if (found == Icons().end()) return false;

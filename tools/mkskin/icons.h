@@ -9,6 +9,8 @@ class QPainter;
 
 namespace vela::mkskin {
 
+// Whether there is an icon of that name.
+bool HasIcon(const QString& name);
 // Draws icon `name` into `box` in `color`; false when there is no icon of that name.
 bool DrawIcon(QPainter& painter, const QString& name, const QRectF& box, const QColor& color);
 

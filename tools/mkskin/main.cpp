@@ -1,5 +1,5 @@
 // vela-mkskin: draws the skin's art and writes the skin package.
-//   vela-mkskin DESCRIPTION.json OUTPUT.gskin
+//   vela-mkskin DESCRIPTION.json OUTPUT.gskin [TYPE_TABLE ...]   (each table a type<n>.txt)
 //   vela-mkskin --icon SIZE OUTPUT.png      (the program's icon for the desktop)
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 
 #include "art.h"
 #include "description.h"
+#include "output_types.h"
 #include "skin/skin_builder.h"
 
 namespace vela::mkskin {
@@ -63,15 +64,21 @@ Status AddFormTo(TCustomGlassPackage& package, const FormDesc& desc) {
   return Status::Ok();
 }
 
-int Run(const QString& descriptionPath, const QString& outputPath) {
-  const auto description = ReadDescription(descriptionPath);
+int Run(const QString& descriptionPath, const QString& outputPath, const QStringList& typeTables) {
+  auto description = ReadDescription(descriptionPath);
   if (!description) {
     std::fprintf(stderr, "vela-mkskin: %s\n", description.message().c_str());
     return EXIT_FAILURE;
   }
+  const auto types = ReadOutputTypes(typeTables);
+  if (!types) {
+    std::fprintf(stderr, "vela-mkskin: %s\n", types.message().c_str());
+    return EXIT_FAILURE;
+  }
   TCustomGlassPackage package;
-  for (const FormDesc& form : description->forms) {
-    const Status added = AddFormTo(package, form);
+  for (FormDesc& form : description->forms) {
+    Status added = PlaceOutputTypes(form, types.value());
+    if (added) added = AddFormTo(package, form);
     if (!added) {
       std::fprintf(stderr, "vela-mkskin: form %s: %s\n", form.name.c_str(), added.message().c_str());
       return EXIT_FAILURE;
@@ -99,10 +106,11 @@ int main(int argc, char** argv) {
                  qPrintable(arguments[3]));
     return EXIT_FAILURE;
   }
-  if (arguments.size() != 3) {
+  if (arguments.size() < 3 || arguments[1].startsWith("--")) {
     std::fprintf(stderr,
-                 "usage: vela-mkskin DESCRIPTION.json OUTPUT.gskin\n       vela-mkskin --icon SIZE OUTPUT.png\n");
+                 "usage: vela-mkskin DESCRIPTION.json OUTPUT.gskin [TYPE_TABLE ...]\n"
+                 "       vela-mkskin --icon SIZE OUTPUT.png\n");
     return EXIT_FAILURE;
   }
-  return vela::mkskin::Run(arguments[1], arguments[2]);
+  return vela::mkskin::Run(arguments[1], arguments[2], arguments.mid(3));
 }
