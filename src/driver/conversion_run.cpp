@@ -150,6 +150,8 @@ void ConversionRun::StartConversion() {
   const std::optional<OutputKind> kind = typeSettings.Kind();
   fileFormat_ = typeSettings.FileFormat();
   fileExtension_ = typeSettings.FileExt();
+  makesThumbnails_ = typeSettings.MakesThumbnails();
+  offersTransfer_ = typeSettings.OffersTransfer();
   if (!kind) {
     return refuse("the output type runs an unknown kind of conversion (" + std::to_string(typeSettings.OutType()) +
                   ").");
@@ -219,9 +221,9 @@ void ConversionRun::ConvertFileAt(int index) {
   } else if (target.clash == TargetNames::Clash::OnDisk) {
     console_.AppendLog("    (renamed: " + plainName + " already exists in the output folder and is kept)");
   }
-  // The PSP shows a video by its title rather than its device file name: the source's own
-  // title, which the engine carries, else the file's name.
-  settings_->Title = fileFormat_ == "psp" && item.FTitle.empty() ? ChangeFileExt(item.FFileName, "") : std::string();
+  // Videos copied to the device are renamed there; the device shows them by their title: the
+  // source's own title, which the engine carries, else the file's name.
+  settings_->Title = offersTransfer_ && item.FTitle.empty() ? ChangeFileExt(item.FFileName, "") : std::string();
   settings_->SourceWidth = item.FVideoWidth;
   settings_->SourceHeight = item.FVideoHeight;
   settings_->SourceFrameRate = item.FVideoFrameRate;
@@ -277,7 +279,7 @@ void ConversionRun::EndOfRun() {
   const std::string summary = RunSummaryText(tally_.converted, failed);
   console_.AppendLog(summary);
   // Only a run without failures is announced as wholly finished; nothing converted, nothing to copy.
-  if (fileFormat_ == "psp" && tally_.converted > 0) {
+  if (offersTransfer_ && tally_.converted > 0) {
     OfferDeviceCopy(failed == 0 ? "All conversions finished." : summary);
   } else {
     console_.ShowInformation(failed == 0 ? "All Conversion finished!" : summary);
@@ -597,7 +599,7 @@ void ConversionRun::ReportWorkerEnd(const TConvertWorker& worker, bool makeThumb
   for (std::string note; std::getline(notes, note);) {
     if (!note.empty()) console_.AppendLog(note);
   }
-  if (makeThumbnail && fileFormat_ == "psp") {
+  if (makeThumbnail && makesThumbnails_) {
     // A video without its thumbnail still plays on the device.
     (void)MakeDeviceThumbnail(appPath_, sources_.Item(currentIndex_).ReadText(kDestFileAttribute));
   }

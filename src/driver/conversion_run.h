@@ -158,6 +158,9 @@ class ConversionRun {
   OutputKind outputKind_ = OutputKind::Video;
   std::string fileFormat_;
   std::string fileExtension_;
+  // What the type's device needs (its settings say).
+  bool makesThumbnails_ = false;
+  bool offersTransfer_ = false;
   std::string outputFolder_;
   std::unique_ptr<TargetNames> targets_;
   TargetNames* sharedTargets_ = nullptr;

@@ -316,6 +316,33 @@ TEST_F(DriverRun, UnusableFolderOrPresetStopsTheStart) {
   }
 }
 
+// The device files and the offer come from what the type names, not from its container: the
+// PSP's own type with them switched off, and a plain MP4 type with them switched on.
+TEST_F(DriverRun, DeviceFilesAndOfferFollowWhatTheTypeNames) {
+  for (const auto& [shippedType, on] : {std::pair{kPspType, false}, std::pair{5, true}}) {
+    SCOPED_TRACE(shippedType);
+    RunFixture f(shippedType, 0);
+    TProFileList list;
+    ASSERT_TRUE(list.LoadFromFile(f.presets.PresetFilePath(shippedType)));
+    auto type = list.Settings();
+    type->SetMakesThumbnails(on);
+    type->SetOffersTransfer(on);
+    list.SetSettings(*type);
+    ASSERT_TRUE(list.SaveToFile(f.presets.PresetFilePath(8)));
+    ASSERT_TRUE(f.presets.SelectOutputType(8, f.settings));
+    ASSERT_TRUE(f.Add(Clip(f.media, "clip.avi", "320x240", 1)));
+    ASSERT_TRUE(f.RunToEnd());
+    ASSERT_EQ(f.run->Results().converted, 1);
+
+    EXPECT_EQ(std::filesystem::exists(f.out.File("clip.THM")), on);
+    EXPECT_EQ(f.console->questions.size(), on ? 1u : 0u);
+    EXPECT_EQ(f.console->information.size(), on ? 0u : 1u);
+    const auto container = test::ProbeFormat(f.out.File("clip.mp4"));
+    EXPECT_EQ(container.count("TAG:title") ? container.at("TAG:title") : "(none)", on ? "clip" : "(none)")
+        << "the title the device shows";
+  }
+}
+
 // Output kinds that convert sound only: through the engine's audio call, and through a command
 // line without video options.
 TEST_F(DriverRun, SoundOnlyKinds) {
