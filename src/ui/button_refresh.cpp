@@ -1,5 +1,7 @@
 #include "ui/button_refresh.h"
 
+#include "model/output_types.h"
+
 namespace vela {
 
 std::vector<ButtonLook> MainButtonLooks(const MainWindowState& s) {
@@ -31,9 +33,9 @@ std::vector<ButtonLook> MainButtonLooks(const MainWindowState& s) {
   for (int i = 1; i <= 3; ++i) {
     for (const char* part : {"StepNum", "StepCap", "StepBg"}) looks.push_back({part + std::to_string(i), i == p, true});
   }
-  for (int i = 1; i <= s.outputTypeCount; ++i) {
-    looks.push_back({"OutType" + std::to_string(i), p > 1, i != s.outputType && idle});
-    looks.push_back({"OutBg" + std::to_string(i), p >= 2 && i == s.outputType, true});
+  for (const int i : s.outputTypes) {
+    looks.push_back({TypeButtonName(i), p > 1, i != s.outputType && idle});
+    looks.push_back({TypeBackgroundName(i), p >= 2 && i == s.outputType, true});
   }
   return looks;
 }

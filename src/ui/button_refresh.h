@@ -18,7 +18,7 @@ struct MainWindowState {
   bool outputFolderUsable = false;
   bool presetMayChange = false;  // the selected preset is the user's, or maintenance mode is on
   int outputType = 1;
-  int outputTypeCount = 0;
+  std::vector<int> outputTypes;  // the numbers of the types there are
 };
 
 struct ButtonLook {

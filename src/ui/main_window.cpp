@@ -24,6 +24,7 @@
 #include "core/user_dialogs.h"
 #include "device/widgets/device_transfer.h"
 #include "driver/source_import.h"
+#include "model/output_types.h"
 #include "preview/preview_commands.h"
 #include "preview/swf_preview_player.h"
 #include "ui/command_shortcuts.h"
@@ -80,8 +81,23 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
     RefreshButtons();
     if (closeAfterRun_) QTimer::singleShot(0, this, [this] { close(); });
   });
-  outputType_ = 1;
+  outputTypes_ = FindOutputTypes(context_.Folders.data);
+  // With no preset file at all, type 1 is chosen and starts with the built-in defaults.
+  outputType_ = outputTypes_.empty() ? 1 : outputTypes_.front();
+  HideButtonsOfMissingTypes();
   InstallShortcuts();
+}
+
+void Tfrm00_Main::HideButtonsOfMissingTypes() {
+  // The button refresh sets only the buttons of types there are; a skin's button for a type
+  // without a preset file would otherwise stay as loaded, shown on every page.
+  for (const auto& entry : Buttons()) {
+    const std::string& name = entry.Button->FButtonName;
+    const auto n = OutputTypeOfButton(name);
+    if (n && std::find(outputTypes_.begin(), outputTypes_.end(), *n) == outputTypes_.end()) {
+      SetButton(name, false, false, 0, false);
+    }
+  }
 }
 
 void Tfrm00_Main::InstallShortcuts() {
@@ -122,7 +138,6 @@ void Tfrm00_Main::LoadSkin(const TCustomGlassForm& form) {
   if (!appName.empty()) QGuiApplication::setApplicationDisplayName(QString::fromStdString(appName));
   rangeLeft_ = SkinInteger(skin, "RangeLeft", 100);
   rangeTop_ = SkinInteger(skin, "RangeTop", 100);
-  outputTypeCount_ = SkinInteger(skin, "OutCount", 100);
   faqUrl_ = SkinText(skin, "FAQURL");
   supportFilter_ = SkinText(skin, "SupportFilter");
   createSwfOcx_ = SkinInteger(skin, "CreateSwfOcx", 0) == 1;
@@ -176,7 +191,7 @@ MainWindowState Tfrm00_Main::State() {
   const bool maintenance = settings.TestMaintenanceMode();
   state.presetMayChange = maintenance || settings.SelectedMayBeDeleted();
   state.outputType = outputType_;
-  state.outputTypeCount = outputTypeCount_;
+  state.outputTypes = outputTypes_;
   return state;
 }
 

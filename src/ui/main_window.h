@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "driver/conversion_run.h"
 #include "driver/run_console.h"
@@ -43,7 +44,8 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   // give their files by the Add dialog's masks. Refused while a run is active.
   void AddSourceFiles(const std::vector<std::string>& paths);
   int CurrentOutputType() const { return outputType_; }
-  int OutputTypeCount() const { return outputTypeCount_; }
+  // The numbers of the output types there are, found from their preset files.
+  const std::vector<int>& OutputTypes() const { return outputTypes_; }
   MainWindowState State();
   Tfrm00_MainInfo& MainContent() const { return *content_; }
   Tfrm09_TimeRange& Preview() const { return *preview_; }
@@ -92,6 +94,7 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
  private:
   void AddFiles();
   void InstallShortcuts();
+  void HideButtonsOfMissingTypes();
   void ImportFiles(const std::vector<std::string>& files);
   void ClearFiles();
   void RemoveSelectedFiles();
@@ -113,7 +116,7 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   std::unique_ptr<Tfrm09_SwfCtl> swfCtl_;
   std::unique_ptr<ConversionRun> run_;
   int outputType_ = 1;
-  int outputTypeCount_ = 0;
+  std::vector<int> outputTypes_;
   int rangeLeft_ = 0;
   int rangeTop_ = 0;
   bool createSwfOcx_ = false;

@@ -217,11 +217,11 @@ void PresetsPage::SetOutputFolder(const std::string& folder) {
 void PresetsPage::SelectOutputType(int n) {
   presetsReady_ = false;
 
-  const std::string subFolder = skinForm_ ? SkinText(*skinForm_, "OutPath" + std::to_string(n)) : std::string();
+  const Status selected = presets_.SelectOutputType(n, settings_);
+  const std::string skinSubFolder = skinForm_ ? SkinText(*skinForm_, "OutPath" + std::to_string(n)) : std::string();
   // Made when a run starts, not before: choosing a type leaves no empty folders behind.
-  SetOutputFolder(ProposedOutputFolder(settings_, n, subFolder));
-
-  Report(presets_.SelectOutputType(n, settings_));
+  SetOutputFolder(ProposedOutputFolder(settings_, n, TypeSubFolder(presets_.Settings(), skinSubFolder)));
+  Report(selected);
   FillLists();
   RefreshPresetRows();
   if (presets_.InitialRow() >= 0) SelectRow(presets_.InitialRow());

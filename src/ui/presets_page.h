@@ -40,7 +40,8 @@ class PresetsPage : public QWidget {
   ~PresetsPage() override;
 
   void SetListLook(const ListColors& colors);
-  // The skin form of the main window: "OutPath" + n names each type's output sub-folder.
+  // The skin form of the main window: "OutPath" + n names the output sub-folder of a type whose
+  // preset file names none.
   void SetSkinForm(TCustomGlassForm* form) { skinForm_ = form; }
   // "HideCodecIfOnlyOne": a codec list with a single codec is not shown (it is still used).
   void SetHideSingleCodec(bool hide) { hideSingleCodec_ = hide; }

@@ -11,6 +11,7 @@
 #include "main_skin.h"
 #include "media_fixtures.h"
 #include "model/file_item.h"
+#include "model/output_types.h"
 #include "preview/widgets/preview_window.h"
 #include "qt_app.h"
 #include "temp_dir.h"
@@ -22,9 +23,8 @@ namespace {
 // Page 1 while a preview plays, as the main window's button refresh will show it.
 void ShowPageOneWhilePlaying(Tfrm89_TransBg& window) {
   auto show = [&](const std::string& name, bool visible) { window.SetButton(name, visible, true, 0, false); };
-  for (int i = 1; i <= 6; ++i) {
-    show("OutType" + std::to_string(i), false);
-    show("OutBg" + std::to_string(i), false);
+  for (const TButtonSlot& slot : window.Buttons()) {
+    if (OutputTypeOfButton(slot.Button->FButtonName)) show(slot.Button->FButtonName, false);
   }
   for (int i = 1; i <= 3; ++i) {
     for (const char* part : {"StepNum", "StepCap", "StepBg"}) show(part + std::to_string(i), i == 1);

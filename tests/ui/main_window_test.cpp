@@ -22,6 +22,7 @@
 #include "media_tools.h"
 #include "model/local_settings.h"
 #include "model/output_type_presets.h"
+#include "model/preset.h"
 
 namespace fs = std::filesystem;
 
@@ -410,6 +411,33 @@ TEST(MainWindow, PagesMoveOnlyWithSourcesAndCommandsAreMatchedByName) {
   h.Click("BtnPrev");
   EXPECT_EQ(h.Content().CurrentPage(), 1);
   EXPECT_TRUE(h.Visible("StepBg1") && !h.Visible("StepBg2"));
+}
+
+// The types are the preset files there are: the skin's buttons of a type without one stay
+// hidden, and a type's output folder is the one its own file names.
+TEST(MainWindow, OffersTheTypesWhosePresetFilesThereAre) {
+  MainWindowHarness h;
+  fs::remove(h.appFolder + "Preset/type3.pre");
+  {
+    TProFileList five;
+    ASSERT_TRUE(five.LoadFromFile(h.appFolder + "Preset/type5.pre"));
+    auto type = five.Settings();
+    type->SetOutputFolder("Computer");
+    five.SetSettings(*type);
+    ASSERT_TRUE(five.Save());
+  }
+  h.window.reset();
+  h.window = std::make_unique<Tfrm00_Main>(*h.context, h.dialogs);
+  EXPECT_EQ(h.window->OutputTypes(), (std::vector<int>{1, 2, 4, 5, 6}));
+  h.Open();
+  h.AddFiles({h.MakeClip("clip.mp4", "320x240", 0.5)});
+  h.Click("BtnNext");
+  ASSERT_EQ(h.Content().CurrentPage(), 2);
+  EXPECT_FALSE(h.Visible("OutType3") || h.Visible("OutBg3"));
+  EXPECT_TRUE(h.Visible("OutType4") && h.Enabled("OutType4"));
+  h.Click("OutType5");
+  EXPECT_EQ(h.Settings().OutputType(), 5);
+  EXPECT_EQ(h.Settings().OutputFolder(), h.homeFolder + "Videos/Computer");
 }
 
 TEST(MainWindow, BeginAndEndComeFromTheSlider) {

@@ -155,11 +155,11 @@ TEST(ButtonTable, PreviewStateAndRunChooseTheButtons) {
   running.page = 3;
   running.sourceCount = 2;
   running.runActive = true;
-  running.outputTypeCount = 6;
+  running.outputTypes = {1, 2, 3, 5};
   MainWindowState settings;
   settings.page = 2;
   settings.outputType = 2;
-  settings.outputTypeCount = 6;
+  settings.outputTypes = {1, 2, 3, 5};
   const Case cases[] = {
       {"nothing played", page1, "BtnPlay", true, true},
       {"nothing played", page1, "BtnPause", false, true},
@@ -176,14 +176,18 @@ TEST(ButtonTable, PreviewStateAndRunChooseTheButtons) {
       {"settings", settings, "OutBg3", false, true},
       {"settings", settings, "BtnStartConvert", true, false},
       {"settings", settings, "BtnNext", true, false},
+      {"settings: a type there is", settings, "OutType5", true, true},
   };
   for (const Case& c : cases) {
     const ButtonLook look = Look(MainButtonLooks(c.state), c.button);
     EXPECT_EQ(look.visible, c.visible) << c.name << " " << c.button;
     EXPECT_EQ(look.enabled, c.enabled) << c.name << " " << c.button;
   }
-  // A skin without output types: no such button is touched.
+  // Only the buttons of types there are are touched.
   for (const ButtonLook& look : MainButtonLooks(page1)) EXPECT_EQ(look.name.rfind("OutType", 0), std::string::npos);
+  for (const ButtonLook& look : MainButtonLooks(settings)) {
+    EXPECT_TRUE(look.name != "OutType4" && look.name != "OutBg4") << "no type 4";
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "model/output_types.h"
 #include "skin/glass_package.h"
 #include "skin/widgets/sub_root.h"
 #include "skin/widgets/trans_bg.h"
@@ -39,12 +40,23 @@ void Show(PreviewWindow& window, const char* name, bool visible, bool enabled) {
   window.SetButton(name, visible, enabled, 0, false);
 }
 
+// The output type shown as chosen on page 2: the second the program offers (the PSP).
+int chosenType = 0;
+
+// Shows the buttons of the output types with `chosen` chosen, or hides them all for none.
+void ShowTypes(PreviewWindow& w, bool visible, int chosen) {
+  for (const TButtonSlot& slot : w.Buttons()) {
+    const std::string name = slot.Button->FButtonName;
+    const auto n = OutputTypeOfButton(name);
+    if (!n) continue;
+    const bool background = name == TypeBackgroundName(*n);
+    Show(w, name.c_str(), visible && (!background || *n == chosen), background || *n != chosen);
+  }
+}
+
 // Page 1 with files in the list: "BtnAdd" under the pointer, "BtnDelSel" disabled (nothing selected).
 void MainPageOne(PreviewWindow& w) {
-  for (int i = 1; i <= 6; ++i) {
-    Show(w, ("OutType" + std::to_string(i)).c_str(), false, true);
-    Show(w, ("OutBg" + std::to_string(i)).c_str(), false, true);
-  }
+  ShowTypes(w, false, 0);
   for (int i = 1; i <= 3; ++i) {
     for (const char* part : {"StepNum", "StepCap", "StepBg"}) Show(w, (part + std::to_string(i)).c_str(), i == 1, true);
   }
@@ -59,12 +71,9 @@ void MainPageOne(PreviewWindow& w) {
   w.PointerMove(QPoint(add.Left + add.Width / 2, add.Top + add.Height / 2), false);
 }
 
-// Page 2 with PSP chosen: "BtnPreSaveAs" under the pointer, "BtnNext" and the chosen type disabled.
+// Page 2 with a type chosen: "BtnPreSaveAs" under the pointer, "BtnNext" and the chosen type disabled.
 void MainPageTwo(PreviewWindow& w) {
-  for (int i = 1; i <= 6; ++i) {
-    Show(w, ("OutType" + std::to_string(i)).c_str(), true, i != 2);
-    Show(w, ("OutBg" + std::to_string(i)).c_str(), i == 2, true);
-  }
+  ShowTypes(w, true, chosenType);
   for (int i = 1; i <= 3; ++i) {
     for (const char* part : {"StepNum", "StepCap", "StepBg"}) Show(w, (part + std::to_string(i)).c_str(), i == 2, true);
   }
@@ -114,6 +123,8 @@ int Run(const QString& appFolder, const QString& outputFolder) {
     std::fprintf(stderr, "vela-skinshot: %s\n", unpacked.message().c_str());
     return EXIT_FAILURE;
   }
+  const std::vector<int> types = FindOutputTypes(appFolder.toStdString() + "/");
+  chosenType = types.size() > 1 ? types[1] : 0;
   QDir().mkpath(outputFolder);
   const Shot shots[] = {
       {"skin-main-page1.png", "frmMain", MainPageOne},
