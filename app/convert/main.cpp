@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "flash/player/frame_capture_control.h"
 #include "model/output_folder.h"
 #include "model/output_type_presets.h"
+#include "model/output_types.h"
 #include "parallel_convert.h"
 #include "run_report.h"
 #include "startup/app_context.h"
@@ -50,23 +52,29 @@ QJsonValue NumberOrText(const std::string& text) {
   return Text(text);
 }
 
+bool IsOutputType(const AppContext& context, int n) {
+  const std::vector<int> types = FindOutputTypes(context.Folders.data);
+  return std::find(types.begin(), types.end(), n) != types.end();
+}
+
 int ListTypes(const AppContext& context, bool json) {
   QJsonArray types;
-  for (int n = 1; n < 100; ++n) {
+  for (const int n : FindOutputTypes(context.Folders.data)) {
     OutputTypePresets presets(context.Folders);
-    if (!std::filesystem::exists(presets.PresetFilePath(n))) continue;
     (void)presets.ReadOutputType(n, context.LocSetting);  // an unreadable preset file lists with no presets
     const TMp4SettingObj& settings = presets.Settings();
     if (json) {
       types.append(QJsonObject{{"type", n},
+                               {"player", Text(settings.Player())},
                                {"format", Text(settings.FileFormat())},
                                {"extension", Text(settings.FileExt())},
                                {"kind", KindName(settings.Kind())},
                                {"presets", presets.Count()}});
       continue;
     }
-    std::printf("%d  format \"%s\", extension \"%s\", %s, %d presets\n", n, settings.FileFormat().c_str(),
-                settings.FileExt().c_str(), KindName(settings.Kind()), presets.Count());
+    const std::string player = settings.Player().empty() ? std::string() : settings.Player() + ": ";
+    std::printf("%d  %sformat \"%s\", extension \"%s\", %s, %d presets\n", n, player.c_str(),
+                settings.FileFormat().c_str(), settings.FileExt().c_str(), KindName(settings.Kind()), presets.Count());
   }
   if (json) PrintJson(QJsonDocument(types));
   return kExitConverted;
@@ -88,7 +96,7 @@ QJsonObject PresetJson(const TProfileItem& preset, int number, bool last) {
 
 int ListPresets(const AppContext& context, int outputType, bool json) {
   OutputTypePresets presets(context.Folders);
-  if (!std::filesystem::exists(presets.PresetFilePath(outputType))) {
+  if (!IsOutputType(context, outputType)) {
     std::fprintf(stderr, "vela-convert: there is no output type %d (see --list-types)\n", outputType);
     return kExitUsage;
   }
@@ -112,10 +120,12 @@ int ListPresets(const AppContext& context, int outputType, bool json) {
   return kExitConverted;
 }
 
-// The skin's sub-folder for the type ("OutPath" + n), as the desktop program proposes it.
-std::string SkinSubFolder(AppContext& context, int outputType) {
+// The type's sub-folder, as the desktop program proposes it.
+std::string SubFolder(AppContext& context, const OutputTypePresets& presets) {
   auto form = context.SkinPackage.FormByName("frmMain");
-  return form->VariableList()->VariableByName("OutPath" + std::to_string(outputType)).AsText();
+  const std::string skinSubFolder =
+      form->VariableList()->VariableByName("OutPath" + std::to_string(presets.OutputType())).AsText();
+  return TypeSubFolder(presets.Settings(), skinSubFolder);
 }
 
 void ApplyRange(TFileItem& item, const ConvertOptions& options) {
@@ -140,7 +150,7 @@ RunChoices ChoicesFor(const ConvertOptions& options, const TLocSetting& settings
 
 int Convert(AppContext& context, const ConvertOptions& options) {
   OutputTypePresets presets(context.Folders);
-  if (!std::filesystem::exists(presets.PresetFilePath(options.outputType))) {
+  if (!IsOutputType(context, options.outputType)) {
     std::fprintf(stderr, "vela-convert: there is no output type %d (see --list-types)\n", options.outputType);
     return kExitUsage;
   }
@@ -169,7 +179,7 @@ int Convert(AppContext& context, const ConvertOptions& options) {
   captureWindow.CreateFlashControl();
 
   const std::string folder = options.outputFolder.value_or(
-      ProposedOutputFolder(context.LocSetting, options.outputType, SkinSubFolder(context, options.outputType)));
+      ProposedOutputFolder(context.LocSetting, options.outputType, SubFolder(context, presets)));
 
   std::map<std::string, ConvertedOutput> converted;
   std::unique_ptr<RunReport> report;

@@ -22,6 +22,9 @@
 #include <QJsonObject>
 
 #include "media_tools.h"
+#include "model/output_type_presets.h"
+#include "model/output_types.h"
+#include "model/preset.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -319,8 +322,8 @@ TEST_F(ConvertProgram, ReportsEveryFileAndSkipsWhatIsConvertedWhole) {
 TEST_F(ConvertProgram, ListsAndRefusesBadUse) {
   const Outcome types = Run("--list-types");
   EXPECT_EQ(types.status, 0);
-  ASSERT_EQ(types.lines.size(), 6u);
-  EXPECT_EQ(types.lines[1].rfind("2  format \"psp\", extension \".mp4\"", 0), 0u) << types.lines[1];
+  ASSERT_EQ(types.lines.size(), FindOutputTypes(app.Folder()).size());
+  EXPECT_EQ(types.lines[1].rfind("2  PSP: format \"psp\", extension \".mp4\"", 0), 0u) << types.lines[1];
   const Outcome presets = Run("--list-presets 6");
   EXPECT_EQ(presets.status, 0);
   EXPECT_EQ(presets.lines.size(), 5u);
@@ -400,9 +403,19 @@ TEST_F(ConvertProgram, ListsForScriptsAsJson) {
   const Outcome types = Run("--list-types --json");
   ASSERT_EQ(types.status, 0) << types.errors;
   const QJsonArray list = Document(types).array();
-  ASSERT_EQ(list.size(), 6);
+  const std::vector<int> found = FindOutputTypes(app.Folder());
+  ASSERT_EQ(static_cast<std::size_t>(list.size()), found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    const QJsonObject type = list[static_cast<int>(i)].toObject();
+    EXPECT_EQ(type["type"].toInt(), found[i]);
+    TProFileList presets;
+    ASSERT_TRUE(
+        presets.LoadFromFile(app.Folder() + kPresetFolder + OutputTypeFileName(found[i], kPresetFileExtension)));
+    EXPECT_EQ(type["player"].toString().toStdString(), presets.Settings()->Player());
+  }
   const QJsonObject psp = list[1].toObject();
   EXPECT_EQ(psp["type"].toInt(), 2);
+  EXPECT_EQ(psp["player"].toString(), "PSP");
   EXPECT_EQ(psp["format"].toString(), "psp");
   EXPECT_EQ(psp["extension"].toString(), ".mp4");
   EXPECT_EQ(psp["kind"].toString(), "video");
@@ -420,6 +433,25 @@ TEST_F(ConvertProgram, ListsForScriptsAsJson) {
   EXPECT_FALSE(first["name"].toString().isEmpty());
   EXPECT_GT(first["video"].toObject()["kbps"].toInt(), 0);
   EXPECT_EQ(first["audio"].toObject()["channels"].toInt() > 0, true);
+}
+
+// The types are the preset files there are, numbered by their names, whatever their number.
+TEST_F(ConvertProgram, OffersTheTypesWhosePresetFilesThereAre) {
+  fs::remove(app.File("Preset/type3.pre"));
+  fs::copy_file(app.File("Preset/type5.pre"), app.File("Preset/type120.pre"));
+  test::WriteFile(app.File("Preset/type7.pre.orig"), "<PLIST/>");
+  const Outcome types = Run("--list-types");
+  ASSERT_EQ(types.status, 0) << types.errors;
+  std::vector<std::string> numbers;
+  for (const std::string& line : types.lines) numbers.push_back(line.substr(0, line.find(' ')));
+  EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "4", "5", "6", "120"}));
+
+  for (const char* arguments : {"--list-presets 3", "--type 3 clip.avi"}) {
+    const Outcome gone = Run(arguments);
+    EXPECT_EQ(gone.status, 2) << arguments;
+    EXPECT_NE(gone.errors.find("there is no output type 3"), std::string::npos) << gone.errors;
+  }
+  EXPECT_EQ(Run("--list-presets 120").status, 0);
 }
 
 }  // namespace
