@@ -1,6 +1,5 @@
 #include "preview/preview_commands.h"
 
-#include "core/time_text.h"
 #include "model/file_item.h"
 #include "preview/playback_clock.h"
 
@@ -10,8 +9,7 @@ int SliderSeconds(std::int64_t microseconds) { return static_cast<int>(microseco
 
 std::int64_t SliderSeekValue(int sliderSeconds) { return static_cast<std::int64_t>(sliderSeconds) * 100'000; }
 
-void SetRangePoint(TFileItem& source, RangePoint point, int sliderSeconds) {
-  const std::int64_t microseconds = static_cast<std::int64_t>(sliderSeconds) * 1'000'000;
+void SetRangePoint(TFileItem& source, RangePoint point, std::int64_t microseconds) {
   if (point == RangePoint::Begin) {
     source.FStartPoint = microseconds;
   } else {
@@ -20,13 +18,9 @@ void SetRangePoint(TFileItem& source, RangePoint point, int sliderSeconds) {
   source.StoreFields();
 }
 
-PlayTimerUpdate PlayTimerStep(std::int64_t previewPosition, PlaybackState previewState, bool dragging) {
+PlayTimerUpdate PlayTimerStep(std::int64_t picturePosition, PlaybackState previewState, bool dragging) {
   PlayTimerUpdate update;
-  if (!dragging) {
-    const auto seconds = static_cast<int>(previewPosition / kMediaTimePerSecond);
-    update.sliderPosition = seconds;
-    update.currentTime = FormatSeconds("00:00:00", seconds);
-  }
+  if (!dragging) update.position = picturePosition / 10;
   // Stopped, or left with nothing open after a failed open.
   update.stopTimer = !IsStarted(previewState);
   return update;

@@ -1,10 +1,9 @@
 #pragma once
 // What the main window's preview commands compute: the slider's whole seconds, the begin and
-// end points they set in a source, and the step of its 1000 ms preview timer.
+// end points they set in a source, and the step of its preview timer.
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "preview/playback_state.h"
 
@@ -20,17 +19,19 @@ std::int64_t SliderSeekValue(int sliderSeconds);
 
 enum class RangePoint { Begin, End };
 
-// "BtnSetBegin" / "BtnSetEnd": the slider's whole seconds become the begin or end point of
-// `source` in microseconds, and the record is stored (the points swapped when the end would
-// come before the begin). Pass the list's cursor to change the list.
-void SetRangePoint(TFileItem& source, RangePoint point, int sliderSeconds);
+// "BtnSetBegin" / "BtnSetEnd": `microseconds`, the position the picture shows, becomes the
+// begin or end point of `source`, and the record is stored (the points swapped when the end
+// would come before the begin). Pass the list's cursor to change the list.
+void SetRangePoint(TFileItem& source, RangePoint point, std::int64_t microseconds);
 
 // One tick of the main window's preview timer.
 struct PlayTimerUpdate {
-  std::optional<int> sliderPosition;       // for trkProgress; none while the user drags it
-  std::optional<std::string> currentTime;  // for labCurrent ("00:00:00"); none while dragging
-  bool stopTimer = false;                  // the preview has stopped: timer off, buttons refreshed
+  // The position the picture shows, in microseconds, for the slider and "Current"; none while
+  // the user drags the slider.
+  std::optional<std::int64_t> position;
+  bool stopTimer = false;  // the preview has stopped: timer off, buttons refreshed
 };
-PlayTimerUpdate PlayTimerStep(std::int64_t previewPosition, PlaybackState previewState, bool dragging);
+// `picturePosition` in 100 ns units.
+PlayTimerUpdate PlayTimerStep(std::int64_t picturePosition, PlaybackState previewState, bool dragging);
 
 }  // namespace vela

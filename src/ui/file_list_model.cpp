@@ -8,7 +8,8 @@ namespace vela {
 namespace {
 
 constexpr const char* kCaptions[kFileListColumns] = {"", "Name", "Duration", "Size", "Start", "End", "Status"};
-constexpr int kWidths[kFileListColumns] = {30, 300, 55, 55, 55, 55, 70};
+// Start and End show milliseconds.
+constexpr int kWidths[kFileListColumns] = {30, 300, 55, 55, 82, 82, 70};
 
 }  // namespace
 

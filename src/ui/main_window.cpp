@@ -61,7 +61,11 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
   content_->CommandClicked = [this](const std::string& name) { ButtonClicked(name); };
   content_->PresetChanged = [this] { RefreshButtons(); };
   content_->SliderChanged = [this](int seconds) {
-    SliderMoved(*preview_, seconds, content_->Sources().trkProgress->Dragging());
+    SourcesPage& sources = content_->Sources();
+    const int row = sources.ChangedRow();
+    const TFileItem* source = row >= 0 && row < context_.FileList.Count() ? &context_.FileList.Item(row) : nullptr;
+    SliderMoved(*preview_, source, seconds, sources.trkProgress->Dragging());
+    RefreshButtons();
   };
   content_->HelpWanted = [this] { ShowHelp(); };
 
@@ -70,7 +74,8 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
   if (createSwfOcx_) preview_->CreateFlashPlayer(MakeSwfPreviewPlayer, dialogs_);
   playTimer = new QTimer(this);
   playTimer->setObjectName("playTimer");
-  playTimer->setInterval(1000);
+  // Often, so that "Current" and the slider follow the picture closely.
+  playTimer->setInterval(200);
   connect(playTimer, &QTimer::timeout, this, [this] { PlayTimerTick(); });
 
   swfCtl_ = std::make_unique<Tfrm09_SwfCtl>();
@@ -205,7 +210,7 @@ void Tfrm00_Main::RefreshButtons() {
   content_->Settings().setEnabled(!state.runActive);
   RepaintLayered();
   const bool pageOne = state.page == 1;
-  preview_->setVisible(pageOne && IsStarted(state.previewState));
+  preview_->setVisible(pageOne && (IsStarted(state.previewState) || preview_->KeepsPicture()));
   if (pageOne && state.previewState == PlaybackState::Playing) {
     if (!playTimer->isActive()) playTimer->start();
   } else {
@@ -362,7 +367,7 @@ void Tfrm00_Main::StoreRangePoint(bool begin) {
   const int row = sources.ChangedRow();
   if (row < 0 || row >= context_.FileList.Count()) return;
   vela::SetRangePoint(context_.FileList.Item(row), begin ? RangePoint::Begin : RangePoint::End,
-                      sources.trkProgress->value());
+                      sources.CurrentPosition());
   sources.RedrawRangeBar();
   sources.UpdateTimeLabels();
   sources.tvFileList->viewport()->update();
@@ -376,25 +381,32 @@ void Tfrm00_Main::SourceClicked() {
 void Tfrm00_Main::PlayPreview() {
   const int row = content_->Sources().ChangedRow();
   if (row >= 0 && row < context_.FileList.Count()) {
-    if (const auto maximum = PlayCommand(*preview_, context_.FileList.Item(row))) {
-      content_->Sources().trkProgress->setMaximum(*maximum);
+    SourcesPage& sources = content_->Sources();
+    if (const auto maximum = PlayCommand(*preview_, context_.FileList.Item(row), sources.CurrentPosition())) {
+      sources.trkProgress->setMaximum(*maximum);
     }
+    FollowPicture();
   }
   RefreshButtons();
 }
 
 void Tfrm00_Main::PausePreview() {
   preview_->Pause();
+  // Paused where the picture is: "Current" and a cut made now say the same.
+  FollowPicture();
   RefreshButtons();
 }
 
-void Tfrm00_Main::PlayTimerTick() {
+bool Tfrm00_Main::FollowPicture() {
   SourcesPage& sources = content_->Sources();
   const PlayTimerUpdate update =
-      PlayTimerStep(preview_->Position(), preview_->State(), sources.trkProgress->Dragging());
-  if (update.sliderPosition) sources.trkProgress->setValue(*update.sliderPosition);
-  if (update.currentTime) sources.labCurrent->setText(QString::fromStdString(*update.currentTime));
-  if (update.stopTimer) {
+      PlayTimerStep(preview_->PicturePosition(), preview_->State(), sources.trkProgress->Dragging());
+  if (update.position) sources.SetCurrentPosition(*update.position);
+  return update.stopTimer;
+}
+
+void Tfrm00_Main::PlayTimerTick() {
+  if (FollowPicture()) {
     playTimer->stop();
     RefreshButtons();
   }

@@ -50,7 +50,7 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   Tfrm00_MainInfo& MainContent() const { return *content_; }
   Tfrm09_TimeRange& Preview() const { return *preview_; }
   Tfrm09_SwfCtl& CaptureWindow() const { return *swfCtl_; }
-  // The preview's position on the slider and the time label, every 1000 ms while it plays on
+  // The preview's position on the slider and the time label, every 200 ms while it plays on
   // page 1.
   QTimer* playTimer;
   ConversionRun& Run() const { return *run_; }
@@ -105,6 +105,9 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   void PlayPreview();
   void PausePreview();
   void PlayTimerTick();
+  // "Current" and the slider take the position of the preview's picture; true once the preview
+  // has stopped.
+  bool FollowPicture();
   void SourceClicked();
 
   AppContext& context_;

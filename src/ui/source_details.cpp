@@ -1,5 +1,8 @@
 #include "ui/source_details.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/number_text.h"
 #include "core/time_text.h"
 
@@ -51,6 +54,13 @@ std::string TimeText(std::int64_t microseconds) {
   return FormatSeconds("00:00:00", static_cast<double>(microseconds / kMicrosecondsPerSecond));
 }
 
+std::string PositionText(std::int64_t microseconds) {
+  const std::int64_t milliseconds = std::max<std::int64_t>(microseconds, 0) / 1000;
+  char fraction[8];
+  std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(milliseconds % 1000));
+  return TimeText(milliseconds / 1000 * kMicrosecondsPerSecond) + fraction;
+}
+
 std::string FileListCellText(const TFileItem& item, int row, int column) {
   switch (column) {
     case kColumnNumber:
@@ -62,9 +72,9 @@ std::string FileListCellText(const TFileItem& item, int row, int column) {
     case kColumnSize:
       return FrameSize(item);
     case kColumnStart:
-      return TimeText(item.FStartPoint);
+      return PositionText(item.FStartPoint);
     case kColumnEnd:
-      return TimeText(item.FEndPoint);
+      return PositionText(item.FEndPoint);
     case kColumnStatus:
       return FileStateText(FileStateOf(item));
     default:
@@ -110,7 +120,7 @@ SourceDetails DetailsOf(const TFileItem& item) {
 }
 
 SourceTimes TimesOf(const TFileItem& item) {
-  return {TimeText(item.FFileDuration), TimeText(item.FStartPoint), TimeText(item.FEndPoint)};
+  return {TimeText(item.FFileDuration), PositionText(item.FStartPoint), PositionText(item.FEndPoint)};
 }
 
 }  // namespace vela

@@ -1,6 +1,7 @@
 #pragma once
 // What page 1 shows of a source: the file list's cell texts, the details boxes and the time
-// labels. Times are whole seconds as "00:00:00".
+// labels. Durations are whole seconds as "00:00:00"; the points of a cut and the preview's
+// position keep their milliseconds, "00:00:05.300", as the cut keeps them.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,8 @@ namespace vela {
 
 // Whole seconds of a time in microseconds (the remainder dropped) as "00:00:00".
 std::string TimeText(std::int64_t microseconds);
+// A time in microseconds to the millisecond (the rest dropped) as "00:00:05.300".
+std::string PositionText(std::int64_t microseconds);
 
 enum FileListColumn {
   kColumnNumber,

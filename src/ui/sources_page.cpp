@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTreeView>
 #include <algorithm>
 
@@ -140,7 +141,10 @@ void SourcesPage::BuildControls() {
   labEnd = TimeLabel("labEnd", "End", 1, 0);
   labCurrent = TimeLabel("labCurrent", "Current", 0, 1);
   labTotal = TimeLabel("labTotal", "Total", 1, 1);
-  connect(trkProgress, &QSlider::valueChanged, this, [this] { ShowCurrentTime(); });
+  connect(trkProgress, &QSlider::valueChanged, this, [this](int seconds) {
+    currentPosition_ = static_cast<std::int64_t>(seconds) * 1000000;
+    ShowCurrentTime();
+  });
 }
 
 QLineEdit* SourcesPage::DetailBox(const char* name, const char* caption, int x, int y, int captionWidth, int boxWidth) {
@@ -246,7 +250,10 @@ void SourcesPage::ShowDetails() {
     box->clear();
     box->setToolTip({});
   }
-  for (QLabel* label : {labTotal, labCurrent, labBegin, labEnd}) label->setText(kZeroTime);
+  labTotal->setText(kZeroTime);
+  for (QLabel* label : {labBegin, labEnd}) label->setText(QString::fromStdString(PositionText(0)));
+  currentPosition_ = 0;
+  ShowCurrentTime();
   const std::vector<int> rows = SelectedRows();
   if (rows.empty()) {
     RedrawRangeBar();
@@ -272,9 +279,9 @@ void SourcesPage::ShowDetails() {
     // The boxes are narrow: the whole text shows when the pointer rests on one.
     box->setToolTip(box->text());
   }
-  UpdateTimeLabels();
-  trkProgress->setValue(0);
   trkProgress->setMaximum(static_cast<int>(duration / 1000000));
+  SetCurrentPosition(0);
+  UpdateTimeLabels();
   RedrawRangeBar();
 }
 
@@ -287,9 +294,18 @@ void SourcesPage::UpdateTimeLabels() {
   labEnd->setText(QString::fromStdString(times.end));
 }
 
-void SourcesPage::ShowCurrentTime() {
-  labCurrent->setText(QString::fromStdString(FormatSeconds("00:00:00", trkProgress->value())));
+void SourcesPage::SetCurrentPosition(std::int64_t microseconds) {
+  currentPosition_ = std::max<std::int64_t>(microseconds, 0);
+  {
+    // Moved by the preview, not by the user: no seek, and the milliseconds stay.
+    const QSignalBlocker blocker(trkProgress);
+    trkProgress->setValue(static_cast<int>(currentPosition_ / 1000000));
+  }
+  trkProgress->update();
+  ShowCurrentTime();
 }
+
+void SourcesPage::ShowCurrentTime() { labCurrent->setText(QString::fromStdString(PositionText(currentPosition_))); }
 
 void SourcesPage::RedrawRangeBar() {
   std::int64_t start = 0;

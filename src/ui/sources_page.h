@@ -3,6 +3,7 @@
 // panel with its position slider, and the begin and end times.
 
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -34,7 +35,11 @@ class SourcesPage : public QWidget {
   // Fills the details, times and range bar from the selection; tells SelectionShown first.
   void ShowDetails();
   void UpdateTimeLabels();
-  // "Current" shows the slider's position, whatever moved it.
+  // The position the picture shows, in microseconds: "Current" shows it and the slider stands
+  // at its whole seconds; Set begin and Set end take it. Moved by the preview, or by the user
+  // through the slider (to its whole seconds).
+  std::int64_t CurrentPosition() const { return currentPosition_; }
+  void SetCurrentPosition(std::int64_t microseconds);
   void ShowCurrentTime();
   void RedrawRangeBar();
 
@@ -88,6 +93,7 @@ class SourcesPage : public QWidget {
   RangeBarImages barImages_;
   int changedRow_ = -1;
   bool refreshing_ = false;
+  std::int64_t currentPosition_ = 0;
 };
 
 }  // namespace vela

@@ -1,5 +1,5 @@
-// What the main window's preview commands compute: begin and end points from the slider, and
-// its preview timer's step.
+// What the main window's preview commands compute: begin and end points from the picture's
+// position, and its preview timer's step.
 #include "preview/preview_commands.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +9,15 @@
 namespace vela {
 namespace {
 
-TEST(PreviewCommands, BeginAndEndComeFromTheSliderInWholeSecondsAndStayInOrder) {
+TEST(PreviewCommands, BeginAndEndKeepThePositionToTheMicrosecondAndStayInOrder) {
   struct Case {
     const char* name;
-    int begin, end;  // slider seconds, set in this order
+    std::int64_t begin, end;  // set in this order
     std::int64_t start, stop;
   };
-  for (const Case& c : {Case{"in order", 2, 7, 2'000'000, 7'000'000}, Case{"reversed", 8, 3, 3'000'000, 8'000'000},
-                        Case{"equal", 4, 4, 4'000'000, 4'000'000}}) {
+  for (const Case& c : {Case{"in order", 2'340'000, 7'000'040, 2'340'000, 7'000'040},
+                        Case{"reversed", 8'000'000, 3'300'000, 3'300'000, 8'000'000},
+                        Case{"equal", 4'000'000, 4'000'000, 4'000'000, 4'000'000}}) {
     SCOPED_TRACE(c.name);
     TFileList list;
     for (int i = 0; i < 2; ++i) {
@@ -43,14 +44,12 @@ TEST(PreviewCommands, SliderSecondsDropTheRemainder) {
 }
 
 TEST(PreviewCommands, PlayTimerStep) {
-  const PlayTimerUpdate playing = PlayTimerStep(37'255'000'000, PlaybackState::Playing, false);
-  EXPECT_EQ(playing.sliderPosition, 3725);
-  EXPECT_EQ(playing.currentTime, "01:02:05");
+  const PlayTimerUpdate playing = PlayTimerStep(37'255'300'000, PlaybackState::Playing, false);
+  EXPECT_EQ(playing.position, 3'725'530'000) << "microseconds, the fraction kept";
   EXPECT_FALSE(playing.stopTimer);
 
   const PlayTimerUpdate dragging = PlayTimerStep(37'255'000'000, PlaybackState::Playing, true);
-  EXPECT_EQ(dragging.sliderPosition, std::nullopt);
-  EXPECT_EQ(dragging.currentTime, std::nullopt);
+  EXPECT_EQ(dragging.position, std::nullopt);
 
   EXPECT_TRUE(PlayTimerStep(0, PlaybackState::Stopped, false).stopTimer);
   EXPECT_TRUE(PlayTimerStep(0, PlaybackState::Idle, false).stopTimer) << "nothing open after a failed open";

@@ -121,7 +121,7 @@ TEST_F(TimeRangeTest, StartsBlackWithTheCaption) {
   EXPECT_EQ(window_->State(), PlaybackState::Idle);
   EXPECT_EQ(window_->findChild<QLabel*>("labCaption")->text(), "Click Play to Preview");
   EXPECT_TRUE(CaptionShows());
-  EXPECT_EQ(window_->playTimer->interval(), 1000);
+  EXPECT_LE(window_->playTimer->interval(), 1000);
   EXPECT_FALSE(window_->playTimer->isActive());
   EXPECT_FALSE(window_->CanSeek());
 }
@@ -153,7 +153,7 @@ TEST_F(TimeRangeTest, PlaysPausesSeeksAndStopsAVideo) {
   EXPECT_EQ(window_->Position(), 0);
 }
 
-TEST_F(TimeRangeTest, AVideoPlayedToItsEndIsStoppedWithinASecond) {
+TEST_F(TimeRangeTest, AVideoPlayedToItsEndIsStoppedThereWithItsLastPicture) {
   QElapsedTimer clock;
   clock.start();
   ASSERT_TRUE(Play("short.mp4", 1'000'000));
@@ -161,6 +161,9 @@ TEST_F(TimeRangeTest, AVideoPlayedToItsEndIsStoppedWithinASecond) {
   EXPECT_GE(clock.elapsed(), 900);
   EXPECT_LE(window_->playTimer->interval(), 1000) << "the timer that catches the end looks every second";
   EXPECT_FALSE(window_->playTimer->isActive());
+  EXPECT_TRUE(window_->KeepsPicture());
+  EXPECT_GE(window_->PicturePosition(), 9 * kSecond / 10) << "the last picture, not the first";
+  EXPECT_TRUE(window_->CanSeek()) << "the slider still moves the picture";
   EXPECT_TRUE(PlayTimerStep(window_->Position(), window_->State(), false).stopTimer)
       << "the main window's timer then turns itself off";
 }
@@ -241,18 +244,34 @@ TEST_F(TimeRangeTest, FlashMoviesPlayThroughTheFlashPlayer) {
 TEST_F(TimeRangeTest, MainWindowPlayAndSliderCommands) {
   TFileItem item;
   Describe(item, "clip.mp4", 3'600'000);
-  EXPECT_EQ(PlayCommand(*window_, item), 3) << "the slider runs over whole seconds";
+  EXPECT_EQ(PlayCommand(*window_, item, 0), 3) << "the slider runs over whole seconds";
   EXPECT_EQ(window_->State(), PlaybackState::Playing);
-  SliderMoved(*window_, 2, false);
+  SliderMoved(*window_, &item, 2, false);
   EXPECT_LT(window_->Position(), kSecond) << "only a drag seeks";
-  SliderMoved(*window_, 2, true);
+  SliderMoved(*window_, &item, 2, true);
   EXPECT_GE(window_->Position(), 2 * kSecond);
   window_->Pause();
-  EXPECT_EQ(PlayCommand(*window_, item), std::nullopt);
+  EXPECT_EQ(PlayCommand(*window_, item, 0), std::nullopt);
   EXPECT_EQ(window_->State(), PlaybackState::Playing) << "resumed";
+
+  // Stopped, a drag shows the picture under the slider, paused there.
   window_->Stop();
-  SliderMoved(*window_, 1, true);
-  EXPECT_EQ(window_->Position(), 0) << "no seek while stopped";
+  SliderMoved(*window_, &item, 1, true);
+  EXPECT_EQ(window_->State(), PlaybackState::Paused);
+  ASSERT_TRUE(test::WaitUntil([&] { return window_->PicturePosition() >= kSecond; }, 5000));
+  EXPECT_LT(window_->PicturePosition(), 2 * kSecond);
+  EXPECT_TRUE(window_->VideoPlayer().VideoWidget()->isVisible());
+
+  // Play starts where the slider is, not at the start.
+  window_->Stop();
+  EXPECT_EQ(PlayCommand(*window_, item, 2'500'000), 3);
+  EXPECT_GE(window_->Position(), 25 * kSecond / 10);
+  // At the end, from the begin point.
+  window_->Stop();
+  item.FStartPoint = 1'000'000;
+  EXPECT_EQ(PlayCommand(*window_, item, 3'600'000), 3);
+  EXPECT_GE(window_->Position(), kSecond);
+  EXPECT_LT(window_->Position(), 2 * kSecond);
 }
 
 TEST_F(TimeRangeTest, ClosingDuringPlaybackEndsTheThreads) {

@@ -38,8 +38,9 @@ class TypeTables : public ::testing::Test {
 };
 
 TEST_F(TypeTables, EachTypeGetsItsButtonsAndFolderInNumberOrder) {
-  const auto types = ReadOutputTypes({Write("type5.txt", Table("Phone", "3gp")), Write("type1.txt", Table("iPod", "ipod")),
-                                      Write("type2.txt", Table("PSP", "psp"))});
+  const auto types =
+      ReadOutputTypes({Write("type5.txt", Table("Phone", "3gp")), Write("type1.txt", Table("iPod", "ipod")),
+                       Write("type2.txt", Table("PSP", "psp"))});
   ASSERT_TRUE(types) << types.message();
   FormDesc form = FormPlacingTypes(QRect(0, 90, 200, 300));
   ASSERT_TRUE(PlaceOutputTypes(form, types.value()));
@@ -79,12 +80,21 @@ TEST_F(TypeTables, WhatCannotBeMadeIsRefusedNamingIt) {
     QRect room;
     const char* message;
   } cases[] = {
-      {"a table not named by its type", {Write("phone.txt", Table("Phone", "3gp"))}, QRect(0, 0, 200, 400),
+      {"a table not named by its type",
+       {Write("phone.txt", Table("Phone", "3gp"))},
+       QRect(0, 0, 200, 400),
        "phone.txt: an output type's table is named type<n>.txt"},
-      {"a bad table", {Write("type4.txt", "player: TV\n")}, QRect(0, 0, 200, 400), "type4.txt: the table has no preset"},
-      {"an icon nobody drew", {Write("type3.txt", Table("Robot", "robot"))}, QRect(0, 0, 200, 400),
+      {"a bad table",
+       {Write("type4.txt", "player: TV\n")},
+       QRect(0, 0, 200, 400),
+       "type4.txt: the table has no preset"},
+      {"an icon nobody drew",
+       {Write("type3.txt", Table("Robot", "robot"))},
+       QRect(0, 0, 200, 400),
        "there is no icon \"robot\""},
-      {"more types than room", {good, Write("type2.txt", Table("PSP", "psp"))}, QRect(0, 90, 200, 100),
+      {"more types than room",
+       {good, Write("type2.txt", Table("PSP", "psp"))},
+       QRect(0, 90, 200, 100),
        "output type 2 (PSP) finds no room: there is room for 1 type"},
       {"no type at all", {}, QRect(0, 0, 200, 400), "no type's table was given"},
   };

@@ -23,6 +23,7 @@
 #include "model/local_settings.h"
 #include "model/output_type_presets.h"
 #include "model/preset.h"
+#include "ui/source_details.h"
 
 namespace fs = std::filesystem;
 
@@ -447,20 +448,20 @@ TEST(MainWindow, BeginAndEndComeFromTheSlider) {
   SourcesPage& sources = h.Sources();
   EXPECT_EQ(sources.trkProgress->maximum(), 4);
   sources.trkProgress->setValue(3);
-  EXPECT_EQ(Text(sources.labCurrent), "00:00:03") << "Current follows the slider";
+  EXPECT_EQ(Text(sources.labCurrent), "00:00:03.000") << "Current follows the slider";
   h.Click("BtnSetBegin");
-  EXPECT_EQ(Text(sources.labCurrent), "00:00:03") << "and stays after Set begin";
+  EXPECT_EQ(Text(sources.labCurrent), "00:00:03.000") << "and stays after Set begin";
   sources.trkProgress->setValue(1);
   h.Click("BtnSetEnd");
-  EXPECT_EQ(Text(sources.labCurrent), "00:00:01");
+  EXPECT_EQ(Text(sources.labCurrent), "00:00:01.000");
   // An end before the begin swaps the two.
   TFileItem& item = h.context->FileList.Item(0);
   EXPECT_EQ(item.FStartPoint, 1000000);
   EXPECT_EQ(item.FEndPoint, 3000000);
-  EXPECT_EQ(Text(sources.labBegin), "00:00:01");
-  EXPECT_EQ(Text(sources.labEnd), "00:00:03");
-  EXPECT_EQ(sources.tvFileList->model()->index(0, 4).data().toString(), "00:00:01");
-  EXPECT_EQ(sources.tvFileList->model()->index(0, 5).data().toString(), "00:00:03");
+  EXPECT_EQ(Text(sources.labBegin), "00:00:01.000");
+  EXPECT_EQ(Text(sources.labEnd), "00:00:03.000");
+  EXPECT_EQ(sources.tvFileList->model()->index(0, 4).data().toString(), "00:00:01.000");
+  EXPECT_EQ(sources.tvFileList->model()->index(0, 5).data().toString(), "00:00:03.000");
   // The bar marks the middle: a quarter to three quarters of its width.
   const QImage bar = sources.trkProgress->BarImage();
   ASSERT_EQ(bar.width(), sources.trkProgress->width());
@@ -472,6 +473,42 @@ TEST(MainWindow, BeginAndEndComeFromTheSlider) {
   ASSERT_TRUE(h.ConvertAs("OutType5", 120));
   EXPECT_EQ(h.dialogs.messages, std::vector<std::string>{"All Conversion finished!"});
   EXPECT_NEAR(test::ToNumber(test::ProbeFormat(h.outFolder + "/four.mp4").at("duration")), 2.0, 0.2);
+}
+
+// Paused on a picture, "Current" and Set begin take that picture's position to the frame, and
+// the output begins with that picture.
+TEST(MainWindow, ACutBeginsAtThePictureShownToTheFrame) {
+  MainWindowHarness h;
+  h.Open();
+  const std::string clip = h.MakeClip("clock.mp4", "320x240", 4);
+  h.AddFiles({clip});
+  Tfrm09_TimeRange& preview = h.window->Preview();
+  SourcesPage& sources = h.Sources();
+  h.Click("BtnPlay");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preview.PicturePosition() >= 12'000'000; }, 20000));
+  h.Click("BtnPause");
+  const std::int64_t picture = preview.PicturePosition() / 10;
+  EXPECT_EQ(sources.CurrentPosition(), picture) << "Current is where the picture is, at once";
+  EXPECT_EQ(Text(sources.labCurrent), PositionText(picture));
+  h.Click("BtnSetBegin");
+  const TFileItem& item = h.context->FileList.Item(0);
+  EXPECT_EQ(item.FStartPoint, picture);
+  EXPECT_EQ(Text(sources.labBegin), PositionText(picture));
+  EXPECT_EQ(sources.tvFileList->model()->index(0, 4).data().toString().toStdString(), PositionText(picture));
+
+  ASSERT_TRUE(h.ConvertAs("OutType5", 120));
+  const auto Difference = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    EXPECT_EQ(a.size(), b.size());
+    double sum = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) sum += std::abs(a[i] - b[i]);
+    return sum / static_cast<double>(std::max<std::size_t>(a.size(), 1));
+  };
+  const auto first = test::GreyFrame(h.outFolder + "/clock.mp4", 320, 240, 0);
+  const double seconds = static_cast<double>(picture) / 1e6;
+  const double atThePicture = Difference(first, test::GreyFrame(clip, 320, 240, seconds));
+  const double earlier = Difference(first, test::GreyFrame(clip, 320, 240, seconds - 0.4));
+  EXPECT_LT(atThePicture * 2, earlier) << "the output starts with the picture shown, not 0.4 s before it";
+  EXPECT_NEAR(test::ToNumber(test::ProbeFormat(h.outFolder + "/clock.mp4").at("duration")), 4 - seconds, 0.15);
 }
 
 TEST(MainWindow, ArrowKeysMoveTheDetailsAndTimesWithTheRow) {
@@ -489,8 +526,8 @@ TEST(MainWindow, ArrowKeysMoveTheDetailsAndTimesWithTheRow) {
     Qt::Key key;
     const char *name, *total, *begin, *end;
   };
-  for (const Step& step : {Step{Qt::Key_Down, "five.mp4", "00:00:05", "00:00:01", "00:00:04"},
-                           Step{Qt::Key_Up, "two.mp4", "00:00:02", "00:00:00", "00:00:02"}}) {
+  for (const Step& step : {Step{Qt::Key_Down, "five.mp4", "00:00:05", "00:00:01.000", "00:00:04.000"},
+                           Step{Qt::Key_Up, "two.mp4", "00:00:02", "00:00:00.000", "00:00:02.000"}}) {
     QTest::keyClick(sources.tvFileList, step.key);
     EXPECT_EQ(Text(sources.edtFileName), step.name);
     EXPECT_EQ(Text(sources.labTotal), step.total) << step.name;
@@ -533,7 +570,7 @@ TEST(MainWindow, PreviewFollowsPlayAndPauseAndStopsAtTheEnd) {
   h.Click("BtnPlay");
   EXPECT_TRUE(QTest::qWaitFor([&] { return h.Sources().trkProgress->value() >= 1; }, 4000))
       << preview.Position() << " " << h.window->playTimer->isActive();
-  EXPECT_NE(Text(h.Sources().labCurrent), "00:00:00");
+  EXPECT_NE(Text(h.Sources().labCurrent), "00:00:00.000");
   h.Click("BtnPause");
   h.Sources().SelectRows({0});
   EXPECT_EQ(preview.State(), PlaybackState::Stopped);
@@ -552,11 +589,12 @@ TEST(MainWindow, PreviewFollowsPlayAndPauseAndStopsAtTheEnd) {
   EXPECT_TRUE(h.Visible("BtnPlay") && !h.Visible("BtnPause"));
   EXPECT_FALSE(h.window->playTimer->isActive());
 
-  // Played to its end, the preview stops and the play button comes back.
+  // Played to its end, the preview stops on its last picture and the play button comes back.
   h.Click("BtnPlay");
   EXPECT_EQ(preview.State(), PlaybackState::Playing);
   EXPECT_TRUE(QTest::qWaitFor([&] { return preview.State() == PlaybackState::Stopped && h.Visible("BtnPlay"); }, 8000));
-  EXPECT_FALSE(preview.isVisible());
+  EXPECT_TRUE(preview.isVisible() && preview.KeepsPicture());
+  EXPECT_GE(h.Sources().CurrentPosition(), 900'000) << "Current stays at the end of the one-second clip";
   EXPECT_FALSE(h.window->playTimer->isActive());
 
   // Leaving page 1 stops the preview.

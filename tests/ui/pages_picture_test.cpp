@@ -108,7 +108,8 @@ TEST(PagesPicture, ThreePagesWithRealFiles) {
   h.Click("BtnSetBegin");
   h.Sources().trkProgress->setValue(4);
   h.Click("BtnSetEnd");
-  // The preview plays and is paused on a picture.
+  // The preview plays from the begin point and is paused on a picture.
+  h.Sources().trkProgress->setValue(1);
   h.Click("BtnPlay");
   ASSERT_EQ(h.window->Preview().State(), PlaybackState::Playing);
   QTest::qWait(2600);

@@ -53,8 +53,11 @@ TEST(SourceTexts, DetailsAndCellsOfARecord) {
   EXPECT_EQ(details.audioSample, "44100");
   EXPECT_EQ(FileListCellText(item, 6, kColumnNumber), "7");
   EXPECT_EQ(FileListCellText(item, 6, kColumnDuration), "01:02:05");
-  EXPECT_EQ(FileListCellText(item, 6, kColumnStart), "00:00:15");
-  EXPECT_EQ(FileListCellText(item, 6, kColumnEnd), "01:02:05");
+  // The cut's points to the millisecond (the rest dropped).
+  item.FStartPoint = 15'300'999;
+  EXPECT_EQ(FileListCellText(item, 6, kColumnStart), "00:00:15.300");
+  EXPECT_EQ(FileListCellText(item, 6, kColumnEnd), "01:02:05.000");
+  EXPECT_EQ(TimesOf(item).begin, "00:00:15.300");
   EXPECT_EQ(FileListCellText(item, 6, kColumnStatus), "");
   EXPECT_EQ(TimesOf(item).total, "01:02:05");
 

@@ -23,7 +23,8 @@ Tfrm09_TimeRange::Tfrm09_TimeRange(Tfrm89_TransBg* owner)
   caption_->setAttribute(Qt::WA_TransparentForMouseEvents);
   flashView_->hide();
   playTimer->setObjectName("playTimer");
-  playTimer->setInterval(1000);
+  // Often enough that the end of a video is found before its last picture has gone stale.
+  playTimer->setInterval(200);
   connect(playTimer, &QTimer::timeout, this, [this] { PlayTimerTick(); });
   resize(227, 127);
 }
@@ -85,18 +86,7 @@ void Tfrm09_TimeRange::UpdateState() {
   }
 }
 
-bool Tfrm09_TimeRange::OpenAndPlay(const TFileItem& source) {
-  source_ = Source{source.FFileName, source.FFileLocation, source.FVideoFrameRate};
-  lastError_.clear();
-  PrepareFor();
-  if (flashMode_) {
-    // Flash movies never go to the video player: it stops and makes room for the movie.
-    video_.Stop();
-    if (QWidget* video = video_.VideoWidget()) video->hide();
-    UpdateState();
-    if (!flash_) lastError_ = kNoFlashPlayer;
-    return movieLoaded_;
-  }
+bool Tfrm09_TimeRange::OpenVideo() {
   video_.Stop();
   video_.SetOwner(this);
   video_.SetHeight(height());
@@ -110,7 +100,39 @@ bool Tfrm09_TimeRange::OpenAndPlay(const TFileItem& source) {
   }
   video_.AttachVideo();
   video_.Stop();
+  return true;
+}
+
+bool Tfrm09_TimeRange::OpenAndPlay(const TFileItem& source, std::int64_t start) {
+  source_ = Source{source.FFileName, source.FFileLocation, source.FVideoFrameRate};
+  lastError_.clear();
+  keepsPicture_ = false;
+  PrepareFor();
+  if (flashMode_) {
+    // Flash movies never go to the video player: it stops and makes room for the movie.
+    video_.Stop();
+    if (QWidget* video = video_.VideoWidget()) video->hide();
+    if (movieLoaded_ && start > 0) Seek(start / 100);
+    UpdateState();
+    if (!flash_) lastError_ = kNoFlashPlayer;
+    return movieLoaded_;
+  }
+  if (!OpenVideo()) return false;
+  if (start > 0) video_.Seek(start);
   video_.Play();
+  UpdateState();
+  return true;
+}
+
+bool Tfrm09_TimeRange::OpenPaused(const TFileItem& source, std::int64_t position) {
+  if (EqualsIgnoringCase(ExtensionOf(source.FFileName), ".swf")) return false;
+  source_ = Source{source.FFileName, source.FFileLocation, source.FVideoFrameRate};
+  lastError_.clear();
+  keepsPicture_ = false;
+  PrepareFor();
+  if (!OpenVideo()) return false;
+  video_.Seek(position);
+  video_.Pause();
   UpdateState();
   return true;
 }
@@ -140,6 +162,7 @@ void Tfrm09_TimeRange::Stop() {
     video_.Stop();
   }
   state_ = PlaybackState::Stopped;
+  keepsPicture_ = false;
   playTimer->stop();
 }
 
@@ -157,6 +180,11 @@ void Tfrm09_TimeRange::Seek(std::int64_t sliderValue) {
   UpdateState();
 }
 
+std::int64_t Tfrm09_TimeRange::PicturePosition() {
+  if (!flashMode_ && video_.ShownFramePosition() >= 0) return video_.ShownFramePosition();
+  return Position();
+}
+
 std::int64_t Tfrm09_TimeRange::Position() {
   if (!flashMode_) return video_.Position();
   if (!MovieShown() || !(movieFrameRate_ > 0)) return 0;
@@ -169,7 +197,12 @@ bool Tfrm09_TimeRange::CanSeek() const {
 }
 
 void Tfrm09_TimeRange::PlayTimerTick() {
-  if (!flashMode_ && video_.Completed()) Stop();
+  if (flashMode_ || !video_.Completed()) return;
+  // The last picture stays, and with it the position: a cut can end there.
+  video_.Pause();
+  state_ = PlaybackState::Stopped;
+  keepsPicture_ = true;
+  playTimer->stop();
 }
 
 }  // namespace vela

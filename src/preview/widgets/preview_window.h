@@ -39,17 +39,24 @@ class Tfrm09_TimeRange : public Tfrm89_SubRoot {
   bool CreateFlashPlayer(const FlashPlayerFactory& factory, UserDialogs& dialogs);
   bool FlashPlayerPresent() const { return flash_ != nullptr; }
 
-  // Plays `source` from its start (a copy is kept: the list's cursor may move on). False when
-  // it cannot be played; LastError says why.
-  bool OpenAndPlay(const TFileItem& source);
+  // Plays `source` from `start` (100 ns units; a copy of the source is kept: the list's cursor
+  // may move on). False when it cannot be played; LastError says why.
+  bool OpenAndPlay(const TFileItem& source, std::int64_t start = 0);
+  // Opens `source` paused at `position` (100 ns units), its picture shown: the slider moved
+  // while nothing was open. Flash movies are not opened so.
+  bool OpenPaused(const TFileItem& source, std::int64_t position);
   void Pause();
   void Resume();
-  // Stops; the state becomes Stopped.
+  // Stops; the state becomes Stopped and the picture goes.
   void Stop();
+  // A video that played to its end stops there: Stopped, with its last picture and position.
+  bool KeepsPicture() const { return keepsPicture_; }
   // Moves to a slider value: whole seconds × 100 000, as the main window passes it.
   void Seek(std::int64_t sliderValue);
   // Position in 100 ns units.
   std::int64_t Position();
+  // Position of the picture on screen, in 100 ns units: where a cut made now begins or ends.
+  std::int64_t PicturePosition();
   PlaybackState State() const { return state_; }
   // Whether the slider may move the preview: a video playing or paused, or a Flash movie shown.
   bool CanSeek() const;
@@ -60,7 +67,7 @@ class Tfrm09_TimeRange : public Tfrm89_SubRoot {
   TPlayControl1& VideoPlayer() { return video_; }
   FlashPreviewPlayer* FlashPlayer() { return flash_.get(); }
 
-  // Every 1000 ms while the video player plays: stops the preview at the end of the media.
+  // Every 200 ms while the video player plays: stops the preview at the end of the media.
   QTimer* playTimer = nullptr;
 
  protected:
@@ -74,6 +81,8 @@ class Tfrm09_TimeRange : public Tfrm89_SubRoot {
   };
 
   void PrepareFor();
+  // Opens the video source in the video player, its picture attached and rewound.
+  bool OpenVideo();
   void UpdateState();
   void PlayTimerTick();
   bool MovieShown() const { return flashMode_ && movieLoaded_; }
@@ -87,6 +96,7 @@ class Tfrm09_TimeRange : public Tfrm89_SubRoot {
   bool movieLoaded_ = false;
   double movieFrameRate_ = 0;
   PlaybackState state_ = PlaybackState::Idle;
+  bool keepsPicture_ = false;
   std::string lastError_;
 };
 
