@@ -92,6 +92,12 @@ class SkinWindow : public ::testing::Test {
     Press(x, y);
     Release(x, y);
   }
+  // Pressed at (x, y), moved with the button held, released.
+  void Drag(int x, int y) {
+    Press(x, y);
+    QTest::mouseMove(Handle(), QPoint(x + 6, y + 6));
+    Release(x + 6, y + 6);
+  }
   // Whether the frame shows state image `state` of button `index` at (x, y).
   bool Shows(int x, int y, int index, int state) const {
     return window->Frame().pixel(x, y) == test::StateColor(index, state).rgb();
@@ -191,12 +197,20 @@ TEST_F(SkinWindow, PressOnOneButtonAndReleaseOnAnotherClicksTheSecond) {
   EXPECT_EQ(window->ButtonState("BtnB"), 1);
 }
 
-TEST_F(SkinWindow, PressOutsideEveryButtonDragsAndDispatchesNothing) {
+TEST_F(SkinWindow, PressOutsideEveryButtonDragsOnlyOnceThePointerMoves) {
   Open();
   Move(180, 100);
   Click(180, 100);
+  EXPECT_EQ(window->Drags, 0) << "a click in place leaves the window where it is";
+  Press(180, 100);
+  QTest::mouseMove(Handle(), QPoint(181, 100));
+  EXPECT_EQ(window->Drags, 0) << "not yet: a pointer that barely moved";
+  QTest::mouseMove(Handle(), QPoint(190, 104));
   EXPECT_EQ(window->Drags, 1);
+  Release(190, 104);
   EXPECT_TRUE(window->Clicks.empty());
+  Move(170, 90);
+  EXPECT_EQ(window->Drags, 1) << "a move without the button never drags";
 }
 
 TEST_F(SkinWindow, DisabledOrHiddenButtonsAreSkippedAndAPressThereDrags) {
@@ -204,7 +218,7 @@ TEST_F(SkinWindow, DisabledOrHiddenButtonsAreSkippedAndAPressThereDrags) {
   Move(15, 20);
   window->SetButton("btna", true, false, 0, true);
   EXPECT_TRUE(Shows(15, 20, 0, 3));
-  Click(15, 20);
+  Drag(15, 20);
   EXPECT_EQ(window->Drags, 1);
   EXPECT_TRUE(window->Clicks.empty());
 
@@ -225,7 +239,7 @@ TEST_F(SkinWindow, FrameButtonsShowHighlightsAndMaximizeStaysDisabled) {
   Move(185, 10);
   EXPECT_TRUE(Shows(160, 10, 2, 0));
   EXPECT_TRUE(Shows(185, 10, 5, 0));
-  Click(110, 10);
+  Drag(110, 10);
   EXPECT_EQ(window->Drags, 1) << "the disabled maximize button is not a button to the pointer";
   Click(130, 10);
   EXPECT_EQ(window->Helps, 1);
@@ -271,7 +285,9 @@ TEST_F(SkinWindow, SeeThroughContentPassesThePointerToTheButtonsBeneath) {
   Click(51, 81);
   EXPECT_EQ(window->Clicks, std::vector<std::string>{"BtnUnder"});
   Click(100, 100);
-  EXPECT_EQ(window->Drags, 1);
+  EXPECT_EQ(window->Drags, 0);
+  Drag(100, 100);
+  EXPECT_EQ(window->Drags, 1) << "through the see-through content as on the background";
 }
 
 TEST_F(SkinWindow, MissingFormGivesAnEmptyWindow) {

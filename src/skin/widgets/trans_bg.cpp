@@ -216,6 +216,12 @@ void Tfrm89_TransBg::UpdateDecorativeButtons() {
 }
 
 void Tfrm89_TransBg::PointerMove(QPoint position, bool leftDown) {
+  if (dragPending_ && !leftDown) dragPending_ = false;
+  if (dragPending_ && (position - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+    dragPending_ = false;
+    BeginWindowDrag();
+    return;
+  }
   LastX = position.x();
   LastY = position.y();
   TRegionAction& regions = *ctlRegion_;
@@ -255,10 +261,12 @@ bool Tfrm89_TransBg::PressAt(int x, int y, bool fire) {
 void Tfrm89_TransBg::PointerPress(QPoint position) {
   LastX = position.x();
   LastY = position.y();
-  if (!PressAt(LastX, LastY, false)) BeginWindowDrag();
+  dragPending_ = !PressAt(LastX, LastY, false);
+  pressedAt_ = position;
 }
 
 void Tfrm89_TransBg::PointerClick() {
+  dragPending_ = false;
   clickTaken_ = false;
   PressAt(LastX, LastY, true);
 }
@@ -472,6 +480,7 @@ void Tfrm89_TransBg::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Tfrm89_TransBg::mouseReleaseEvent(QMouseEvent* event) {
+  dragPending_ = false;
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) PointerClick();
 }
 

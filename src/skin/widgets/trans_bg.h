@@ -42,7 +42,9 @@ class Tfrm89_TransBg : public QWidget {
   bool PressAt(int x, int y, bool fire);
 
   // Pointer input in client coordinates. The window's own mouse events come here, and so do
-  // those that fall on the see-through parts of the content window.
+  // those that fall on the see-through parts of the content window. A press outside every
+  // button drags the window once the pointer moves with the button held; a press and release
+  // in place (as automation and remote desktops send) leaves the window where it is.
   void PointerMove(QPoint position, bool leftDown);
   void PointerPress(QPoint position);
   void PointerClick();
@@ -139,6 +141,8 @@ class Tfrm89_TransBg : public QWidget {
   TRegionAction* ctlRegion_;
   std::string lastButtonName_;
   bool clickTaken_ = false;
+  bool dragPending_ = false;  // pressed outside every button, not moved yet
+  QPoint pressedAt_;
   bool placed_ = false;
   int focusButton_ = -1;
 };
