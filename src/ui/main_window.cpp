@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -218,8 +219,20 @@ void Tfrm00_Main::RefreshButtons() {
   }
 }
 
+bool Tfrm00_Main::AcceptsClickAt(int x, int y) {
+  const std::optional<QPoint> pageClick = std::exchange(pageClickAt_, std::nullopt);
+  const bool refused = pageClick && pageChangedAt_.elapsed() <= QApplication::doubleClickInterval() &&
+                       (QPoint(x, y) - *pageClick).manhattanLength() <= QApplication::startDragDistance();
+  if (!refused) clickInHand_ = QPoint(x, y);
+  return !refused;
+}
+
 void Tfrm00_Main::ChangePage(int n) {
   if (n < 1 || n > Tfrm00_MainInfo::kPageCount || !content_->MayChangePage()) return;
+  if (n != content_->CurrentPage() && clickInHand_) {
+    pageClickAt_ = clickInHand_;
+    pageChangedAt_.start();
+  }
   content_->AlphaTime->stop();
   content_->SetOpacity(0);
   LetEventsRun();
@@ -280,6 +293,7 @@ void Tfrm00_Main::ButtonClicked(const std::string& name) {
   } else if (is("BtnPSPTrans")) {
     OpenTransferWindow();
   }
+  clickInHand_.reset();
 }
 
 void Tfrm00_Main::AddFiles() { ImportFiles(dialogs_.OpenFiles(supportFilter_, kAddDialogFilterIndex)); }
@@ -331,6 +345,11 @@ void Tfrm00_Main::ImportFiles(const std::vector<std::string>& files) {
 }
 
 void Tfrm00_Main::ClearFiles() {
+  const int count = context_.FileList.Count();
+  if (count == 0) return;
+  const std::string question =
+      count == 1 ? "Remove the file from the list?" : "Remove all " + std::to_string(count) + " files from the list?";
+  if (!dialogs_.AskYesNo(question)) return;
   context_.FileList.ClearChildren();
   content_->Sources().ClearSelection();
   content_->Sources().RefreshList();

@@ -2,7 +2,10 @@
 // The main window: the skinned background of the skin form "frmMain", whose buttons are the
 // program's commands, over the wizard pages. It owns the batch run and shows it on the pages.
 
+#include <QElapsedTimer>
+#include <QPoint>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +87,9 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void ShowHelp() override;
+  // The second click of a double-click on Next or Back lands on the new page's button in the
+  // same place (Next and Convert share one): it is not taken.
+  bool AcceptsClickAt(int x, int y) override;
   void PlaceInitially() override;
   void PlaceContent() override;
   void showEvent(QShowEvent* event) override;
@@ -129,6 +135,10 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   double noticeAfterSeconds_ = 60;
   std::function<void(const std::string&, const std::string&)> notify_;
   bool closeAfterRun_ = false;
+  // The place and time of the click that changed the page, until the next click.
+  std::optional<QPoint> pageClickAt_;
+  std::optional<QPoint> clickInHand_;  // the pointer click being dispatched
+  QElapsedTimer pageChangedAt_;
 };
 
 }  // namespace vela

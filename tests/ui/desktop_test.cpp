@@ -119,7 +119,7 @@ TEST(DesktopProgram, EveryCommandHasAKeyNamedInItsToolTip) {
   EXPECT_EQ(h.context->FileList.Count(), 0);
 }
 
-TEST(DesktopProgram, TabWalksTheButtonsInReadingOrderAndSpaceClicks) {
+TEST(DesktopProgram, TabWalksTheButtonsInReadingOrderAndEnterClicks) {
   MainWindowHarness h;
   h.Open();
   h.window->activateWindow();
@@ -141,7 +141,7 @@ TEST(DesktopProgram, TabWalksTheButtonsInReadingOrderAndSpaceClicks) {
                                              "SysFormClose"}));
   EXPECT_FALSE(h.window->hasFocus()) << "after the last button the content's controls take the focus";
 
-  // The focus shows in the frame, and Space runs the focused command.
+  // The focus shows in the frame, and Enter runs the focused command.
   ASSERT_TRUE(h.window->FocusButton("BtnAdd"));
   const QImage focused = h.window->Frame();
   h.window->clearFocus();
@@ -149,8 +149,28 @@ TEST(DesktopProgram, TabWalksTheButtonsInReadingOrderAndSpaceClicks) {
   EXPECT_NE(focused, h.window->Frame());
   ASSERT_TRUE(h.window->FocusButton("BtnAdd"));
   EXPECT_EQ(h.window->accessibleName(), "Add video files or Flash movies to the list");
-  QTest::keyClick(h.window.get(), Qt::Key_Space);
+  QTest::keyClick(h.window.get(), Qt::Key_Return);
   EXPECT_EQ(h.dialogs.openFilters.size(), 1u);
+}
+
+// Space is the preview's play and pause, whatever button has the focus: with the focus on
+// "Clear list" it plays the preview and the list stays; Enter there asks first.
+TEST(DesktopProgram, SpaceNeverPressesTheFocusedButton) {
+  MainWindowHarness h;
+  h.Open();
+  h.AddFiles({h.MakeClip("one.mp4", "320x240", 2), h.MakeClip("two.mp4", "320x240", 2)});
+  h.window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+  ASSERT_TRUE(h.window->FocusButton("BtnClear"));
+  QTest::keyClick(h.window.get(), Qt::Key_Space);
+  EXPECT_EQ(h.context->FileList.Count(), 2);
+  EXPECT_TRUE(h.dialogs.questions.empty());
+  EXPECT_EQ(h.window->Preview().State(), PlaybackState::Playing) << "Space played the preview";
+
+  ASSERT_TRUE(h.window->FocusButton("BtnClear"));
+  QTest::keyClick(h.window.get(), Qt::Key_Return);
+  EXPECT_EQ(h.dialogs.questions, std::vector<std::string>{"Remove all 2 files from the list?"});
+  EXPECT_EQ(h.context->FileList.Count(), 2) << "answered no";
 }
 
 TEST(DesktopProgram, EveryControlHasAnAccessibleName) {

@@ -3,6 +3,7 @@
 // ffprobe.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -441,6 +442,26 @@ TEST(MainWindow, OffersTheTypesWhosePresetFilesThereAre) {
   EXPECT_EQ(h.Settings().OutputFolder(), h.homeFolder + "Videos/Computer");
 }
 
+// Next and Convert share a place: the second click of a double-click on Next lands on Convert
+// and starts nothing; a click there after the double-click interval does.
+TEST(MainWindow, ADoubleClickOnNextStartsNoRun) {
+  MainWindowHarness h;
+  h.Open();
+  h.AddFiles({h.MakeClip("clip.mp4", "320x240", 0.5)});
+  const TCustomGlassButton& next = h.Button("BtnNext");
+  const QPoint at(next.Left + next.Width / 2, next.Top + next.Height / 2);
+  QTest::mouseMove(h.window->windowHandle(), at);
+  QTest::mouseDClick(h.window->windowHandle(), Qt::LeftButton, {}, at);
+  QTest::qWait(50);
+  EXPECT_EQ(h.Content().CurrentPage(), 2);
+  EXPECT_FALSE(h.window->Run().Active());
+  EXPECT_TRUE(h.Log().empty() || h.Log() == std::vector<std::string>{""});
+
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  h.Click("BtnStartConvert");
+  EXPECT_TRUE(h.WaitForRunEnd("All Finished", 120)) << "a click meant for Convert starts the run";
+}
+
 TEST(MainWindow, BeginAndEndComeFromTheSlider) {
   MainWindowHarness h;
   h.Open();
@@ -552,6 +573,10 @@ TEST(MainWindow, RemoveTakesTheSelectedRowsAndClearTakesAll) {
   EXPECT_EQ(h.Sources().SelectedRows(), std::vector<int>{0});
   EXPECT_EQ(Text(h.Sources().edtVideoSize), "176x144");
 
+  h.Click("BtnClear");
+  EXPECT_EQ(h.dialogs.questions, std::vector<std::string>{"Remove the file from the list?"});
+  EXPECT_EQ(h.context->FileList.Count(), 1) << "not without a yes";
+  h.dialogs.yesAnswer = true;
   h.Click("BtnClear");
   EXPECT_EQ(h.context->FileList.Count(), 0);
   EXPECT_EQ(h.Sources().tvFileList->model()->rowCount(), 0);

@@ -250,7 +250,7 @@ bool Tfrm89_TransBg::PressAt(int x, int y, bool fire) {
     const std::string name = current->FButtonName;
     if (!clickTaken_) {
       clickTaken_ = true;
-      if (fire && name == lastButtonName_) ButtonClicked(name);
+      if (fire && name == lastButtonName_ && AcceptsClickAt(x, y)) ButtonClicked(name);
     }
     lastButtonName_ = name;
   }
@@ -435,8 +435,7 @@ bool Tfrm89_TransBg::event(QEvent* event) {
   // Space and Enter belong to the focused button, before any shortcut of the window.
   if (event->type() == QEvent::ShortcutOverride && FocusedButtonTakesKeys()) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() == Qt::NoModifier &&
-        (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+    if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
       event->accept();
       return true;
     }
@@ -445,8 +444,8 @@ bool Tfrm89_TransBg::event(QEvent* event) {
 }
 
 void Tfrm89_TransBg::keyPressEvent(QKeyEvent* event) {
-  const bool activates =
-      event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  // Enter only: Space has one meaning, the window's own (the preview's play and pause).
+  const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (activates && event->modifiers() == Qt::NoModifier && FocusedButtonTakesKeys()) {
     ButtonClicked(buttons_[static_cast<std::size_t>(focusButton_)].Button->FButtonName);
     // The click may have hidden the button (Play becomes Pause): the focus moves to the one

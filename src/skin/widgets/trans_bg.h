@@ -61,7 +61,7 @@ class Tfrm89_TransBg : public QWidget {
 
   // Keyboard: the skin button with the focus, or -1. Tab and Shift+Tab move it over the buttons
   // that take focus in reading order (the title bar last) and then on into the content window;
-  // Space or Enter clicks it.
+  // Enter clicks it (Space is left to the window's own keys).
   int FocusedButton() const { return focusButton_; }
   // Gives the focus to the first button named `name`; false when it takes none.
   bool FocusButton(const std::string& name);
@@ -86,6 +86,9 @@ class Tfrm89_TransBg : public QWidget {
   virtual void FunctionKey2() {}
   // Lets the desktop drag the window; false when the platform cannot.
   virtual bool BeginWindowDrag();
+  // Whether a pointer click at (x, y) may press the button there; windows refuse clicks that
+  // were not meant for it.
+  virtual bool AcceptsClickAt(int /*x*/, int /*y*/) { return true; }
   // Where the window first appears unless it was placed before showing: centred over the
   // active window, or on the screen.
   virtual void PlaceInitially();
