@@ -1,5 +1,6 @@
 // Vela Converter: start-up, then the main window until it closes.
-//   vela [FILE...]   starts with those files in the list, or hands them to the running program.
+//   vela [FILE...]   starts with those files in the list, or hands them to the running program
+//                    (exit status 1 when it could add none of them).
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -33,7 +34,10 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName("io.github.velaconverter.Vela");
   const std::vector<std::string> files = FileArguments(QApplication::arguments());
   vela::SingleInstance instance(vela::DefaultInstanceName());
-  if (instance.HandOver(files)) return 0;
+  if (const auto answer = instance.HandOver(files)) {
+    if (!answer->message.empty()) std::fprintf(answer->accepted ? stdout : stderr, "%s\n", answer->message.c_str());
+    return answer->accepted ? 0 : 1;
+  }
 
   const auto context = vela::AppContext::Start(vela::AppFolders::For(vela::ProgramFolder()));
   // Every window is drawn from the skin; without its main form there is nothing to show.
@@ -50,9 +54,9 @@ int main(int argc, char** argv) {
   dialogs.SetOwner(&window);
   // A later start's files join this list, and this window comes to the front.
   (void)instance.Listen([&window](const std::vector<std::string>& handed) {
-    window.AddSourceFiles(handed);
     window.raise();
     window.activateWindow();
+    return window.AddSourceFiles(handed);
   });
   // Ctrl+C or SIGTERM stops the run in hand and ends the program without asking, so that the
   // unfinished output and the run's working files go with the window.

@@ -84,6 +84,7 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
   run_ = std::make_unique<ConversionRun>(context_.Folders, context_.FileList, context_.LocSetting, *this);
   run_->SetFlashPlayer(swfCtl_.get());
   run_->SetOnEnded([this] {
+    AddPendingFiles();
     RefreshButtons();
     if (closeAfterRun_) QTimer::singleShot(0, this, [this] { close(); });
   });
@@ -296,21 +297,48 @@ void Tfrm00_Main::ButtonClicked(const std::string& name) {
   clickInHand_.reset();
 }
 
-void Tfrm00_Main::AddFiles() { ImportFiles(dialogs_.OpenFiles(supportFilter_, kAddDialogFilterIndex)); }
+void Tfrm00_Main::AddFiles() { ShowLeftOut(ImportFiles(dialogs_.OpenFiles(supportFilter_, kAddDialogFilterIndex))); }
 
-void Tfrm00_Main::AddSourceFiles(const std::vector<std::string>& paths) {
-  if (run_->Active()) {
-    dialogs_.ShowInformation("Files can be added when the conversion has ended.");
-    return;
-  }
+HandOverAnswer Tfrm00_Main::AddSourceFiles(const std::vector<std::string>& paths) {
   std::vector<std::string> absolute;
   for (const std::string& path : paths) {
     std::error_code error;
     absolute.push_back(std::filesystem::absolute(path, error).lexically_normal().string());
   }
-  if (content_->CurrentPage() != 1 && !absolute.empty()) ChangePage(1);
-  ImportFiles(ExpandFolders(absolute, AddDialogMasks(supportFilter_)));
+  if (absolute.empty()) return {};
+  if (run_->Active()) {
+    pendingFiles_.insert(pendingFiles_.end(), absolute.begin(), absolute.end());
+    const std::string note = absolute.size() == 1
+                                 ? "A file was handed over; it is added to the list when this conversion has ended."
+                                 : std::to_string(absolute.size()) +
+                                       " files were handed over; they are added to the list when this "
+                                       "conversion has ended.";
+    AppendLog(note);
+    return {true, note};
+  }
+  if (content_->CurrentPage() != 1) ChangePage(1);
+  const std::vector<std::string> files = ExpandFolders(absolute, AddDialogMasks(supportFilter_));
+  const int before = context_.FileList.Count();
+  const std::string leftOut = ImportFiles(files);
   RefreshButtons();
+  const int added = context_.FileList.Count() - before;
+  // Shown once the one who handed them over has its answer.
+  if (!leftOut.empty()) QTimer::singleShot(0, this, [this, leftOut] { ShowLeftOut(leftOut); });
+  if (added == 0) return {false, "No file was added:" + (leftOut.empty() ? std::string("\nnone was found") : leftOut)};
+  if (!leftOut.empty()) return {true, "These files were not added:" + leftOut};
+  return {};
+}
+
+void Tfrm00_Main::AddPendingFiles() {
+  if (pendingFiles_.empty()) return;
+  const std::vector<std::string> files =
+      ExpandFolders(std::exchange(pendingFiles_, {}), AddDialogMasks(supportFilter_));
+  const int before = context_.FileList.Count();
+  const std::string leftOut = ImportFiles(files);
+  const int added = context_.FileList.Count() - before;
+  AppendLog(added == 1 ? "1 file handed over during the conversion was added to the list."
+                       : std::to_string(added) + " files handed over during the conversion were added to the list.");
+  ShowLeftOut(leftOut);
 }
 
 void Tfrm00_Main::dragEnterEvent(QDragEnterEvent* event) {
@@ -329,7 +357,7 @@ void Tfrm00_Main::dropEvent(QDropEvent* event) {
   AddSourceFiles(paths);
 }
 
-void Tfrm00_Main::ImportFiles(const std::vector<std::string>& files) {
+std::string Tfrm00_Main::ImportFiles(const std::vector<std::string>& files) {
   std::string leftOut;
   for (const std::string& file : files) {
     if (const Status imported = ImportSourceFile(context_.Folders.engine, file, context_.FileList, swfCtl_.get());
@@ -340,6 +368,10 @@ void Tfrm00_Main::ImportFiles(const std::vector<std::string>& files) {
     // The list grows visibly while a long selection is read.
     LetEventsRun();
   }
+  return leftOut;
+}
+
+void Tfrm00_Main::ShowLeftOut(const std::string& leftOut) {
   // One message for the whole selection, after it was read.
   if (!leftOut.empty()) dialogs_.ShowInformation("These files were not added:\n" + leftOut);
 }

@@ -18,6 +18,7 @@
 #include "startup/app_context.h"
 #include "ui/button_refresh.h"
 #include "ui/main_info.h"
+#include "ui/single_instance.h"
 
 namespace vela {
 
@@ -44,8 +45,10 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   // Moves the wizard to page n: the content fades out, changes and fades in again.
   void ChangePage(int n);
   // Adds files from outside the Add dialog (the command line, another start, a drop): folders
-  // give their files by the Add dialog's masks. Refused while a run is active.
-  void AddSourceFiles(const std::vector<std::string>& paths);
+  // give their files by the Add dialog's masks. During a run they are kept, and added to the
+  // list when it has ended. The answer says what became of them; refused when none could be
+  // added.
+  HandOverAnswer AddSourceFiles(const std::vector<std::string>& paths);
   int CurrentOutputType() const { return outputType_; }
   // The numbers of the output types there are, found from their preset files.
   const std::vector<int>& OutputTypes() const { return outputTypes_; }
@@ -101,7 +104,11 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   void AddFiles();
   void InstallShortcuts();
   void HideButtonsOfMissingTypes();
-  void ImportFiles(const std::vector<std::string>& files);
+  // Adds the files to the list; returns the lines naming those left out, with their reasons.
+  std::string ImportFiles(const std::vector<std::string>& files);
+  void ShowLeftOut(const std::string& leftOut);
+  // Files handed over during the run join the list once it has ended.
+  void AddPendingFiles();
   void ClearFiles();
   void RemoveSelectedFiles();
   void SelectOutputType(const std::string& number);
@@ -135,6 +142,7 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   double noticeAfterSeconds_ = 60;
   std::function<void(const std::string&, const std::string&)> notify_;
   bool closeAfterRun_ = false;
+  std::vector<std::string> pendingFiles_;
   // The place and time of the click that changed the page, until the next click.
   std::optional<QPoint> pageClickAt_;
   std::optional<QPoint> clickInHand_;  // the pointer click being dispatched

@@ -4,24 +4,38 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <memory>
 
 namespace vela {
 
 namespace {
 
-// One path per line: file names may hold any character but the line end and NUL.
+// One path per line (file names may hold any character but the line end and NUL), then an
+// empty line. The answer: "1" or "0" (accepted or not) on its first line, the message after it.
 QByteArray Encode(const std::vector<std::string>& files) {
   QByteArray message;
   for (const std::string& file : files) message += QByteArray::fromStdString(file) + '\n';
-  return message;
+  return message + '\n';
 }
 
-std::vector<std::string> Decode(const QByteArray& message) {
+// The paths once the empty line has come; nothing before.
+std::optional<std::vector<std::string>> Decode(const QByteArray& message) {
+  if (!message.endsWith('\n') || !(message == "\n" || message.endsWith("\n\n"))) return std::nullopt;
   std::vector<std::string> files;
   for (const QByteArray& line : message.split('\n')) {
     if (!line.isEmpty()) files.push_back(line.toStdString());
   }
   return files;
+}
+
+QByteArray EncodeAnswer(const HandOverAnswer& answer) {
+  return QByteArray(answer.accepted ? "1" : "0") + '\n' + QByteArray::fromStdString(answer.message);
+}
+
+HandOverAnswer DecodeAnswer(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return {};
+  const qsizetype end = bytes.indexOf('\n');
+  return {bytes.left(1) != "0", end < 0 ? std::string() : bytes.mid(end + 1).toStdString()};
 }
 
 }  // namespace
@@ -32,18 +46,22 @@ SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent),
 
 SingleInstance::~SingleInstance() = default;
 
-bool SingleInstance::HandOver(const std::vector<std::string>& files, int timeoutMs) const {
+std::optional<HandOverAnswer> SingleInstance::HandOver(const std::vector<std::string>& files, int timeoutMs) const {
   QLocalSocket socket;
   socket.connectToServer(name_);
-  if (!socket.waitForConnected(timeoutMs)) return false;
+  if (!socket.waitForConnected(timeoutMs)) return std::nullopt;
   socket.write(Encode(files));
-  if (!socket.waitForBytesWritten(timeoutMs)) return false;
-  socket.disconnectFromServer();
-  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(timeoutMs);
-  return true;
+  if (!socket.waitForBytesWritten(timeoutMs)) return std::nullopt;
+  // The answer ends when the running program closes the connection.
+  QByteArray answer;
+  while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(timeoutMs)) {
+    answer += socket.readAll();
+  }
+  answer += socket.readAll();
+  return DecodeAnswer(answer);
 }
 
-bool SingleInstance::Listen(std::function<void(const std::vector<std::string>&)> receive) {
+bool SingleInstance::Listen(Receiver receive) {
   receive_ = std::move(receive);
   server_ = std::make_unique<QLocalServer>();
   // Only this user may hand files over.
@@ -59,17 +77,21 @@ bool SingleInstance::Listen(std::function<void(const std::vector<std::string>&)>
 
 void SingleInstance::Accept() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    // The sender closes its end after the last path; what it wrote stays readable.
-    const auto finish = [this, socket] {
-      const std::vector<std::string> files = Decode(socket->readAll());
-      socket->deleteLater();
-      if (receive_) receive_(files);
+    auto received = std::make_shared<QByteArray>();
+    const auto read = [this, socket, received] {
+      *received += socket->readAll();
+      const auto files = Decode(*received);
+      if (!files) return;
+      socket->disconnect(this);
+      const HandOverAnswer answer = receive_ ? receive_(*files) : HandOverAnswer{};
+      socket->write(EncodeAnswer(answer));
+      socket->flush();
+      // Closes once the answer is written; the socket goes when it has closed.
+      socket->disconnectFromServer();
     };
-    if (socket->state() == QLocalSocket::UnconnectedState) {
-      finish();
-    } else {
-      connect(socket, &QLocalSocket::disconnected, socket, finish);
-    }
+    connect(socket, &QLocalSocket::readyRead, this, read);
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    read();
   }
 }
 

@@ -10,8 +10,11 @@
 #include <QTest>
 #include <QTreeView>
 #include <QUrl>
+#include <atomic>
 #include <filesystem>
+#include <optional>
 #include <regex>
+#include <thread>
 
 #include "main_window_harness.h"
 #include "ui/log_page.h"
@@ -66,18 +69,59 @@ TEST(DesktopProgram, DroppedFilesAndFoldersJoinTheList) {
   EXPECT_EQ(h.context->FileList.Count(), 3);
 }
 
+// A second start hands its files over and gets the running program's answer: added; kept for
+// after the run in hand, and added once it ends; refused when none could be added.
 TEST(DesktopProgram, ASecondStartHandsItsFilesToTheRunningProgram) {
   MainWindowHarness h;
   const std::string clip = h.MakeClip("given.mp4", "160x120", 0.4);
+  const std::string later = h.MakeClip("later.mp4", "160x120", 0.4);
+  const std::string broken = h.mediaFolder + "broken.mp4";
+  test::WriteFile(broken, "not a video");
   h.Open();
   const QString name = QString::fromStdString("vela-test-" + h.root.path().filename().string());
   SingleInstance running(name);
-  ASSERT_TRUE(running.Listen([&](const std::vector<std::string>& files) { h.window->AddSourceFiles(files); }));
+  ASSERT_TRUE(running.Listen([&](const std::vector<std::string>& files) { return h.window->AddSourceFiles(files); }));
+  // The second start is another program: it waits for the answer while this one runs on.
+  const auto HandOver = [&](const std::vector<std::string>& files) {
+    std::optional<HandOverAnswer> answer;
+    std::atomic<bool> done{false};
+    std::thread second([&] {
+      answer = SingleInstance(name).HandOver(files, 10000);
+      done = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 15000));
+    second.join();
+    return answer;
+  };
 
-  SingleInstance second(name);
-  ASSERT_TRUE(second.HandOver({clip}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return h.context->FileList.Count() == 1; }, 5000));
+  const auto added = HandOver({clip});
+  ASSERT_TRUE(added);
+  EXPECT_TRUE(added->accepted);
+  EXPECT_EQ(added->message, "");
+  ASSERT_EQ(h.context->FileList.Count(), 1);
   EXPECT_EQ(h.context->FileList.Item(0).FFileLocation, clip);
+
+  const auto refused = HandOver({broken});
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(refused->accepted) << "the second start exits non-zero";
+  EXPECT_NE(refused->message.find(broken), std::string::npos) << refused->message;
+  EXPECT_EQ(h.context->FileList.Count(), 1);
+
+  // During a run: kept, said so, and added when the run has ended.
+  h.Click("BtnNext");
+  h.Click("OutType5");
+  h.ChooseOutputFolder();
+  h.Click("BtnStartConvert");
+  ASSERT_TRUE(h.window->Run().Active());
+  const auto queued = HandOver({later});
+  ASSERT_TRUE(queued);
+  EXPECT_TRUE(queued->accepted);
+  EXPECT_NE(queued->message.find("added to the list when this conversion has ended"), std::string::npos);
+  EXPECT_EQ(h.context->FileList.Count(), 1) << "the run's list stays as it started";
+  ASSERT_TRUE(h.WaitForRunEnd("All Finished", 120));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return h.context->FileList.Count() == 2; }, 10000));
+  EXPECT_EQ(h.context->FileList.Item(1).FFileLocation, later);
+  EXPECT_TRUE(h.LogHas("1 file handed over during the conversion was added to the list."));
 
   // Nobody listens under another name: the start goes on as the first program.
   EXPECT_FALSE(SingleInstance(name + "-other").HandOver({clip}, 300));
