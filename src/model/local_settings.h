@@ -42,6 +42,16 @@ class TLocSetting : public TNodeList {
   // Subtitles are carried, the output type's way (the page's check box).
   bool Subtitles() const { return ReadBool("SUBTITLES", false); }
   void SetSubtitles(bool wanted) { WriteBool("SUBTITLES", wanted); }
+  // The output type chosen last ("LastOutType"); 0 when none was.
+  std::int32_t LastOutputType() const { return ReadInteger("LastOutType", 0); }
+  void SetLastOutputType(std::int32_t n) { WriteInteger("LastOutType", n); }
+  // The main window's size when it was last closed ("WindowWidth", "WindowHeight"); 0 for none.
+  std::int32_t WindowWidth() const { return ReadInteger("WindowWidth", 0); }
+  std::int32_t WindowHeight() const { return ReadInteger("WindowHeight", 0); }
+  void SetWindowSize(std::int32_t width, std::int32_t height) {
+    WriteInteger("WindowWidth", width);
+    WriteInteger("WindowHeight", height);
+  }
 };
 
 class TPSPInfomation : public TNodeList {

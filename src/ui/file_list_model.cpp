@@ -9,7 +9,7 @@ namespace {
 
 constexpr const char* kCaptions[kFileListColumns] = {"", "Name", "Duration", "Size", "Start", "End", "Status"};
 // Start and End show milliseconds.
-constexpr int kWidths[kFileListColumns] = {30, 300, 55, 55, 82, 82, 70};
+constexpr int kWidths[kFileListColumns] = {30, 270, 55, 55, 96, 96, 70};
 
 }  // namespace
 

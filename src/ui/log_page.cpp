@@ -52,6 +52,19 @@ LogPage::LogPage(QWidget* parent) : QWidget(parent) {
   labSubInfo = Label(this, "labSubInfo", QString(), "caption", QRect(kMargin, 358, kWidth, 16));
   pbConverting = Bar(this, "pbConverting", "Progress of this file", QRect(kMargin, 376, kWidth, 8));
   labTimeInfo = Label(this, "labTimeInfo", QString(), "caption", QRect(kMargin, 390, kWidth, 16));
+  // In a larger window the log takes the room; the progress keeps to the bottom, as wide.
+  layout_ = std::make_unique<GrowingLayout>(*this, QSize(748, 412));
+  layout_->SetRule(edtLog, GrowingLayout::Rule::Grow);
+  layout_->SetRule(labLogCaption, GrowingLayout::Rule::Stay);
+  for (QWidget* below : std::initializer_list<QWidget*>{labProgressCaption, labMainInfo, progMain, labSubInfo,
+                                                        pbConverting, labTimeInfo}) {
+    layout_->SetRule(below, GrowingLayout::Rule::MoveDownAndWiden);
+  }
+}
+
+void LogPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layout_->Apply();
 }
 
 void LogPage::AppendLog(const std::string& line) {

@@ -2,8 +2,11 @@
 // Page 3 of the wizard: the conversion log and the two progress bars with their labels.
 
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "ui/growing_layout.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -31,8 +34,13 @@ class LogPage : public QWidget {
   QProgressBar* pbConverting;
   QLabel* labTimeInfo;  // elapsed and remaining time of the file and of the run
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void ScrollToEnd();
+
+  std::unique_ptr<GrowingLayout> layout_;
 };
 
 }  // namespace vela

@@ -105,4 +105,11 @@ void Tfrm00_MainInfo::showEvent(QShowEvent* event) {
   pnlStep2->SetPresetsReady(true);
 }
 
+void Tfrm00_MainInfo::resizeEvent(QResizeEvent* event) {
+  Tfrm89_SubRoot::resizeEvent(event);
+  for (QWidget* page : std::initializer_list<QWidget*>{pnlStep1, pnlStep2, pnlStep3}) {
+    page->resize(size().expandedTo(QSize(748, 412)));
+  }
+}
+
 }  // namespace vela

@@ -59,6 +59,8 @@ class Tfrm00_MainInfo : public Tfrm89_SubRoot {
   QWidget* pnlButton;
 
  protected:
+  // The pages fill the window, however large.
+  void resizeEvent(QResizeEvent* event) override;
   void HelpRequested() override;
   void showEvent(QShowEvent* event) override;
 

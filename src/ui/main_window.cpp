@@ -89,8 +89,18 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
     if (closeAfterRun_) QTimer::singleShot(0, this, [this] { close(); });
   });
   outputTypes_ = FindOutputTypes(context_.Folders.data);
-  // With no preset file at all, type 1 is chosen and starts with the built-in defaults.
-  outputType_ = outputTypes_.empty() ? 1 : outputTypes_.front();
+  // The type chosen last, when it is still there; with no preset file at all, type 1 is chosen
+  // and starts with the built-in defaults.
+  const int last = context_.LocSetting.LastOutputType();
+  if (std::find(outputTypes_.begin(), outputTypes_.end(), last) != outputTypes_.end()) {
+    outputType_ = last;
+  } else {
+    outputType_ = outputTypes_.empty() ? 1 : outputTypes_.front();
+  }
+  // The size it had when it was last closed.
+  if (Resizable() && context_.LocSetting.WindowWidth() > 0 && context_.LocSetting.WindowHeight() > 0) {
+    resize(QSize(context_.LocSetting.WindowWidth(), context_.LocSetting.WindowHeight()).expandedTo(minimumSize()));
+  }
   HideButtonsOfMissingTypes();
   InstallShortcuts();
 }
@@ -157,7 +167,10 @@ void Tfrm00_Main::PlaceInitially() {
 void Tfrm00_Main::PlaceContent() {
   Tfrm89_TransBg::PlaceContent();
   if (!preview_) return;
-  preview_->setGeometry(QRect(QPoint(rangeLeft_, rangeTop_), content_->Sources().pnlPreview->size()));
+  // The preview panel keeps to the content's bottom right corner as the window grows.
+  const QSize growth = Growth();
+  preview_->setGeometry(
+      QRect(QPoint(rangeLeft_ + growth.width(), rangeTop_ + growth.height()), content_->Sources().pnlPreview->size()));
 }
 
 void Tfrm00_Main::showEvent(QShowEvent* event) {
@@ -177,7 +190,15 @@ void Tfrm00_Main::closeEvent(QCloseEvent* event) {
     run_->StopConversion();
     return;
   }
+  RememberWindow();
   Tfrm89_TransBg::closeEvent(event);
+}
+
+void Tfrm00_Main::RememberWindow() {
+  if (!Resizable()) return;
+  const QSize size = isMaximized() ? normalGeometry().size() : this->size();
+  context_.LocSetting.SetWindowSize(size.width(), size.height());
+  (void)context_.LocSetting.Save();  // unsaved, the next start opens at the skin's size
 }
 
 void Tfrm00_Main::RepaintLayered() {
@@ -402,6 +423,8 @@ void Tfrm00_Main::SelectOutputType(const std::string& number) {
     return;
   }
   outputType_ = *n;
+  context_.LocSetting.SetLastOutputType(outputType_);
+  (void)context_.LocSetting.Save();  // unsaved, the next start proposes the first type
   RefreshButtons();
   content_->Settings().SelectOutputType(outputType_);
 }

@@ -104,6 +104,8 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   void AddFiles();
   void InstallShortcuts();
   void HideButtonsOfMissingTypes();
+  // Keeps the window's size for the next start.
+  void RememberWindow();
   // Adds the files to the list; returns the lines naming those left out, with their reasons.
   std::string ImportFiles(const std::vector<std::string>& files);
   void ShowLeftOut(const std::string& leftOut);

@@ -50,7 +50,7 @@ QString MainPagesStyleSheet(const std::string& glyphFolder) {
 QLabel { color: #1F2937; }
 QLabel[role="caption"] { color: #64748B; }
 QLabel[role="heading"] { color: #2F3FA8; font-weight: bold; }
-QLabel[role="time"] { color: #1F2937; font-weight: bold; }
+QLabel[role="time"] { color: #1F2937; font-weight: normal; }
 QLineEdit {
   border: 1px solid #DCE2EB; border-radius: 5px; padding: 0px 6px;
   background: #F8FAFC; color: #1F2937; selection-background-color: #DBE4FF; selection-color: #2F3FA8;

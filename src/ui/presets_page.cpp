@@ -50,9 +50,19 @@ PresetsPage::PresetsPage(QWidget* parent, const AppFolders& folders, TLocSetting
     : QWidget(parent), settings_(settings), dialogs_(dialogs), presets_(folders) {
   setObjectName("pnlStep2");
   BuildControls();
+  // In a larger window the preset list takes the extra height; what lies below it keeps to the
+  // bottom edge, the output folder as wide as the page.
+  layout_ = std::make_unique<GrowingLayout>(*this, QSize(748, 412));
+  layout_->SetRule(tvPresetList, GrowingLayout::Rule::GrowDown);
+  layout_->SetRule(edtOutPath, GrowingLayout::Rule::MoveDownAndWiden);
 }
 
 PresetsPage::~PresetsPage() = default;
+
+void PresetsPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layout_->Apply();
+}
 
 void PresetsPage::BuildControls() {
   labPresetCaption = new QLabel("   Select preset solution or adjust by yourself", this);

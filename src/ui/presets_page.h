@@ -13,6 +13,7 @@
 #include "model/output_type_presets.h"
 #include "model/profile_out.h"
 #include "skin/glass_form.h"
+#include "ui/growing_layout.h"
 #include "ui/list_look.h"
 
 class QCheckBox;
@@ -108,6 +109,9 @@ class PresetsPage : public QWidget {
   CommandLabel* Label5;
   CommandLabel* Label32;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   struct Setting {
     QLabel* caption;
@@ -137,6 +141,7 @@ class PresetsPage : public QWidget {
   bool presetsReady_ = false;
   std::vector<Setting> videoSettings_;
   std::vector<Setting> audioSettings_;
+  std::unique_ptr<GrowingLayout> layout_;
 };
 
 }  // namespace vela

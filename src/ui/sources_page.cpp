@@ -44,6 +44,19 @@ QLabel* Caption(QWidget* parent, const QString& text, const QRect& place, const 
 SourcesPage::SourcesPage(QWidget* parent, TFileList& list) : QWidget(parent), list_(list) {
   setObjectName("pnlStep1");
   BuildControls();
+  // In a larger window the list takes the room; the details keep to the bottom edge and the
+  // preview to the bottom right corner.
+  layout_ = std::make_unique<GrowingLayout>(*this, QSize(748, 412));
+  layout_->SetRule(tvFileList, GrowingLayout::Rule::Grow);
+  for (QWidget* corner : {static_cast<QWidget*>(labPreview), pnlPreview, static_cast<QWidget*>(trkProgress), pnlTime}) {
+    layout_->SetRule(corner, GrowingLayout::Rule::MoveToCorner);
+  }
+}
+
+void SourcesPage::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  layout_->Apply();
+  RedrawRangeBar();
 }
 
 void SourcesPage::BuildControls() {
@@ -158,17 +171,18 @@ QLineEdit* SourcesPage::DetailBox(const char* name, const char* caption, int x, 
 }
 
 QLabel* SourcesPage::TimeLabel(const char* name, const char* caption, int column, int row) {
-  constexpr int kCaptionWidth = 50;
-  constexpr int kValueWidth = 62;
-  constexpr int kColumnStep = 117;
-  const int x = column * kColumnStep;
+  // Times to the millisecond: the values take what the short captions leave.
+  constexpr int kCaptionWidths[] = {44, 32};
+  constexpr int kValueWidth = 75;
+  const int x = column == 0 ? 0 : kCaptionWidths[0] + kValueWidth;
+  const int captionWidth = kCaptionWidths[column == 0 ? 0 : 1];
   const int y = row * 18;
-  Caption(pnlTime, caption, QRect(x, y, kCaptionWidth, 17));
+  Caption(pnlTime, caption, QRect(x, y, captionWidth, 17));
   auto* label = new QLabel(kZeroTime, pnlTime);
   label->setObjectName(name);
   label->setAccessibleName(QString(caption) + " time");
   label->setProperty("role", "time");
-  label->setGeometry(x + kCaptionWidth, y, kValueWidth, 17);
+  label->setGeometry(x + captionWidth, y, kValueWidth, 17);
   return label;
 }
 

@@ -5,9 +5,11 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "model/file_item.h"
+#include "ui/growing_layout.h"
 #include "ui/list_look.h"
 #include "ui/range_track_bar.h"
 
@@ -82,6 +84,9 @@ class SourcesPage : public QWidget {
   QWidget* pnlPreview;
   TRangeTrackBar* trkProgress;
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void BuildControls();
   QLineEdit* DetailBox(const char* name, const char* caption, int x, int y, int captionWidth, int boxWidth);
@@ -94,6 +99,7 @@ class SourcesPage : public QWidget {
   int changedRow_ = -1;
   bool refreshing_ = false;
   std::int64_t currentPosition_ = 0;
+  std::unique_ptr<GrowingLayout> layout_;
 };
 
 }  // namespace vela

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStandardItemModel>
 #include <QTest>
@@ -460,6 +461,50 @@ TEST(MainWindow, ADoubleClickOnNextStartsNoRun) {
   QTest::qWait(QApplication::doubleClickInterval() + 100);
   h.Click("BtnStartConvert");
   EXPECT_TRUE(h.WaitForRunEnd("All Finished", 120)) << "a click meant for Convert starts the run";
+}
+
+// A larger window: the list and the log take the room, the buttons keep to their edges and the
+// preview to its panel; maximize works, and the next start opens at the size it was left at.
+TEST(MainWindow, TheWindowGrowsItsListAndLogAndRemembersItsSize) {
+  MainWindowHarness h;
+  h.Open();
+  h.AddFiles({h.MakeClip("clip.mp4", "320x240", 0.5)});
+  SourcesPage& sources = h.Sources();
+  const QRect list = sources.tvFileList->geometry();
+  const int log = h.Content().Log().edtLog->height();
+  const auto At = [&](const std::string& name) {
+    const TCustomGlassButton& button = h.Button(name);
+    return QPoint(button.Left, button.Top);
+  };
+  const QPoint next = At("BtnNext");
+  const QPoint add = At("BtnAdd");
+  const QPoint close = At("SysFormClose");
+  const QSize card(h.Button("GridBg").Width, h.Button("GridBg").Height);
+
+  h.window->resize(1280, 900);
+  const QSize growth(320, 260);
+  EXPECT_EQ(sources.tvFileList->geometry(), QRect(list.topLeft(), list.size() + growth)) << "the list takes the room";
+  h.Content().ShowPage(3);
+  EXPECT_EQ(h.Content().Log().edtLog->height(), log + growth.height()) << "and so does the log";
+  h.Content().ShowPage(1);
+  EXPECT_EQ(At("BtnNext"), next + QPoint(growth.width(), growth.height()));
+  EXPECT_EQ(At("BtnAdd"), add);
+  EXPECT_EQ(At("SysFormClose"), close + QPoint(growth.width(), 0));
+  EXPECT_EQ(QSize(h.Button("GridBg").Width, h.Button("GridBg").Height), card + growth) << "the card under the list";
+  EXPECT_EQ(h.window->Frame().size(), QSize(1280, 900) * h.window->devicePixelRatioF());
+  EXPECT_EQ(h.window->Preview().geometry().topLeft(), sources.pnlPreview->mapTo(h.window.get(), QPoint(0, 0)));
+  // The buttons take clicks where they are now.
+  h.Click("BtnNext");
+  EXPECT_EQ(h.Content().CurrentPage(), 2);
+  h.Click("BtnPrev");
+  EXPECT_EQ(h.Content().CurrentPage(), 1);
+
+  h.window->close();
+  h.window = std::make_unique<Tfrm00_Main>(*h.context, h.dialogs);
+  EXPECT_EQ(h.window->size(), QSize(1280, 900)) << "remembered";
+  h.Open();
+  h.Click("BtnFormMax");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return h.window->isMaximized(); }, 5000));
 }
 
 TEST(MainWindow, BeginAndEndComeFromTheSlider) {

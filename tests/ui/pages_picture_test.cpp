@@ -128,6 +128,22 @@ TEST(PagesPicture, ThreePagesWithRealFiles) {
   h.Click("BtnStartConvert");
   ASSERT_TRUE(h.WaitForRunEnd("All Finished", 120));
   picture.Take("ui-page3.png");
+
+  // A larger window, and a cut begun at a fraction of a second: paused on a picture, Set begin.
+  // (The commands are given directly: the display moves a resized window's pointer events in
+  // its own time.)
+  h.window->ChangePage(1);
+  h.window->resize(1200, 820);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return h.window->windowHandle()->size() == QSize(1200, 820); }, 5000));
+  h.Sources().SelectRows({0});
+  h.Sources().trkProgress->setValue(1);
+  h.window->ButtonClicked("BtnPlay");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return h.window->Preview().PicturePosition() >= 17'000'000; }, 20000));
+  h.window->ButtonClicked("BtnPause");
+  h.window->ButtonClicked("BtnSetBegin");
+  EXPECT_NE(h.context->FileList.Item(0).FStartPoint % 1'000'000, 0) << "a fraction of a second";
+  EXPECT_GT(h.Sources().tvFileList->height(), 200) << "the list takes the room";
+  picture.Take("ui-resized-cut.png");
 }
 
 }  // namespace

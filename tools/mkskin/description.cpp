@@ -103,6 +103,17 @@ FormDesc ReadForm(Reader& reader, const QJsonObject& object) {
   const QString where = "form " + QString::fromStdString(form.name);
   form.size = reader.Size(object, "size", where);
   form.bgType = reader.Integer(object, "bgType", where, 0, false);
+  if (form.bgType != 0) {
+    const auto slices = reader.Numbers(object.value("slices"), 4, where, "slices");
+    form.sliceLeft = slices[0];
+    form.sliceRight = slices[1];
+    form.sliceTop = slices[2];
+    form.sliceBottom = slices[3];
+    if (!(0 < form.sliceLeft && form.sliceLeft < form.sliceRight && form.sliceRight < form.size.width() &&
+          0 < form.sliceTop && form.sliceTop < form.sliceBottom && form.sliceBottom < form.size.height())) {
+      reader.Fail(where, "\"slices\" must lie inside the form, left before right and top before bottom");
+    }
+  }
   const QJsonObject content = object.value("content").toObject();
   form.content = reader.Rect(content, "rect", where + " content");
   form.contentType = reader.Integer(content, "type", where + " content", 0, false);

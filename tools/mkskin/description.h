@@ -58,6 +58,8 @@ struct FormDesc {
   std::string name;
   QSize size;
   int bgType = 0;
+  // The slice lines of a resizable ("bgType" 1) form: left, right, top, bottom.
+  int sliceLeft = 0, sliceRight = 0, sliceTop = 0, sliceBottom = 0;
   QRect content;
   int contentType = 0;
   int contentColor = 0xFFFFFF;

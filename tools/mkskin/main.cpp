@@ -28,6 +28,10 @@ Status AddFormTo(TCustomGlassPackage& package, const FormDesc& desc) {
   form.FSubFormBgColor = desc.contentColor;
   form.FIniWidth = form.FMinWidth = desc.size.width();
   form.FIniHeight = form.FMinHeight = desc.size.height();
+  form.FX1 = desc.sliceLeft;
+  form.FX2 = desc.sliceRight;
+  form.FY1 = desc.sliceTop;
+  form.FY2 = desc.sliceBottom;
   AddForm(package, form);
   form.WriteStream("gPicMainBg", EncodePng(DrawBackground(desc)));
 

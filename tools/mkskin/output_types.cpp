@@ -67,8 +67,13 @@ Status PlaceOutputTypes(FormDesc& form, const std::vector<OutputTypeDesc>& types
       return Status::Error("output type " + number + ": there is no icon \"" + type.table.icon + "\"");
     }
     backgrounds.push_back({TypeBackgroundName(type.number), rect, place.backgroundStyle, {}, {}, {}, {}});
-    buttons.push_back({TypeButtonName(type.number), rect, place.style, QString::fromStdString(type.table.icon),
-                       QString::fromStdString(type.table.player), type.table.hint, {HitPolygon(rect)}});
+    buttons.push_back({TypeButtonName(type.number),
+                       rect,
+                       place.style,
+                       QString::fromStdString(type.table.icon),
+                       QString::fromStdString(type.table.player),
+                       type.table.hint,
+                       {HitPolygon(rect)}});
   }
   // Every background before every button, so no background covers a button.
   backgrounds.insert(backgrounds.end(), buttons.begin(), buttons.end());

@@ -1,10 +1,19 @@
 #include "skin/widgets/button_table.h"
 
+#include "skin/widgets/grown_layout.h"
+
 #include <QPainter>
 
 #include "core/file_utils.h"
 
 namespace vela {
+
+namespace {
+
+// Corners of a stretched button: as large as the skin's rounded cards and their shadows.
+constexpr int kStretchMargin = 24;
+
+}  // namespace
 namespace {
 
 QImage DecodeFile(const std::string& path) { return QImage(QString::fromStdString(path)); }
@@ -36,6 +45,10 @@ void PaintButtons(QPainter& painter, const TButtonTable& table) {
     const TCustomGlassButton& button = *slot.Button;
     const QImage& image = slot.CurrentImage();
     if (!button.FBtnVisible || image.isNull()) continue;
+    if (button.Width > image.width() || button.Height > image.height()) {
+      PaintStretched(painter, image, QRect(button.Left, button.Top, button.Width, button.Height), kStretchMargin);
+      continue;
+    }
     painter.drawImage(QRect(button.Left, button.Top, button.Width, button.Height), image,
                       QRect(0, 0, button.Width, button.Height));
   }

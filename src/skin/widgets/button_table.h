@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QRect>
 
 #include "skin/glass_button.h"
 
@@ -15,6 +16,8 @@ namespace vela {
 
 struct TButtonSlot {
   std::unique_ptr<TCustomGlassButton> Button;
+  // Where the button is at the skin's size; a larger nine-part window moves or stretches it.
+  QRect Design;
   QImage ImageNormal;
   QImage ImageHover;
   QImage ImagePressed;
@@ -30,7 +33,8 @@ using TButtonTable = std::vector<TButtonSlot>;
 // named `formName`; a missing file gives an empty image.
 void LoadButtonImages(TButtonSlot& slot, const std::string& unpackFolder, const std::string& formName);
 
-// Draws every visible button in table order at its place and size.
+// Draws every visible button in table order at its place and size; a button stretched beyond
+// its image keeps the image's corners.
 void PaintButtons(QPainter& painter, const TButtonTable& table);
 
 // Index of the first slot named `name` ignoring letter case, or -1.

@@ -22,7 +22,8 @@ void TRegionAction::AddRegions(const std::string& xmlText, int id, bool enabled,
       vertex.LoadFields();
       points << QPoint(vertex.X, vertex.Y);
     }
-    Regions.push_back({name, QRegion(points, Qt::WindingFill), id == -1 ? k : id, 0, enabled, visible});
+    const QRegion region(points, Qt::WindingFill);
+    Regions.push_back({name, region, region, id == -1 ? k : id, 0, enabled, visible});
   }
 }
 
@@ -45,6 +46,12 @@ void TRegionAction::Track(int x, int y, bool down) {
   }
   Changed = down || flag;
   LastDown = down;
+}
+
+void TRegionAction::MoveRegions(int id, QPoint offset) {
+  for (TRegionEntry& entry : Regions) {
+    if (entry.RegionId == id) entry.RegionHandle = entry.Design.translated(offset);
+  }
 }
 
 void TRegionAction::SetRegionEnabled(int id, bool value) {

@@ -14,6 +14,7 @@ namespace vela {
 struct TRegionEntry {
   std::string RegionName;  // "NodeGuid" of the button's polygon group
   QRegion RegionHandle;
+  QRegion Design;     // the polygon where the skin puts it; RegionHandle is it moved with the button
   int RegionId = -1;  // index of the button in the window's table
   std::uint8_t RegionState = 0;
   bool RegionEnabled = true;
@@ -35,6 +36,8 @@ class TRegionAction : public QObject {
   void Track(int x, int y, bool down);
   void SetRegionEnabled(int id, bool value);
   void SetRegionVisible(int id, bool value);
+  // The polygons of button `id` where the skin puts them, moved by `offset`.
+  void MoveRegions(int id, QPoint offset);
   void ClearRegions() { Regions.clear(); }
 
   TRegionList Regions;

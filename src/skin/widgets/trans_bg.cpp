@@ -1,5 +1,7 @@
 #include "skin/widgets/trans_bg.h"
 
+#include "skin/widgets/grown_layout.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,6 +27,13 @@
 #include "skin/widgets/sub_root.h"
 
 namespace vela {
+
+namespace {
+
+// How near an edge of a resizable window a press resizes it.
+constexpr int kResizeGrip = 14;
+
+}  // namespace
 
 Tfrm89_TransBg::Tfrm89_TransBg(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
@@ -53,16 +62,77 @@ void Tfrm89_TransBg::LoadSkin(const TCustomGlassForm& form) {
   ApplyInitialSize();
   LoadButtons();
   ResetButtons();
+  if (Resizable()) LayOutButtons();
 }
 
 void Tfrm89_TransBg::ApplyInitialSize() {
-  if (skinForm_->BGType != 0) resize(skinForm_->FIniWidth, skinForm_->FIniHeight);
+  if (skinForm_->BGType == 0) return;
+  setMinimumSize(std::max(skinForm_->FMinWidth, 1), std::max(skinForm_->FMinHeight, 1));
+  resize(skinForm_->FIniWidth, skinForm_->FIniHeight);
+}
+
+bool Tfrm89_TransBg::Resizable() const { return skinForm_->BGType != 0; }
+
+QSize Tfrm89_TransBg::Growth() const {
+  if (!Resizable()) return QSize(0, 0);
+  return QSize(std::max(width() - skinForm_->FIniWidth, 0), std::max(height() - skinForm_->FIniHeight, 0));
 }
 
 void Tfrm89_TransBg::PlaceContent() {
   if (!content_) return;
   const TCustomGlassForm& form = *skinForm_;
-  content_->setGeometry(form.FSubFormLeft, form.FSubFormTop, form.FSubFormWidth, form.FSubFormHeight);
+  // The content spans the stretching centre of the window, and grows with it.
+  const QSize growth = Growth();
+  content_->setGeometry(form.FSubFormLeft, form.FSubFormTop, form.FSubFormWidth + growth.width(),
+                        form.FSubFormHeight + growth.height());
+}
+
+void Tfrm89_TransBg::LayOutButtons() {
+  const TCustomGlassForm& form = *skinForm_;
+  const NinePartLines lines{form.FX1, form.FX2, form.FY1, form.FY2};
+  const QRect content(form.FSubFormLeft, form.FSubFormTop, form.FSubFormWidth, form.FSubFormHeight);
+  const QSize growth = Growth();
+  std::vector<QRect> places;
+  for (const TButtonSlot& slot : buttons_) places.push_back(PlaceOnGrownWindow(slot.Design, content, lines, growth));
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    TButtonSlot& slot = buttons_[i];
+    QRect place = places[i];
+    // A part inside a group (Play inside the frame of the preview commands) moves with the
+    // smallest group around it that keeps its size.
+    const QRect* group = nullptr;
+    for (std::size_t j = 0; j < buttons_.size(); ++j) {
+      const QRect& other = buttons_[j].Design;
+      if (j == i || other == slot.Design || !other.contains(slot.Design) || places[j].size() != other.size()) continue;
+      if (!group || other.width() * other.height() < group->width() * group->height()) {
+        group = &other;
+        place = slot.Design.translated(places[j].topLeft() - other.topLeft());
+      }
+    }
+    TCustomGlassButton& button = *slot.Button;
+    button.Left = place.left();
+    button.Top = place.top();
+    button.Width = place.width();
+    button.Height = place.height();
+    ctlRegion_->MoveRegions(static_cast<int>(i), place.topLeft() - slot.Design.topLeft());
+  }
+}
+
+Qt::Edges Tfrm89_TransBg::ResizeEdgesAt(QPoint position) const {
+  Qt::Edges edges;
+  if (!Resizable() || isMaximized()) return edges;
+  if (position.x() < kResizeGrip) edges |= Qt::LeftEdge;
+  if (position.x() >= width() - kResizeGrip) edges |= Qt::RightEdge;
+  if (position.y() < kResizeGrip) edges |= Qt::TopEdge;
+  if (position.y() >= height() - kResizeGrip) edges |= Qt::BottomEdge;
+  return edges;
+}
+
+void Tfrm89_TransBg::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!Resizable()) return;
+  LayOutButtons();
+  PlaceContent();
+  RepaintLayered();
 }
 
 void Tfrm89_TransBg::LoadBackground() {
@@ -170,6 +240,7 @@ void Tfrm89_TransBg::LoadButtons() {
     button.Width = slot.ImageNormal.width();
     button.Height = slot.ImageNormal.height();
     button.StoreFields();
+    slot.Design = QRect(button.Left, button.Top, button.Width, button.Height);
     TRegionsItem& regions = button.Regions();
     if (regions.GetNodeGuid().empty()) regions.SetNodeGuid(TNodeObj::NewGuid());
     ctlRegion_->AddRegions(regions.Node().OuterXml(), i, true, true);
@@ -212,10 +283,26 @@ int Tfrm89_TransBg::ButtonState(const std::string& name) const {
 void Tfrm89_TransBg::UpdateDecorativeButtons() {
   SetButton("FocMin", ButtonState("SysFormMin") == 1, true, 0, false);
   SetButton("FocClose", ButtonState("SysFormClose") == 1, true, 0, false);
-  SetButton("BtnFormMax", true, false, 0, false);
+  // Maximize works for a window that can change its size.
+  const int max = FindButton(buttons_, "BtnFormMax");
+  const int state = max < 0 ? 0 : buttons_[static_cast<std::size_t>(max)].Button->FButtonState;
+  SetButton("BtnFormMax", true, Resizable(), Resizable() ? state : 0, false);
 }
 
 void Tfrm89_TransBg::PointerMove(QPoint position, bool leftDown) {
+  if (!leftDown) {
+    const Qt::Edges edges = ResizeEdgesAt(position);
+    if ((edges & (Qt::LeftEdge | Qt::RightEdge)) && (edges & (Qt::TopEdge | Qt::BottomEdge))) {
+      const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+      setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+    } else if (edges & (Qt::LeftEdge | Qt::RightEdge)) {
+      setCursor(Qt::SizeHorCursor);
+    } else if (edges) {
+      setCursor(Qt::SizeVerCursor);
+    } else {
+      unsetCursor();
+    }
+  }
   if (dragPending_ && !leftDown) dragPending_ = false;
   if (dragPending_ && (position - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
     dragPending_ = false;
@@ -261,8 +348,15 @@ bool Tfrm89_TransBg::PressAt(int x, int y, bool fire) {
 void Tfrm89_TransBg::PointerPress(QPoint position) {
   LastX = position.x();
   LastY = position.y();
-  dragPending_ = !PressAt(LastX, LastY, false);
+  const bool onButton = PressAt(LastX, LastY, false);
   pressedAt_ = position;
+  dragPending_ = false;
+  if (onButton) return;
+  if (const Qt::Edges edges = ResizeEdgesAt(position)) {
+    BeginWindowResize(edges);
+    return;
+  }
+  dragPending_ = true;
 }
 
 void Tfrm89_TransBg::PointerClick() {
@@ -288,9 +382,16 @@ bool Tfrm89_TransBg::BeginWindowDrag() {
   return handle != nullptr && handle->startSystemMove();
 }
 
+bool Tfrm89_TransBg::BeginWindowResize(Qt::Edges edges) {
+  QWindow* handle = windowHandle();
+  return handle != nullptr && handle->startSystemResize(edges);
+}
+
 void Tfrm89_TransBg::ButtonClicked(const std::string& name) {
   if (EqualsIgnoringCase(name, "SysFormClose")) {
     close();
+  } else if (EqualsIgnoringCase(name, "BtnFormMax")) {
+    if (Resizable()) isMaximized() ? showNormal() : showMaximized();
   } else if (EqualsIgnoringCase(name, "SysFormMin")) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
       const Qt::WindowType type = window->windowType();

@@ -51,6 +51,11 @@ class Tfrm89_TransBg : public QWidget {
   void PointerLeft();
 
   TCustomGlassForm& SkinForm() { return *skinForm_; }
+  // A nine-part form ("BGType" not 0) makes a window the user may resize, down to the form's
+  // minimum size; its buttons and content follow (see grown_layout.h).
+  bool Resizable() const;
+  // How much larger than the skin's initial size the window is now.
+  QSize Growth() const;
   Tfrm89_SubRoot* Content() const { return content_; }
   const QImage& BackgroundImage() const { return backgroundImage_; }
   // The last composed frame, in device pixels.
@@ -86,6 +91,8 @@ class Tfrm89_TransBg : public QWidget {
   virtual void FunctionKey2() {}
   // Lets the desktop drag the window; false when the platform cannot.
   virtual bool BeginWindowDrag();
+  // Lets the desktop resize the window from `edges`; false when the platform cannot.
+  virtual bool BeginWindowResize(Qt::Edges edges);
   // Whether a pointer click at (x, y) may press the button there; windows refuse clicks that
   // were not meant for it.
   virtual bool AcceptsClickAt(int /*x*/, int /*y*/) { return true; }
@@ -106,6 +113,7 @@ class Tfrm89_TransBg : public QWidget {
 
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
@@ -132,6 +140,10 @@ class Tfrm89_TransBg : public QWidget {
   // Without a compositing window manager the see-through parts of a frame would show black: the
   // window takes the shape of the frame's opaque part (pixels at least half opaque).
   void UpdateShape();
+  // Places every button for the window's size.
+  void LayOutButtons();
+  // The window edges near `position` where a press resizes it; none when it cannot resize.
+  Qt::Edges ResizeEdgesAt(QPoint position) const;
 
   std::unique_ptr<TCustomGlassForm> skinForm_;
   Tfrm89_SubRoot* content_ = nullptr;
