@@ -71,6 +71,33 @@ std::string FreeLocalPath(const std::string& folder, const std::string& name) {
   return path;
 }
 
+std::uint64_t BytesNeededOnDevice(const std::string& folder, const std::vector<std::string>& names) {
+  // Files take whole blocks; 4 KiB is the block of the file systems sticks carry.
+  constexpr std::uint64_t kBlock = 4096;
+  const auto Blocks = [](std::uint64_t bytes) { return (bytes + kBlock - 1) / kBlock * kBlock; };
+  std::uint64_t needed = 0;
+  for (const std::string& name : names) {
+    const std::string video = JoinPath(folder, name);
+    std::error_code error;
+    const auto size = fs::file_size(video, error);
+    if (!error) needed += Blocks(size);
+    if (const auto thumbnail = FindCompanion(video)) {
+      const auto thumbnailSize = fs::file_size(*thumbnail, error);
+      if (!error) needed += Blocks(thumbnailSize);
+    }
+  }
+  return needed;
+}
+
+std::string FileNameOfTitle(const std::string& title) {
+  std::string name;
+  for (const char c : title) name += c == '/' || static_cast<unsigned char>(c) < 0x20 ? '_' : c;
+  const auto first = name.find_first_not_of(" .");
+  if (first == std::string::npos) return {};
+  const auto last = name.find_last_not_of(' ');
+  return name.substr(first, last - first + 1);
+}
+
 std::vector<TransferFailure> SendToDevice(const std::string& folder, const std::vector<std::string>& names,
                                           const std::string& deviceFolder, bool move, const TransferHooks& hooks) {
   std::vector<TransferFailure> failures;
@@ -100,7 +127,8 @@ std::vector<TransferFailure> FetchFromDevice(const std::string& deviceFolder, co
   for (const std::string& name : names) {
     if (Stopped(hooks)) break;
     Started(hooks, name);
-    const std::string destination = FreeLocalPath(folder, name);
+    const std::string local = hooks.localName ? hooks.localName(name) : std::string();
+    const std::string destination = FreeLocalPath(folder, local.empty() ? name : local);
     if (TransferVideo(name, JoinPath(deviceFolder, name), destination, move, hooks, failures)) {
       Done(hooks, name, destination);
     }

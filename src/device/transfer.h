@@ -3,6 +3,7 @@
 // device's video folder, and removal from the device. The window shows progress and updates its
 // lists through the hooks; what could not be done comes back with the reasons.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,15 +30,27 @@ struct TransferHooks {
   std::function<void(const std::string& name, const std::string& destination)> done;
   // Asked before each video; true ends the transfer after the video in hand.
   std::function<bool()> stopRequested;
+  // The name a video fetched from the device takes on the computer; its device name when this
+  // is not set or gives nothing.
+  std::function<std::string(const std::string& deviceName)> localName;
 };
+
+// What a transfer of `names` from `folder` takes on the device: the videos and their thumbnails,
+// each rounded up to whole blocks of the file system.
+std::uint64_t BytesNeededOnDevice(const std::string& folder, const std::vector<std::string>& names);
+
+// A title as a file name: what a file name cannot hold ("/", control characters) becomes "_",
+// and the ends are trimmed; empty for nothing usable.
+std::string FileNameOfTitle(const std::string& title);
 
 // Copies or moves `names` from `folder` to `deviceFolder`, each under the next free device name.
 // A move deletes a source only once its copy has been read back equal.
 std::vector<TransferFailure> SendToDevice(const std::string& folder, const std::vector<std::string>& names,
                                           const std::string& deviceFolder, bool move, const TransferHooks& hooks);
 
-// Copies or moves `names` from `deviceFolder` to `folder` under their device names; a name that
-// exists there (for the video or its thumbnail) gets a free one: "M4V00005 (2).MP4".
+// Copies or moves `names` from `deviceFolder` to `folder` under their local names (the hook's,
+// else the device names); a name that exists there (for the video or its thumbnail) gets a free
+// one: "M4V00005 (2).MP4".
 std::vector<TransferFailure> FetchFromDevice(const std::string& deviceFolder, const std::vector<std::string>& names,
                                              const std::string& folder, bool move, const TransferHooks& hooks);
 

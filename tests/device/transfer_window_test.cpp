@@ -214,6 +214,9 @@ TEST_F(TransferWindow, OffersTheOutputsOfTheConversionList) {
   Open(&list);
   EXPECT_EQ(Info().SourceNames(), (std::vector<std::string>{"b.mp4", "a.mp4"}));
   EXPECT_EQ(Info().SourceFolder(), sourceFolder);
+  // This run's videos are chosen: a click copies them, as the question at the end of the run said.
+  EXPECT_EQ(Info().SourceSelection, (std::vector<std::string>{"b.mp4", "a.mp4"}));
+  EXPECT_TRUE(Enabled("BtnCopyToPSP"));
   TPSPInfomation stored(appFolder);
   stored.LoadInfo();
   EXPECT_EQ(stored.FLastSrcPath, dir.Folder() + "elsewhere/");
@@ -298,6 +301,25 @@ TEST_F(TransferWindow, VideosComeBackUnderTheirDeviceNamesWithoutReplacingLocalF
   EXPECT_EQ(dialogs.messages, (std::vector<std::string>(3, "Finished")));
 }
 
+// A video that carries a title (as the PSP shows it, and the list) comes back under it.
+TEST_F(TransferWindow, VideosComeBackUnderTheTitleTheListShows) {
+  const std::string videos = AddStick("stick");
+  ASSERT_TRUE(
+      test::MakeMedia("-f lavfi -i testsrc2=size=160x120:rate=10 -f lavfi -i sine -t 0.5 -c:v mpeg4 -c:a aac "
+                      "-metadata title='clip720' -f psp " +
+                      videos + "M4V00001.MP4"));
+  WriteFile(sourceFolder + "clip720.mp4", "a local file of that name stays");
+  RememberFolder(sourceFolder);
+  Open();
+  ASSERT_EQ(Info().ctlListPSP->count(), 1);
+  EXPECT_NE(Info().ctlListPSP->item(0)->text().toStdString().find("clip720"), std::string::npos);
+  Select(Info().ctlListPSP, {Info().ctlListPSP->item(0)->text().toStdString()});
+  Click("BtnCopyFromPSP");
+  EXPECT_EQ(Content(sourceFolder + "clip720.mp4"), "a local file of that name stays");
+  EXPECT_EQ(Content(sourceFolder + "clip720 (2).mp4"), Content(videos + "M4V00001.MP4"));
+  EXPECT_EQ(FileNameOfTitle(" ../a/b\tc "), "_a_b_c") << "never a path or a hidden file";
+}
+
 TEST_F(TransferWindow, RemovingAsksFirstAndNamesHowMany) {
   const std::string videos = AddStick("stick");
   for (const char* name : {"m4v00001", "m4v00002", "m4v00003"}) {
@@ -375,19 +397,28 @@ TEST_F(TransferWindow, WithoutAStickItSaysSoAndWritesNothing) {
   Click("BtnFreshPSP");
   EXPECT_EQ(dialogs.messages.size(), 2u);
 
+  // Without a stick nothing can go to one: the buttons say so.
   Select(Info().ctlListSrc, {"clip.mp4"});
+  Info().UpdateSelection();
+  window->UpdateButtons();
+  EXPECT_FALSE(Enabled("BtnCopyToPSP") || Enabled("BtnMoveToPSP"));
   Click("BtnCopyToPSP");
   Click("BtnMoveToPSP");
-  EXPECT_EQ(dialogs.messages, std::vector<std::string>(4, kNoDeviceMessage));
+  EXPECT_EQ(dialogs.messages, std::vector<std::string>(2, kNoDeviceMessage));
   EXPECT_EQ(Entries(sourceFolder), std::vector<std::string>{"clip.mp4"});
   EXPECT_TRUE(Entries(roots[0]).empty());
   EXPECT_TRUE(Entries(dir.Folder() + "app/") == std::vector<std::string>{kPspInfoFileName});
 
-  // The stick is plugged in and looked for again.
+  // The stick is plugged in: the window notices without a click, and copies can go.
   const std::string videos = AddStick("stick");
-  Click("BtnFreshPSP");
-  EXPECT_EQ(dialogs.messages.size(), 4u);
-  EXPECT_EQ(Info().DeviceFolder(), videos);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Info().DeviceFolder() == videos; }, 10 * kMountWatchMs));
+  EXPECT_TRUE(Enabled("BtnCopyToPSP") && Enabled("BtnMoveToPSP"));
+  EXPECT_EQ(dialogs.messages.size(), 2u) << "nothing to say";
+  // Pulled out again.
+  roots.pop_back();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Info().DeviceFolder().empty(); }, 10 * kMountWatchMs));
+  EXPECT_FALSE(Enabled("BtnCopyToPSP"));
+  EXPECT_EQ(dialogs.messages.size(), 2u);
 }
 
 TEST_F(TransferWindow, ChosenFolderIsListedAndRemembered) {
@@ -461,12 +492,25 @@ TEST_F(TransferWindow, StickThatRunsOutOfSpaceKeepsWhatDidNotFit) {
   WriteFile(sourceFolder + "b.THM", RandomBytes(5000, 18));
   RememberFolder(sourceFolder);
   Open();
+  // Both do not fit: refused before anything is copied, saying how much is missing.
   Select(Info().ctlListSrc, {"a.mp4", "b.mp4"});
   Click("BtnMoveToPSP");
-
   ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(dialogs.messages[0].rfind("Finished\n\nNot moved:\nb.mp4: ", 0), 0u) << dialogs.messages[0];
-  EXPECT_NE(dialogs.messages[0].find("No space left"), std::string::npos);
+  EXPECT_EQ(dialogs.messages[0].rfind("There is not enough free space on the PSP: the videos need 0.6 MB, ", 0), 0u)
+      << dialogs.messages[0];
+  EXPECT_NE(dialogs.messages[0].find(" are missing. Nothing was copied."), std::string::npos);
+  EXPECT_TRUE(Entries(videos).empty());
+  EXPECT_EQ(Entries(sourceFolder), (std::vector<std::string>{"a.THM", "a.mp4", "b.THM", "b.mp4"}));
+
+  // One fits; the other then does not, and stays.
+  Select(Info().ctlListSrc, {"a.mp4"});
+  Click("BtnMoveToPSP");
+  Select(Info().ctlListSrc, {"b.mp4"});
+  Click("BtnMoveToPSP");
+  ASSERT_EQ(dialogs.messages.size(), 3u);
+  EXPECT_EQ(dialogs.messages[1], "Finished");
+  EXPECT_EQ(dialogs.messages[2].rfind("There is not enough free space on the PSP", 0), 0u) << dialogs.messages[2];
+  dialogs.messages = {dialogs.messages[1]};
   EXPECT_EQ(Entries(videos), (std::vector<std::string>{"m4v00001.THM", "m4v00001.mp4"}));
   EXPECT_EQ(Content(videos + "m4v00001.mp4"), RandomBytes(300000, 15));
   EXPECT_EQ(Content(videos + "m4v00001.THM"), RandomBytes(5000, 16));

@@ -1,5 +1,6 @@
 #include "device/widgets/psp_trans_info.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -10,8 +11,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QHideEvent>
 #include <QShowEvent>
 
+#include "core/file_utils.h"
 #include "core/path_parts.h"
 #include "core/user_dialogs.h"
 #include "device/device_files.h"
@@ -25,6 +28,23 @@
 
 namespace vela {
 namespace {
+
+// What a copy of `names` to the device lacks, said to the user; empty when it fits (or the
+// free space cannot be told: the copy then finds out).
+std::string MissingSpaceText(const std::string& folder, const std::vector<std::string>& names,
+                             const std::string& deviceFolder) {
+  const auto space = DriveSpace(deviceFolder);
+  if (!space) return {};
+  const std::uint64_t needed = BytesNeededOnDevice(folder, names);
+  if (needed <= space->FreeBytes) return {};
+  const auto Mb = [](std::uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return std::string(text);
+  };
+  return "There is not enough free space on the PSP: the videos need " + Mb(needed) + ", " + Mb(space->FreeBytes) +
+         " are free, " + Mb(needed - space->FreeBytes) + " are missing. Nothing was copied.";
+}
 
 constexpr int kTopHeight = 50;   // label and folder field, label and device chooser
 constexpr int kInfoHeight = 36;  // the progress line
@@ -114,6 +134,21 @@ Tfrm19_PSPFileTransBGInfo::Tfrm19_PSPFileTransBGInfo(Tfrm89_TransBg* owner, std:
   FadeStep = 30;
   Info.LoadInfo();
   BuildControls();
+  mountWatch_ = new QTimer(this);
+  mountWatch_->setObjectName("mountWatch");
+  mountWatch_->setInterval(kMountWatchMs);
+  connect(mountWatch_, &QTimer::timeout, this, [this] {
+    std::vector<std::string> roots = roots_();
+    if (roots == knownRoots_ || busy_) return;
+    knownRoots_ = std::move(roots);
+    RefreshDevices(true);
+    if (SelectionChanged) SelectionChanged();
+  });
+}
+
+void Tfrm19_PSPFileTransBGInfo::hideEvent(QHideEvent* event) {
+  mountWatch_->stop();
+  Tfrm89_SubRoot::hideEvent(event);
 }
 
 Tfrm19_PSPFileTransBGInfo::~Tfrm19_PSPFileTransBGInfo() = default;
@@ -222,6 +257,7 @@ void Tfrm19_PSPFileTransBGInfo::resizeEvent(QResizeEvent* event) {
 
 void Tfrm19_PSPFileTransBGInfo::showEvent(QShowEvent* event) {
   Tfrm89_SubRoot::showEvent(event);
+  mountWatch_->start();
   if (event->spontaneous()) return;
   Shown = true;
   FillSourceSide();
@@ -248,6 +284,8 @@ void Tfrm19_PSPFileTransBGInfo::FillSourceSide() {
     ShowSourceFolder(FolderOf(output));
     if (!HasName(ctlListSrc, FileNameOf(output))) AddName(ctlListSrc, FileNameOf(output));
   }
+  // This run's videos, offered to be copied: chosen already.
+  ctlListSrc->selectAll();
 }
 
 void Tfrm19_PSPFileTransBGInfo::ShowSourceFolder(const std::string& folder) {
@@ -265,7 +303,8 @@ void Tfrm19_PSPFileTransBGInfo::SetSourceFolder(const std::string& path) {
   UpdateSelection();
 }
 
-void Tfrm19_PSPFileTransBGInfo::RefreshDevices() {
+void Tfrm19_PSPFileTransBGInfo::RefreshDevices(bool quiet) {
+  knownRoots_ = roots_();
   {
     const QSignalBlocker blocker(cmbPSPList);
     cmbPSPList->clear();
@@ -277,7 +316,7 @@ void Tfrm19_PSPFileTransBGInfo::RefreshDevices() {
       cmbPSPList->setCurrentIndex(0);
     }
   }
-  if (cmbPSPList->count() == 0) dialogs_.ShowInformation(kNoDeviceMessage);
+  if (cmbPSPList->count() == 0 && !quiet) dialogs_.ShowInformation(kNoDeviceMessage);
   DeviceChanged();
   UpdateSelection();
 }
@@ -309,7 +348,8 @@ void Tfrm19_PSPFileTransBGInfo::UpdateSelection() {
   DeviceFound = cmbPSPList->count() > 0;
   DeviceSelection = Names(ctlListPSP, true);
   SourceSelection = Names(ctlListSrc, true);
-  CanCopyTo = !SourceSelection.empty();
+  // Nothing goes to a stick that is not there.
+  CanCopyTo = !SourceSelection.empty() && DeviceFound;
   CanCopyFrom = !DeviceSelection.empty();
 }
 
@@ -386,6 +426,10 @@ void Tfrm19_PSPFileTransBGInfo::SendToDevice(bool move) {
     dialogs_.ShowInformation(kNoDeviceMessage);
     return;
   }
+  if (const std::string missing = MissingSpaceText(sourceFolder_, SourceSelection, deviceFolder_); !missing.empty()) {
+    dialogs_.ShowInformation(missing);
+    return;
+  }
   BeginTransfer();
   // The lists change as files go: every change rebuilds the selections.
   const std::vector<std::string> selection = SourceSelection;
@@ -409,13 +453,17 @@ void Tfrm19_PSPFileTransBGInfo::FetchFromDevice(bool move) {
   }
   BeginTransfer();
   const std::vector<std::string> selection = DeviceSelection;
-  const auto failures = vela::FetchFromDevice(
-      deviceFolder_, selection, sourceFolder_, move,
-      Hooks("Copy From PSP :", [this, move](const std::string& name, const std::string& destination) {
-        ++transferred_;
-        if (!HasName(ctlListSrc, FileNameOf(destination))) AddName(ctlListSrc, FileNameOf(destination));
-        if (move) RemoveName(ctlListPSP, name);
-      }));
+  TransferHooks hooks = Hooks("Copy From PSP :", [this, move](const std::string& name, const std::string& destination) {
+    ++transferred_;
+    if (!HasName(ctlListSrc, FileNameOf(destination))) AddName(ctlListSrc, FileNameOf(destination));
+    if (move) RemoveName(ctlListPSP, name);
+  });
+  // A video comes back under the title the list shows, not its device number.
+  hooks.localName = [this](const std::string& name) {
+    const std::string title = FileNameOfTitle(ReadVideoTitle(JoinPath(deviceFolder_, name)).value_or(""));
+    return title.empty() ? std::string() : title + LowerAscii(ExtensionOf(name));
+  };
+  const auto failures = vela::FetchFromDevice(deviceFolder_, selection, sourceFolder_, move, hooks);
   SetSourceFolder(sourceFolder_);
   if (move) DeviceChanged();
   EndTransfer(move ? "Not moved" : "Not copied", failures);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QColor>
+#include <QTimer>
 
 #include "device/drive_roots.h"
 #include "device/transfer.h"
@@ -27,6 +28,7 @@ class UserDialogs;
 
 inline constexpr const char* kNoFolderMessage = "Please choose the folder of your videos first.";
 inline constexpr const char* kFinishedMessage = "Finished";
+inline constexpr int kMountWatchMs = 1000;
 
 class Tfrm19_PSPFileTransBGInfo : public Tfrm89_SubRoot {
   Q_OBJECT
@@ -42,7 +44,8 @@ class Tfrm19_PSPFileTransBGInfo : public Tfrm89_SubRoot {
   void SetFileList(TFileList* list);
 
   void SetSourceFolder(const std::string& path);
-  void RefreshDevices();
+  // Looks for sticks again; `quiet` leaves out the message that none is attached.
+  void RefreshDevices(bool quiet = false);
   void DeviceChanged();
   void ShowFreeSpace();
   void UpdateSelection();
@@ -102,6 +105,7 @@ class Tfrm19_PSPFileTransBGInfo : public Tfrm89_SubRoot {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -129,6 +133,10 @@ class Tfrm19_PSPFileTransBGInfo : public Tfrm89_SubRoot {
   bool busy_ = false;
   bool stopRequested_ = false;
   int transferred_ = 0;
+  // A stick plugged in or pulled out shows without a click: the drives are looked at every
+  // second while the window shows.
+  QTimer* mountWatch_;
+  std::vector<std::string> knownRoots_;
 };
 
 }  // namespace vela
