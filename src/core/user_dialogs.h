@@ -13,6 +13,11 @@ class UserDialogs {
 
   // The folder chooser: the chosen folder's full path, or nothing when cancelled.
   virtual std::optional<std::string> ChooseFolder(const std::string& title) = 0;
+  // The folder chooser opened at `startFolder` where it exists; the plain one where the
+  // dialogs cannot open at a folder.
+  virtual std::optional<std::string> ChooseFolderFrom(const std::string& title, const std::string& /*startFolder*/) {
+    return ChooseFolder(title);
+  }
   // The file-open dialog with a Windows-style filter ("Videos|*.avi;*.mp4|All files|*.*") and
   // the pair preselected (from 1); several files may be chosen. Empty when cancelled.
   virtual std::vector<std::string> OpenFiles(const std::string& filter, int filterIndex) = 0;

@@ -42,6 +42,10 @@ class TLocSetting : public TNodeList {
   // Subtitles are carried, the output type's way (the page's check box).
   bool Subtitles() const { return ReadBool("SUBTITLES", false); }
   void SetSubtitles(bool wanted) { WriteBool("SUBTITLES", wanted); }
+  // Whether the letterbox keeps the picture's shape for output type n ("KeepAspect" + n); on
+  // unless the user turned it off for that type.
+  bool KeepAspect(int outputType) const { return ReadText("KeepAspect" + std::to_string(outputType)) != "0"; }
+  void SetKeepAspect(int outputType, bool on) { WriteInteger("KeepAspect" + std::to_string(outputType), on ? 1 : 0); }
   // The output type chosen last ("LastOutType"); 0 when none was.
   std::int32_t LastOutputType() const { return ReadInteger("LastOutType", 0); }
   void SetLastOutputType(std::int32_t n) { WriteInteger("LastOutType", n); }

@@ -24,6 +24,7 @@
 #include "core/time_text.h"
 #include "core/user_dialogs.h"
 #include "device/widgets/device_transfer.h"
+#include "driver/output_folder_check.h"
 #include "driver/source_import.h"
 #include "model/output_types.h"
 #include "preview/preview_commands.h"
@@ -34,6 +35,7 @@
 #include "preview/widgets/preview_window_commands.h"
 #include "skin/skin_values.h"
 #include "ui/qt_dialogs.h"
+#include "ui/source_details.h"
 
 namespace vela {
 namespace {
@@ -281,7 +283,7 @@ void Tfrm00_Main::ButtonClicked(const std::string& name) {
     if (!run_->Active()) ChangePage(page - 1);
   } else if (is("BtnNext")) {
     if (page == 2) {
-      run_->StartConversion();
+      StartRun();
     } else {
       ChangePage(page + 1);
     }
@@ -299,7 +301,7 @@ void Tfrm00_Main::ButtonClicked(const std::string& name) {
   } else if (is("BtnSetPath")) {
     ChooseOutputFolder();
   } else if (is("BtnStartConvert")) {
-    run_->StartConversion();
+    StartRun();
   } else if (is("BtnStopConvert")) {
     run_->StopConversion();
   } else if (is("BtnPlay")) {
@@ -380,7 +382,14 @@ void Tfrm00_Main::dropEvent(QDropEvent* event) {
 
 std::string Tfrm00_Main::ImportFiles(const std::vector<std::string>& files) {
   std::string leftOut;
+  std::string twice;
   for (const std::string& file : files) {
+    for (int row = 0; row < context_.FileList.Count(); ++row) {
+      if (context_.FileList.Item(row).FFileLocation == file) {
+        twice += "\n" + file;
+        break;
+      }
+    }
     if (const Status imported = ImportSourceFile(context_.Folders.engine, file, context_.FileList, swfCtl_.get());
         !imported) {
       leftOut += "\n" + file + ": " + imported.message();
@@ -388,6 +397,10 @@ std::string Tfrm00_Main::ImportFiles(const std::vector<std::string>& files) {
     content_->Sources().RefreshList();
     // The list grows visibly while a long selection is read.
     LetEventsRun();
+  }
+  if (!twice.empty()) {
+    dialogs_.ShowInformation("These files are in the list more than once now; each row keeps its own begin and end:\n" +
+                             twice);
   }
   return leftOut;
 }
@@ -411,9 +424,13 @@ void Tfrm00_Main::ClearFiles() {
 
 void Tfrm00_Main::RemoveSelectedFiles() {
   SourcesPage& sources = content_->Sources();
-  RemoveSources(context_.FileList, sources.SelectedRows());
+  const std::vector<int> rows = sources.SelectedRows();
+  if (rows.empty()) return;
+  RemoveSources(context_.FileList, rows);
   sources.ClearSelection();
   sources.RefreshList();
+  // The row after the removed ones takes their place in the selection (the last, at the end).
+  if (const int count = context_.FileList.Count(); count > 0) sources.SelectRows({std::min(rows.front(), count - 1)});
 }
 
 void Tfrm00_Main::SelectOutputType(const std::string& number) {
@@ -429,8 +446,30 @@ void Tfrm00_Main::SelectOutputType(const std::string& number) {
   content_->Settings().SelectOutputType(outputType_);
 }
 
+void Tfrm00_Main::StartRun() {
+  // What would stop the run or a file of it is said before it starts, naming what is wrong.
+  std::string problems;
+  const std::string folder = OutputFolder();
+  if (const Status usable = CheckOutputFolder(folder); !usable) {
+    problems += "\nThe output folder \"" + folder + "\" cannot be used: " + usable.message();
+  }
+  for (int row = 0; row < context_.FileList.Count(); ++row) {
+    const TFileItem& item = context_.FileList.Item(row);
+    if (item.FFileDuration > 0 && item.FEndPoint <= item.FStartPoint) {
+      problems += "\n\"" + item.FFileName + "\": the part to convert is empty (begin " +
+                  PositionText(item.FStartPoint) + ", end " + PositionText(item.FEndPoint) + ")";
+    }
+  }
+  if (!problems.empty()) {
+    dialogs_.ShowInformation("The conversion was not started:" + problems);
+    return;
+  }
+  run_->StartConversion();
+}
+
 void Tfrm00_Main::ChooseOutputFolder() {
-  if (const auto folder = dialogs_.ChooseFolder(kChooseOutputTitle)) {
+  // Opened where the output goes now, not where files were added from.
+  if (const auto folder = dialogs_.ChooseFolderFrom(kChooseOutputTitle, OutputFolder())) {
     content_->Settings().SetOutputFolder(*folder);
     RefreshButtons();
   }
@@ -535,6 +574,8 @@ void Tfrm00_Main::SetRunNotice(double seconds, std::function<void(const std::str
 }
 
 void Tfrm00_Main::RunEnded(double seconds, bool aborted) {
+  // A stopped run has no time left.
+  if (aborted) content_->Log().labTimeInfo->clear();
   if (seconds < noticeAfterSeconds_) return;
   const auto& tally = run_->Results();
   const std::string summary = aborted ? "Conversion stopped" : "Conversion finished";

@@ -26,7 +26,7 @@ class UserDialogs;
 
 inline constexpr const char* kMainFormName = "frmMain";
 inline constexpr const char* kChooseOutputTitle = "Select the output folder for the conversion:";
-inline constexpr int kAddDialogFilterIndex = 11;
+inline constexpr int kAddDialogFilterIndex = 12;
 inline constexpr const char* kQuitDuringRunQuestion = "A conversion is running. Stop it and quit?";
 
 class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
@@ -115,6 +115,8 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   void RemoveSelectedFiles();
   void SelectOutputType(const std::string& number);
   void ChooseOutputFolder();
+  // Starts the run, unless what is known already would stop it or one of its files.
+  void StartRun();
   void StoreRangePoint(bool begin);
   void OpenTransferWindow();
   void PlayPreview();

@@ -121,6 +121,13 @@ void PresetsPage::BuildControls() {
   chkAutoAspect = new QCheckBox("Auto Add LetterBox  to keep aspect", this);
   chkAutoAspect->setObjectName("chkAutoAspect");
   chkAutoAspect->setChecked(true);
+  chkAutoAspect->setToolTip("Kept for this output type");
+  // A choice of this type only, kept for the next time it is chosen.
+  connect(chkAutoAspect, &QCheckBox::toggled, this, [this](bool on) {
+    if (presets_.OutputType() <= 0 || on == settings_.KeepAspect(presets_.OutputType())) return;
+    settings_.SetKeepAspect(presets_.OutputType(), on);
+    (void)settings_.Save();  // unsaved, the next start shows the switch on again
+  });
   chkAutoAspect->setGeometry(kSettingsLeft, 6 + 2 * kPanelHeight + 18, kSettingsWidth, 22);
   chkSubtitles = new QCheckBox("Subtitles", this);
   chkSubtitles->setObjectName("chkSubtitles");
@@ -228,6 +235,7 @@ void PresetsPage::SelectOutputType(int n) {
   presetsReady_ = false;
 
   const Status selected = presets_.SelectOutputType(n, settings_);
+  chkAutoAspect->setChecked(settings_.KeepAspect(n));
   const std::string skinSubFolder = skinForm_ ? SkinText(*skinForm_, "OutPath" + std::to_string(n)) : std::string();
   // Made when a run starts, not before: choosing a type leaves no empty folders behind.
   SetOutputFolder(ProposedOutputFolder(settings_, n, TypeSubFolder(presets_.Settings(), skinSubFolder)));

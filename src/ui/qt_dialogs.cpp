@@ -47,8 +47,11 @@ QWidget* QtUserDialogs::Owner() const {
   return owner_;
 }
 
-std::optional<std::string> QtUserDialogs::ChooseFolder(const std::string& title) {
-  const QString folder = QFileDialog::getExistingDirectory(Owner(), Text(title), QString(), QFileDialog::ShowDirsOnly);
+std::optional<std::string> QtUserDialogs::ChooseFolder(const std::string& title) { return ChooseFolderFrom(title, {}); }
+
+std::optional<std::string> QtUserDialogs::ChooseFolderFrom(const std::string& title, const std::string& startFolder) {
+  const QString folder = QFileDialog::getExistingDirectory(
+      Owner(), Text(title), QFile::decodeName(QByteArray::fromStdString(startFolder)), QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return std::nullopt;
   return QFile::encodeName(folder).toStdString();
 }

@@ -17,6 +17,7 @@ class QtUserDialogs : public UserDialogs {
   void SetOwner(QWidget* owner) { owner_ = owner; }
 
   std::optional<std::string> ChooseFolder(const std::string& title) override;
+  std::optional<std::string> ChooseFolderFrom(const std::string& title, const std::string& startFolder) override;
   std::vector<std::string> OpenFiles(const std::string& filter, int filterIndex) override;
   std::optional<std::string> InputText(const std::string& title, const std::string& prompt,
                                        const std::string& initial) override;

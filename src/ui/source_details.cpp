@@ -92,8 +92,10 @@ SourceDetails DetailsOf(const TFileItem& item) {
   if (const std::string fields = FieldsText(item.FVideoFieldOrder); !fields.empty() && !item.FVideoFormat.empty()) {
     details.videoFormat += ", " + fields;
   }
-  details.videoSize = ShownSize(item);
-  details.videoFrameRate = FormatThousands(item.FVideoFrameRate) + " fps";
+  // A source without a picture (a sound file) has no size or rate to show.
+  const bool picture = item.FVideoWidth > 0 && item.FVideoHeight > 0;
+  details.videoSize = picture ? ShownSize(item) : std::string();
+  details.videoFrameRate = picture ? FormatThousands(item.FVideoFrameRate) + " fps" : std::string();
   details.videoBitrate = Kbps(item.FVideoBitrate / 1000);
   // Every sound track with its language, where the source has more than one or says it.
   const bool tracksTell = item.FAudioTracks.find(", ") != std::string::npos ||
@@ -107,7 +109,8 @@ SourceDetails DetailsOf(const TFileItem& item) {
   }
   // The sound's own bit rate, already in kbit/s.
   details.audioBitrate = Kbps(item.FAudioBitrate);
-  details.audioSample = WholeNumber(item.FAudio_KHZ);
+  // Silence has no rate.
+  details.audioSample = item.FAudio_KHZ > 0 ? WholeNumber(item.FAudio_KHZ) + " Hz" : std::string();
   // What else the file holds, after its name.
   std::string extras;
   const auto add = [&extras](const std::string& text) { extras += (extras.empty() ? "" : "; ") + text; };

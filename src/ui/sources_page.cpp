@@ -105,6 +105,7 @@ void SourcesPage::BuildControls() {
   edtFileName->setObjectName("edtFileName");
   edtFileName->setAccessibleName("File name");
   edtFileName->setReadOnly(true);
+  edtFileName->setFocusPolicy(Qt::ClickFocus);
   edtFileName->setGeometry(kMargin, kDetailsTop, kDetailsWidth, kBoxHeight + 2);
   edtFileLocation = DetailBox("edtFileLocation", "Location:", kMargin, kDetailsTop + 28, 72, kDetailsWidth - 72);
 
@@ -166,6 +167,8 @@ QLineEdit* SourcesPage::DetailBox(const char* name, const char* caption, int x, 
   box->setObjectName(name);
   box->setAccessibleName(QString(caption).remove(':'));
   box->setReadOnly(true);
+  // Tab goes from the list to the slider; the details are read, or clicked to copy from.
+  box->setFocusPolicy(Qt::ClickFocus);
   box->setGeometry(x + captionWidth, y, boxWidth, kBoxHeight);
   return box;
 }

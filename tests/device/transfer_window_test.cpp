@@ -114,6 +114,7 @@ TEST_F(TransferWindow, SkinPlacesTheColumnsUnderTheTransferButtons) {
   AddStick("stick");
   Open();
   Tfrm19_PSPFileTransBGInfo& info = Info();
+  EXPECT_EQ(window->windowTitle().left(12), "PSP Transfer") << "told apart from the main window";
   EXPECT_EQ(window->size(), QSize(580, 462));
   EXPECT_EQ(info.geometry(), QRect(28, 72, 524, 362));
   EXPECT_EQ(info.OleSrc->width(), 192);

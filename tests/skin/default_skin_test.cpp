@@ -150,15 +150,16 @@ TEST_F(DefaultSkin, PlacesAButtonForEachOutputTypeThereIs) {
   EXPECT_EQ(variables->VariableByName("OutCount").AsInteger(0), types.back());
 }
 
-TEST_F(DefaultSkin, FilterOffersElevenPairsEndingWithAllSupportedFiles) {
+TEST_F(DefaultSkin, FilterOffersTwelvePairsEndingWithAllSupportedFiles) {
   auto variables = package.FormByName("frmMain")->VariableList();
   const QStringList parts = QString::fromStdString(variables->VariableByName("SupportFilter").AsText()).split('|');
   ASSERT_EQ(parts.size() % 2, 0);
-  ASSERT_GE(parts.size(), 22);
-  EXPECT_EQ(parts[20], "All supported files");
-  const QStringList all = parts[21].split(';');
+  ASSERT_GE(parts.size(), 24);
+  EXPECT_EQ(parts[22], "All supported files");
+  const QStringList all = parts[23].split(';');
   EXPECT_TRUE(all.contains("*.swf"));
-  for (int pair = 0; pair < 10; ++pair) {
+  EXPECT_TRUE(all.contains("*.mp3")) << "sound converts too";
+  for (int pair = 0; pair < 11; ++pair) {
     for (const QString& pattern : parts[2 * pair + 1].split(';')) {
       EXPECT_TRUE(pattern.startsWith("*.") && pattern != "*.*") << pattern.toStdString();
       EXPECT_TRUE(all.contains(pattern)) << pattern.toStdString();

@@ -16,6 +16,10 @@ class AnsweringDialogs : public UserDialogs {
     folderTitles.push_back(title);
     return folderAnswer;
   }
+  std::optional<std::string> ChooseFolderFrom(const std::string& title, const std::string& startFolder) override {
+    folderStarts.push_back(startFolder);
+    return ChooseFolder(title);
+  }
   // Hands out the files once, as a person choosing them would.
   std::vector<std::string> OpenFiles(const std::string& filter, int filterIndex) override {
     openFilters.push_back(filter);
@@ -39,6 +43,7 @@ class AnsweringDialogs : public UserDialogs {
   bool yesAnswer = false;
 
   std::vector<std::string> folderTitles;
+  std::vector<std::string> folderStarts;
   std::vector<std::string> openFilters;
   std::vector<int> openFilterIndexes;
   std::vector<std::string> inputs;

@@ -64,7 +64,7 @@ TEST(MainWindow, AddsTwoFilesAndConvertsThemForThePsp) {
   EXPECT_TRUE(h.Visible("StepCap1") && !h.Visible("StepCap2"));
 
   h.AddFiles({wide, square});
-  ASSERT_EQ(h.dialogs.openFilterIndexes, std::vector<int>{11});
+  ASSERT_EQ(h.dialogs.openFilterIndexes, std::vector<int>{12}) << "All supported files";
   EXPECT_NE(h.dialogs.openFilters.front().find("*.swf"), std::string::npos);
   ASSERT_EQ(h.context->FileList.Count(), 2);
   // The row added to the empty list is selected and shown; the later one leaves it so.
@@ -505,6 +505,66 @@ TEST(MainWindow, TheWindowGrowsItsListAndLogAndRemembersItsSize) {
   h.Open();
   h.Click("BtnFormMax");
   EXPECT_TRUE(QTest::qWaitFor([&] { return h.window->isMaximized(); }, 5000));
+}
+
+// What a new user meets around the list and the settings: the type chosen last comes back, what
+// would stop a run is said before it starts, Delete selects the next row, a file added twice is
+// remarked, the letterbox switch belongs to its type, Tab skips the details, and the folder
+// chooser opens at the output folder.
+TEST(MainWindow, SmallerThingsANewUserMeets) {
+  MainWindowHarness h;
+  h.Open();
+  const std::string one = h.MakeClip("one.mp4", "320x240", 1);
+  const std::string two = h.MakeClip("two.mp4", "320x240", 1);
+  h.AddFiles({one, two, h.MakeClip("three.mp4", "320x240", 1)});
+  h.AddFiles({one});
+  ASSERT_EQ(h.dialogs.messages.size(), 1u);
+  EXPECT_EQ(h.dialogs.messages[0].rfind("These files are in the list more than once now", 0), 0u);
+  EXPECT_NE(h.dialogs.messages[0].find(one), std::string::npos);
+
+  h.Sources().SelectRows({1});
+  h.Click("BtnDelSel");
+  EXPECT_EQ(h.Sources().SelectedRows(), std::vector<int>{1}) << "the next row, not the last";
+  EXPECT_EQ(Text(h.Sources().edtFileName), "three.mp4");
+
+  h.Sources().tvFileList->setFocus();
+  QTest::keyClick(h.Sources().tvFileList, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), h.Sources().trkProgress) << "past the read-only details";
+
+  // The letterbox switch of type 5 stays off for type 5 only.
+  h.Click("BtnNext");
+  h.Click("OutType5");
+  h.Settings().chkAutoAspect->setChecked(false);
+  h.Click("OutType1");
+  EXPECT_TRUE(h.Settings().chkAutoAspect->isChecked());
+  h.Click("OutType5");
+  EXPECT_FALSE(h.Settings().chkAutoAspect->isChecked());
+
+  h.dialogs.folderAnswer.reset();
+  h.Click("BtnSetPath");
+  EXPECT_EQ(h.dialogs.folderStarts, std::vector<std::string>{h.Settings().OutputFolder()});
+
+  // Known before the run: an empty part and an output folder that cannot be written.
+  TFileItem& first = h.context->FileList.Item(0);
+  first.FStartPoint = first.FEndPoint = 500'000;
+  first.StoreFields();
+  h.Settings().SetOutputFolder("/proc/no-videos-here");
+  h.dialogs.messages.clear();
+  h.window->ButtonClicked("BtnStartConvert");
+  ASSERT_EQ(h.dialogs.messages.size(), 1u);
+  const std::string& said = h.dialogs.messages[0];
+  EXPECT_EQ(said.rfind("The conversion was not started:", 0), 0u) << said;
+  EXPECT_NE(said.find("\"/proc/no-videos-here\""), std::string::npos) << said;
+  EXPECT_NE(said.find("\"one.mp4\": the part to convert is empty (begin 00:00:00.500, end 00:00:00.500)"),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(h.window->Run().Active());
+  EXPECT_EQ(h.Content().CurrentPage(), 2) << "still on the settings";
+
+  // The next start chooses the type chosen last.
+  h.window->close();
+  h.window = std::make_unique<Tfrm00_Main>(*h.context, h.dialogs);
+  EXPECT_EQ(h.window->CurrentOutputType(), 5);
 }
 
 TEST(MainWindow, BeginAndEndComeFromTheSlider) {

@@ -50,7 +50,7 @@ TEST(SourceTexts, DetailsAndCellsOfARecord) {
   EXPECT_EQ(details.audioBitrate, "127 kbps");
   item.FFileBitrate = 1658000000;
   EXPECT_EQ(DetailsOf(item).fileBitrate, "1 658 000 kbps");
-  EXPECT_EQ(details.audioSample, "44100");
+  EXPECT_EQ(details.audioSample, "44100 Hz");
   EXPECT_EQ(FileListCellText(item, 6, kColumnNumber), "7");
   EXPECT_EQ(FileListCellText(item, 6, kColumnDuration), "01:02:05");
   // The cut's points to the millisecond (the rest dropped).
@@ -70,6 +70,10 @@ TEST(SourceTexts, DetailsAndCellsOfARecord) {
   EXPECT_EQ(empty.videoFormat, "");
   EXPECT_EQ(empty.audioChannel, "");
   EXPECT_EQ(empty.fileBitrate, "0 kbps");
+  // No picture (a sound file): no size or rate; silence: no sample rate.
+  EXPECT_EQ(empty.videoSize, "");
+  EXPECT_EQ(empty.videoFrameRate, "");
+  EXPECT_EQ(empty.audioSample, "");
 }
 
 // A phone's turned picture, a DVD's wide pixels, fields, tracks and what else the file holds.

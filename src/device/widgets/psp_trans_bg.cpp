@@ -1,5 +1,7 @@
 #include "device/widgets/psp_trans_bg.h"
 
+#include <QGuiApplication>
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QScreen>
@@ -76,7 +78,10 @@ void Tfrm19_PSPFileTransBG::PlaceInitially() {
 
 void Tfrm19_PSPFileTransBG::showEvent(QShowEvent* event) {
   Tfrm89_TransBg::showEvent(event);
-  if (!event->spontaneous()) UpdateButtons();
+  if (event->spontaneous()) return;
+  // Told apart from the main window in the task bar and the window list.
+  setWindowTitle(QString::fromUtf8(kTransferWindowTitle) + " - " + QGuiApplication::applicationDisplayName());
+  UpdateButtons();
 }
 
 void Tfrm19_PSPFileTransBG::closeEvent(QCloseEvent* event) {

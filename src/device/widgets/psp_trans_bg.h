@@ -18,6 +18,8 @@ inline constexpr const char* kTransferFormName = "frm01_PSPFileTrans";
 inline constexpr const char* kChooseFolderTitle = "Select Conversion Output Path";
 inline constexpr const char* kCloseDuringCopyQuestion = "A copy is running. Stop it and close the window?";
 
+inline constexpr const char* kTransferWindowTitle = "PSP Transfer";
+
 class Tfrm19_PSPFileTransBG : public Tfrm89_TransBg {
   Q_OBJECT
 
