@@ -1,6 +1,10 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -86,6 +90,11 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
   run_ = std::make_unique<ConversionRun>(context_.Folders, context_.FileList, context_.LocSetting, *this);
   run_->SetFlashPlayer(swfCtl_.get());
   run_->SetOnEnded([this] {
+#ifdef __GLIBC__
+    // What the run's decoders and encoders freed stays with the allocator and looks like a
+    // program that only grows: it goes back to the system while the program rests.
+    malloc_trim(0);
+#endif
     AddPendingFiles();
     RefreshButtons();
     if (closeAfterRun_) QTimer::singleShot(0, this, [this] { close(); });
@@ -548,8 +557,11 @@ void Tfrm00_Main::ReplaceLastLog(const std::string& line) { content_->Log().Repl
 void Tfrm00_Main::ClearLog() { content_->Log().ClearLog(); }
 
 void Tfrm00_Main::SetOverallProgress(int position, int maximum) {
-  content_->Log().progMain->setMaximum(maximum);
-  content_->Log().progMain->setValue(position);
+  // A thousand steps a file, so that the bar can follow the run's time within a file.
+  filesDone_ = position;
+  filesInRun_ = maximum;
+  content_->Log().progMain->setMaximum(maximum * kStepsPerFile);
+  content_->Log().progMain->setValue(position * kStepsPerFile);
 }
 
 void Tfrm00_Main::SetFileProgress(int percent) { content_->Log().pbConverting->setValue(percent); }
@@ -563,6 +575,14 @@ void Tfrm00_Main::SetSubInfo(const std::string& text) {
 }
 
 void Tfrm00_Main::SetTimes(const RunTimes& times) {
+  // The whole bar is the run's time once it can be told, never behind the files done, never
+  // ahead of the file in hand.
+  if (times.runLeft && times.runElapsed + *times.runLeft > 0 && filesDone_ < filesInRun_) {
+    const double share = times.runElapsed / (times.runElapsed + *times.runLeft);
+    const int steps = static_cast<int>(share * filesInRun_ * kStepsPerFile);
+    content_->Log().progMain->setValue(
+        std::clamp(steps, filesDone_ * kStepsPerFile, (filesDone_ + 1) * kStepsPerFile - 1));
+  }
   QString text = QString::fromStdString(RunTimesText(times));
   if (!text.isEmpty()) text[0] = text[0].toUpper();
   content_->Log().labTimeInfo->setText(text);

@@ -147,6 +147,9 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   std::function<void(const std::string&, const std::string&)> notify_;
   bool closeAfterRun_ = false;
   std::vector<std::string> pendingFiles_;
+  static constexpr int kStepsPerFile = 1000;
+  int filesDone_ = 0;
+  int filesInRun_ = 0;
   // The place and time of the click that changed the page, until the next click.
   std::optional<QPoint> pageClickAt_;
   std::optional<QPoint> clickInHand_;  // the pointer click being dispatched

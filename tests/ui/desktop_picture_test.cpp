@@ -56,7 +56,9 @@ TEST(DesktopPicture, KeyboardFocusAndTheTimesOfARun) {
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         const QString text = times->text();
-        return text.count("left") == 2 && !text.contains("--") && h.Content().Log().progMain->value() == 1 &&
+        // The second file of two: the bar, which follows the run's time, is past its middle.
+        const int overall = h.Content().Log().progMain->value();
+        return text.count("left") == 2 && !text.contains("--") && overall > h.Content().Log().progMain->maximum() / 2 &&
                h.Content().Log().pbConverting->value() >= 30;
       },
       120000))

@@ -130,7 +130,7 @@ TEST(MainWindow, AddsTwoFilesAndConvertsThemForThePsp) {
   EXPECT_TRUE(Contains(log, "File \"" + square + "\" Convert Finished."));
   EXPECT_EQ(h.dialogs.questions.size(), 1u);
   EXPECT_EQ(Text(h.Content().Log().labMainInfo), "2 of 2");
-  EXPECT_EQ(h.Content().Log().progMain->value(), 2);
+  EXPECT_EQ(h.Content().Log().progMain->value(), h.Content().Log().progMain->maximum()) << "the whole run done";
   EXPECT_EQ(h.Content().Log().pbConverting->value(), 100);
 
   EXPECT_EQ(files->index(0, 6).data().toString(), "Done") << "the Status column";
