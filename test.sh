@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test through CTest.
+# Installs what the program, the tests and the packaging checks need, builds everything and
+# runs every test through CTest. JOBS sets the number of compile jobs and of tests run at once
+# (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps
-./scripts/build
+./scripts/install-deps --tests
+./scripts/build --tests
 cd build
-ctest --output-on-failure -j "$(nproc)" --timeout 900
+ctest --output-on-failure -j "${JOBS:-$(nproc)}" --timeout 900
