@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "convert_options.h"
+#include "core/app_folders.h"
 #include "core/file_utils.h"
 #include "core/number_text.h"
 #include "driver/conversion_run.h"
 #include "driver/source_import.h"
 #include "flash/player/frame_capture_control.h"
+#include "model/local_settings.h"
 #include "model/output_folder.h"
 #include "model/output_type_presets.h"
 #include "model/output_types.h"
@@ -52,16 +54,16 @@ QJsonValue NumberOrText(const std::string& text) {
   return Text(text);
 }
 
-bool IsOutputType(const AppContext& context, int n) {
-  const std::vector<int> types = FindOutputTypes(context.Folders.data);
+bool IsOutputType(const AppFolders& folders, int n) {
+  const std::vector<int> types = FindOutputTypes(folders.data);
   return std::find(types.begin(), types.end(), n) != types.end();
 }
 
-int ListTypes(const AppContext& context, bool json) {
+int ListTypes(const AppFolders& folders, const TLocSetting& localSettings, bool json) {
   QJsonArray types;
-  for (const int n : FindOutputTypes(context.Folders.data)) {
-    OutputTypePresets presets(context.Folders);
-    (void)presets.ReadOutputType(n, context.LocSetting);  // an unreadable preset file lists with no presets
+  for (const int n : FindOutputTypes(folders.data)) {
+    OutputTypePresets presets(folders);
+    (void)presets.ReadOutputType(n, localSettings);  // an unreadable preset file lists with no presets
     const TMp4SettingObj& settings = presets.Settings();
     if (json) {
       types.append(QJsonObject{{"type", n},
@@ -94,13 +96,13 @@ QJsonObject PresetJson(const TProfileItem& preset, int number, bool last) {
                                            {"kbps", NumberOrText(preset.FAudioQ)}}}};
 }
 
-int ListPresets(const AppContext& context, int outputType, bool json) {
-  OutputTypePresets presets(context.Folders);
-  if (!IsOutputType(context, outputType)) {
+int ListPresets(const AppFolders& folders, const TLocSetting& localSettings, int outputType, bool json) {
+  OutputTypePresets presets(folders);
+  if (!IsOutputType(folders, outputType)) {
     std::fprintf(stderr, "vela-convert: there is no output type %d (see --list-types)\n", outputType);
     return kExitUsage;
   }
-  if (const Status read = presets.ReadOutputType(outputType, context.LocSetting); !read) {
+  if (const Status read = presets.ReadOutputType(outputType, localSettings); !read) {
     std::fprintf(stderr, "vela-convert: %s\n", read.message().c_str());
     return kExitUsage;
   }
@@ -150,7 +152,7 @@ RunChoices ChoicesFor(const ConvertOptions& options, const TLocSetting& settings
 
 int Convert(AppContext& context, const ConvertOptions& options) {
   OutputTypePresets presets(context.Folders);
-  if (!IsOutputType(context, options.outputType)) {
+  if (!IsOutputType(context.Folders, options.outputType)) {
     std::fprintf(stderr, "vela-convert: there is no output type %d (see --list-types)\n", options.outputType);
     return kExitUsage;
   }
@@ -277,13 +279,16 @@ int main(int argc, char** argv) {
     std::printf("vela-convert %s\n", VELA_VERSION);
     return kExitConverted;
   }
-  auto context = AppContext::Start(AppFolders::For(ProgramFolder()));
-  switch (options->action) {
-    case ConvertOptions::Action::ListTypes:
-      return ListTypes(*context, options->json);
-    case ConvertOptions::Action::ListPresets:
-      return ListPresets(*context, options->outputType, options->json);
-    default:
-      return Convert(*context, options.value());
+  const AppFolders folders = AppFolders::For(ProgramFolder());
+  if (options->action == ConvertOptions::Action::ListTypes || options->action == ConvertOptions::Action::ListPresets) {
+    // A listing only reads: no settings file is made and the skin is not unpacked.
+    TLocSetting localSettings;
+    const std::string settingsFile = folders.settings + kLocSettingFileName;
+    std::error_code error;
+    if (std::filesystem::exists(settingsFile, error)) (void)localSettings.LoadFromFile(settingsFile);
+    if (options->action == ConvertOptions::Action::ListTypes) return ListTypes(folders, localSettings, options->json);
+    return ListPresets(folders, localSettings, options->outputType, options->json);
   }
+  auto context = AppContext::Start(folders);
+  return Convert(*context, options.value());
 }
