@@ -536,8 +536,10 @@ void Tfrm00_Main::PlayTimerTick() {
 
 void Tfrm00_Main::ShowHelp() {
   context_.SpecialOp.FAQURL = faqUrl_;
-  // The desktop shows its own message when it cannot open the page.
-  (void)context_.SpecialOp.OpenHelp(OpenWithDesktop);
+  if (faqUrl_.empty() || context_.SpecialOp.OpenHelp(OpenWithDesktop)) return;
+  // Without a program that opens pages nothing would show: say where the page is.
+  dialogs_.ShowInformation("No program could open the help page. It is at:\n" +
+                           DesktopLocation(faqUrl_, context_.SpecialOp.AppPath));
 }
 
 void Tfrm00_Main::OpenTransferWindow() {

@@ -90,10 +90,22 @@ bool QtUserDialogs::AskYesNo(const std::string& text) {
          QMessageBox::Yes;
 }
 
+namespace {
+
+QUrl DesktopUrl(const std::string& location, const std::string& baseFolder) {
+  return QUrl::fromUserInput(QString::fromStdString(location), QString::fromStdString(baseFolder),
+                             QUrl::AssumeLocalFile);
+}
+
+}  // namespace
+
 bool OpenWithDesktop(const std::string& location, const std::string& baseFolder) {
-  const QUrl url =
-      QUrl::fromUserInput(QString::fromStdString(location), QString::fromStdString(baseFolder), QUrl::AssumeLocalFile);
-  return QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(DesktopUrl(location, baseFolder));
+}
+
+std::string DesktopLocation(const std::string& location, const std::string& baseFolder) {
+  const QUrl url = DesktopUrl(location, baseFolder);
+  return (url.isLocalFile() ? url.toLocalFile() : url.toString()).toStdString();
 }
 
 }  // namespace vela

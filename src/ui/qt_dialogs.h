@@ -38,5 +38,7 @@ QStringList QtFileFilters(const std::string& filter);
 // Opens a page or file with the desktop's default handler; a relative path is taken inside
 // `baseFolder`.
 bool OpenWithDesktop(const std::string& location, const std::string& baseFolder);
+// Where OpenWithDesktop would go: a file's path, or the address.
+std::string DesktopLocation(const std::string& location, const std::string& baseFolder);
 
 }  // namespace vela

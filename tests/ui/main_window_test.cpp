@@ -815,6 +815,15 @@ TEST(MainWindow, HelpOpensTheFaqPageFromEveryWay) {
   for (const QUrl& url : recorder.urls) EXPECT_EQ(url.toLocalFile().toStdString(), h.appFolder + "help/index.html");
 }
 
+// The offscreen platform opens no pages, as a desktop without a browser.
+TEST(MainWindow, HelpWithoutABrowserSaysWhereThePageIs) {
+  MainWindowHarness h;
+  h.Open();
+  QTest::keyClick(h.window.get(), Qt::Key_F1);
+  ASSERT_EQ(h.dialogs.messages.size(), 1u);
+  EXPECT_NE(h.dialogs.messages[0].find(h.appFolder + "help/index.html"), std::string::npos) << h.dialogs.messages[0];
+}
+
 TEST(MainWindow, TransferButtonRemembersTheOutputFolder) {
   MainWindowHarness h;
   h.Open();
