@@ -92,7 +92,7 @@ TEST(FindDevices, DriveIsADeviceExactlyWhenItHoldsTheVideoFolder) {
 }
 
 TEST(FindDevices, StickMountedOnTheSystemIsFound) {
-  if (!test::PrivateMounts()) GTEST_SKIP() << "mounting needs root";
+  if (!test::PrivateMounts()) GTEST_SKIP() << test::PrivateMountsProblem();
   test::TempDir dir;
   const std::string root = dir.Folder() + "PSP Stick/";
   auto stick = test::ScopedMount::Tmpfs(root, 1 << 20);
@@ -213,7 +213,7 @@ TEST(CopyFile, ReplacesAnExistingDestinationAndLeavesItAloneOnFailure) {
 // A stick that fills up during a copy: no partial file is left under any name, an older file of
 // the destination's name stays whole, and the space is given back.
 TEST(CopyFile, FullStickLeavesNothingBehind) {
-  if (!test::PrivateMounts()) GTEST_SKIP() << "mounting needs root";
+  if (!test::PrivateMounts()) GTEST_SKIP() << test::PrivateMountsProblem();
   test::TempDir dir;
   auto stick = test::ScopedMount::Tmpfs(dir.Folder() + "stick", 256 * 1024);
   ASSERT_TRUE(stick);
@@ -243,7 +243,7 @@ TEST(CopyFile, FullStickLeavesNothingBehind) {
 }
 
 TEST(CopyFile, ReadOnlyStickIsRefusedAndMoveFromItKeepsBoth) {
-  if (!test::PrivateMounts()) GTEST_SKIP() << "mounting needs root";
+  if (!test::PrivateMounts()) GTEST_SKIP() << test::PrivateMountsProblem();
   test::TempDir dir;
   auto stick = test::ScopedMount::Tmpfs(dir.Folder() + "stick", 1 << 20);
   ASSERT_TRUE(stick);
@@ -323,7 +323,7 @@ TEST(MoveFile, CopyThatReadsBackDifferentKeepsTheSource) {
 TEST(DriveSpace, FiguresOfAStick) {
   EXPECT_FALSE(DriveSpace("/no/such/drive/"));
   EXPECT_FALSE(DriveSpace(""));
-  if (!test::PrivateMounts()) GTEST_SKIP() << "mounting needs root";
+  if (!test::PrivateMounts()) GTEST_SKIP() << test::PrivateMountsProblem();
   test::TempDir dir;
   auto stick = test::ScopedMount::Tmpfs(dir.Folder() + "stick", 1 << 20);
   ASSERT_TRUE(stick);

@@ -1,5 +1,7 @@
 #include "private_mounts.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include <sched.h>
@@ -8,14 +10,19 @@
 
 namespace vela::test {
 
-bool PrivateMounts() {
-  static const bool available = [] {
-    if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0) return false;
+const std::string& PrivateMountsProblem() {
+  static const std::string problem = []() -> std::string {
+    if (::geteuid() != 0) return "mounting needs root";
+    if (::unshare(CLONE_NEWNS) != 0) return std::string("no mount namespace of its own: ") + std::strerror(errno);
     // Without this the mounts would still reach the parent namespace.
-    return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) return {};
+    if (errno == EINVAL) return "/ is not a mount point (a chroot?), so mounts cannot be kept private";
+    return std::string("mounts cannot be kept private: ") + std::strerror(errno);
   }();
-  return available;
+  return problem;
 }
+
+bool PrivateMounts() { return PrivateMountsProblem().empty(); }
 
 std::unique_ptr<ScopedMount> ScopedMount::Tmpfs(const std::string& folder, std::size_t bytes) {
   if (!PrivateMounts()) return nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // Real mounts for tests that need a small or read-only drive. The test process first moves into
 // a mount namespace of its own, so its mounts stay invisible to the rest of the machine and go
-// away with it. That needs root; without it PrivateMounts() is false.
+// away with it. That needs root and a root folder that is a mount point; without them
+// PrivateMounts() is false and PrivateMountsProblem() says why.
 
 #include <cstddef>
 #include <memory>
@@ -10,6 +11,8 @@
 namespace vela::test {
 
 bool PrivateMounts();
+// Why there are no private mounts, as a test skips with it; empty when there are.
+const std::string& PrivateMountsProblem();
 
 class ScopedMount {
  public:

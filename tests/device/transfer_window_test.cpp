@@ -441,7 +441,7 @@ TEST_F(TransferWindow, ChosenFolderIsListedAndRemembered) {
 }
 
 TEST_F(TransferWindow, ReadOnlyStickRefusesEveryChangeAndLosesNothing) {
-  if (!test::PrivateMounts()) GTEST_SKIP() << "mounting needs root";
+  if (!test::PrivateMounts()) GTEST_SKIP() << test::PrivateMountsProblem();
   auto stick = test::ScopedMount::Tmpfs(dir.Folder() + "ro-stick", 1 << 20);
   ASSERT_TRUE(stick);
   const std::string videos = stick->Folder() + "/MP_ROOT/100MNV01/";
@@ -481,7 +481,7 @@ TEST_F(TransferWindow, ReadOnlyStickRefusesEveryChangeAndLosesNothing) {
 }
 
 TEST_F(TransferWindow, StickThatRunsOutOfSpaceKeepsWhatDidNotFit) {
-  if (!test::PrivateMounts()) GTEST_SKIP() << "mounting needs root";
+  if (!test::PrivateMounts()) GTEST_SKIP() << test::PrivateMountsProblem();
   auto stick = test::ScopedMount::Tmpfs(dir.Folder() + "small-stick", 512 * 1024);
   ASSERT_TRUE(stick);
   const std::string videos = stick->Folder() + "/MP_ROOT/100MNV01/";
