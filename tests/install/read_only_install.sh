@@ -4,7 +4,9 @@
 #   read_only_install.sh BUILD_DIR
 set -euo pipefail
 build=$1
-work=$(mktemp -d)
+# As root the conversion runs as "nobody", who must reach the work folder: under /tmp, not a
+# private TMPDIR.
+if [ "$(id -u)" -eq 0 ]; then work=$(mktemp -d -p /tmp); else work=$(mktemp -d); fi
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"
 
@@ -39,6 +41,6 @@ grep -q 'LASTPATH5="'"$home"'/Videos/MP4"' "$home/.config/vela/loc.setting" ||
   fail "the settings in ~/.config/vela do not hold the folder used: $(cat "$home/.config/vela/loc.setting")"
 grep -q 'APPGUID="{' "$home/.config/vela/loc.setting" || fail "no installation identifier in ~/.config/vela"
 [ -d "$home/.cache/vela/skin" ] || fail "the skin's images were not unpacked into ~/.cache/vela"
-written=$(find "$prefix" -newer "$work/installed" | head -5)
+written=$(find "$prefix" -newer "$work/installed" | sed -n 1,5p)
 [ -z "$written" ] || fail "the run wrote into the installed program: $written"
 echo "PASS"
