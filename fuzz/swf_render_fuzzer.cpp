@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   vela::TSwfPlayer player;
-  vela::avm1::ScriptLimits limits;
+  vela::ScriptLimits limits;
   limits.actionsPerTick = 20000;
   limits.stringBytes = 1 << 20;
   limits.arrayItems = 1 << 16;

@@ -24,6 +24,7 @@ list(TRANSFORM VELA_FLASH_FORMAT_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/forma
 set(VELA_FLASH_MOVIE_SOURCES
   bitmap_decode.cpp
   clip_drawing.cpp
+  display_geometry.cpp
   display_list.cpp
   edit_text.cpp
   filters.cpp
@@ -32,6 +33,7 @@ set(VELA_FLASH_MOVIE_SOURCES
   movie_timeline.cpp
   render_types.cpp
   render_walk.cpp
+  script_runtime.cpp
   shape_geometry.cpp
   shape_hit.cpp
   shape_outline.cpp

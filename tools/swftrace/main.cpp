@@ -3,6 +3,7 @@
 // output; notes about the scripts (limits reached, links not opened) go to standard error.
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 #include "core/number_text.h"
 #include "flash/player/movie_files.h"
 #include "flash/player/text_painter.h"
-#include "flash/avm1/movie_scripts.h"
+#include "flash/runtimes/script_runtimes.h"
 
 namespace {
 
@@ -52,18 +53,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vela-swftrace: %s: %s\n", path.c_str(), loaded.message().c_str());
     return kExitFailed;
   }
-  vela::avm1::ScriptHost host;
+  vela::ScriptHost host;
   host.trace = [](const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
   };
   host.note = [](const std::string& note) { std::fprintf(stderr, "vela-swftrace: %s\n", note.c_str()); };
   host.loadFile = [&path](const std::string& url) { return vela::LoadFileBesideMovie(path, url); };
-  movie.ImportAssets(vela::avm1::MoviesAmong(host.loadFile));
-  host.addMovie = vela::avm1::AddingMoviesTo(movie);
+  movie.ImportAssets(vela::MoviesAmong(host.loadFile));
+  host.addMovie = vela::AddingMoviesTo(movie);
   vela::TextPainter texts;
   host.measureText = [&](const vela::TextField& field) { return texts.Measure(movie, field); };
-  vela::avm1::MovieScripts scripts(movie, host);
-  for (int tick = 1; tick < *frames; ++tick) scripts.Stage().NextFrame();
+  const std::unique_ptr<vela::ScriptRuntime> scripts = vela::StartScriptRuntime(movie, host);
+  for (int tick = 1; tick < *frames; ++tick) scripts->Stage().NextFrame();
   return kExitDone;
 }

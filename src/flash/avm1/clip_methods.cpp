@@ -6,53 +6,9 @@
 
 #include "flash/movie/shape_hit.h"
 #include "flash/avm1/vm.h"
+#include "flash/movie/display_geometry.h"
 
 namespace vela::avm1 {
-
-SwfMatrix WorldMatrix(const DisplayObject& clip) {
-  SwfMatrix matrix = clip.matrix;
-  for (const DisplayObject* at = clip.parent; at != nullptr; at = at->parent) matrix = at->matrix * matrix;
-  return matrix;
-}
-
-bool PointOnShapes(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at, SwfPoint point) {
-  const double determinant = at.a * at.d - at.b * at.c;
-  if (determinant == 0 || !std::isfinite(determinant)) return false;
-  const double x = point.x - at.tx;
-  const double y = point.y - at.ty;
-  const SwfPoint local{(at.d * x - at.c * y) / determinant, (-at.b * x + at.a * y) / determinant};
-  // Lines thinner than a pixel of the stage still take a pixel.
-  const double pixel = 20 / std::sqrt(std::fabs(determinant));
-  if (object.drawing) {
-    if (const auto drawn = object.drawing->Geometry(); drawn && ShapeCovers(*drawn, local, pixel)) return true;
-  }
-  if (object.children) {
-    // Masks hide; they are not part of what is shown, and what they mask shows only on them.
-    const DisplayObject* mask = nullptr;
-    for (const auto& [depth, child] : object.children->objects) {
-      if (mask != nullptr && depth > mask->clipDepth) mask = nullptr;
-      if (child->clipDepth > 0) {
-        mask = child.get();
-        continue;
-      }
-      if (!PointOnShapes(stage, *child, at * child->matrix, point)) continue;
-      if (mask == nullptr || PointOnShapes(stage, *mask, at * mask->matrix, point)) return true;
-    }
-    return false;
-  }
-  if (object.character != nullptr) {
-    if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
-      return ShapeCovers(*shape->geometry, local, pixel);
-    }
-    if (std::holds_alternative<MorphCharacter>(*object.character)) {
-      const GeometryHandle geometry = stage.Movie().MorphGeometry(object.characterId, object.ratio);
-      return geometry && ShapeCovers(*geometry, local, pixel);
-    }
-  }
-  const auto bounds = LocalBounds(stage, object, SwfMatrix());
-  if (!bounds || bounds->empty) return false;
-  return local.x >= bounds->xMin && local.x <= bounds->xMax && local.y >= bounds->yMin && local.y <= bounds->yMax;
-}
 
 DisplayObject* ClipOfValue(const Value& self) {
   if (!self.IsObject() || self.object->kind != ObjectKind::Clip) return nullptr;

@@ -11,11 +11,13 @@
 #include <string>
 
 #include "flash/movie/display_list.h"
-#include "flash/avm1/vm.h"
+#include "flash/movie/script_runtime.h"
 
 namespace vela::avm1 {
 
-class MovieScripts final : public StageScripts {
+class Vm;
+
+class MovieScripts final : public ScriptRuntime {
  public:
   // The stage is made here and has played its first tick on return, told to `listener` from the
   // start when there is one.
@@ -24,8 +26,8 @@ class MovieScripts final : public StageScripts {
   MovieScripts(const MovieScripts&) = delete;
   MovieScripts& operator=(const MovieScripts&) = delete;
 
-  SwfStage& Stage() { return *stage_; }
-  const SwfStage& Stage() const { return *stage_; }
+  SwfStage& Stage() override { return *stage_; }
+  const SwfStage& Stage() const override { return *stage_; }
 
   void Restarting() override;
   void Created(DisplayObject& clip) override;

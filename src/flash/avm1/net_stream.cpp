@@ -11,7 +11,7 @@
 
 #include "flash/movie/flv_file.h"
 #include "flash/movie/video_frame_size.h"
-#include "flash/avm1/script_sounds.h"
+#include "flash/movie/script_runtime.h"
 #include "flash/avm1/vm.h"
 
 namespace vela::avm1 {

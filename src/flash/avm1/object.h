@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "flash/avm1/value.h"
+#include "flash/movie/stage_script_object.h"
 
 namespace vela {
 struct DisplayObject;
@@ -122,7 +123,7 @@ class PrimitiveObject : public Object {
   bool isDate = false;
 };
 
-class ClipObject : public Object {
+class ClipObject : public Object, public StageScriptObject {
  public:
   ClipObject() : Object(ObjectKind::Clip) {}
   ~ClipObject() override;

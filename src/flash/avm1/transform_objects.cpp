@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "flash/avm1/geom_objects.h"
+#include "flash/movie/display_geometry.h"
 
 namespace vela::avm1 {
 

@@ -6,6 +6,7 @@
 #include "flash/avm1/bitmap_data_object.h"
 #include "flash/avm1/filter_objects.h"
 #include "flash/avm1/frame.h"
+#include "flash/movie/display_geometry.h"
 
 namespace vela::avm1 {
 
@@ -131,7 +132,7 @@ FunctionObject* Vm::MakeNative(NativeFunction function, int length) {
 }
 
 ClipObject* Vm::ClipOf(DisplayObject& clip) {
-  if (clip.scriptObject != nullptr) return static_cast<ClipObject*>(clip.scriptObject);
+  if (ClipObject* made = ScriptObjectOf(clip)) return made;
   ClipObject* object = heap_.Make<ClipObject>();
   object->proto = clip.textField ? textFieldPrototype_ : clip.IsVideo() ? videoPrototype_ : clipPrototype_;
   if (Object* constructor = ClassOf(clip)) {
@@ -153,7 +154,7 @@ void Vm::Collect(const std::vector<Object*>& extraRoots) {
   roots.insert(roots.end(), streams_.begin(), streams_.end());
   std::vector<DisplayObject*> clips;
   auto addClip = [&](DisplayObject& clip) {
-    if (clip.scriptObject) roots.push_back(clip.scriptObject);
+    if (ClipObject* object = ScriptObjectOf(clip)) roots.push_back(object);
     clips.push_back(&clip);
   };
   addClip(stage_.RootClip());
@@ -673,8 +674,8 @@ void Vm::Uncaught(const Value& value) {
 }
 
 void Vm::RunMethod(DisplayObject& clip, const std::string& name, bool leaving) {
-  if ((clip.removed && !leaving) || clip.scriptObject == nullptr) return;
-  Object* object = clip.scriptObject;
+  Object* object = ScriptObjectOf(clip);
+  if ((clip.removed && !leaving) || object == nullptr) return;
   const Value method = GetMember(object, name);
   if (!method.IsObject() || method.object->kind != ObjectKind::Function) return;
   RunCallback(method, Value(object), {});
@@ -825,9 +826,9 @@ DisplayObject* Vm::ResolveTarget(DisplayObject* base, const std::string& path) {
           }
         }
       }
-      if (found == nullptr && at->scriptObject) {
+      if (found == nullptr && ScriptObjectOf(*at) != nullptr) {
         // A variable of the timeline that holds a clip.
-        Property* property = at->scriptObject->Own(key);
+        Property* property = ScriptObjectOf(*at)->Own(key);
         if (property && property->value.IsObject() && property->value.object->kind == ObjectKind::Clip) {
           found = static_cast<ClipObject*>(property->value.object)->clip.get();
         }
@@ -882,67 +883,6 @@ int Vm::ClipPropertyIndex(const std::string& name) {
     if (same) return i;
   }
   return -1;
-}
-
-// As the player does it: each child's box is turned into its parent's space, and the box
-// around that is what the parent covers.
-namespace {
-
-// What an object's own content covers in its twips, its scroll rectangle aside.
-void AddContentBounds(const SwfStage& stage, const DisplayObject& object, SwfBounds& own) {
-  auto add = [&](const SwfBounds& local) {
-    if (local.empty) return;
-    own.Add({local.xMin, local.yMin});
-    own.Add({local.xMax, local.yMax});
-  };
-  if (object.drawing) {
-    if (const auto drawn = object.drawing->Geometry()) add(drawn->bounds);
-  }
-  if (object.children) {
-    for (const auto& [depth, child] : object.children->objects) {
-      if (const auto inner = LocalBounds(stage, *child, child->matrix)) add(*inner);
-    }
-  } else if (object.textField) {
-    add(object.textField->Definition().bounds);
-  } else if (object.bitmap) {
-    add(object.bitmap->Bounds());
-  } else if (object.character != nullptr) {
-    if (const auto* shape = std::get_if<ShapeCharacter>(object.character)) {
-      add(shape->geometry->bounds);
-    } else if (std::holds_alternative<MorphCharacter>(*object.character)) {
-      if (const GeometryHandle geometry = stage.Movie().MorphGeometry(object.characterId, object.ratio)) {
-        add(geometry->bounds);
-      }
-    } else if (const auto* text = std::get_if<TextCharacter>(object.character)) {
-      add(text->text.bounds);
-    } else if (const auto* video = std::get_if<VideoCharacter>(object.character)) {
-      // A video's box, whatever size its pictures have: they are scaled to fill it.
-      SwfBounds box;
-      box.Add({0, 0});
-      box.Add({video->width * kTwipsPerPixel, video->height * kTwipsPerPixel});
-      add(box);
-    }
-  }
-}
-
-}  // namespace
-
-std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at) {
-  SwfBounds own;
-  if (object.scrollRect) {
-    // Only the rectangle shows, at the origin.
-    own.Add({0, 0});
-    own.Add({object.scrollRect->xMax - object.scrollRect->xMin, object.scrollRect->yMax - object.scrollRect->yMin});
-  } else {
-    AddContentBounds(stage, object, own);
-  }
-  SwfBounds bounds;
-  if (own.empty) return bounds;
-  for (const SwfPoint corner : {SwfPoint{own.xMin, own.yMin}, SwfPoint{own.xMax, own.yMin},
-                                SwfPoint{own.xMin, own.yMax}, SwfPoint{own.xMax, own.yMax}}) {
-    bounds.Add(at.Map(corner));
-  }
-  return bounds;
 }
 
 namespace {

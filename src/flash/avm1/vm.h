@@ -12,87 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "flash/movie/display_list.h"
 #include "flash/avm1/object.h"
-#include "flash/avm1/script_sounds.h"
+#include "flash/movie/display_list.h"
+#include "flash/movie/script_runtime.h"
 
 namespace vela::avm1 {
-
-struct ScriptLimits {
-  std::uint64_t actionsPerTick = 2'000'000;
-  int callDepth = 256;
-  std::size_t stringBytes = 8u << 20;
-  std::size_t arrayItems = 1u << 20;
-  std::size_t objects = 2'000'000;
-  std::size_t bitmapPixels = 1u << 26;  // of all the bitmaps scripts made, taken together
-};
-
-// BitmapData.draw: a clip's content or another bitmap drawn over a bitmap's pixels.
-struct BitmapDrawing {
-  const DisplayObject* clip = nullptr;   // a clip's content, its twips mapped by `matrix`...
-  const ScriptBitmap* bitmap = nullptr;  // ...or a bitmap, its pixels mapped by `matrix`
-  SwfMatrix matrix;                      // to the target's pixels
-  ColorTransform colour;
-  std::optional<SwfBounds> area;  // only these pixels of the target change
-  bool smooth = false;
-};
-
-// A field's text as it is laid out, for textWidth, textHeight, maxscroll and bottomScroll.
-struct FieldTextMetrics {
-  double width = 0;      // pixels of the widest line
-  double height = 0;     // pixels from the top of the first line to the bottom of the last
-  int maxScroll = 1;     // the last line that can be scrolled to the top
-  int bottomScroll = 1;  // the last line wholly in view at the field's scroll
-  int maxHScroll = 0;    // pixels the widest line is wider than the text area
-};
-
-// A file beside the movie that a script loads into a clip.
-struct LoadedFile {
-  std::size_t bytes = 0;
-  std::optional<DecodedBitmap> picture;  // an image's pixels, premultiplied; none for other files
-  Bytes data;                            // other files as read; empty for images
-};
-
-// What the machine hands out of the movie.
-// Reads a file beside the movie that its scripts name; none when there is none or the name points
-// elsewhere.
-using FileLoader = std::function<std::optional<LoadedFile>(const std::string& url)>;
-
-struct ScriptHost {
-  std::function<void(const std::string&)> trace;
-  // A note for the conversion log; each kind is given once per movie.
-  std::function<void(const std::string&)> note;
-  // The movie's sound track for Sound objects; without one they play nothing.
-  ScriptSounds* sounds = nullptr;
-  // The pixels of a bitmap character (BitmapData.loadBitmap), decoding the images that need the
-  // platform's decoder too.
-  std::function<std::optional<DecodedBitmap>(std::uint16_t id)> decodeBitmap;
-  // Draws for BitmapData.draw; without it nothing is drawn and the log says so.
-  std::function<void(const SwfStage& stage, ScriptBitmap& into, const BitmapDrawing& drawing)> drawIntoBitmap;
-  // Reads the files that loadMovie, MovieClipLoader and NetStream name. Without it nothing loads.
-  FileLoader loadFile;
-  // Joins a movie that a script loads into a clip to the one playing (SwfMovie::AddLoadedMovie).
-  // Without it such movies are left out, and the log says so.
-  std::function<Result<LoadedMovie>(const std::string& url, std::span<const std::uint8_t> data)> addMovie;
-  // Lays out a field's text in its fonts; without it the metrics read as an empty field's.
-  std::function<FieldTextMetrics(const TextField& field)> measureText;
-};
-
-// The addMovie of a host that plays `movie`.
-inline std::function<Result<LoadedMovie>(const std::string&, std::span<const std::uint8_t>)> AddingMoviesTo(
-    SwfMovie& movie) {
-  return
-      [&movie](const std::string& url, std::span<const std::uint8_t> data) { return movie.AddLoadedMovie(url, data); };
-}
-
-// What SwfMovie::ImportAssets reads: the movies among the files that `loadFile` reads.
-inline std::function<std::optional<Bytes>(const std::string&)> MoviesAmong(FileLoader loadFile) {
-  return [loadFile = std::move(loadFile)](const std::string& url) -> std::optional<Bytes> {
-    std::optional<LoadedFile> file = loadFile ? loadFile(url) : std::nullopt;
-    if (!file || file->picture) return std::nullopt;
-    return std::move(file->data);
-  };
-}
 
 // A script stopped by a limit.
 struct ScriptAbort {
@@ -329,8 +253,8 @@ class Vm {
   friend class Globals;
 };
 
-// What a display object covers, in the space `at` maps it to; empty when it shows nothing.
-std::optional<SwfBounds> LocalBounds(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at);
+// The script object the machine made for a display object; none before it made one.
+inline ClipObject* ScriptObjectOf(const DisplayObject& clip) { return static_cast<ClipObject*>(clip.scriptObject); }
 
 // A native function's argument; undefined when it was not given.
 inline Value Arg(const std::vector<Value>& args, std::size_t index) {
@@ -342,12 +266,6 @@ void DefineBlendMode(Vm& vm, Object* proto);
 bool ValidScriptDepth(double depth);
 // The clip a value is, while it is on the stage; none for anything else.
 DisplayObject* ClipOfValue(const Value& value);
-// A display object's stage matrix: its own after its parents'.
-SwfMatrix WorldMatrix(const DisplayObject& clip);
-// Whether a stage point (twips) falls on what the object paints: its fills and lines, its
-// drawing, and the boxes of its text and bitmaps.
-bool PointOnShapes(const SwfStage& stage, const DisplayObject& object, const SwfMatrix& at, SwfPoint point);
-
 // The globals, built-in objects, MovieClip methods, Sound and TextField (globals.cpp,
 // clip_methods.cpp, sound_object.cpp, text_fields.cpp).
 void InstallGlobals(Vm& vm);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "flash/movie/script_runtime.h"
+
 namespace vela {
 
 namespace {

@@ -24,11 +24,9 @@
 
 namespace vela {
 
-namespace avm1 {
-class Object;
-}
-
 struct DisplayContainer;
+class StageScripts;
+class StageScriptObject;
 
 // The pictures of a video that a script plays (NetStream), shown by the video objects it is
 // attached to instead of their own frames.
@@ -85,7 +83,7 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   bool removed = false;
   bool loaded = false;  // its load event has been sent
   std::shared_ptr<const ClipEventScripts> clipEvents;
-  avm1::Object* scriptObject = nullptr;  // owned by the script runtime
+  StageScriptObject* scriptObject = nullptr;  // owned by the script runtime
 
   bool IsSprite() const;
   bool IsVideo() const { return character != nullptr && std::holds_alternative<VideoCharacter>(*character); }
@@ -100,32 +98,6 @@ struct DisplayContainer {
 };
 
 inline bool DisplayObject::IsSprite() const { return children && children->timeline != nullptr; }
-
-// What the scripts of a movie hear from its stage; the stage plays without
-// them.
-class StageScripts {
- public:
-  virtual ~StageScripts() = default;
-  // The stage starts over: everything scripts knew is gone.
-  virtual void Restarting() = 0;
-  // A sprite (or the root) is new on the stage, before its first frame.
-  virtual void Created(DisplayObject& clip) = 0;
-  // A clip event (clip_events) of a sprite: its clip scripts and its handler
-  // method are queued.
-  virtual void Event(DisplayObject& clip, std::uint32_t event) = 0;
-  // A sprite has reached a frame by playing or by a goto, before the frame places its objects:
-  // the frame's init actions run now, so that what it places is made of the classes they define.
-  virtual void InitActionsReached(DisplayObject& clip, const FrameScripts& scripts) = 0;
-  // A sprite has reached a frame: its init actions run now if they have not, its frame scripts
-  // are queued.
-  virtual void FrameReached(DisplayObject& clip, const FrameScripts& scripts) = 0;
-  // A sprite leaves the stage.
-  virtual void Removing(DisplayObject& clip) = 0;
-  // A text field is new on the stage (its variable binds to it).
-  virtual void FieldPlaced(DisplayObject& field) = 0;
-  // The end of a tick's frame steps: the queued scripts run.
-  virtual void RunQueued() = 0;
-};
 
 // Follows the timelines as they play (the sound mixer starts and stops sounds with them): told
 // when a timeline enters a frame, and when a sprite or button leaves the stage.

@@ -85,7 +85,7 @@ std::optional<DecodedBitmap> DecodePicture(const std::string& bytes, const char*
 
 }  // namespace
 
-std::optional<avm1::LoadedFile> LoadFileBesideMovie(const std::string& moviePath, const std::string& url) {
+std::optional<LoadedFile> LoadFileBesideMovie(const std::string& moviePath, const std::string& url) {
   if (moviePath.empty()) return std::nullopt;
   const std::optional<std::filesystem::path> relative = RelativePath(url);
   if (!relative) return std::nullopt;
@@ -101,7 +101,7 @@ std::optional<avm1::LoadedFile> LoadFileBesideMovie(const std::string& moviePath
   std::ifstream in(file, std::ios::binary);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
-  avm1::LoadedFile loaded;
+  LoadedFile loaded;
   loaded.bytes = bytes.size();
   if (const char* format = PictureFormat(bytes)) {
     loaded.picture = DecodePicture(bytes, format);

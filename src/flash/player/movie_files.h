@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "flash/avm1/vm.h"
+#include "flash/movie/script_runtime.h"
 
 namespace vela {
 
@@ -13,6 +13,6 @@ namespace vela {
 // movie's folder is read: no scheme, no absolute path, no "..", nothing a link takes outside.
 // PNG, JPEG and GIF files come with their pixels, others with their bytes; none when the file is
 // missing, too large or outside, or the movie has no file of its own.
-std::optional<avm1::LoadedFile> LoadFileBesideMovie(const std::string& moviePath, const std::string& url);
+std::optional<LoadedFile> LoadFileBesideMovie(const std::string& moviePath, const std::string& url);
 
 }  // namespace vela

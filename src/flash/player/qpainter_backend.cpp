@@ -1,7 +1,7 @@
 #include "flash/player/qpainter_backend.h"
 
 #include "flash/player/qt_convert.h"
-#include "flash/avm1/vm.h"
+#include "flash/movie/script_runtime.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -733,7 +733,7 @@ void PaintHere(const SwfStage& stage, QImage& target, ScaleMode mode, PaintCache
 
 }  // namespace
 
-void PaintIntoBitmap(const SwfStage& stage, ScriptBitmap& into, const avm1::BitmapDrawing& drawing, PaintCache& cache) {
+void PaintIntoBitmap(const SwfStage& stage, ScriptBitmap& into, const BitmapDrawing& drawing, PaintCache& cache) {
   if (into.width <= 0 || into.height <= 0 ||
       into.pixels.size() != static_cast<std::size_t>(into.width) * static_cast<std::size_t>(into.height)) {
     return;

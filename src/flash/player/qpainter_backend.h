@@ -14,10 +14,6 @@
 
 namespace vela {
 
-namespace avm1 {
-struct BitmapDrawing;  // flash/avm1/vm.h
-}
-
 // The movie's bitmaps as images, decoded when first drawn and kept for the frames that follow,
 // as long as they fit in the budget; the ones drawn longest ago go first.
 class BitmapImages {
@@ -58,7 +54,7 @@ struct PaintCache {
 std::optional<DecodedBitmap> DecodeBitmapPixels(const SwfMovie& movie, std::uint16_t id);
 
 // BitmapData.draw: a clip's content or a bitmap painted over `into`'s pixels.
-void PaintIntoBitmap(const SwfStage& stage, ScriptBitmap& into, const avm1::BitmapDrawing& drawing, PaintCache& cache);
+void PaintIntoBitmap(const SwfStage& stage, ScriptBitmap& into, const BitmapDrawing& drawing, PaintCache& cache);
 
 // The current frame of `stage` over the whole of `target`: the background colour, then the
 // movie scaled as `mode` says; anti-aliased unless asked otherwise (a player's low quality).

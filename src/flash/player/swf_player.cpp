@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "flash/player/movie_files.h"
+#include "flash/runtimes/script_runtimes.h"
 
 namespace vela {
 
@@ -38,19 +39,19 @@ Status TSwfPlayer::Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const s
                          const std::string& origin) {
   if (!loaded) return loaded;
   movie_ = std::move(movie);
-  avm1::ScriptHost host;
+  ScriptHost host;
   host.note = [this](const std::string& note) {
     if (onScriptNote_) onScriptNote_(note);
   };
   host.decodeBitmap = [movie = movie_.get()](std::uint16_t id) { return DecodeBitmapPixels(*movie, id); };
-  host.drawIntoBitmap = [this](const SwfStage& stage, ScriptBitmap& into, const avm1::BitmapDrawing& drawing) {
+  host.drawIntoBitmap = [this](const SwfStage& stage, ScriptBitmap& into, const BitmapDrawing& drawing) {
     PaintIntoBitmap(stage, into, drawing, cache_);
   };
   host.loadFile = [origin](const std::string& url) { return LoadFileBesideMovie(origin, url); };
-  movie_->ImportAssets(avm1::MoviesAmong(host.loadFile));
-  host.addMovie = avm1::AddingMoviesTo(*movie_);
+  movie_->ImportAssets(MoviesAmong(host.loadFile));
+  host.addMovie = AddingMoviesTo(*movie_);
   host.measureText = [this](const TextField& field) { return cache_.texts.Measure(*movie_, field); };
-  scripts_ = std::make_unique<avm1::MovieScripts>(*movie_, std::move(host), scriptLimits_);
+  scripts_ = StartScriptRuntime(*movie_, std::move(host), scriptLimits_);
   stage_ = &scripts_->Stage();
   path_ = path;
   FrameChanged();

@@ -38,8 +38,8 @@
 
 #include "core/result.h"
 #include "flash/movie/display_list.h"
+#include "flash/movie/script_runtime.h"
 #include "flash/player/qpainter_backend.h"
-#include "flash/avm1/movie_scripts.h"
 
 namespace vela {
 
@@ -92,7 +92,7 @@ class TSwfPlayer {
   void SetOnFrameChanged(std::function<void(int)> callback) { onFrameChanged_ = std::move(callback); }
   void SetOnScriptNote(std::function<void(const std::string&)> callback) { onScriptNote_ = std::move(callback); }
   // Limits for the scripts of movies loaded from now on.
-  void SetScriptLimits(const avm1::ScriptLimits& limits) { scriptLimits_ = limits; }
+  void SetScriptLimits(const ScriptLimits& limits) { scriptLimits_ = limits; }
 
   // Content of the movie that cannot be drawn, one line per kind: what the movie holds that no
   // part of the player draws, and what the pictures so far met and could not draw.
@@ -103,7 +103,7 @@ class TSwfPlayer {
   void FrameChanged();
 
   std::unique_ptr<SwfMovie> movie_;
-  std::unique_ptr<avm1::MovieScripts> scripts_;
+  std::unique_ptr<ScriptRuntime> scripts_;
   SwfStage* stage_ = nullptr;
   std::string path_;
   int scaleMode_ = kShowAll;
@@ -113,7 +113,7 @@ class TSwfPlayer {
   mutable PaintCache cache_;
   std::function<void(int)> onFrameChanged_;
   std::function<void(const std::string&)> onScriptNote_;
-  avm1::ScriptLimits scriptLimits_;
+  ScriptLimits scriptLimits_;
 };
 
 }  // namespace vela

@@ -120,10 +120,10 @@ TextPainter::Laid TextPainter::LayOut(const SwfMovie& movie, const TextField& fi
 
 SwfBounds TextPainter::Box(const SwfMovie& movie, const TextField& field) { return LayOut(movie, field).box; }
 
-avm1::FieldTextMetrics TextPainter::Measure(const SwfMovie& movie, const TextField& field) {
+FieldTextMetrics TextPainter::Measure(const SwfMovie& movie, const TextField& field) {
   const Laid laid = LayOut(movie, field);
   const std::vector<LaidLine>& lines = laid.layout.lines;
-  avm1::FieldTextMetrics metrics;
+  FieldTextMetrics metrics;
   // Whole pixels, as the player gives them.
   for (const LaidLine& line : lines) metrics.width = std::max(metrics.width, std::floor(line.width / kTwipsPerPixel));
   metrics.height = std::floor(laid.layout.height / kTwipsPerPixel);

@@ -10,10 +10,10 @@
 #include <memory>
 #include <unordered_map>
 
+#include "flash/movie/script_runtime.h"
 #include "flash/movie/swf_movie.h"
 #include "flash/movie/text_field.h"
 #include "flash/player/device_fonts.h"
-#include "flash/avm1/vm.h"
 
 namespace vela {
 
@@ -27,7 +27,7 @@ class TextPainter {
   // The field's box as laid out now: its bounds, grown or shrunk for fields that size themselves.
   SwfBounds Box(const SwfMovie& movie, const TextField& field);
   // The size of the field's text and the lines it can scroll to, as scripts read them.
-  avm1::FieldTextMetrics Measure(const SwfMovie& movie, const TextField& field);
+  FieldTextMetrics Measure(const SwfMovie& movie, const TextField& field);
   void Clear();
 
  private:

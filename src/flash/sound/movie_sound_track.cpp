@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "flash/movie/display_list.h"
-#include "flash/avm1/movie_scripts.h"
+#include "flash/runtimes/script_runtimes.h"
 #include "flash/sound/movie_sounds.h"
 #include "flash/sound/pcm16.h"
 #include "flash/sound/sound_follower.h"
@@ -24,14 +24,14 @@ constexpr std::int64_t kFramesPerPiece = 1 << 16;
 MovieSoundSource::MovieSoundSource() = default;
 MovieSoundSource::~MovieSoundSource() = default;
 
-Result<std::unique_ptr<MovieSoundSource>> MovieSoundSource::Load(const std::string& path, avm1::FileLoader loadFile) {
+Result<std::unique_ptr<MovieSoundSource>> MovieSoundSource::Load(const std::string& path, FileLoader loadFile) {
   std::unique_ptr<MovieSoundSource> source(new MovieSoundSource());
   source->loadFile_ = std::move(loadFile);
   source->movie_ = std::make_unique<SwfMovie>();
   if (const Status loaded = source->movie_->LoadFromFile(path); !loaded) return loaded;
   source->sounds_ = std::make_unique<MovieSounds>(MovieSounds::Read(source->movie_->Tags()));
   // Its scripts see the symbols it imports, as the pictures' do.
-  source->movie_->ImportAssets(avm1::MoviesAmong(source->loadFile_));
+  source->movie_->ImportAssets(MoviesAmong(source->loadFile_));
   return source;
 }
 
@@ -50,7 +50,7 @@ std::unique_ptr<SoundMixer> MovieSoundSource::Follow(std::int64_t first, std::in
   SoundFollower follower(*movie_, *sounds_, *mixer);
   // The movie plays with its scripts, as its pictures do: they steer the timelines and start
   // sounds of their own.
-  avm1::ScriptHost host;
+  ScriptHost host;
   host.sounds = &follower;
   host.loadFile = loadFile_;
   host.addMovie = [this](const std::string& url, std::span<const std::uint8_t> data) {
@@ -59,13 +59,13 @@ std::unique_ptr<SoundMixer> MovieSoundSource::Follow(std::int64_t first, std::in
     return loaded;
   };
   follower.SetTick(0);
-  avm1::MovieScripts scripts(*movie_, std::move(host), {}, &follower);
+  const std::unique_ptr<ScriptRuntime> scripts = StartScriptRuntime(*movie_, std::move(host), {}, &follower);
   for (std::int64_t tick = 1; tick <= last; ++tick) {
     follower.SetTick(tick);
-    scripts.Stage().NextFrame();
+    scripts->Stage().NextFrame();
     if (tick % kTicksPerCheck == 0 && goOn && !goOn(static_cast<int>(tick * 100 / (last + 1)))) return nullptr;
   }
-  scripts.Stage().SetListener(nullptr);
+  scripts->Stage().SetListener(nullptr);
   return mixer;
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "flash/avm1/vm.h"
+#include "flash/movie/script_runtime.h"
 
 namespace vela {
 
@@ -28,7 +28,7 @@ struct SoundTrackRequest {
   int sampleRate = 44100;
   int channels = 2;
   // Reads the video files beside the movie that its scripts play; without it they play no sound.
-  avm1::FileLoader loadFile;
+  FileLoader loadFile;
 };
 
 struct SoundTrackHooks {
@@ -48,7 +48,7 @@ class MovieSoundSource {
  public:
   // `loadFile` reads the video files that the movie's scripts play and the movies they load, for
   // their sound.
-  static Result<std::unique_ptr<MovieSoundSource>> Load(const std::string& path, avm1::FileLoader loadFile = {});
+  static Result<std::unique_ptr<MovieSoundSource>> Load(const std::string& path, FileLoader loadFile = {});
   ~MovieSoundSource();
 
   // The movie starts and streams no sound at all, and its scripts play no video files and load no
@@ -71,7 +71,7 @@ class MovieSoundSource {
   MovieSoundSource();
   std::unique_ptr<MovieSounds> sounds_;
   std::unique_ptr<SwfMovie> movie_;
-  avm1::FileLoader loadFile_;
+  FileLoader loadFile_;
 };
 
 // NoSound, and no file, when the movie starts and streams no sound at all (its scripts' video

@@ -10,14 +10,14 @@
 #include <cstdint>
 
 #include "flash/movie/display_list.h"
-#include "flash/avm1/script_sounds.h"
+#include "flash/movie/script_runtime.h"
 
 namespace vela {
 
 class MovieSounds;
 class SoundMixer;
 
-class SoundFollower : public StageListener, public avm1::ScriptSounds {
+class SoundFollower : public StageListener, public ScriptSounds {
  public:
   SoundFollower(const SwfMovie& movie, const MovieSounds& sounds, SoundMixer& mixer)
       : movie_(movie), sounds_(sounds), mixer_(mixer) {}

@@ -560,7 +560,7 @@ TEST(Drawing, BitmapPixelOperations) {
                                                      "-1", "8323199", "65280", "3", "16711680", "16777215", "65407"}));
 
   // Bitmaps count against their own limit: past it the script stops and the movie goes on.
-  avm1::ScriptLimits limits;
+  ScriptLimits limits;
   limits.bitmapPixels = 100;
   ActionWriter big;
   SetNew(big, "b", "display", "BitmapData", {20.0, 20.0});

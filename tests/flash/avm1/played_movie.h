@@ -16,9 +16,9 @@ namespace vela::test {
 // A movie played with its scripts; what it traces and notes is kept.
 class Played {
  public:
-  explicit Played(const Bytes& data, avm1::ScriptLimits limits = {}) {
+  explicit Played(const Bytes& data, ScriptLimits limits = {}) {
     EXPECT_TRUE(movie_.LoadFromMemory(data));
-    avm1::ScriptHost host;
+    ScriptHost host;
     host.trace = [this](const std::string& line) { traces.push_back(line); };
     host.note = [this](const std::string& note) { notes.push_back(note); };
     scripts_ = std::make_unique<avm1::MovieScripts>(movie_, host, limits);

@@ -11,13 +11,13 @@
 #include "action_writer.h"
 #include "played_movie.h"
 #include "flash/avm1/movie_scripts.h"
+#include "flash/avm1/vm.h"
 #include "movie_writer.h"
 
 namespace vela {
 namespace {
 
 using avm1::MovieScripts;
-using avm1::ScriptLimits;
 using test::ActionWriter;
 using test::CallOn;
 using test::MovieWriter;
@@ -654,7 +654,7 @@ TEST(Safety, LinksAndLoadsOpenNothing) {
   EXPECT_EQ(played.traces, Strings({"after", "1"}));
   EXPECT_TRUE(played.Noted("nothing was opened"));
   std::size_t properties = 0;
-  played.Stage().RootClip().scriptObject->ForEachOwn([&](avm1::Property&) { ++properties; });
+  avm1::ScriptObjectOf(played.Stage().RootClip())->ForEachOwn([&](avm1::Property&) { ++properties; });
   EXPECT_EQ(properties, 0u) << "no variables were loaded into the timeline";
 }
 

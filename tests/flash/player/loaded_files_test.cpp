@@ -9,7 +9,7 @@
 #include "action_writer.h"
 #include "flash/player/movie_files.h"
 #include "flash/player/swf_player.h"
-#include "flash/avm1/movie_scripts.h"
+#include "flash/runtimes/script_runtimes.h"
 #include "movie_writer.h"
 #include "temp_dir.h"
 
@@ -61,13 +61,13 @@ TEST_F(LoadedFiles, OnlyFilesInsideTheMoviesFolderAreRead) {
   }
   EXPECT_FALSE(LoadFileBesideMovie("", "pic.png")) << "a movie from memory has no folder";
 
-  const std::optional<avm1::LoadedFile> png = LoadFileBesideMovie(movie, "pic.png");
+  const std::optional<LoadedFile> png = LoadFileBesideMovie(movie, "pic.png");
   ASSERT_TRUE(png && png->picture);
   EXPECT_EQ(png->bytes, std::filesystem::file_size(folder.path() / "movie" / "pic.png"));
   EXPECT_EQ(png->picture->width, 8);
   EXPECT_EQ(png->picture->height, 6);
   EXPECT_EQ(png->picture->pixels.at(0), 0xFFC81E28u);
-  const std::optional<avm1::LoadedFile> swf = LoadFileBesideMovie(movie, "other.swf");
+  const std::optional<LoadedFile> swf = LoadFileBesideMovie(movie, "other.swf");
   ASSERT_TRUE(swf);
   EXPECT_FALSE(swf->picture);
 }
@@ -126,13 +126,13 @@ TEST_F(LoadedFiles, PicturesTakeTheClipsPlaceAndItsLoaderHears) {
   ASSERT_TRUE(loaded.LoadFromFile(movie));
   std::vector<std::string> traces;
   std::vector<std::string> notes;
-  avm1::ScriptHost host;
+  ScriptHost host;
   host.trace = [&](const std::string& line) { traces.push_back(line); };
   host.note = [&](const std::string& note) { notes.push_back(note); };
   host.loadFile = [this](const std::string& url) { return LoadFileBesideMovie(movie, url); };
-  avm1::MovieScripts scripts(loaded, host);
+  const std::unique_ptr<ScriptRuntime> scripts = StartScriptRuntime(loaded, host);
   EXPECT_EQ(traces, std::vector<std::string>({"true", "true", "asked"})) << "loads finish after the asking tick";
-  scripts.Stage().NextFrame();
+  scripts->Stage().NextFrame();
   EXPECT_EQ(traces, std::vector<std::string>({"true", "true", "asked", "onLoadStart a undefined",
                                               "onLoadInit a undefined", "onLoadError b URLNotFound"}));
   ASSERT_EQ(notes.size(), 1u);
@@ -225,12 +225,12 @@ void WriteLoadingMovie(test::MovieWriter& writer) {
 struct PlayedWithLoads {
   explicit PlayedWithLoads(const std::string& path) {
     EXPECT_TRUE(movie.LoadFromFile(path));
-    avm1::ScriptHost host;
+    ScriptHost host;
     host.trace = [this](const std::string& line) { traces.push_back(line); };
     host.note = [this](const std::string& note) { notes.push_back(note); };
     host.loadFile = [path](const std::string& url) { return LoadFileBesideMovie(path, url); };
-    host.addMovie = avm1::AddingMoviesTo(movie);
-    scripts = std::make_unique<avm1::MovieScripts>(movie, host);
+    host.addMovie = AddingMoviesTo(movie);
+    scripts = StartScriptRuntime(movie, host);
   }
   // What the next tick traces.
   std::vector<std::string> Tick() {
@@ -240,7 +240,7 @@ struct PlayedWithLoads {
   }
 
   SwfMovie movie;
-  std::unique_ptr<avm1::MovieScripts> scripts;
+  std::unique_ptr<ScriptRuntime> scripts;
   std::vector<std::string> traces;
   std::vector<std::string> notes;
 };

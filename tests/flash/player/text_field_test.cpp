@@ -10,7 +10,7 @@
 #include "action_writer.h"
 #include "flash/player/swf_player.h"
 #include "flash/player/text_painter.h"
-#include "flash/avm1/movie_scripts.h"
+#include "flash/runtimes/script_runtimes.h"
 #include "movie_writer.h"
 
 namespace vela {
@@ -455,10 +455,10 @@ TEST(TextFieldRender, ScriptsReadTheTextsSizeAndScrollWithinIt) {
   ASSERT_TRUE(movie.LoadFromMemory(writer.Build()).ok());
   std::vector<std::string> traces;
   TextPainter texts;
-  avm1::ScriptHost host;
+  ScriptHost host;
   host.trace = [&traces](const std::string& line) { traces.push_back(line); };
   host.measureText = [&](const TextField& field) { return texts.Measure(movie, field); };
-  avm1::MovieScripts scripts(movie, host);
+  const std::unique_ptr<ScriptRuntime> scripts = StartScriptRuntime(movie, host);
   EXPECT_EQ(traces, std::vector<std::string>({"3", "2", "240", "115", "44", "3", "44", "4"}));
 }
 

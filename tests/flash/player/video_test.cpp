@@ -14,7 +14,7 @@
 #include "flash/player/movie_files.h"
 #include "flash/player/swf_player.h"
 #include "flash/player/video_pictures.h"
-#include "flash/avm1/movie_scripts.h"
+#include "flash/runtimes/script_runtimes.h"
 #include "media_tools.h"
 #include "movie_writer.h"
 #include "temp_dir.h"
@@ -312,17 +312,17 @@ TEST(StreamedVideo, AnFlvBesideTheMoviePlaysInItsVideoObject) {
   ASSERT_TRUE(loaded.LoadFromFile(movie));
   std::vector<std::string> traces;
   std::vector<std::string> notes;
-  avm1::ScriptHost host;
+  ScriptHost host;
   host.trace = [&](const std::string& line) { traces.push_back(line); };
   host.note = [&](const std::string& note) { notes.push_back(note); };
   host.loadFile = [&](const std::string& url) { return LoadFileBesideMovie(movie, url); };
-  avm1::MovieScripts scripts(loaded, host);
+  const std::unique_ptr<ScriptRuntime> scripts = StartScriptRuntime(loaded, host);
   // The streams tell of their start once the tick's scripts have run, and of their end when the
   // clock passes it.
   const std::vector<std::string> started = {"NetStream.Play.Start", "NetStream.Buffer.Full", "width 64",
                                             "NetStream.Play.StreamNotFound", "NetStream.Play.StreamNotFound"};
   EXPECT_EQ(traces, started);
-  for (int tick = 0; tick < 15; ++tick) scripts.Stage().NextFrame();
+  for (int tick = 0; tick < 15; ++tick) scripts->Stage().NextFrame();
   std::vector<std::string> ended = started;
   ended.insert(ended.end(), {"NetStream.Buffer.Flush", "NetStream.Play.Stop", "NetStream.Buffer.Empty"});
   EXPECT_EQ(traces, ended);
@@ -402,13 +402,13 @@ TEST(StreamedVideo, VideoObjectsTellThePictureSizeAndFillTheirBox) {
     SwfMovie loaded;
     ASSERT_TRUE(loaded.LoadFromFile(movie));
     std::vector<std::string> traces;
-    avm1::ScriptHost host;
+    ScriptHost host;
     host.trace = [&](const std::string& line) {
       if (line.find('x') != std::string::npos) traces.push_back(line);
     };
     host.loadFile = [&](const std::string& url) { return LoadFileBesideMovie(movie, url); };
-    avm1::MovieScripts scripts(loaded, host);
-    for (int tick = 0; tick < 3; ++tick) scripts.Stage().NextFrame();
+    const std::unique_ptr<ScriptRuntime> scripts = StartScriptRuntime(loaded, host);
+    for (int tick = 0; tick < 3; ++tick) scripts->Stage().NextFrame();
     EXPECT_EQ(traces, std::vector<std::string>({"0x0 in 64", std::string(c.expected) + " in 64"}));
 
     ASSERT_TRUE(player.LoadMovie(movie).ok());

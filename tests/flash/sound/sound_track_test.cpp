@@ -64,7 +64,7 @@ class SoundTrackTest : public ::testing::Test {
   }
 
   test::TempDir folder;
-  avm1::FileLoader loadFile;
+  FileLoader loadFile;
 };
 
 TEST_F(SoundTrackTest, EventSoundIsHeardFromItsFrameWithinTheRange) {

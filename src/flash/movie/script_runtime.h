@@ -1,0 +1,150 @@
+#pragma once
+// The seam between a movie's stage and the script runtime that runs its scripts (ActionScript 1/2
+// in flash/avm1, and any other runtime): what the stage tells a runtime (StageScripts), what a
+// runtime asks of the program that plays the movie (ScriptHost: trace, the log, sound, bitmaps,
+// text layout, files beside the movie), and what the player and the sound pass hold a runtime by
+// (ScriptRuntime). No machine here: a runtime's objects and code stay inside its own folder.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/result.h"
+#include "flash/movie/bitmap_decode.h"
+#include "flash/movie/render_types.h"
+#include "flash/movie/shape_geometry.h"
+
+namespace vela {
+
+struct DisplayObject;
+struct FlvSound;
+struct FrameScripts;
+struct LoadedMovie;
+struct ScriptBitmap;
+class SwfMovie;
+class SwfStage;
+class TextField;
+
+// What the scripts of a movie hear from its stage; the stage plays without them.
+class StageScripts {
+ public:
+  virtual ~StageScripts() = default;
+  // The stage starts over: everything scripts knew is gone.
+  virtual void Restarting() = 0;
+  // A sprite (or the root) is new on the stage, before its first frame.
+  virtual void Created(DisplayObject& clip) = 0;
+  // A clip event (clip_events) of a sprite: its clip scripts and its handler
+  // method are queued.
+  virtual void Event(DisplayObject& clip, std::uint32_t event) = 0;
+  // A sprite has reached a frame by playing or by a goto, before the frame places its objects:
+  // the frame's init actions run now, so that what it places is made of the classes they define.
+  virtual void InitActionsReached(DisplayObject& clip, const FrameScripts& scripts) = 0;
+  // A sprite has reached a frame: its init actions run now if they have not, its frame scripts
+  // are queued.
+  virtual void FrameReached(DisplayObject& clip, const FrameScripts& scripts) = 0;
+  // A sprite leaves the stage.
+  virtual void Removing(DisplayObject& clip) = 0;
+  // A text field is new on the stage (its variable binds to it).
+  virtual void FieldPlaced(DisplayObject& field) = 0;
+  // The end of a tick's frame steps: the queued scripts run.
+  virtual void RunQueued() = 0;
+};
+
+// Bounds of everything a script may do; a script past one is stopped and the movie goes on.
+struct ScriptLimits {
+  std::uint64_t actionsPerTick = 2'000'000;
+  int callDepth = 256;
+  std::size_t stringBytes = 8u << 20;
+  std::size_t arrayItems = 1u << 20;
+  std::size_t objects = 2'000'000;
+  std::size_t bitmapPixels = 1u << 26;  // of all the bitmaps scripts made, taken together
+};
+
+// What the scripts' Sound objects and video streams play through: the movie's sound track, at the
+// tick the stage is at. Without one (pictures only), they keep their state and play nothing.
+class ScriptSounds {
+ public:
+  virtual ~ScriptSounds() = default;
+  // The sound exported under `name` (attachSound); none when the movie has no such sound.
+  virtual std::optional<std::uint16_t> IdOfName(const std::string& name) const = 0;
+  virtual void Start(std::uint16_t id, double offsetSeconds, int loops) = 0;
+  virtual void Stop(std::uint16_t id) = 0;
+  virtual void StopAll() = 0;
+  // 0 to 100 for every sound from now on, playing or not.
+  virtual void SetVolume(double percent) = 0;
+  // The sound of a video file that stream `key` plays, from `seconds` into the file, until it
+  // is stopped or played again under the same key.
+  virtual void PlayVideoSound(std::uint32_t key, std::shared_ptr<const FlvSound> sound, double seconds) = 0;
+  virtual void StopVideoSound(std::uint32_t key) = 0;
+};
+
+// BitmapData.draw: a clip's content or another bitmap drawn over a bitmap's pixels.
+struct BitmapDrawing {
+  const DisplayObject* clip = nullptr;   // a clip's content, its twips mapped by `matrix`...
+  const ScriptBitmap* bitmap = nullptr;  // ...or a bitmap, its pixels mapped by `matrix`
+  SwfMatrix matrix;                      // to the target's pixels
+  ColorTransform colour;
+  std::optional<SwfBounds> area;  // only these pixels of the target change
+  bool smooth = false;
+};
+
+// A field's text as it is laid out, for textWidth, textHeight, maxscroll and bottomScroll.
+struct FieldTextMetrics {
+  double width = 0;      // pixels of the widest line
+  double height = 0;     // pixels from the top of the first line to the bottom of the last
+  int maxScroll = 1;     // the last line that can be scrolled to the top
+  int bottomScroll = 1;  // the last line wholly in view at the field's scroll
+  int maxHScroll = 0;    // pixels the widest line is wider than the text area
+};
+
+// A file beside the movie that a script loads into a clip.
+struct LoadedFile {
+  std::size_t bytes = 0;
+  std::optional<DecodedBitmap> picture;  // an image's pixels, premultiplied; none for other files
+  Bytes data;                            // other files as read; empty for images
+};
+
+// Reads a file beside the movie that its scripts name; none when there is none or the name points
+// elsewhere.
+using FileLoader = std::function<std::optional<LoadedFile>(const std::string& url)>;
+
+// What a runtime hands out of the movie, to the program that plays it.
+struct ScriptHost {
+  std::function<void(const std::string&)> trace;
+  // A note for the conversion log; each kind is given once per movie.
+  std::function<void(const std::string&)> note;
+  // The movie's sound track for Sound objects; without one they play nothing.
+  ScriptSounds* sounds = nullptr;
+  // The pixels of a bitmap character (BitmapData.loadBitmap), decoding the images that need the
+  // platform's decoder too.
+  std::function<std::optional<DecodedBitmap>(std::uint16_t id)> decodeBitmap;
+  // Draws for BitmapData.draw; without it nothing is drawn and the log says so.
+  std::function<void(const SwfStage& stage, ScriptBitmap& into, const BitmapDrawing& drawing)> drawIntoBitmap;
+  // Reads the files that loadMovie, MovieClipLoader and NetStream name. Without it nothing loads.
+  FileLoader loadFile;
+  // Joins a movie that a script loads into a clip to the one playing (SwfMovie::AddLoadedMovie).
+  // Without it such movies are left out, and the log says so.
+  std::function<Result<LoadedMovie>(const std::string& url, std::span<const std::uint8_t> data)> addMovie;
+  // Lays out a field's text in its fonts; without it the metrics read as an empty field's.
+  std::function<FieldTextMetrics(const TextField& field)> measureText;
+};
+
+// The addMovie of a host that plays `movie`.
+std::function<Result<LoadedMovie>(const std::string&, std::span<const std::uint8_t>)> AddingMoviesTo(SwfMovie& movie);
+
+// What SwfMovie::ImportAssets reads: the movies among the files that `loadFile` reads.
+std::function<std::optional<Bytes>(const std::string&)> MoviesAmong(FileLoader loadFile);
+
+// A runtime running the scripts of one movie with the stage it made for it. The player and the
+// sound pass hold it by this and drive the stage; the stage tells the runtime what happens.
+class ScriptRuntime : public StageScripts {
+ public:
+  // The stage has played its first tick when the runtime is made.
+  virtual SwfStage& Stage() = 0;
+  virtual const SwfStage& Stage() const = 0;
+};
+
+}  // namespace vela
