@@ -13,8 +13,9 @@
 #include <string>
 
 #include "core/result.h"
-#include "flash/movie/bitmap_decode.h"
+#include "flash/movie/loaded_file.h"
 #include "flash/movie/render_types.h"
+#include "flash/movie/script_limits.h"
 #include "flash/movie/shape_geometry.h"
 
 namespace vela {
@@ -53,16 +54,6 @@ class StageScripts {
   virtual void RunQueued() = 0;
 };
 
-// Bounds of everything a script may do; a script past one is stopped and the movie goes on.
-struct ScriptLimits {
-  std::uint64_t actionsPerTick = 2'000'000;
-  int callDepth = 256;
-  std::size_t stringBytes = 8u << 20;
-  std::size_t arrayItems = 1u << 20;
-  std::size_t objects = 2'000'000;
-  std::size_t bitmapPixels = 1u << 26;  // of all the bitmaps scripts made, taken together
-};
-
 // What the scripts' Sound objects and video streams play through: the movie's sound track, at the
 // tick the stage is at. Without one (pictures only), they keep their state and play nothing.
 class ScriptSounds {
@@ -99,17 +90,6 @@ struct FieldTextMetrics {
   int bottomScroll = 1;  // the last line wholly in view at the field's scroll
   int maxHScroll = 0;    // pixels the widest line is wider than the text area
 };
-
-// A file beside the movie that a script loads into a clip.
-struct LoadedFile {
-  std::size_t bytes = 0;
-  std::optional<DecodedBitmap> picture;  // an image's pixels, premultiplied; none for other files
-  Bytes data;                            // other files as read; empty for images
-};
-
-// Reads a file beside the movie that its scripts name; none when there is none or the name points
-// elsewhere.
-using FileLoader = std::function<std::optional<LoadedFile>(const std::string& url)>;
 
 // What a runtime hands out of the movie, to the program that plays it.
 struct ScriptHost {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "flash/movie/script_runtime.h"
+#include "flash/movie/loaded_file.h"
 
 namespace vela {
 

@@ -14,6 +14,8 @@
 
 namespace vela {
 
+struct BitmapDrawing;
+
 // The movie's bitmaps as images, decoded when first drawn and kept for the frames that follow,
 // as long as they fit in the budget; the ones drawn longest ago go first.
 class BitmapImages {

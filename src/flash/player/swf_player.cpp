@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "flash/movie/script_runtime.h"
 #include "flash/player/movie_files.h"
 #include "flash/runtimes/script_runtimes.h"
 

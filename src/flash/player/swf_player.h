@@ -38,10 +38,12 @@
 
 #include "core/result.h"
 #include "flash/movie/display_list.h"
-#include "flash/movie/script_runtime.h"
+#include "flash/movie/script_limits.h"
 #include "flash/player/qpainter_backend.h"
 
 namespace vela {
+
+class ScriptRuntime;
 
 class TSwfPlayer {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flash/movie/script_runtime.h"
 #include "flash/movie/text_layout.h"
 #include "flash/player/qt_convert.h"
 

@@ -10,12 +10,13 @@
 #include <memory>
 #include <unordered_map>
 
-#include "flash/movie/script_runtime.h"
 #include "flash/movie/swf_movie.h"
 #include "flash/movie/text_field.h"
 #include "flash/player/device_fonts.h"
 
 namespace vela {
+
+struct FieldTextMetrics;
 
 class TextPainter {
  public:

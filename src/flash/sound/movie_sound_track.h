@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "flash/movie/script_runtime.h"
+#include "flash/movie/loaded_file.h"
 
 namespace vela {
 
