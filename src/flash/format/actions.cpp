@@ -1,122 +1,12 @@
 #include "flash/format/actions.h"
 
-#include <array>
 #include <cstring>
-#include <iterator>
 
 #include "flash/format/dump_text.h"
 
 namespace vela {
 
 namespace {
-
-struct ActionCodeName {
-  std::uint8_t code;
-  const char* name;
-};
-
-constexpr ActionCodeName kActionNames[] = {
-    {0x81, "GotoFrame"},
-    {0x83, "GetURL"},
-    {0x04, "NextFrame"},
-    {0x05, "PreviousFrame"},
-    {0x06, "Play"},
-    {0x07, "Stop"},
-    {0x08, "ToggleQuality"},
-    {0x09, "StopSounds"},
-    {0x8A, "WaitForFrame"},
-    {0x8B, "SetTarget"},
-    {0x8C, "GoToLabel"},
-    {0x96, "Push"},
-    {0x17, "Pop"},
-    {0x0A, "Add"},
-    {0x0B, "Subtract"},
-    {0x0C, "Multiply"},
-    {0x0D, "Divide"},
-    {0x0E, "Equals"},
-    {0x0F, "Less"},
-    {0x10, "And"},
-    {0x11, "Or"},
-    {0x12, "Not"},
-    {0x13, "StringEquals"},
-    {0x14, "StringLength"},
-    {0x21, "StringAdd"},
-    {0x15, "StringExtract"},
-    {0x29, "StringLess"},
-    {0x31, "MBStringLength"},
-    {0x35, "MBStringExtract"},
-    {0x18, "ToInteger"},
-    {0x32, "CharToAscii"},
-    {0x33, "AsciiToChar"},
-    {0x36, "MBCharToAscii"},
-    {0x37, "MBAsciiToChar"},
-    {0x99, "Jump"},
-    {0x9D, "If"},
-    {0x9E, "Call"},
-    {0x1C, "GetVariable"},
-    {0x1D, "SetVariable"},
-    {0x9A, "GetURL2"},
-    {0x9F, "GotoGrame2"},
-    {0x20, "SetTarget2"},
-    {0x22, "GetProperty"},
-    {0x23, "SetProperty"},
-    {0x24, "CloneSprite"},
-    {0x25, "RemoveSprite"},
-    {0x27, "StartDrag"},
-    {0x28, "EngDrag"},
-    {0x8D, "WaitForFrame2"},
-    {0x26, "Trace"},
-    {0x34, "GetTime"},
-    {0x30, "RandomNumber"},
-    {0x3D, "CallFunction"},
-    {0x52, "CallMethod"},
-    {0x88, "ConstantPool"},
-    {0x9B, "DefineFunction"},
-    {0x3C, "DefineLocal"},
-    {0x41, "DefineLocal2"},
-    {0x3A, "Delete"},
-    {0x3B, "Delete2"},
-    {0x46, "Enumerate"},
-    {0x49, "Equals2"},
-    {0x4E, "GetMember"},
-    {0x42, "InitArray"},
-    {0x43, "InitObject"},
-    {0x53, "NewMethod"},
-    {0x40, "NewObject"},
-    {0x4F, "SetMember"},
-    {0x45, "TargetPath"},
-    {0x94, "With"},
-    {0x4A, "ToNumber"},
-    {0x4B, "ToString"},
-    {0x44, "TypeOf"},
-    {0x47, "Add2"},
-    {0x48, "Less2"},
-    {0x3F, "Modulo"},
-    {0x60, "BitAnd"},
-    {0x63, "BitLShift"},
-    {0x61, "BitOr"},
-    {0x64, "RShift"},
-    {0x65, "BitURShift"},
-    {0x62, "BitXor"},
-    {0x51, "Decrement"},
-    {0x50, "Increment"},
-    {0x4C, "PushDuplicate"},
-    {0x3E, "Return"},
-    {0x4D, "StackSwap"},
-    {0x87, "StoreRegister"},
-    {0x54, "InstanceOf"},
-    {0x55, "Enumerate2"},
-    {0x66, "StrictEquals"},
-    {0x67, "Greater"},
-    {0x68, "StringGreater"},
-    {0x8E, "DefineFunction2"},
-    {0x69, "Extends"},
-    {0x2B, "CastOp"},
-    {0x2C, "ImplementsOp"},
-    {0x8F, "Try"},
-    {0x2A, "Throw"},
-};
-static_assert(std::size(kActionNames) == 99);
 
 template <typename T>
 std::unique_ptr<TSWF_ActionRecord> Make() {
@@ -127,24 +17,13 @@ std::string Quoted(const TSWF_STRING& text) { return "\"" + text.Value + "\""; }
 
 }  // namespace
 
-const char* ActionNameOf(std::uint8_t code) {
-  // The codes are distinct, so a table indexed by code finds the same names as a search.
-  static const auto by_code = [] {
-    std::array<const char*, 256> names;
-    names.fill("");
-    for (const ActionCodeName& entry : kActionNames) names[entry.code] = entry.name;
-    return names;
-  }();
-  return by_code[code];
-}
-
 // ---- the plain record
 
 std::int32_t TSWF_ActionRecord::Read(ByteReader& stream, TBitOperator*) {
   if (!stream.ReadU8(ActionCode)) return -1;
   ActionName = ActionNameOf(ActionCode);
   std::int32_t count = 1;
-  if (ActionCode >= 0x80) {
+  if (HasArguments(ActionCode)) {
     if (!stream.ReadU16(Length)) return -1;
     stream.CopyExact(Length, Payload);
     count = Length + 3;
@@ -176,7 +55,7 @@ std::int32_t TSWF_ActionRecord::Write(ByteWriter& stream) {
   if (payloadKept_ && Payload == encodedAsRead_) Payload = payloadAsRead_;
   const std::size_t start = stream.Position();
   stream.WriteU8(ActionCode);
-  if (ActionCode >= 0x80) {
+  if (HasArguments(ActionCode)) {
     Length = static_cast<std::uint16_t>(Payload.size());
     stream.WriteU16(Length);
     stream.Write(Payload);
@@ -545,17 +424,17 @@ std::unique_ptr<TSWF_ActionRecord> TSWF_Action_Factory::ReadAction(ByteReader& s
 const TSWF_Action_Factory& ActionFactory() {
   static const TSWF_Action_Factory factory = [] {
     TSWF_Action_Factory f;
-    f.Register(0x83, Make<TSWF_Action_GetURL>);
-    f.Register(0x81, Make<TSWF_Action_GotoFrame>);
-    f.Register(0x8A, Make<TSWF_Action_WaitForFrame>);
-    f.Register(0x8B, Make<TSWF_Action_SetTarget>);
-    f.Register(0x8C, Make<TSWF_Action_GoToLabel>);
-    f.Register(0x96, Make<TSWF_Action_Push>);
-    f.Register(0x99, Make<TSWF_Action_Jump>);
-    f.Register(0x9D, Make<TSWF_Action_If>);
-    f.Register(0x9A, Make<TSWF_Action_GetURL2>);
-    f.Register(0x9F, Make<TSWF_Action_GotoFrame2>);
-    f.Register(0x8D, Make<TSWF_Action_WaitForFrame2>);
+    f.Register(CodeOf(SwfAction::GetURL), Make<TSWF_Action_GetURL>);
+    f.Register(CodeOf(SwfAction::GotoFrame), Make<TSWF_Action_GotoFrame>);
+    f.Register(CodeOf(SwfAction::WaitForFrame), Make<TSWF_Action_WaitForFrame>);
+    f.Register(CodeOf(SwfAction::SetTarget), Make<TSWF_Action_SetTarget>);
+    f.Register(CodeOf(SwfAction::GoToLabel), Make<TSWF_Action_GoToLabel>);
+    f.Register(CodeOf(SwfAction::Push), Make<TSWF_Action_Push>);
+    f.Register(CodeOf(SwfAction::Jump), Make<TSWF_Action_Jump>);
+    f.Register(CodeOf(SwfAction::If), Make<TSWF_Action_If>);
+    f.Register(CodeOf(SwfAction::GetURL2), Make<TSWF_Action_GetURL2>);
+    f.Register(CodeOf(SwfAction::GotoFrame2), Make<TSWF_Action_GotoFrame2>);
+    f.Register(CodeOf(SwfAction::WaitForFrame2), Make<TSWF_Action_WaitForFrame2>);
     return f;
   }();
   return factory;

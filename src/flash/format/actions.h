@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "flash/format/action_code.h"
 #include "flash/format/records.h"
 
 namespace vela {
-
-// Name of an action code from the action table; empty for codes not in it.
-const char* ActionNameOf(std::uint8_t code);
 
 class TSWF_ActionRecord : public TSWF_TYPE {
  public:
