@@ -1,5 +1,11 @@
 # Sources of the ActionScript runtime, shared by its library and the fuzz build.
 set(VELA_FLASH_AVM1_SOURCES
+  actions_control.cpp
+  actions_objects.cpp
+  actions_operators.cpp
+  actions_player.cpp
+  actions_stack.cpp
+  actions_variables.cpp
   bitmap_data_object.cpp
   bitmap_noise.cpp
   broadcaster.cpp
