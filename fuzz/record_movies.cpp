@@ -299,7 +299,7 @@ Bytes ButtonRecord(std::uint8_t states, std::uint16_t character, bool withCxform
 std::vector<std::pair<std::string, Bytes>> Buttons() {
   const Bytes shape = test::RectangleShape(1, 0, 0, 300, 300, kRed);
   Body button;
-  button.U16(2).Raw(ButtonRecord(0x0F, 1, false)).U8(0).Raw({0x06, 0x07, 0x00});  // Play, Stop
+  button.U16(2).Raw(ButtonRecord(0x0F, 1, false)).U8(0).Raw(test::ActionWriter().Play().Stop().Code());
   Body button2;
   button2.U16(3).U8(1).U16(0);
   Bytes filtered = ButtonRecord(0x31, 1, true);  // filters and a blend mode
@@ -471,21 +471,24 @@ std::vector<std::pair<std::string, Bytes>> ScriptPictures() {
     w.Push({std::string(name)});
     std::reverse(args.begin(), args.end());
     args.push_back(static_cast<double>(args.size()));
-    w.Push(args).Push({std::string("flash")}).Op(0x1C).Push({std::string(package)}).Op(0x4E);
-    w.Push({std::string(type)}).Op(0x53).Op(0x1D);
+    w.Push(args).Push({std::string("flash")}).GetVariable().Push({std::string(package)}).GetMember();
+    w.Push({std::string(type)}).NewMethod().SetVariable();
   };
   // object.method(args), where strings starting with '$' are variables
   auto call = [&w](const char* object, const char* method, std::vector<PushItem> args) {
     for (auto arg = args.rbegin(); arg != args.rend(); ++arg) {
       const auto* text = std::get_if<std::string>(&*arg);
       if (text != nullptr && !text->empty() && (*text)[0] == '$') {
-        w.Push({text->substr(1)}).Op(0x1C);
+        w.Push({text->substr(1)}).GetVariable();
       } else {
         w.Push({*arg});
       }
     }
-    w.Push({static_cast<double>(args.size()), std::string(object)}).Op(0x1C).Push({std::string(method)}).Op(0x52);
-    w.Op(0x17);
+    w.Push({static_cast<double>(args.size()), std::string(object)})
+        .GetVariable()
+        .Push({std::string(method)})
+        .CallMethod();
+    w.Pop();
   };
   make("b", "display", "BitmapData", {64.0, 48.0, true, double(0x80FF8040)});
   make("r", "geom", "Rectangle", {4.0, 4.0, 30.0, 20.0});
@@ -512,7 +515,13 @@ std::vector<std::pair<std::string, Bytes>> ScriptPictures() {
   make("n", "display", "BitmapData", {24.0, 16.0, true, 0.0});
   call("n", "noise", {7.0, 16.0, 240.0, 15.0, false});
   // a = [p, p]: the octaves' offsets
-  w.Push({std::string("a"), std::string("p")}).Op(0x1C).Push({std::string("p")}).Op(0x1C).Push({2.0}).Op(0x42).Op(0x1D);
+  w.Push({std::string("a"), std::string("p")})
+      .GetVariable()
+      .Push({std::string("p")})
+      .GetVariable()
+      .Push({2.0})
+      .InitArray()
+      .SetVariable();
   call("n", "perlinNoise", {12.0, 6.0, 3.0, 42.0, true, true, 15.0, false, "$a"});
   call("c", "attachBitmap", {"$n", 2.0});
   call("n", "pixelDissolve", {"$b", "$r", "$p", 5.0, 40.0, double(0x80FF0000)});
@@ -524,12 +533,12 @@ std::vector<std::pair<std::string, Bytes>> ScriptPictures() {
   call("d", "lineTo", {40.0, 60.0});
   call("d", "endFill", {});
   call("b", "draw", {"$d", "$m", "$t", PushItem(test::Null{}), "$r", true});
-  w.Push({std::string("d")}).Op(0x1C).Push({std::string("filters")});
-  w.Push({std::string("s")}).Op(0x1C).Push({std::string("g")}).Op(0x1C).Push({2.0}).Op(0x42).Op(0x4F);
-  w.Push({std::string("c")}).Op(0x1C).Push({std::string("_xscale"), -100.0}).Op(0x4F);
-  w.Push({std::string("b")}).Op(0x1C).Push({std::string("dispose")}).Op(0x4E);
-  w.Push({10.0, std::string("d")}).Op(0x1C).Push({std::string("stop")}).Op(0x4E);
-  w.Push({2.0, std::string("setTimeout")}).Op(0x3D).Op(0x17);
+  w.Push({std::string("d")}).GetVariable().Push({std::string("filters")});
+  w.Push({std::string("s")}).GetVariable().Push({std::string("g")}).GetVariable().Push({2.0}).InitArray().SetMember();
+  w.Push({std::string("c")}).GetVariable().Push({std::string("_xscale"), -100.0}).SetMember();
+  w.Push({std::string("b")}).GetVariable().Push({std::string("dispose")}).GetMember();
+  w.Push({10.0, std::string("d")}).GetVariable().Push({std::string("stop")}).GetMember();
+  w.Push({2.0, std::string("setTimeout")}).CallFunction().Pop();
   call("x", "clone", {});
   return {{"script-pictures", Movie({{SwfTag::DoAction, w.Code()}}, 8)}};
 }
@@ -538,19 +547,23 @@ std::vector<std::pair<std::string, Bytes>> ScriptPictures() {
 std::vector<std::pair<std::string, Bytes>> ScriptVideo() {
   using test::ActionWriter;
   ActionWriter w;
-  w.Push({std::string("nc"), 0.0, std::string("NetConnection")}).Op(0x40).Op(0x1D);
-  w.Push({test::Null{}, 1.0, std::string("nc")}).Op(0x1C).Push({std::string("connect")}).Op(0x52).Op(0x17);
-  w.Push({std::string("ns"), std::string("nc")}).Op(0x1C).Push({1.0, std::string("NetStream")}).Op(0x40).Op(0x1D);
-  w.Push({std::string("ns")}).Op(0x1C).Push({1.0, std::string("v")}).Op(0x1C);
-  w.Push({std::string("attachVideo")}).Op(0x52).Op(0x17);
+  w.Push({std::string("nc"), 0.0, std::string("NetConnection")}).NewObject().SetVariable();
+  w.Push({test::Null{}, 1.0, std::string("nc")}).GetVariable().Push({std::string("connect")}).CallMethod().Pop();
+  w.Push({std::string("ns"), std::string("nc")})
+      .GetVariable()
+      .Push({1.0, std::string("NetStream")})
+      .NewObject()
+      .SetVariable();
+  w.Push({std::string("ns")}).GetVariable().Push({1.0, std::string("v")}).GetVariable();
+  w.Push({std::string("attachVideo")}).CallMethod().Pop();
   const std::vector<std::pair<const char*, std::vector<test::PushItem>>> calls = {
       {"play", {std::string("clip.flv")}}, {"seek", {1.5}}, {"pause", {}}, {"pause", {false}}, {"close", {}}};
   for (const auto& [method, args] : calls) {
     if (!args.empty()) w.Push(args);
-    w.Push({static_cast<double>(args.size()), std::string("ns")}).Op(0x1C);
-    w.Push({std::string(method)}).Op(0x52).Op(0x17);
+    w.Push({static_cast<double>(args.size()), std::string("ns")}).GetVariable();
+    w.Push({std::string(method)}).CallMethod().Pop();
   }
-  w.Push({std::string("ns")}).Op(0x1C).Push({std::string("time")}).Op(0x4E).Op(0x26);
+  w.Push({std::string("ns")}).GetVariable().Push({std::string("time")}).GetMember().Trace();
   Body place;
   place.U8(0x22).U16(1).U16(1).Str("v");  // a name and a character
   const Tags tags{{SwfTag::DefineVideoStream, Body().U16(1).U16(0).U16(32).U16(24).U8(0).U8(2).Take()},

@@ -30,23 +30,23 @@ using test::TraceMember;
 ActionWriter& SetArray(ActionWriter& w, const std::string& name, std::vector<test::PushItem> items) {
   std::reverse(items.begin(), items.end());
   items.push_back(static_cast<double>(items.size()));
-  return w.Push({name}).Push(items).Op(0x42).Op(0x1D);
+  return w.Push({name}).Push(items).InitArray().SetVariable();
 }
 // `name = {key: value, ...}` from key, value pairs.
 ActionWriter& SetObject(ActionWriter& w, const std::string& name, std::vector<test::PushItem> pairs) {
   pairs.push_back(static_cast<double>(pairs.size() / 2));
-  return w.Push({name}).Push(pairs).Op(0x43).Op(0x1D);
+  return w.Push({name}).Push(pairs).InitObject().SetVariable();
 }
 // object.method(colours, alphas, ratios, matrix) with arguments held in those variables.
 ActionWriter& CallWithVariables(ActionWriter& w, const std::string& object, const std::string& method,
                                 const std::vector<test::PushItem>& first, std::vector<std::string> variables) {
   std::reverse(variables.begin(), variables.end());
-  for (const std::string& variable : variables) w.Push({variable}).Op(0x1C);
+  for (const std::string& variable : variables) w.Push({variable}).GetVariable();
   std::vector<test::PushItem> leading(first.rbegin(), first.rend());
   leading.push_back(static_cast<double>(first.size() + variables.size()));
-  return w.Push(leading).Push({object}).Op(0x1C).Push({method}).Op(0x52);
+  return w.Push(leading).Push({object}).GetVariable().Push({method}).CallMethod();
 }
-ActionWriter& Pop(ActionWriter& w) { return w.Op(0x17); }
+ActionWriter& Pop(ActionWriter& w) { return w.Pop(); }
 
 // A 200 x 150 pixel movie on white, whose frames run `frames`.
 Bytes Movie(const std::vector<ActionWriter>& frames, std::uint8_t version = 8) {
@@ -108,11 +108,11 @@ TEST(Drawing, FillsAndLinesArePaintedUnderTheClipsPlaceAndClearGoesAway) {
   Pop(CallOn(draw, "m", "lineTo", {50.0, 60.0}));
   Pop(CallOn(draw, "m", "lineTo", {0.0, 60.0}));
   Pop(CallOn(draw, "m", "beginFill", {double(0x000000)}));
-  draw.Push({std::string("m")}).Op(0x1C).Push({std::string("_x"), 100.0}).Op(0x4F);
-  draw.Push({std::string("m")}).Op(0x1C).Push({std::string("_alpha"), 50.0}).Op(0x4F);
+  draw.Push({std::string("m")}).GetVariable().Push({std::string("_x"), 100.0}).SetMember();
+  draw.Push({std::string("m")}).GetVariable().Push({std::string("_alpha"), 50.0}).SetMember();
   ActionWriter clear;
   Pop(CallOn(clear, "d", "clear"));
-  clear.Op(0x07);
+  clear.Stop();
   Played played(Movie({draw, clear}));
 
   const QImage drawn = Picture(played.Stage());
@@ -140,7 +140,7 @@ TEST(Drawing, FillsAndLinesArePaintedUnderTheClipsPlaceAndClearGoesAway) {
 ActionWriter& CallFunction(ActionWriter& w, const std::string& name, std::vector<test::PushItem> args = {}) {
   std::reverse(args.begin(), args.end());
   args.push_back(static_cast<double>(args.size()));
-  return Pop(w.Push(args).Push({name}).Op(0x3D));
+  return Pop(w.Push(args).Push({name}).CallFunction());
 }
 
 // The two ends of a linear gradient over 100 x 50 pixels take its two colours, with the matrix
@@ -166,8 +166,8 @@ TEST(Drawing, GradientFillsSpanTheirMatrix) {
                  std::string("i"), 1.0});
     } else {
       // matrix = new flash.geom.Matrix(); matrix.createGradientBox(100, 50, 0, 20, 20)
-      w.Push({std::string("matrix"), 0.0, std::string("flash")}).Op(0x1C);
-      w.Push({std::string("geom")}).Op(0x4E).Push({std::string("Matrix")}).Op(0x53).Op(0x1D);
+      w.Push({std::string("matrix"), 0.0, std::string("flash")}).GetVariable();
+      w.Push({std::string("geom")}).GetMember().Push({std::string("Matrix")}).NewMethod().SetVariable();
       Pop(CallOn(w, "matrix", "createGradientBox", {100.0, 50.0, 0.0, 20.0, 20.0}));
     }
     Pop(CallWithVariables(w, "g", "beginGradientFill", {std::string("linear")},
@@ -179,7 +179,7 @@ TEST(Drawing, GradientFillsSpanTheirMatrix) {
       CallFunction(square, "lineTo", {120.0, 70.0});
       CallFunction(square, "lineTo", {20.0, 70.0});
       CallFunction(square, "endFill");
-      w.Push({std::string("g")}).Op(0x1C).With(square);
+      w.Push({std::string("g")}).GetVariable().With(square);
     } else {
       Pop(CallOn(w, "g", "moveTo", {20.0, 20.0}));
       Pop(CallOn(w, "g", "lineTo", {120.0, 20.0}));
@@ -187,7 +187,7 @@ TEST(Drawing, GradientFillsSpanTheirMatrix) {
       Pop(CallOn(w, "g", "lineTo", {20.0, 70.0}));
       Pop(CallOn(w, "g", "endFill"));
     }
-    w.Op(0x07);
+    w.Stop();
     Played played(Movie({w}));
     const QImage picture = Picture(played.Stage());
     SCOPED_TRACE(static_cast<int>(form));
@@ -210,9 +210,9 @@ TEST(Drawing, FocalPointsNearTheEdgeDrawAsAt098) {
     SetObject(w, "matrix",
               {std::string("matrixType"), std::string("box"), std::string("x"), 0.0, std::string("y"), 0.0,
                std::string("w"), 200.0, std::string("h"), 150.0, std::string("r"), 0.0});
-    w.Push({std::string("spread"), std::string("pad")}).Op(0x1D);
-    w.Push({std::string("interpolation"), std::string("RGB")}).Op(0x1D);
-    w.Push({std::string("focal"), focal}).Op(0x1D);
+    w.Push({std::string("spread"), std::string("pad")}).SetVariable();
+    w.Push({std::string("interpolation"), std::string("RGB")}).SetVariable();
+    w.Push({std::string("focal"), focal}).SetVariable();
     Pop(CallWithVariables(w, "g", "beginGradientFill", {std::string("radial")},
                           {"colours", "alphas", "ratios", "matrix", "spread", "interpolation", "focal"}));
     Pop(CallOn(w, "g", "moveTo", {0.0, 0.0}));
@@ -220,7 +220,7 @@ TEST(Drawing, FocalPointsNearTheEdgeDrawAsAt098) {
     Pop(CallOn(w, "g", "lineTo", {200.0, 150.0}));
     Pop(CallOn(w, "g", "lineTo", {0.0, 150.0}));
     Pop(CallOn(w, "g", "endFill"));
-    Played played(Movie({w.Op(0x07)}));
+    Played played(Movie({w.Stop()}));
     return Picture(played.Stage());
   };
   const QImage edge = picture(0.985);
@@ -235,19 +235,28 @@ TEST(Drawing, TransformsPlaceAndColourTheirClip) {
   MakeClip(w, "t", 1);
   FilledPolygon(w, "t", 0, {{10, 10}, {60, 10}, {60, 60}, {10, 60}});
   // t.transform.matrix.tx = 50 changes a copy; t.transform.matrix = new Matrix(1, 0, 0, 1, 100, 0)
-  w.Push({std::string("t")}).Op(0x1C).Push({std::string("transform")}).Op(0x4E).Push({std::string("matrix")}).Op(0x4E);
-  w.Push({std::string("tx"), 50.0}).Op(0x4F);
-  w.Push({std::string("t")}).Op(0x1C).Push({std::string("transform")}).Op(0x4E).Push({std::string("matrix")});
-  NewGeom(w, "Matrix", {1.0, 0.0, 0.0, 1.0, 100.0, 0.0}).Op(0x4F);
+  w.Push({std::string("t")})
+      .GetVariable()
+      .Push({std::string("transform")})
+      .GetMember()
+      .Push({std::string("matrix")})
+      .GetMember();
+  w.Push({std::string("tx"), 50.0}).SetMember();
+  w.Push({std::string("t")}).GetVariable().Push({std::string("transform")}).GetMember().Push({std::string("matrix")});
+  NewGeom(w, "Matrix", {1.0, 0.0, 0.0, 1.0, 100.0, 0.0}).SetMember();
   // t.transform.colorTransform = new ColorTransform(0, 0, 0, 1, 0, 255, 0, 0): green
-  w.Push({std::string("t")}).Op(0x1C).Push({std::string("transform")}).Op(0x4E).Push({std::string("colorTransform")});
-  NewGeom(w, "ColorTransform", {0.0, 0.0, 0.0, 1.0, 0.0, 255.0, 0.0, 0.0}).Op(0x4F);
+  w.Push({std::string("t")})
+      .GetVariable()
+      .Push({std::string("transform")})
+      .GetMember()
+      .Push({std::string("colorTransform")});
+  NewGeom(w, "ColorTransform", {0.0, 0.0, 0.0, 1.0, 0.0, 255.0, 0.0, 0.0}).SetMember();
   TraceMember(w, "t", "_x");
   // The clip keeps colour transforms in 16 bits: NaN is 0 and 70000 wraps round to 4464.
   ActionWriter odd;
-  odd.Push({std::string("t")}).Op(0x1C).Push({std::string("transform")}).Op(0x4E);
+  odd.Push({std::string("t")}).GetVariable().Push({std::string("transform")}).GetMember();
   odd.Push({std::string("colorTransform")});
-  NewGeom(odd, "ColorTransform", {std::nan(""), 1.0, 1.0, 1.0, 0.0, 70000.0, 0.0, 0.0}).Op(0x4F).Op(0x07);
+  NewGeom(odd, "ColorTransform", {std::nan(""), 1.0, 1.0, 1.0, 0.0, 70000.0, 0.0, 0.0}).SetMember().Stop();
   Played played(Movie({w, odd}));
   EXPECT_EQ(played.traces, std::vector<std::string>({"100"}));
   const QImage picture = Picture(played.Stage());
@@ -265,12 +274,12 @@ TEST(Drawing, OpaqueBackgroundFillsTheClipsBox) {
   ActionWriter w;
   MakeClip(w, "o", 1);
   FilledPolygon(w, "o", 0, {{10, 10}, {60, 10}, {10, 60}});
-  w.Push({std::string("o")}).Op(0x1C).Push({std::string("opaqueBackground"), double(0x0000FF)}).Op(0x4F);
+  w.Push({std::string("o")}).GetVariable().Push({std::string("opaqueBackground"), double(0x0000FF)}).SetMember();
   TraceMember(w, "o", "opaqueBackground");
   ActionWriter clear;
-  clear.Push({std::string("o")}).Op(0x1C).Push({std::string("opaqueBackground"), test::Null{}}).Op(0x4F);
+  clear.Push({std::string("o")}).GetVariable().Push({std::string("opaqueBackground"), test::Null{}}).SetMember();
   TraceMember(clear, "o", "opaqueBackground");
-  clear.Op(0x07);
+  clear.Stop();
   Played played(Movie({w, clear}));
   const QImage filled = Picture(played.Stage());
   EXPECT_TRUE(Near(filled, 20, 20, {0, 0, 0, 255}));
@@ -287,7 +296,7 @@ TEST(Drawing, DrawnShapesCountInBoundsAndHitTests) {
   ActionWriter w;
   MakeClip(w, "r", 1);
   MakeClip(w, "e", 2);
-  w.Push({std::string("r")}).Op(0x1C).Push({std::string("_x"), 50.0}).Op(0x4F);
+  w.Push({std::string("r")}).GetVariable().Push({std::string("_x"), 50.0}).SetMember();
   Pop(CallOn(w, "r", "beginFill", {double(0x00FF00)}));
   for (const auto& [x, y, move] : std::vector<std::tuple<double, double, bool>>{{0, 0, true},
                                                                                 {60, 0, false},
@@ -304,21 +313,21 @@ TEST(Drawing, DrawnShapesCountInBoundsAndHitTests) {
   Pop(CallOn(w, "r", "moveTo", {0.0, 100.0}));
   Pop(CallOn(w, "r", "lineTo", {100.0, 100.0}));
   w.Push({std::string("b")});
-  CallOn(w, "r", "getBounds", {std::string("_root")}).Op(0x1D);
+  CallOn(w, "r", "getBounds", {std::string("_root")}).SetVariable();
   for (const char* member : {"xMin", "xMax", "yMin", "yMax"}) TraceMember(w, "b", member);
   TraceMember(w, "r", "_width");
   TraceMember(w, "r", "_height");
   // Stage points: on the ring, in its hole, on the line, beside the line, outside everything.
   for (const auto& [x, y] :
        std::vector<std::pair<double, double>>{{60, 10}, {80, 30}, {100, 103}, {100, 80}, {10, 10}}) {
-    CallOn(w, "r", "hitTest", {x, y, true}).Op(0x26);
-    CallOn(w, "r", "hitTest", {x, y, false}).Op(0x26);
+    CallOn(w, "r", "hitTest", {x, y, true}).Trace();
+    CallOn(w, "r", "hitTest", {x, y, false}).Trace();
   }
   w.Push({std::string("b")});
-  CallOn(w, "e", "getBounds").Op(0x1D);
+  CallOn(w, "e", "getBounds").SetVariable();
   TraceMember(w, "b", "xMin");
   TraceMember(w, "e", "_width");
-  w.Op(0x07);
+  w.Stop();
   Played played(Movie({w}));
   EXPECT_EQ(played.traces, std::vector<std::string>({"45", "155", "0", "105", "110", "105",  //
                                                      "true", "true", "false", "true", "true", "true", "false", "true",
@@ -333,23 +342,23 @@ TEST(Drawing, HitTestPointsAreTheRootsAndBoundsTurnAsBoxes) {
   MakeClip(w, "p", 1);
   // q = p.createEmptyMovieClip("q", 1); r = q.createEmptyMovieClip("r", 1)
   w.Push({std::string("q")});
-  CallOn(w, "p", "createEmptyMovieClip", {std::string("q"), 1.0}).Op(0x1D);
+  CallOn(w, "p", "createEmptyMovieClip", {std::string("q"), 1.0}).SetVariable();
   w.Push({std::string("r")});
-  CallOn(w, "q", "createEmptyMovieClip", {std::string("r"), 1.0}).Op(0x1D);
+  CallOn(w, "q", "createEmptyMovieClip", {std::string("r"), 1.0}).SetVariable();
   // A 20-pixel square in r, turned by -45 degrees in q, which is turned back by 45 in p.
   FilledPolygon(w, "r", 0, {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}});
-  w.Push({std::string("r")}).Op(0x1C).Push({std::string("_rotation"), -45.0}).Op(0x4F);
-  w.Push({std::string("q")}).Op(0x1C).Push({std::string("_rotation"), 45.0}).Op(0x4F);
+  w.Push({std::string("r")}).GetVariable().Push({std::string("_rotation"), -45.0}).SetMember();
+  w.Push({std::string("q")}).GetVariable().Push({std::string("_rotation"), 45.0}).SetMember();
   // r's box in q reaches 14.14; that box turned into p reaches 20, though the square is upright.
   w.Push({std::string("b")});
-  CallOn(w, "p", "getBounds").Op(0x1D);
+  CallOn(w, "p", "getBounds").SetVariable();
   TraceMember(w, "b", "xMax");
   w.Push({std::string("b")});
-  CallOn(w, "r", "getBounds", {std::string("_root")}).Op(0x1D);
+  CallOn(w, "r", "getBounds", {std::string("_root")}).SetVariable();
   TraceMember(w, "b", "xMax");
-  w.Push({std::string("_root")}).Op(0x1C).Push({std::string("_x"), 100.0}).Op(0x4F);
-  CallOn(w, "r", "hitTest", {5.0, 5.0, true}).Op(0x26);
-  CallOn(w, "r", "hitTest", {105.0, 5.0, true}).Op(0x26).Op(0x07);
+  w.Push({std::string("_root")}).GetVariable().Push({std::string("_x"), 100.0}).SetMember();
+  CallOn(w, "r", "hitTest", {5.0, 5.0, true}).Trace();
+  CallOn(w, "r", "hitTest", {105.0, 5.0, true}).Trace().Stop();
   Played played(Movie({w}));
   EXPECT_EQ(played.traces, std::vector<std::string>({"20", "10", "true", "false"}));
 }
@@ -369,13 +378,17 @@ TEST(Drawing, SetMaskShowsAClipThroughTheMaskAndTheRootMoves) {
   Square(masked, "m", double(0x00FF00), 50);
   // A mask named by a path that names nothing, by "path:name", and by a number naming a variable
   // of the root that holds it (_root[7] = m).
-  CallOn(masked, "c", "setMask", {std::string("nowhere")}).Op(0x26);
-  CallOn(masked, "c", "setMask", {std::string("_level0:m")}).Op(0x26);
-  masked.Push({std::string("_root")}).Op(0x1C).Push({std::string("7"), std::string("m")}).Op(0x1C).Op(0x4F);
-  CallOn(masked, "c", "setMask", {7.0}).Op(0x26);
+  CallOn(masked, "c", "setMask", {std::string("nowhere")}).Trace();
+  CallOn(masked, "c", "setMask", {std::string("_level0:m")}).Trace();
+  masked.Push({std::string("_root")})
+      .GetVariable()
+      .Push({std::string("7"), std::string("m")})
+      .GetVariable()
+      .SetMember();
+  CallOn(masked, "c", "setMask", {7.0}).Trace();
   ActionWriter unmasked;
-  CallOn(unmasked, "c", "setMask", {test::Null{}}).Op(0x26);
-  unmasked.Push({std::string("_root")}).Op(0x1C).Push({std::string("_x"), 20.0}).Op(0x4F).Op(0x07);
+  CallOn(unmasked, "c", "setMask", {test::Null{}}).Trace();
+  unmasked.Push({std::string("_root")}).GetVariable().Push({std::string("_x"), 20.0}).SetMember().Stop();
   Played played(Movie({masked, unmasked}));
 
   const QImage first = Picture(played.Stage());
@@ -395,9 +408,9 @@ TEST(Drawing, TextFieldsMaskThroughTheirText) {
   MakeClip(w, "c", 1);
   Square(w, "c", double(0xFF0000), 100);
   Pop(CallOn(w, "_root", "createTextField", {std::string("t"), 2.0, 0.0, 0.0, 100.0, 40.0}));
-  w.Push({std::string("t")}).Op(0x1C).Push({std::string("text"), std::string("WWWWWWWW")}).Op(0x4F);
-  w.Push({std::string("t")}).Op(0x1C);
-  w.Push({1.0, std::string("c")}).Op(0x1C).Push({std::string("setMask")}).Op(0x52).Op(0x17).Op(0x07);
+  w.Push({std::string("t")}).GetVariable().Push({std::string("text"), std::string("WWWWWWWW")}).SetMember();
+  w.Push({std::string("t")}).GetVariable();
+  w.Push({1.0, std::string("c")}).GetVariable().Push({std::string("setMask")}).CallMethod().Pop().Stop();
   Played played(Movie({w}));
   const QImage picture = Picture(played.Stage());
   int inText = 0, below = 0;
@@ -421,18 +434,18 @@ ActionWriter& CallWith(ActionWriter& w, const std::string& object, const std::st
                        const std::vector<CallArg>& args) {
   for (auto arg = args.rbegin(); arg != args.rend(); ++arg) {
     if (const Var* variable = std::get_if<Var>(&*arg)) {
-      w.Push({variable->name}).Op(0x1C);
+      w.Push({variable->name}).GetVariable();
     } else {
       w.Push({std::get<test::PushItem>(*arg)});
     }
   }
-  return w.Push({static_cast<double>(args.size()), object}).Op(0x1C).Push({method}).Op(0x52);
+  return w.Push({static_cast<double>(args.size()), object}).GetVariable().Push({method}).CallMethod();
 }
 // name = new flash.<package>.<type>(args)
 ActionWriter& SetNew(ActionWriter& w, const std::string& name, const std::string& package, const std::string& type,
                      std::vector<test::PushItem> args) {
   w.Push({name});
-  return test::NewFlash(w, package, type, std::move(args)).Op(0x1D);
+  return test::NewFlash(w, package, type, std::move(args)).SetVariable();
 }
 
 // A bitmap as a mask shows what it masks through its whole box, transparent pixels too.
@@ -443,8 +456,8 @@ TEST(Drawing, BitmapsMaskWithTheirBox) {
   MakeClip(w, "m", 2);
   SetNew(w, "b", "display", "BitmapData", {30.0, 20.0, true, 0.0});
   Pop(CallWith(w, "m", "attachBitmap", {Var{"b"}, 1.0}));
-  w.Push({std::string("m")}).Op(0x1C);
-  w.Push({1.0, std::string("c")}).Op(0x1C).Push({std::string("setMask")}).Op(0x52).Op(0x17).Op(0x07);
+  w.Push({std::string("m")}).GetVariable();
+  w.Push({1.0, std::string("c")}).GetVariable().Push({std::string("setMask")}).CallMethod().Pop().Stop();
   Played played(Movie({w}));
   const QImage picture = Picture(played.Stage());
   EXPECT_TRUE(Near(picture, 15, 10, test::kRed));
@@ -461,8 +474,8 @@ TEST(Drawing, BitmapsOfScriptsShowAsTheyAreNow) {
   Pop(CallWith(w, "b", "fillRect", {Var{"r"}, double(0x0000FF)}));
   MakeClip(w, "c", 1);
   Pop(CallWith(w, "c", "attachBitmap", {Var{"b"}, 1.0}));
-  w.Push({std::string("c")}).Op(0x1C).Push({std::string("_x"), 10.0}).Op(0x4F);
-  w.Push({std::string("c")}).Op(0x1C).Push({std::string("_y"), 10.0}).Op(0x4F);
+  w.Push({std::string("c")}).GetVariable().Push({std::string("_x"), 10.0}).SetMember();
+  w.Push({std::string("c")}).GetVariable().Push({std::string("_y"), 10.0}).SetMember();
   MakeClip(w, "d", 2);
   SetNew(w, "m", "geom", "Matrix", {1.0, 0.0, 0.0, 1.0, 100.0, 60.0});
   Pop(CallWith(w, "d", "beginBitmapFill", {Var{"b"}, Var{"m"}, false}));
@@ -471,19 +484,19 @@ TEST(Drawing, BitmapsOfScriptsShowAsTheyAreNow) {
   Pop(CallOn(w, "d", "lineTo", {160.0, 100.0}));
   Pop(CallOn(w, "d", "lineTo", {100.0, 100.0}));
   Pop(CallOn(w, "d", "endFill"));
-  CallOn(w, "b", "getPixel", {5.0, 5.0}).Op(0x26);
-  CallOn(w, "b", "getPixel32", {30.0, 5.0}).Op(0x26);
+  CallOn(w, "b", "getPixel", {5.0, 5.0}).Trace();
+  CallOn(w, "b", "getPixel32", {30.0, 5.0}).Trace();
   TraceMember(w, "b", "width");
   TraceMember(w, "c", "_width");
   // A size the player refuses makes no bitmap.
-  test::NewFlash(w, "display", "BitmapData", {0.0, 10.0}).Push({std::string("width")}).Op(0x4E).Op(0x26);
+  test::NewFlash(w, "display", "BitmapData", {0.0, 10.0}).Push({std::string("width")}).GetMember().Trace();
   ActionWriter green;
   SetNew(green, "r", "geom", "Rectangle", {0.0, 0.0, 40.0, 30.0});
   Pop(CallWith(green, "b", "fillRect", {Var{"r"}, double(0x00FF00)}));
   ActionWriter gone;
   Pop(CallOn(gone, "b", "dispose"));
   TraceMember(gone, "b", "width");
-  gone.Op(0x07);
+  gone.Stop();
   Played played(Movie({w, green, gone}));
   EXPECT_EQ(played.traces, std::vector<std::string>({"255", "-65536", "40", "40", "-1"}));
 
@@ -515,46 +528,46 @@ TEST(Drawing, BitmapPixelOperations) {
   SetNew(w, "r", "geom", "Rectangle", {0.0, 0.0, 2.0, 2.0});
   SetNew(w, "p", "geom", "Point", {3.0, 3.0});
   Pop(CallWith(w, "a", "copyPixels", {Var{"s"}, Var{"r"}, Var{"p"}}));
-  CallOn(w, "a", "getPixel32", {3.0, 3.0}).Op(0x26);
-  CallOn(w, "a", "getPixel32", {2.0, 2.0}).Op(0x26);
+  CallOn(w, "a", "getPixel32", {3.0, 3.0}).Trace();
+  CallOn(w, "a", "getPixel32", {2.0, 2.0}).Trace();
   SetNew(w, "q", "geom", "Rectangle", {0.0, 0.0, 1.0, 1.0});
   SetNew(w, "o", "geom", "Point", {0.0, 0.0});
   Pop(CallWith(w, "a", "fillRect", {Var{"q"}, double(0xFF0000FF)}));
   Pop(CallWith(w, "a", "copyPixels", {Var{"s"}, Var{"q"}, Var{"o"}, test::Null{}, test::Null{}, true}));
-  CallOn(w, "a", "getPixel32", {0.0, 0.0}).Op(0x26);
+  CallOn(w, "a", "getPixel32", {0.0, 0.0}).Trace();
   SetNew(w, "t", "geom", "ColorTransform", {0.0, 1.0, 1.0, 1.0, 255.0, 0.0, 0.0, 0.0});
   Pop(CallWith(w, "a", "colorTransform", {Var{"q"}, Var{"t"}}));
-  CallOn(w, "a", "getPixel32", {0.0, 0.0}).Op(0x26);
+  CallOn(w, "a", "getPixel32", {0.0, 0.0}).Trace();
   // A black column splits a white square: the fill stays on its side.
   SetNew(w, "f", "display", "BitmapData", {3.0, 3.0, false, double(0xFFFFFF)});
   for (double y : {0.0, 1.0, 2.0}) Pop(CallOn(w, "f", "setPixel", {1.0, y, 0.0}));
   Pop(CallOn(w, "f", "floodFill", {0.0, 0.0, double(0x00FF00)}));
-  CallOn(w, "f", "getPixel", {0.0, 2.0}).Op(0x26);
-  CallOn(w, "f", "getPixel", {2.0, 2.0}).Op(0x26);
-  CallOn(w, "f", "getPixel", {9.0, 9.0}).Op(0x26);
-  CallWith(w, "f", "fillRect", {Var{"q"}}).Op(0x26);
+  CallOn(w, "f", "getPixel", {0.0, 2.0}).Trace();
+  CallOn(w, "f", "getPixel", {2.0, 2.0}).Trace();
+  CallOn(w, "f", "getPixel", {9.0, 9.0}).Trace();
+  CallWith(w, "f", "fillRect", {Var{"q"}}).Trace();
   // merge half of blue into red; copy blue's blue channel into black's green.
   SetNew(w, "red", "display", "BitmapData", {1.0, 1.0, false, double(0xFF0000)});
   SetNew(w, "blue", "display", "BitmapData", {1.0, 1.0, false, double(0x0000FF)});
   SetNew(w, "black", "display", "BitmapData", {1.0, 1.0, false, 0.0});
   Pop(CallWith(w, "red", "merge", {Var{"blue"}, Var{"q"}, Var{"o"}, 128.0, 128.0, 128.0, 128.0}));
-  CallOn(w, "red", "getPixel", {0.0, 0.0}).Op(0x26);
+  CallOn(w, "red", "getPixel", {0.0, 0.0}).Trace();
   Pop(CallWith(w, "black", "copyChannel", {Var{"blue"}, Var{"q"}, Var{"o"}, 4.0, 2.0}));
-  CallOn(w, "black", "getPixel", {0.0, 0.0}).Op(0x26);
+  CallOn(w, "black", "getPixel", {0.0, 0.0}).Trace();
   // f is green on its left, black in the middle and white on its right: what is darker than
   // half green in the green channel turns red.
   SetNew(w, "all", "geom", "Rectangle", {0.0, 0.0, 3.0, 3.0});
   CallWith(w, "f", "threshold",
            {Var{"f"}, Var{"all"}, Var{"o"}, std::string("<"), double(0x8000), double(0xFFFF0000), double(0xFF00)})
-      .Op(0x26);
-  CallOn(w, "f", "getPixel", {1.0, 1.0}).Op(0x26);
-  CallOn(w, "f", "getPixel", {2.0, 1.0}).Op(0x26);
+      .Trace();
+  CallOn(w, "f", "getPixel", {1.0, 1.0}).Trace();
+  CallOn(w, "f", "getPixel", {2.0, 1.0}).Trace();
   // A palette that turns the merged pixel's red of 127 into green, added to its blue of 127.
-  w.Push({std::string("reds")}).Push({0.0, std::string("Array")}).Op(0x40).Op(0x1D);
-  w.Push({std::string("reds")}).Op(0x1C).Push({127.0, double(0x00FF00)}).Op(0x4F);
+  w.Push({std::string("reds")}).Push({0.0, std::string("Array")}).NewObject().SetVariable();
+  w.Push({std::string("reds")}).GetVariable().Push({127.0, double(0x00FF00)}).SetMember();
   Pop(CallWith(w, "red", "paletteMap", {Var{"red"}, Var{"q"}, Var{"o"}, Var{"reds"}}));
-  CallOn(w, "red", "getPixel", {0.0, 0.0}).Op(0x26);
-  w.Op(0x07);
+  CallOn(w, "red", "getPixel", {0.0, 0.0}).Trace();
+  w.Stop();
   Played played(Movie({w}));
   EXPECT_EQ(played.traces, std::vector<std::string>({"-2130771968", "0", "-8388481", "-65409", "65280", "16777215", "0",
                                                      "-1", "8323199", "65280", "3", "16711680", "16777215", "65407"}));
@@ -564,7 +577,7 @@ TEST(Drawing, BitmapPixelOperations) {
   limits.bitmapPixels = 100;
   ActionWriter big;
   SetNew(big, "b", "display", "BitmapData", {20.0, 20.0});
-  big.Trace("not reached").Op(0x07);
+  big.Trace("not reached").Stop();
   Played limited(Movie({big}), limits);
   EXPECT_TRUE(limited.traces.empty());
   EXPECT_TRUE(limited.Noted("bitmaps larger than the limit"));
@@ -580,23 +593,23 @@ TEST(Drawing, PixelDissolveVisitsEachPixelOnce) {
   SetNew(w, "o", "geom", "Point", {0.0, 0.0});
   // count(): how many pixels of b are red, in variable n
   ActionWriter body;
-  body.Push({std::string("n"), 0.0}).Op(0x1D);
+  body.Push({std::string("n"), 0.0}).SetVariable();
   for (int y = 0; y < 10; ++y) {
     for (int x = 0; x < 10; ++x) {
-      body.Push({std::string("n"), std::string("n")}).Op(0x1C);
-      CallOn(body, "b", "getPixel", {double(x), double(y)}).Push({double(0xFF0000)}).Op(0x49).Op(0x47).Op(0x1D);
+      body.Push({std::string("n"), std::string("n")}).GetVariable();
+      CallOn(body, "b", "getPixel", {double(x), double(y)}).Push({double(0xFF0000)}).Equals2().Add2().SetVariable();
     }
   }
-  body.Push({std::string("n")}).Op(0x1C).Op(0x26);
+  body.Push({std::string("n")}).GetVariable().Trace();
   w.DefineFunction("count", {}, body);
   w.Push({std::string("s")});
-  CallWith(w, "b", "pixelDissolve", {Var{"red"}, Var{"all"}, Var{"o"}, 7.0, 30.0}).Op(0x1D);
+  CallWith(w, "b", "pixelDissolve", {Var{"red"}, Var{"all"}, Var{"o"}, 7.0, 30.0}).SetVariable();
   CallFunction(w, "count");
   Pop(CallWith(w, "b", "pixelDissolve", {Var{"red"}, Var{"all"}, Var{"o"}, Var{"s"}, 70.0}));
   CallFunction(w, "count");
   Pop(CallWith(w, "b", "pixelDissolve", {Var{"b"}, Var{"all"}, Var{"o"}, 0.0, 25.0, double(0xFF00FF00)}));
   CallFunction(w, "count");
-  w.Op(0x07);
+  w.Stop();
   Played played(Movie({w}));
   EXPECT_EQ(played.traces, std::vector<std::string>({"31", "100", "74"}));
 }
@@ -607,7 +620,7 @@ TEST(Drawing, DrawPaintsClipsAndBitmapsIntoABitmap) {
   ActionWriter w;
   MakeClip(w, "c", 1);
   FilledPolygon(w, "c", double(0xFF0000), {{0, 0}, {20, 0}, {20, 20}, {0, 20}});
-  w.Push({std::string("c")}).Op(0x1C).Push({std::string("_x"), 50.0}).Op(0x4F);
+  w.Push({std::string("c")}).GetVariable().Push({std::string("_x"), 50.0}).SetMember();
   SetNew(w, "b", "display", "BitmapData", {40.0, 40.0, false, double(0xFFFFFF)});
   SetNew(w, "m", "geom", "Matrix", {1.0, 0.0, 0.0, 1.0, 10.0, 10.0});
   Pop(CallWith(w, "b", "draw", {Var{"c"}, Var{"m"}}));
@@ -616,10 +629,10 @@ TEST(Drawing, DrawPaintsClipsAndBitmapsIntoABitmap) {
   Pop(CallWith(w, "b", "draw", {Var{"blue"}, Var{"n"}}));
   MakeClip(w, "e", 2);
   Pop(CallWith(w, "e", "attachBitmap", {Var{"b"}, 1.0}));
-  w.Push({std::string("e")}).Op(0x1C).Push({std::string("_x"), 100.0}).Op(0x4F);
+  w.Push({std::string("e")}).GetVariable().Push({std::string("_x"), 100.0}).SetMember();
   // The clip goes; what was drawn of it stays.
   Pop(CallOn(w, "c", "removeMovieClip"));
-  w.Op(0x07);
+  w.Stop();
   TSwfPlayer player;
   std::vector<std::string> notes;
   player.SetOnScriptNote([&notes](const std::string& note) { notes.push_back(note); });
@@ -642,34 +655,34 @@ TEST(Drawing, FiltersOfScriptsAreDrawnAndReadAsCopies) {
   ActionWriter w;
   MakeClip(w, "c", 1);
   FilledPolygon(w, "c", double(0xFF0000), {{40, 40}, {80, 40}, {80, 80}, {40, 80}});
-  w.Push({std::string("c")}).Op(0x1C).Push({std::string("filters")});
+  w.Push({std::string("c")}).GetVariable().Push({std::string("filters")});
   test::NewFlash(w, "filters", "GlowFilter", {double(0x0000FF), 1.0, 10.0, 10.0, 2.0, 1.0});
-  w.Push({1.0}).Op(0x42).Op(0x4F);
+  w.Push({1.0}).InitArray().SetMember();
   auto traceFirst = [&w](const char* member) {
-    w.Push({std::string("c")}).Op(0x1C).Push({std::string("filters")}).Op(0x4E).Push({0.0}).Op(0x4E);
-    w.Push({std::string(member)}).Op(0x4E).Op(0x26);
+    w.Push({std::string("c")}).GetVariable().Push({std::string("filters")}).GetMember().Push({0.0}).GetMember();
+    w.Push({std::string(member)}).GetMember().Trace();
   };
   traceFirst("color");
   traceFirst("blurX");
   // f = c.filters; f[0].color = 0
   w.Push({std::string("f")});
-  w.Push({std::string("c")}).Op(0x1C).Push({std::string("filters")}).Op(0x4E).Op(0x1D);
-  w.Push({std::string("f")}).Op(0x1C).Push({0.0}).Op(0x4E).Push({std::string("color"), 0.0}).Op(0x4F);
+  w.Push({std::string("c")}).GetVariable().Push({std::string("filters")}).GetMember().SetVariable();
+  w.Push({std::string("f")}).GetVariable().Push({0.0}).GetMember().Push({std::string("color"), 0.0}).SetMember();
   traceFirst("color");
   // The red and blue of a pixel swapped by a colour matrix.
   SetNew(w, "b", "display", "BitmapData", {1.0, 1.0, false, double(0x112233)});
   w.Push({std::string("swap")});
   test::NewFlash(w, "filters", "ColorMatrixFilter", {});
-  w.Op(0x1D);
+  w.SetVariable();
   std::vector<test::PushItem> matrix = {0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0,
                                         1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
   SetArray(w, "m", matrix);
-  w.Push({std::string("swap")}).Op(0x1C).Push({std::string("matrix"), std::string("m")}).Op(0x1C).Op(0x4F);
+  w.Push({std::string("swap")}).GetVariable().Push({std::string("matrix"), std::string("m")}).GetVariable().SetMember();
   w.Push({std::string("r")});
-  w.Push({std::string("b")}).Op(0x1C).Push({std::string("rectangle")}).Op(0x4E).Op(0x1D);
+  w.Push({std::string("b")}).GetVariable().Push({std::string("rectangle")}).GetMember().SetVariable();
   SetNew(w, "o", "geom", "Point", {0.0, 0.0});
   Pop(CallWith(w, "b", "applyFilter", {Var{"b"}, Var{"r"}, Var{"o"}, Var{"swap"}}));
-  CallOn(w, "b", "getPixel", {0.0, 0.0}).Op(0x26).Op(0x07);
+  CallOn(w, "b", "getPixel", {0.0, 0.0}).Trace().Stop();
   Played played(Movie({w}));
   EXPECT_EQ(played.traces, std::vector<std::string>({"255", "10", "255", "3351057"}));
   const QImage picture = Picture(played.Stage());
@@ -687,17 +700,22 @@ TEST(Drawing, ScrollRectShowsAWindowOfTheContent) {
   MakeClip(w, "s", 1);
   FilledPolygon(w, "s", double(0xFF0000), {{0, 0}, {50, 0}, {50, 50}, {0, 50}});
   FilledPolygon(w, "s", double(0x0000FF), {{50, 0}, {100, 0}, {100, 50}, {50, 50}});
-  w.Push({std::string("s")}).Op(0x1C).Push({std::string("_x"), 20.0}).Op(0x4F);
-  w.Push({std::string("s")}).Op(0x1C).Push({std::string("_y"), 20.0}).Op(0x4F);
-  w.Push({std::string("s")}).Op(0x1C).Push({std::string("scrollRect")});
-  test::NewGeom(w, "Rectangle", {50.0, 0.0, 40.0, 50.0}).Op(0x4F);
+  w.Push({std::string("s")}).GetVariable().Push({std::string("_x"), 20.0}).SetMember();
+  w.Push({std::string("s")}).GetVariable().Push({std::string("_y"), 20.0}).SetMember();
+  w.Push({std::string("s")}).GetVariable().Push({std::string("scrollRect")});
+  test::NewGeom(w, "Rectangle", {50.0, 0.0, 40.0, 50.0}).SetMember();
   TraceMember(w, "s", "_width");
-  w.Push({std::string("s")}).Op(0x1C).Push({std::string("scrollRect")}).Op(0x4E).Push({std::string("x")}).Op(0x4E);
-  w.Op(0x26);
+  w.Push({std::string("s")})
+      .GetVariable()
+      .Push({std::string("scrollRect")})
+      .GetMember()
+      .Push({std::string("x")})
+      .GetMember();
+  w.Trace();
   ActionWriter whole;
-  whole.Push({std::string("s")}).Op(0x1C).Push({std::string("scrollRect"), test::Null{}}).Op(0x4F);
+  whole.Push({std::string("s")}).GetVariable().Push({std::string("scrollRect"), test::Null{}}).SetMember();
   TraceMember(whole, "s", "_width");
-  whole.Op(0x07);
+  whole.Stop();
   Played played(Movie({w, whole}));
   const QImage window = Picture(played.Stage());
   EXPECT_TRUE(Near(window, 30, 40, test::kBlue));   // content x 60
@@ -719,30 +737,35 @@ TEST(Drawing, BlendModesOfScripts) {
   FilledPolygon(w, "c", double(0xFF0000), {{20, 20}, {80, 20}, {80, 80}, {20, 80}});
   MakeClip(w, "d", 2);
   FilledPolygon(w, "d", double(0x0000FF), {{50, 20}, {110, 20}, {110, 80}, {50, 80}});
-  w.Push({std::string("d")}).Op(0x1C).Push({std::string("blendMode"), std::string("multiply")}).Op(0x4F);
+  w.Push({std::string("d")}).GetVariable().Push({std::string("blendMode"), std::string("multiply")}).SetMember();
   TraceMember(w, "d", "blendMode");
   MakeClip(w, "e", 3);
-  w.Push({std::string("e")}).Op(0x1C).Push({std::string("blendMode"), 4.0}).Op(0x4F);
-  w.Push({std::string("e")}).Op(0x1C).Push({std::string("blendMode"), std::string("sideways")}).Op(0x4F);
+  w.Push({std::string("e")}).GetVariable().Push({std::string("blendMode"), 4.0}).SetMember();
+  w.Push({std::string("e")}).GetVariable().Push({std::string("blendMode"), std::string("sideways")}).SetMember();
   TraceMember(w, "e", "blendMode");
   // Numbers count modulo 256 and lose their fraction; other kinds and numbers of no mode change
   // nothing; null is normal.
   for (const test::PushItem& value : std::vector<test::PushItem>{259.5, true, -1.0}) {
-    w.Push({std::string("e")}).Op(0x1C).Push({std::string("blendMode"), value}).Op(0x4F);
+    w.Push({std::string("e")}).GetVariable().Push({std::string("blendMode"), value}).SetMember();
   }
   TraceMember(w, "e", "blendMode");
-  w.Push({std::string("e")}).Op(0x1C).Push({std::string("blendMode"), test::Null{}}).Op(0x4F);
+  w.Push({std::string("e")}).GetVariable().Push({std::string("blendMode"), test::Null{}}).SetMember();
   TraceMember(w, "e", "blendMode");
   TraceMember(w, "c", "blendMode");
   // Text fields take blend modes and filters too.
   Pop(CallOn(w, "_root", "createTextField", {std::string("t"), 4.0, 0.0, 0.0, 10.0, 10.0}));
-  w.Push({std::string("t")}).Op(0x1C).Push({std::string("blendMode"), std::string("add")}).Op(0x4F);
+  w.Push({std::string("t")}).GetVariable().Push({std::string("blendMode"), std::string("add")}).SetMember();
   TraceMember(w, "t", "blendMode");
-  w.Push({std::string("t")}).Op(0x1C).Push({std::string("filters")});
+  w.Push({std::string("t")}).GetVariable().Push({std::string("filters")});
   test::NewFlash(w, "filters", "BlurFilter", {});
-  w.Push({1.0}).Op(0x42).Op(0x4F);
-  w.Push({std::string("t")}).Op(0x1C).Push({std::string("filters")}).Op(0x4E).Push({std::string("length")}).Op(0x4E);
-  w.Op(0x26).Op(0x07);
+  w.Push({1.0}).InitArray().SetMember();
+  w.Push({std::string("t")})
+      .GetVariable()
+      .Push({std::string("filters")})
+      .GetMember()
+      .Push({std::string("length")})
+      .GetMember();
+  w.Trace().Stop();
   Played played(Movie({w}));
   EXPECT_EQ(played.traces,
             std::vector<std::string>({"multiply", "screen", "multiply", "normal", "normal", "add", "1"}));

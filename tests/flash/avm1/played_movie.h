@@ -51,14 +51,14 @@ inline ActionWriter& CallOn(ActionWriter& w, const std::string& object, const st
                             std::vector<PushItem> args = {}) {
   std::reverse(args.begin(), args.end());
   args.push_back(static_cast<double>(args.size()));
-  return w.Push(args).Push({object}).Op(0x1C).Push({method}).Op(0x52);
+  return w.Push(args).Push({object}).GetVariable().Push({method}).CallMethod();
 }
 // Pushes new flash.<package>.<type>(args).
 inline ActionWriter& NewFlash(ActionWriter& w, const std::string& package, const std::string& type,
                               std::vector<PushItem> args) {
   std::reverse(args.begin(), args.end());
   args.push_back(static_cast<double>(args.size()));
-  return w.Push(args).Push({std::string("flash")}).Op(0x1C).Push({package}).Op(0x4E).Push({type}).Op(0x53);
+  return w.Push(args).Push({std::string("flash")}).GetVariable().Push({package}).GetMember().Push({type}).NewMethod();
 }
 // Pushes new flash.geom.<type>(args).
 inline ActionWriter& NewGeom(ActionWriter& w, const std::string& type, std::vector<PushItem> args) {
@@ -66,7 +66,7 @@ inline ActionWriter& NewGeom(ActionWriter& w, const std::string& type, std::vect
 }
 // trace(object.member)
 inline ActionWriter& TraceMember(ActionWriter& w, const std::string& object, const std::string& member) {
-  return w.Push({object}).Op(0x1C).Push({member}).Op(0x4E).Op(0x26);
+  return w.Push({object}).GetVariable().Push({member}).GetMember().Trace();
 }
 
 }  // namespace vela::test

@@ -56,14 +56,13 @@ MovieWriter WithSprite(std::uint8_t version = 8) {
 }
 
 TEST(Timeline, StopHoldsTheFrameAndGotoPlaysOnFromTheTarget) {
-  Played stopped(
-      FramesMovie({ActionWriter().Trace("0"), ActionWriter().Trace("1").Op(0x07), ActionWriter().Trace("2")}));
+  Played stopped(FramesMovie({ActionWriter().Trace("0"), ActionWriter().Trace("1").Stop(), ActionWriter().Trace("2")}));
   stopped.PlayTo(6);
   EXPECT_EQ(stopped.traces, Strings({"0", "1"}));
   EXPECT_EQ(stopped.Stage().CurrentFrame(), 1);
 
   // gotoAndPlay(3) in the first frame: the third frame's script runs in the same tick.
-  Played jumping(FramesMovie({ActionWriter().Trace("0").GotoFrame(2).Op(0x06), ActionWriter().Trace("1"),
+  Played jumping(FramesMovie({ActionWriter().Trace("0").GotoFrame(2).Play(), ActionWriter().Trace("1"),
                               ActionWriter().Trace("2"), ActionWriter().Trace("3")}));
   jumping.PlayTo(4);
   EXPECT_EQ(jumping.traces, Strings({"0", "2", "3", "0", "2", "3"}));
@@ -73,14 +72,14 @@ TEST(Timeline, CounterInAVariableStopsTheMovie) {
   // n = n + 1 (undefined counts as 0 before version 7); the second frame stops once n is 3.
   const ActionWriter count = ActionWriter()
                                  .Push({std::string("n"), std::string("n")})
-                                 .Op(0x1C)
-                                 .Op(0x50)
-                                 .Op(0x1D)
+                                 .GetVariable()
+                                 .Increment()
+                                 .SetVariable()
                                  .Push({std::string("n")})
-                                 .Op(0x1C)
-                                 .Op(0x26);
+                                 .GetVariable()
+                                 .Trace();
   const ActionWriter check =
-      ActionWriter().Push({std::string("n")}).Op(0x1C).Push({3.0}).Op(0x48).If("go").Op(0x07).Label("go");
+      ActionWriter().Push({std::string("n")}).GetVariable().Push({3.0}).Less2().If("go").Stop().Label("go");
   Played played(FramesMovie({count, check}, 6));
   played.PlayTo(12);
   EXPECT_EQ(played.traces, Strings({"1", "2", "3"}));
@@ -111,16 +110,16 @@ TEST(Timeline, TellTargetReachesTheSpriteInEveryPathSyntax) {
 TEST(Timeline, LockRootMakesAClipTheRootOfTheScriptsBelowIt) {
   MovieWriter movie = WithSprite();
   const auto traceRootTarget = [](ActionWriter& w) {
-    w.Push({std::string("_root")}).Op(0x1C).Push({std::string("_target")}).Op(0x4E).Op(0x26);
+    w.Push({std::string("_root")}).GetVariable().Push({std::string("_target")}).GetMember().Trace();
   };
   ActionWriter w;
-  w.Push({std::string("s")}).Op(0x1C).Push({std::string("_lockroot"), true}).Op(0x4F);
+  w.Push({std::string("s")}).GetVariable().Push({std::string("_lockroot"), true}).SetMember();
   w.SetTarget("s");
   traceRootTarget(w);
   w.SetTarget("");
   traceRootTarget(w);
   // A string sets it by what it says as a boolean: "" is false.
-  w.Push({std::string("s")}).Op(0x1C).Push({std::string("_lockroot"), std::string("")}).Op(0x4F);
+  w.Push({std::string("s")}).GetVariable().Push({std::string("_lockroot"), std::string("")}).SetMember();
   w.SetTarget("s");
   traceRootTarget(w);
   w.SetTarget("");
@@ -138,14 +137,14 @@ TEST(Timeline, AFrameScriptBeforeItsPlacementsRunsBeforeThePlacedSprites) {
   std::vector<std::pair<SwfTag, Bytes>> tags = {{SwfTag::DoAction, ActionWriter().Trace("s0").Code()},
                                                 {SwfTag::ShowFrame, Bytes()}};
   movie.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(2, 1, tags));
-  movie.Tag(SwfTag::DoAction, ActionWriter().Trace("root").Op(0x07).Code());
+  movie.Tag(SwfTag::DoAction, ActionWriter().Trace("root").Stop().Code());
   movie.Tag(SwfTag::PlaceObject2, test::NamedPlace(1, 2, "s"));
   movie.ShowFrame();
   Played first(movie.Build());
   EXPECT_EQ(first.traces, Strings({"root", "s0"}));
 
   MovieWriter after = WithSprite();
-  after.Tag(SwfTag::DoAction, ActionWriter().Trace("root").Op(0x07).Code());
+  after.Tag(SwfTag::DoAction, ActionWriter().Trace("root").Stop().Code());
   after.ShowFrame();
   Played second(after.Build());
   EXPECT_EQ(second.traces, Strings({"s0", "root"}));
@@ -153,7 +152,7 @@ TEST(Timeline, AFrameScriptBeforeItsPlacementsRunsBeforeThePlacedSprites) {
 
 TEST(Timeline, FrameLabelsAreGoneTo) {
   MovieWriter movie(4000, 3000, 10, 8);
-  movie.Tag(SwfTag::DoAction, ActionWriter().GotoLabel("END").Op(0x07).Code());
+  movie.Tag(SwfTag::DoAction, ActionWriter().GotoLabel("END").Stop().Code());
   movie.ShowFrame();
   movie.Tag(SwfTag::DoAction, ActionWriter().Trace("1").Code());
   movie.ShowFrame();
@@ -171,16 +170,16 @@ TEST(Clips, SetPropertyMovesTheSpriteAndTheTimelineLeavesIt) {
   // setProperty("s", _x, 100); trace(getProperty("s", _x)); trace(s._xscale)
   movie.Tag(SwfTag::DoAction, ActionWriter()
                                   .Push({std::string("s"), 0.0, 100.0})
-                                  .Op(0x23)
+                                  .SetProperty()
                                   .Push({std::string("s"), 0.0})
-                                  .Op(0x22)
-                                  .Op(0x26)
+                                  .GetProperty()
+                                  .Trace()
                                   .Push({std::string("s")})
-                                  .Op(0x1C)
+                                  .GetVariable()
                                   .Push({std::string("_xscale")})
-                                  .Op(0x4E)
-                                  .Op(0x26)
-                                  .Op(0x07)
+                                  .GetMember()
+                                  .Trace()
+                                  .Stop()
                                   .Code());
   movie.ShowFrame();
   Played played(movie.Build());
@@ -195,10 +194,10 @@ TEST(Clips, ScalesAndRotationReadBackAsScriptsSetThem) {
   MovieWriter movie = WithSprite();
   ActionWriter w;
   auto set = [&w](const char* property, double value) {
-    w.Push({std::string("s")}).Op(0x1C).Push({std::string(property), value}).Op(0x4F);
+    w.Push({std::string("s")}).GetVariable().Push({std::string(property), value}).SetMember();
   };
   auto trace = [&w](const char* property) {
-    w.Push({std::string("s")}).Op(0x1C).Push({std::string(property)}).Op(0x4E).Op(0x26);
+    w.Push({std::string("s")}).GetVariable().Push({std::string(property)}).GetMember().Trace();
   };
   set("_xscale", -100);
   trace("_xscale");
@@ -209,7 +208,7 @@ TEST(Clips, ScalesAndRotationReadBackAsScriptsSetThem) {
   set("_rotation", 90);
   trace("_xscale");
   trace("_rotation");
-  movie.Tag(SwfTag::DoAction, w.Op(0x07).Code());
+  movie.Tag(SwfTag::DoAction, w.Stop().Code());
   movie.ShowFrame();
   Played played(movie.Build());
   EXPECT_EQ(played.traces, Strings({"s0", "-100", "100", "0", "-100", "-100", "90"}));
@@ -228,17 +227,17 @@ TEST(Clips, TimeoutsRunOnceAndIntervalsRepeat) {
   w.DefineFunction("again", {}, ActionWriter().Trace("interval"));
   w.DefineFunction("never", {}, ActionWriter().Trace("cleared"));
   auto start = [&w](const char* timer, const char* function, double delay) {
-    w.Push({delay, std::string(function)}).Op(0x1C).Push({2.0, std::string(timer)}).Op(0x3D);
+    w.Push({delay, std::string(function)}).GetVariable().Push({2.0, std::string(timer)}).CallFunction();
   };
   start("setTimeout", "once", 150);
-  w.Op(0x17);
+  w.Pop();
   start("setInterval", "again", 150);
-  w.Op(0x17);
+  w.Pop();
   w.Push({std::string("id")});
   start("setTimeout", "never", 100);
-  w.Op(0x1D);
-  w.Push({std::string("id")}).Op(0x1C).Push({1.0, std::string("clearTimeout")}).Op(0x3D).Op(0x17);
-  movie.Tag(SwfTag::DoAction, w.Op(0x07).Code());
+  w.SetVariable();
+  w.Push({std::string("id")}).GetVariable().Push({1.0, std::string("clearTimeout")}).CallFunction().Pop();
+  movie.Tag(SwfTag::DoAction, w.Stop().Code());
   movie.ShowFrame();
   Played played(movie.Build());
   played.PlayTo(7);
@@ -250,17 +249,17 @@ TEST(Clips, DuplicatedClipsComeAndGo) {
   // duplicateMovieClip("s", "t", 5); trace(t._name)
   movie.Tag(SwfTag::DoAction, ActionWriter()
                                   .Push({std::string("s"), std::string("t"), 16384.0 + 5})
-                                  .Op(0x24)
+                                  .CloneSprite()
                                   .Push({std::string("t._name")})
-                                  .Op(0x1C)
-                                  .Op(0x26)
+                                  .GetVariable()
+                                  .Trace()
                                   .Code());
   movie.ShowFrame();
   // t.onUnload = function () { trace("t unloaded"); }; removeMovieClip("t")
   ActionWriter remove;
-  remove.Push({std::string("t")}).Op(0x1C).Push({std::string("onUnload")});
-  remove.DefineFunction("", {}, ActionWriter().Trace("t unloaded")).Op(0x4F);
-  movie.Tag(SwfTag::DoAction, remove.Push({std::string("t")}).Op(0x25).Op(0x07).Code());
+  remove.Push({std::string("t")}).GetVariable().Push({std::string("onUnload")});
+  remove.DefineFunction("", {}, ActionWriter().Trace("t unloaded")).SetMember();
+  movie.Tag(SwfTag::DoAction, remove.Push({std::string("t")}).RemoveSprite().Stop().Code());
   movie.ShowFrame();
   Played played(movie.Build());
   EXPECT_NE(played.Child("t"), nullptr);
@@ -277,23 +276,23 @@ TEST(Clips, OnEnterFrameRunsEveryTick) {
   // s.onEnterFrame = function () { this._x = this._x + 10; }; stop();
   const ActionWriter body = ActionWriter()
                                 .Push({std::string("this")})
-                                .Op(0x1C)
+                                .GetVariable()
                                 .Push({std::string("_x"), std::string("this")})
-                                .Op(0x1C)
+                                .GetVariable()
                                 .Push({std::string("_x")})
-                                .Op(0x4E)
+                                .GetMember()
                                 .Push({10.0})
-                                .Op(0x47)
-                                .Op(0x4F);
+                                .Add2()
+                                .SetMember();
   movie.Tag(SwfTag::DoAction, ActionWriter()
                                   .DefineFunction("", {}, body)
                                   .StoreRegister(1)
-                                  .Op(0x17)
+                                  .Pop()
                                   .Push({std::string("s")})
-                                  .Op(0x1C)
+                                  .GetVariable()
                                   .Push({std::string("onEnterFrame"), Register{1}})
-                                  .Op(0x4F)
-                                  .Op(0x07)
+                                  .SetMember()
+                                  .Stop()
                                   .Code());
   movie.ShowFrame();
   Played played(movie.Build());
@@ -305,18 +304,18 @@ TEST(Scripts, ForInVisitsEveryProperty) {
   // for (k in {a: 1, b: 2, c: 3}) trace(k);
   Played played(FramesMovie({ActionWriter()
                                  .Push({std::string("a"), 1.0, std::string("b"), 2.0, std::string("c"), 3.0, 3.0})
-                                 .Op(0x43)
-                                 .Op(0x55)
+                                 .InitObject()
+                                 .Enumerate2()
                                  .Label("loop")
                                  .StoreRegister(0)
                                  .Push({Null{}})
-                                 .Op(0x49)
+                                 .Equals2()
                                  .If("done")
                                  .Push({Register{0}})
-                                 .Op(0x26)
+                                 .Trace()
                                  .Jump("loop")
                                  .Label("done")
-                                 .Op(0x07)}));
+                                 .Stop()}));
   EXPECT_EQ(played.traces, Strings({"a", "b", "c"}));
 }
 
@@ -324,8 +323,8 @@ TEST(Scripts, NumbersPrintAsThePlayerPrintsThem) {
   // trace(a / b) for pairs whose quotients need every formatting rule.
   ActionWriter frame;
   const std::vector<std::pair<double, double>> pairs = {{1, 3}, {1e21, 1}, {-1, 0}, {0, 0}, {1, 1e6}, {5, 2}};
-  for (const auto& [a, b] : pairs) frame.Push({a, b}).Op(0x0D).Op(0x26);
-  frame.Push({test::Undefined{}}).Op(0x26).Push({std::string("x"), test::Undefined{}}).Op(0x47).Op(0x26).Op(0x07);
+  for (const auto& [a, b] : pairs) frame.Push({a, b}).Divide().Trace();
+  frame.Push({test::Undefined{}}).Trace().Push({std::string("x"), test::Undefined{}}).Add2().Trace().Stop();
   Played v7(FramesMovie({frame}, 7));
   EXPECT_EQ(v7.traces,
             Strings({"0.333333333333333", "1e+21", "-Infinity", "NaN", "1e-6", "2.5", "undefined", "xundefined"}));
@@ -336,29 +335,29 @@ TEST(Scripts, NumbersPrintAsThePlayerPrintsThem) {
 // name = {}; name[method] = function () { trace(name); return result; }
 void ObjectWithMethod(ActionWriter& w, const std::string& name, const std::string& method, test::PushItem result,
                       bool traced = true) {
-  w.Push({name, 0.0}).Op(0x43).Op(0x1D);
+  w.Push({name, 0.0}).InitObject().SetVariable();
   ActionWriter body;
   if (traced) body.Trace(name);
-  body.Push({result}).Op(0x3E);
-  w.Push({name}).Op(0x1C).Push({method}).DefineFunction("", {}, body).Op(0x4F);
+  body.Push({result}).Return();
+  w.Push({name}).GetVariable().Push({method}).DefineFunction("", {}, body).SetMember();
 }
 
 TEST(Scripts, ConversionsAndComparisonsFollowThePlayer) {
   ActionWriter w;
   // _global has no prototype, so it converts to undefined: equal to null.
-  w.Push({std::string("_global")}).Op(0x1C).Push({std::string("__proto__")}).Op(0x4E).Op(0x26);
-  w.Push({std::string("_global")}).Op(0x1C).Push({test::Null{}}).Op(0x49).Op(0x26);
+  w.Push({std::string("_global")}).GetVariable().Push({std::string("__proto__")}).GetMember().Trace();
+  w.Push({std::string("_global")}).GetVariable().Push({test::Null{}}).Equals2().Trace();
   // An object whose toString gives no string is named by its kind.
   ObjectWithMethod(w, "o", "toString", 5.0, false);
-  w.Push({std::string("o")}).Op(0x1C).Op(0x26);
+  w.Push({std::string("o")}).GetVariable().Trace();
   // a - b converts b first, a * b converts a first; a < b with a valueOf giving an object is false.
   ObjectWithMethod(w, "a", "valueOf", 1.0);
   ObjectWithMethod(w, "b", "valueOf", 2.0);
-  w.Push({std::string("a")}).Op(0x1C).Push({std::string("b")}).Op(0x1C).Op(0x0B).Op(0x26);
-  w.Push({std::string("a")}).Op(0x1C).Push({std::string("b")}).Op(0x1C).Op(0x0C).Op(0x26);
-  w.Push({0.0}).Op(0x43).Push({0.0}).Op(0x43).Op(0x48).Op(0x26);
+  w.Push({std::string("a")}).GetVariable().Push({std::string("b")}).GetVariable().Subtract().Trace();
+  w.Push({std::string("a")}).GetVariable().Push({std::string("b")}).GetVariable().Multiply().Trace();
+  w.Push({0.0}).InitObject().Push({0.0}).InitObject().Less2().Trace();
   // A number against an object whose valueOf gives that number.
-  w.Push({2.0, std::string("b")}).Op(0x1C).Op(0x49).Op(0x26).Op(0x07);
+  w.Push({2.0, std::string("b")}).GetVariable().Equals2().Trace().Stop();
   Played v8(FramesMovie({w}, 8));
   EXPECT_EQ(v8.traces,
             Strings({"undefined", "true", "[type Object]", "b", "a", "-1", "a", "b", "2", "false", "b", "true"}));
@@ -366,14 +365,14 @@ TEST(Scripts, ConversionsAndComparisonsFollowThePlayer) {
   // Version 4 prints the results of comparisons as 1 and 0.
   Played v4(FramesMovie({ActionWriter()
                              .Push({1.0, 1.0})
-                             .Op(0x0E)
-                             .Op(0x26)
+                             .Equals()
+                             .Trace()
                              .Push({1.0, 2.0})
-                             .Op(0x0F)
-                             .Op(0x26)
+                             .Less()
+                             .Trace()
                              .Push({2.0, 1.0})
-                             .Op(0x0F)
-                             .Op(0x26)},
+                             .Less()
+                             .Trace()},
                         4));
   EXPECT_EQ(v4.traces, Strings({"1", "1", "0"}));
 }
@@ -382,13 +381,13 @@ TEST(Scripts, PropertyFlagsHideFromSomeVersions) {
   // o = {p: "x"}; ASSetPropFlags(o, "p", 256); trace(o.p); trace(o.hasOwnProperty("p"));
   // o.p = "y"; trace(o.p)
   ActionWriter w;
-  w.Push({std::string("o"), std::string("p"), std::string("x"), 1.0}).Op(0x43).Op(0x1D);
-  w.Push({0.0, 256.0, std::string("p"), std::string("o")}).Op(0x1C);
-  w.Push({4.0, std::string("ASSetPropFlags")}).Op(0x3D).Op(0x17);
+  w.Push({std::string("o"), std::string("p"), std::string("x"), 1.0}).InitObject().SetVariable();
+  w.Push({0.0, 256.0, std::string("p"), std::string("o")}).GetVariable();
+  w.Push({4.0, std::string("ASSetPropFlags")}).CallFunction().Pop();
   TraceMember(w, "o", "p");
-  CallOn(w, "o", "hasOwnProperty", {std::string("p")}).Op(0x26);
-  w.Push({std::string("o")}).Op(0x1C).Push({std::string("p"), std::string("y")}).Op(0x4F);
-  TraceMember(w, "o", "p").Op(0x07);
+  CallOn(w, "o", "hasOwnProperty", {std::string("p")}).Trace();
+  w.Push({std::string("o")}).GetVariable().Push({std::string("p"), std::string("y")}).SetMember();
+  TraceMember(w, "o", "p").Stop();
   // Bit 8 hides from version 6 alone.
   for (const auto& [version, first] :
        std::vector<std::pair<std::uint8_t, const char*>>{{5, "x"}, {6, "undefined"}, {7, "x"}}) {
@@ -400,44 +399,48 @@ TEST(Scripts, PropertyFlagsHideFromSomeVersions) {
 TEST(Scripts, ErrorsEscapesAndThis) {
   ActionWriter first;
   // e = new Error(); trace(e); trace(e.name); trace(unescape("a%zzb%4"));
-  first.Push({std::string("e"), 0.0, std::string("Error")}).Op(0x40).Op(0x1D);
-  first.Push({std::string("e")}).Op(0x1C).Op(0x26);
+  first.Push({std::string("e"), 0.0, std::string("Error")}).NewObject().SetVariable();
+  first.Push({std::string("e")}).GetVariable().Trace();
   TraceMember(first, "e", "name");
-  first.Push({std::string("a%zzb%4"), 1.0, std::string("unescape")}).Op(0x3D).Op(0x26);
+  first.Push({std::string("a%zzb%4"), 1.0, std::string("unescape")}).CallFunction().Trace();
   // throw new Error("Oh no"): the log names it, the frame stops, the movie goes on.
-  first.Push({std::string("Oh no"), 1.0, std::string("Error")}).Op(0x40).Op(0x2A).Trace("unreached");
+  first.Push({std::string("Oh no"), 1.0, std::string("Error")}).NewObject().Throw().Trace("unreached");
   ActionWriter second;
-  second.Trace("next").Op(0x07);
+  second.Trace("next").Stop();
   Played played(FramesMovie({first, second}));
   played.PlayTo(2);
   EXPECT_EQ(played.traces, Strings({"Error", "Error", "azb", "Warning: Uncaught exception, Oh no", "next"}));
 
   // Version 5 names ignore case, "this" among them.
-  Played v5(FramesMovie({ActionWriter().Push({std::string("THIS")}).Op(0x1C).Op(0x26).Op(0x07)}, 5));
+  Played v5(FramesMovie({ActionWriter().Push({std::string("THIS")}).GetVariable().Trace().Stop()}, 5));
   EXPECT_EQ(v5.traces, Strings({"_level0"}));
 }
 
 TEST(Scripts, BroadcastersCallEachListenerOnce) {
   ActionWriter w;
   // o = {}; AsBroadcaster.initialize(o); l = {ping: function (a) { trace("ping " + a); }}
-  w.Push({std::string("o"), 0.0}).Op(0x43).Op(0x1D);
-  w.Push({std::string("o")}).Op(0x1C).Push({1.0, std::string("AsBroadcaster")}).Op(0x1C);
-  w.Push({std::string("initialize")}).Op(0x52).Op(0x17);
+  w.Push({std::string("o"), 0.0}).InitObject().SetVariable();
+  w.Push({std::string("o")}).GetVariable().Push({1.0, std::string("AsBroadcaster")}).GetVariable();
+  w.Push({std::string("initialize")}).CallMethod().Pop();
   ActionWriter ping;
-  ping.Push({std::string("ping "), std::string("a")}).Op(0x1C).Op(0x47).Op(0x26);
-  w.Push({std::string("l"), std::string("ping")}).DefineFunction("", {"a"}, ping).Push({1.0}).Op(0x43).Op(0x1D);
+  ping.Push({std::string("ping "), std::string("a")}).GetVariable().Add2().Trace();
+  w.Push({std::string("l"), std::string("ping")})
+      .DefineFunction("", {"a"}, ping)
+      .Push({1.0})
+      .InitObject()
+      .SetVariable();
   for (int i = 0; i < 2; ++i) {
-    w.Push({std::string("l")}).Op(0x1C).Push({1.0, std::string("o")}).Op(0x1C);
-    w.Push({std::string("addListener")}).Op(0x52).Op(0x17);
+    w.Push({std::string("l")}).GetVariable().Push({1.0, std::string("o")}).GetVariable();
+    w.Push({std::string("addListener")}).CallMethod().Pop();
   }
-  CallOn(w, "o", "broadcastMessage", {std::string("ping"), 5.0}).Op(0x26);
+  CallOn(w, "o", "broadcastMessage", {std::string("ping"), 5.0}).Trace();
   for (int i = 0; i < 2; ++i) {
-    w.Push({std::string("l")}).Op(0x1C).Push({1.0, std::string("o")}).Op(0x1C);
-    w.Push({std::string("removeListener")}).Op(0x52).Op(0x26);
+    w.Push({std::string("l")}).GetVariable().Push({1.0, std::string("o")}).GetVariable();
+    w.Push({std::string("removeListener")}).CallMethod().Trace();
   }
   // Key shares the methods.
-  w.Push({std::string("Key")}).Op(0x1C).Push({std::string("addListener")}).Op(0x4E);
-  w.Push({std::string("o")}).Op(0x1C).Push({std::string("addListener")}).Op(0x4E).Op(0x66).Op(0x26).Op(0x07);
+  w.Push({std::string("Key")}).GetVariable().Push({std::string("addListener")}).GetMember();
+  w.Push({std::string("o")}).GetVariable().Push({std::string("addListener")}).GetMember().StrictEquals().Trace().Stop();
   Played played(FramesMovie({w}));
   EXPECT_EQ(played.traces, Strings({"ping 5", "true", "true", "false", "true"}));
 }
@@ -445,20 +448,20 @@ TEST(Scripts, BroadcastersCallEachListenerOnce) {
 TEST(Scripts, WatchersSeeAndChangeWrites) {
   ActionWriter w;
   // o = {}; o.watch("v", function (n, old, nv) { trace(n + ":" + old + ">" + nv); return nv * 2; })
-  w.Push({std::string("o"), 0.0}).Op(0x43).Op(0x1D);
+  w.Push({std::string("o"), 0.0}).InitObject().SetVariable();
   ActionWriter watcher;
-  watcher.Push({std::string("n")}).Op(0x1C).Push({std::string(":")}).Op(0x47);
-  watcher.Push({std::string("old")}).Op(0x1C).Op(0x47).Push({std::string(">")}).Op(0x47);
-  watcher.Push({std::string("nv")}).Op(0x1C).Op(0x47).Op(0x26);
-  watcher.Push({std::string("nv")}).Op(0x1C).Push({2.0}).Op(0x0C).Op(0x3E);
-  w.DefineFunction("", {"n", "old", "nv"}, watcher).Push({std::string("v"), 2.0, std::string("o")}).Op(0x1C);
-  w.Push({std::string("watch")}).Op(0x52).Op(0x26);
+  watcher.Push({std::string("n")}).GetVariable().Push({std::string(":")}).Add2();
+  watcher.Push({std::string("old")}).GetVariable().Add2().Push({std::string(">")}).Add2();
+  watcher.Push({std::string("nv")}).GetVariable().Add2().Trace();
+  watcher.Push({std::string("nv")}).GetVariable().Push({2.0}).Multiply().Return();
+  w.DefineFunction("", {"n", "old", "nv"}, watcher).Push({std::string("v"), 2.0, std::string("o")}).GetVariable();
+  w.Push({std::string("watch")}).CallMethod().Trace();
   // o.v = 3; trace(o.v); trace(o.unwatch("v")); o.v = 1; trace(o.v)
-  w.Push({std::string("o")}).Op(0x1C).Push({std::string("v"), 3.0}).Op(0x4F);
+  w.Push({std::string("o")}).GetVariable().Push({std::string("v"), 3.0}).SetMember();
   TraceMember(w, "o", "v");
-  CallOn(w, "o", "unwatch", {std::string("v")}).Op(0x26);
-  w.Push({std::string("o")}).Op(0x1C).Push({std::string("v"), 1.0}).Op(0x4F);
-  TraceMember(w, "o", "v").Op(0x07);
+  CallOn(w, "o", "unwatch", {std::string("v")}).Trace();
+  w.Push({std::string("o")}).GetVariable().Push({std::string("v"), 1.0}).SetMember();
+  TraceMember(w, "o", "v").Stop();
   Played played(FramesMovie({w}));
   EXPECT_EQ(played.traces, Strings({"true", "v:undefined>3", "6", "true", "1"}));
 }
@@ -469,15 +472,15 @@ TEST(Scripts, StringsCountUtf16Units) {
       "a\xC3\xB1\xF0\x9F\x98\x80"
       "b";
   ActionWriter w;
-  w.Push({std::string("s"), text}).Op(0x1D);
+  w.Push({std::string("s"), text}).SetVariable();
   TraceMember(w, "s", "length");
-  CallOn(w, "s", "charAt", {1.0}).Op(0x26);
-  CallOn(w, "s", "charCodeAt", {1.0}).Op(0x26);
-  CallOn(w, "s", "indexOf", {std::string("b")}).Op(0x26);
-  CallOn(w, "s", "substr", {1.0, 3.0}).Op(0x26);
+  CallOn(w, "s", "charAt", {1.0}).Trace();
+  CallOn(w, "s", "charCodeAt", {1.0}).Trace();
+  CallOn(w, "s", "indexOf", {std::string("b")}).Trace();
+  CallOn(w, "s", "substr", {1.0, 3.0}).Trace();
   // The string actions count the same way: length and substring (from 1) of version 6.
-  w.Push({std::string("s")}).Op(0x1C).Op(0x14).Op(0x26);
-  w.Push({std::string("s")}).Op(0x1C).Push({5.0, 1.0}).Op(0x15).Op(0x26).Op(0x07);
+  w.Push({std::string("s")}).GetVariable().StringLength().Trace();
+  w.Push({std::string("s")}).GetVariable().Push({5.0, 1.0}).StringExtract().Trace().Stop();
   Played played(FramesMovie({w}, 6));
   EXPECT_EQ(played.traces,
             std::vector<std::string>({"5", "\xC3\xB1", "241", "4", "\xC3\xB1\xF0\x9F\x98\x80", "5", "b"}));
@@ -486,12 +489,12 @@ TEST(Scripts, StringsCountUtf16Units) {
 TEST(Scripts, BuiltInsTakeTheirArgumentsAsThePlayerDoes) {
   ActionWriter w;
   // Math.min(1) compares with a missing number; Math.max() has nothing to compare.
-  CallOn(w, "Math", "min", {1.0}).Op(0x26);
-  CallOn(w, "Math", "max").Op(0x26);
+  CallOn(w, "Math", "min", {1.0}).Trace();
+  CallOn(w, "Math", "max").Trace();
   // o = {}: it holds __proto__ itself; asked about nothing it holds nothing.
-  w.Push({std::string("o"), 0.0}).Op(0x43).Op(0x1D);
-  CallOn(w, "o", "hasOwnProperty", {std::string("__proto__")}).Op(0x26);
-  CallOn(w, "o", "hasOwnProperty").Op(0x26).Op(0x07);
+  w.Push({std::string("o"), 0.0}).InitObject().SetVariable();
+  CallOn(w, "o", "hasOwnProperty", {std::string("__proto__")}).Trace();
+  CallOn(w, "o", "hasOwnProperty").Trace().Stop();
   Played played(FramesMovie({w}));
   EXPECT_EQ(played.traces, Strings({"NaN", "-Infinity", "true", "false"}));
 }
@@ -502,38 +505,42 @@ TEST(Scripts, GeometryClassesOfVersion8) {
   ActionWriter w;
   // m = new Matrix(2, 3, 5, 7, 9, 11); m.invert(); trace(m)
   w.Push({std::string("m")});
-  NewGeom(w, "Matrix", {2.0, 3.0, 5.0, 7.0, 9.0, 11.0}).Op(0x1D);
-  CallOn(w, "m", "invert").Op(0x17);
-  w.Push({std::string("m")}).Op(0x1C).Op(0x26);
+  NewGeom(w, "Matrix", {2.0, 3.0, 5.0, 7.0, 9.0, 11.0}).SetVariable();
+  CallOn(w, "m", "invert").Pop();
+  w.Push({std::string("m")}).GetVariable().Trace();
   // trace(m.transformPoint(new Point(1, 1))) with m = new Matrix(2, 3, 5, 7, 11, 13)
   w.Push({std::string("m")});
-  NewGeom(w, "Matrix", {2.0, 3.0, 5.0, 7.0, 11.0, 13.0}).Op(0x1D);
-  NewGeom(w, "Point", {1.0, 1.0}).Push({1.0, std::string("m")}).Op(0x1C).Push({std::string("transformPoint")});
-  w.Op(0x52).Op(0x26);
+  NewGeom(w, "Matrix", {2.0, 3.0, 5.0, 7.0, 11.0, 13.0}).SetVariable();
+  NewGeom(w, "Point", {1.0, 1.0}).Push({1.0, std::string("m")}).GetVariable().Push({std::string("transformPoint")});
+  w.CallMethod().Trace();
   // m.createGradientBox(200, 300); trace(m)
-  CallOn(w, "m", "createGradientBox", {200.0, 300.0}).Op(0x17);
-  w.Push({std::string("m")}).Op(0x1C).Op(0x26);
+  CallOn(w, "m", "createGradientBox", {200.0, 300.0}).Pop();
+  w.Push({std::string("m")}).GetVariable().Trace();
   // trace(Point.interpolate(new Point(-100, -200), new Point(100, 200), 2))
   w.Push({2.0});
   NewGeom(w, "Point", {100.0, 200.0});
   NewGeom(w, "Point", {-100.0, -200.0});
-  w.Push({3.0, std::string("flash")}).Op(0x1C).Push({std::string("geom")}).Op(0x4E).Push({std::string("Point")});
-  w.Op(0x4E).Push({std::string("interpolate")}).Op(0x52).Op(0x26);
+  w.Push({3.0, std::string("flash")})
+      .GetVariable()
+      .Push({std::string("geom")})
+      .GetMember()
+      .Push({std::string("Point")});
+  w.GetMember().Push({std::string("interpolate")}).CallMethod().Trace();
   // trace(new Point(3, 4).length); trace(typeof flash)
-  NewGeom(w, "Point", {3.0, 4.0}).Push({std::string("length")}).Op(0x4E).Op(0x26);
-  w.Push({std::string("flash")}).Op(0x1C).Op(0x44).Op(0x26);
+  NewGeom(w, "Point", {3.0, 4.0}).Push({std::string("length")}).GetMember().Trace();
+  w.Push({std::string("flash")}).GetVariable().TypeOf().Trace();
 
   Played eight(FramesMovie({w}, 8));
   EXPECT_EQ(eight.traces, Strings({"(a=-7, b=3, c=5, d=-2, tx=8, ty=-5)", "(x=18, y=23)",
                                    "(a=0.1220703125, b=0, c=0, d=0.18310546875, tx=100, ty=150)", "(x=-300, y=-600)",
                                    "5", "object"}));
-  Played seven(FramesMovie({ActionWriter().Push({std::string("flash")}).Op(0x1C).Op(0x44).Op(0x26)}, 7));
+  Played seven(FramesMovie({ActionWriter().Push({std::string("flash")}).GetVariable().TypeOf().Trace()}, 7));
   EXPECT_EQ(seven.traces, Strings({"undefined"}));
 }
 
 TEST(Scripts, ClockAndRandomNumbersRepeatOnEveryRun) {
   const ActionWriter frame =
-      ActionWriter().Push({0.0, std::string("getTimer")}).Op(0x3D).Op(0x26).Push({1000.0}).Op(0x30).Op(0x26);
+      ActionWriter().Push({0.0, std::string("getTimer")}).CallFunction().Trace().Push({1000.0}).RandomNumber().Trace();
   Played first(FramesMovie({frame, frame, frame}, 8, 10));
   first.PlayTo(3);
   Played second(FramesMovie({frame, frame, frame}, 8, 10));
@@ -555,14 +562,14 @@ struct LimitCase {
 ActionWriter& TryBlock(ActionWriter& w, std::size_t blockSize) {
   const auto size = static_cast<std::uint8_t>(blockSize & 0xFF);
   const auto high = static_cast<std::uint8_t>(blockSize >> 8);
-  return w.Record(0x8F, {0x00, size, high, 0, 0, 0, 0, 0});
+  return w.Record(SwfAction::Try, {0x00, size, high, 0, 0, 0, 0, 0});
 }
 
 TEST(Limits, AStoppedScriptNeverStopsTheMovie) {
   ActionWriter recursion;
-  recursion.DefineFunction("r", {}, ActionWriter().Push({0.0, std::string("r")}).Op(0x3D).Op(0x3E))
+  recursion.DefineFunction("r", {}, ActionWriter().Push({0.0, std::string("r")}).CallFunction().Return())
       .Push({0.0, std::string("r")})
-      .Op(0x3D);
+      .CallFunction();
   // Each try block nests the interpreter once more, with no call in between; a block holding
   // just the next try record is enough.
   constexpr std::size_t kTryRecord = 11;
@@ -570,19 +577,19 @@ TEST(Limits, AStoppedScriptNeverStopsTheMovie) {
   for (int level = 0; level < 100000; ++level) TryBlock(nestedTries, kTryRecord);
   // with (_root) { with (_root) { ... } }, each block holding just the next level.
   ActionWriter nestedWiths;
-  const ActionWriter root = ActionWriter().Push({std::string("_root")}).Op(0x1C);
+  const ActionWriter root = ActionWriter().Push({std::string("_root")}).GetVariable();
   const std::size_t level = root.Code().size() - 1 + 5;
   for (int i = 0; i < 100000; ++i) {
-    nestedWiths.Push({std::string("_root")}).Op(0x1C);
-    nestedWiths.Record(0x94, {static_cast<std::uint8_t>(level), 0});
+    nestedWiths.Push({std::string("_root")}).GetVariable();
+    nestedWiths.Record(SwfAction::With, {static_cast<std::uint8_t>(level), 0});
   }
   // function r() { try { r(); } }
-  const ActionWriter call = ActionWriter().Push({0.0, std::string("r")}).Op(0x3D).Op(0x17);
+  const ActionWriter call = ActionWriter().Push({0.0, std::string("r")}).CallFunction().Pop();
   ActionWriter tryingBody;
   TryBlock(tryingBody, call.Code().size() - 1);
-  tryingBody.Push({0.0, std::string("r")}).Op(0x3D).Op(0x17);
+  tryingBody.Push({0.0, std::string("r")}).CallFunction().Pop();
   ActionWriter tryingRecursion;
-  tryingRecursion.DefineFunction("r", {}, tryingBody).Push({0.0, std::string("r")}).Op(0x3D).Op(0x17);
+  tryingRecursion.DefineFunction("r", {}, tryingBody).Push({0.0, std::string("r")}).CallFunction().Pop();
   const std::vector<LimitCase> cases = {
       {"endless loop", ActionWriter().Label("l").Jump("l"), "actions in one frame"},
       {"endless recursion", recursion, "256 calls"},
@@ -590,19 +597,19 @@ TEST(Limits, AStoppedScriptNeverStopsTheMovie) {
       {"with blocks nested without end", nestedWiths, "nested too deeply"},
       {"recursion inside try blocks", tryingRecursion, "256 calls"},
       // call(1) in frame 1's own script: frame scripts calling each other without end.
-      {"frame script calling itself", ActionWriter().Push({1.0}).Record(0x9E, {}), "256 calls"},
+      {"frame script calling itself", ActionWriter().Push({1.0}).Call(), "256 calls"},
       // s = "x"; while (true) s = s + s;
       {"huge string",
        ActionWriter()
            .Push({std::string("s"), std::string("x")})
-           .Op(0x1D)
+           .SetVariable()
            .Label("l")
            .Push({std::string("s"), std::string("s")})
-           .Op(0x1C)
+           .GetVariable()
            .Push({std::string("s")})
-           .Op(0x1C)
-           .Op(0x47)
-           .Op(0x1D)
+           .GetVariable()
+           .Add2()
+           .SetVariable()
            .Jump("l"),
        "string"},
   };
@@ -629,10 +636,10 @@ TEST(Limits, CountsPastTheStackTakeWhatItHolds) {
   ActionWriter w;
   w.DefineFunction(
       "f", {},
-      ActionWriter().Push({std::string("arguments")}).Op(0x1C).Push({std::string("length")}).Op(0x4E).Op(0x26));
-  w.Push({7.0, 60000.0, std::string("f")}).Op(0x3D).Op(0x17);
-  w.Push({1.0, 2.0, 40000.0}).Op(0x42).Push({std::string("length")}).Op(0x4E).Op(0x26);
-  w.Push({std::string("k"), 1.0, 50000.0}).Op(0x43).Push({std::string("k")}).Op(0x4E).Op(0x26);
+      ActionWriter().Push({std::string("arguments")}).GetVariable().Push({std::string("length")}).GetMember().Trace());
+  w.Push({7.0, 60000.0, std::string("f")}).CallFunction().Pop();
+  w.Push({1.0, 2.0, 40000.0}).InitArray().Push({std::string("length")}).GetMember().Trace();
+  w.Push({std::string("k"), 1.0, 50000.0}).InitObject().Push({std::string("k")}).GetMember().Trace();
   Played played(FramesMovie({w}));
   EXPECT_EQ(played.traces, Strings({"1", "2", "1"}));
 }
@@ -642,12 +649,12 @@ TEST(Safety, LinksAndLoadsOpenNothing) {
   Played played(FramesMovie({ActionWriter()
                                  .GetUrl("file:///etc/passwd", "")
                                  .Push({std::string("/etc/passwd"), std::string("")})
-                                 .Record(0x9A, {0xC0})
+                                 .GetUrl2(get_url2_flags::kLoadTarget | get_url2_flags::kLoadVariables)
                                  .Push({std::string("http://example.com/a.swf"), std::string("_root")})
-                                 .Record(0x9A, {0x40})
+                                 .GetUrl2(get_url2_flags::kLoadTarget)
                                  .Push({std::string("/etc/passwd"), std::string("0"), 0.0, std::string("_level0")})
                                  .Push({2.0, std::string("loadVariablesNum")})
-                                 .Op(0x3D)
+                                 .CallFunction()
                                  .Trace("after"),
                              ActionWriter().Trace("1")}));
   played.PlayTo(2);
@@ -659,7 +666,7 @@ TEST(Safety, LinksAndLoadsOpenNothing) {
 }
 
 TEST(Frames, FrameNIsThePictureAfterNPlusOneTicks) {
-  Played played(FramesMovie({ActionWriter().Trace("0"), ActionWriter().Trace("1").Op(0x07), ActionWriter()}));
+  Played played(FramesMovie({ActionWriter().Trace("0"), ActionWriter().Trace("1").Stop(), ActionWriter()}));
   played.Stage().GotoFrame(2);
   EXPECT_EQ(played.Stage().Tick(), 2);
   EXPECT_EQ(played.Stage().CurrentFrame(), 1) << "the movie stopped at its second frame";
@@ -677,26 +684,30 @@ TEST(PlayerObjects, ColorSetsAndReadsTheClipsColourTransform) {
   ActionWriter w;
   // c = new Color("s"); c.setRGB(0x336699); trace(c.getRGB()); t = c.getTransform();
   // trace(t.ra); trace(t.rb); trace(t.aa)
-  w.Push({std::string("c"), std::string("s"), 1.0, std::string("Color")}).Op(0x40).Op(0x1D);
-  CallOn(w, "c", "setRGB", {double(0x336699)}).Op(0x17);
-  CallOn(w, "c", "getRGB").Op(0x26);
+  w.Push({std::string("c"), std::string("s"), 1.0, std::string("Color")}).NewObject().SetVariable();
+  CallOn(w, "c", "setRGB", {double(0x336699)}).Pop();
+  CallOn(w, "c", "getRGB").Trace();
   TraceMember(w, "c", "target");
   w.Push({std::string("t")});
-  CallOn(w, "c", "getTransform").Op(0x1D);
+  CallOn(w, "c", "getTransform").SetVariable();
   for (const char* member : {"ra", "rb", "aa"}) TraceMember(w, "t", member);
   // A Color made for the clip object itself: setTransform({ra: 50, ab: -10, ga: 12800,
   // rb: 65546, gb: -25}) changes only those, and values past 16 bits wrap round (12800 % is
   // 32768 256ths); getRGB joins the offsets bit by bit, signs and all.
-  w.Push({std::string("d"), std::string("s")}).Op(0x1C).Push({1.0, std::string("Color")}).Op(0x40).Op(0x1D);
+  w.Push({std::string("d"), std::string("s")})
+      .GetVariable()
+      .Push({1.0, std::string("Color")})
+      .NewObject()
+      .SetVariable();
   w.Push({std::string("ra"), 50.0, std::string("ab"), -10.0, std::string("ga"), 12800.0, std::string("rb"), 65546.0,
           std::string("gb"), -25.0, 5.0});
-  w.Op(0x43).Push({1.0, std::string("d")}).Op(0x1C);
-  w.Push({std::string("setTransform")}).Op(0x52).Op(0x17);
-  CallOn(w, "d", "getRGB").Op(0x26);
+  w.InitObject().Push({1.0, std::string("d")}).GetVariable();
+  w.Push({std::string("setTransform")}).CallMethod().Pop();
+  CallOn(w, "d", "getRGB").Trace();
   // A Color of a clip that does not exist does nothing.
-  w.Push({std::string("e"), std::string("nowhere"), 1.0, std::string("Color")}).Op(0x40).Op(0x1D);
-  CallOn(w, "e", "setRGB", {255.0}).Op(0x17);
-  CallOn(w, "e", "getRGB").Op(0x26).Op(0x07);
+  w.Push({std::string("e"), std::string("nowhere"), 1.0, std::string("Color")}).NewObject().SetVariable();
+  CallOn(w, "e", "setRGB", {255.0}).Pop();
+  CallOn(w, "e", "getRGB").Trace().Stop();
   movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
@@ -715,11 +726,11 @@ TEST(PlayerObjects, ColorSetsAndReadsTheClipsColourTransform) {
 // left or up; _y set by a script drops what is finer than a twip.
 TEST(PlayerObjects, CreateTextFieldTakesItsBoxAsThePlayerDoes) {
   ActionWriter w;
-  CallOn(w, "_root", "createTextField", {std::string("n"), 2.0, -2.9, std::string("x"), -2.0, 3.94}).Op(0x17);
+  CallOn(w, "_root", "createTextField", {std::string("n"), 2.0, -2.9, std::string("x"), -2.0, 3.94}).Pop();
   for (const char* member : {"_x", "_y", "_width", "_height"}) TraceMember(w, "n", member);
-  w.Push({std::string("n")}).Op(0x1C).Push({std::string("_y"), 3.94}).Op(0x4F);
+  w.Push({std::string("n")}).GetVariable().Push({std::string("_y"), 3.94}).SetMember();
   TraceMember(w, "n", "_y");
-  w.Op(0x07);
+  w.Stop();
   Played played(FramesMovie({w}));
   EXPECT_EQ(played.traces, Strings({"-2", "0", "2", "3", "3.9"}));
 }
@@ -729,26 +740,26 @@ TEST(PlayerObjects, CreateTextFieldTakesItsBoxAsThePlayerDoes) {
 // characters (its paragraph members are noted, not shown), until the text is set again.
 TEST(PlayerObjects, TextFormatsSetTheFieldsFormat) {
   ActionWriter w;
-  CallOn(w, "_root", "createTextField", {std::string("f"), 1.0, 0.0, 0.0, 200.0, 100.0}).Op(0x17);
-  w.Push({std::string("f")}).Op(0x1C).Push({std::string("text"), std::string("Hi!")}).Op(0x4F);
+  CallOn(w, "_root", "createTextField", {std::string("f"), 1.0, 0.0, 0.0, 200.0, 100.0}).Pop();
+  w.Push({std::string("f")}).GetVariable().Push({std::string("text"), std::string("Hi!")}).SetMember();
   // fmt = new TextFormat("_sans", 40, 0xFF0000, true); fmt.leading = 5
   w.Push({std::string("fmt"), true, double(0xFF0000), 40.0, std::string("_sans"), 4.0, std::string("TextFormat")});
-  w.Op(0x40).Op(0x1D);
-  w.Push({std::string("fmt")}).Op(0x1C).Push({std::string("leading"), 5.0}).Op(0x4F);
-  CallOn(w, "f", "setTextFormat", {std::string("ignored")}).Op(0x17);  // not a format: nothing
-  w.Push({std::string("fmt")}).Op(0x1C).Push({1.0, std::string("f")}).Op(0x1C);
-  w.Push({std::string("setTextFormat")}).Op(0x52).Op(0x17);
+  w.NewObject().SetVariable();
+  w.Push({std::string("fmt")}).GetVariable().Push({std::string("leading"), 5.0}).SetMember();
+  CallOn(w, "f", "setTextFormat", {std::string("ignored")}).Pop();  // not a format: nothing
+  w.Push({std::string("fmt")}).GetVariable().Push({1.0, std::string("f")}).GetVariable();
+  w.Push({std::string("setTextFormat")}).CallMethod().Pop();
   w.Push({std::string("g")});
-  CallOn(w, "f", "getTextFormat").Op(0x1D);
+  CallOn(w, "f", "getTextFormat").SetVariable();
   for (const char* member : {"font", "size", "color", "bold", "italic", "leading"}) TraceMember(w, "g", member);
   // part = new TextFormat("_serif", 20, 0x0000FF); part.align = "right"; f.setTextFormat(1, 2, part)
   w.Push({std::string("part"), double(0x0000FF), 20.0, std::string("_serif"), 3.0, std::string("TextFormat")});
-  w.Op(0x40).Op(0x1D);
-  w.Push({std::string("part")}).Op(0x1C).Push({std::string("align"), std::string("right")}).Op(0x4F);
-  w.Push({std::string("part")}).Op(0x1C).Push({2.0, 1.0, 3.0, std::string("f")}).Op(0x1C);
-  w.Push({std::string("setTextFormat")}).Op(0x52).Op(0x17);
+  w.NewObject().SetVariable();
+  w.Push({std::string("part")}).GetVariable().Push({std::string("align"), std::string("right")}).SetMember();
+  w.Push({std::string("part")}).GetVariable().Push({2.0, 1.0, 3.0, std::string("f")}).GetVariable();
+  w.Push({std::string("setTextFormat")}).CallMethod().Pop();
   ActionWriter again;
-  again.Push({std::string("f")}).Op(0x1C).Push({std::string("text"), std::string("New")}).Op(0x4F).Op(0x07);
+  again.Push({std::string("f")}).GetVariable().Push({std::string("text"), std::string("New")}).SetMember().Stop();
   Played played(FramesMovie({w, again}));
   EXPECT_EQ(played.traces, Strings({"_sans", "40", "16711680", "true", "false", "5"}));
   const std::vector<TextSpan> spans = played.Child("f")->textField->Spans();
@@ -777,16 +788,16 @@ TEST(PlayerObjects, TextFormatsSetTheFieldsFormat) {
 // Margins, indent and leading are whole pixels, rounded half to even as the player rounds them.
 TEST(PlayerObjects, ParagraphFormatsAreWholePixels) {
   ActionWriter w;
-  CallOn(w, "_root", "createTextField", {std::string("f"), 1.0, 0.0, 0.0, 200.0, 100.0}).Op(0x17);
+  CallOn(w, "_root", "createTextField", {std::string("f"), 1.0, 0.0, 0.0, 200.0, 100.0}).Pop();
   for (const auto& [member, value] : std::vector<std::pair<std::string, double>>{
            {"indent", 0.5}, {"indent", 1.5}, {"indent", 0.6}, {"indent", -10}, {"leftMargin", 2.5}, {"leading", 3.4}}) {
     // fmt = new TextFormat(); fmt[member] = value; f.setNewTextFormat(fmt); trace(f.getNewTextFormat()[member])
-    w.Push({std::string("fmt"), 0.0, std::string("TextFormat")}).Op(0x40).Op(0x1D);
-    w.Push({std::string("fmt")}).Op(0x1C).Push({member, value}).Op(0x4F);
-    w.Push({std::string("fmt")}).Op(0x1C).Push({1.0, std::string("f")}).Op(0x1C);
-    w.Push({std::string("setNewTextFormat")}).Op(0x52).Op(0x17);
+    w.Push({std::string("fmt"), 0.0, std::string("TextFormat")}).NewObject().SetVariable();
+    w.Push({std::string("fmt")}).GetVariable().Push({member, value}).SetMember();
+    w.Push({std::string("fmt")}).GetVariable().Push({1.0, std::string("f")}).GetVariable();
+    w.Push({std::string("setNewTextFormat")}).CallMethod().Pop();
     w.Push({std::string("g")});
-    CallOn(w, "f", "getNewTextFormat").Op(0x1D);
+    CallOn(w, "f", "getNewTextFormat").SetVariable();
     TraceMember(w, "g", member.c_str());
   }
   Played played(FramesMovie({w}));
@@ -797,14 +808,14 @@ TEST(PlayerObjects, TextFieldsTakeColoursBorderAndBackground) {
   ActionWriter w;
   // _root.createTextField("t", 1, 0, 0, 100, 20); t.text = "hi"; t.textColor = 0xFF0000;
   // t.border = true; t.backgroundColor = 0x00FF00
-  CallOn(w, "_root", "createTextField", {std::string("t"), 1.0, 0.0, 0.0, 100.0, 20.0}).Op(0x17);
-  w.Push({std::string("t")}).Op(0x1C).Push({std::string("text"), std::string("hi")}).Op(0x4F);
+  CallOn(w, "_root", "createTextField", {std::string("t"), 1.0, 0.0, 0.0, 100.0, 20.0}).Pop();
+  w.Push({std::string("t")}).GetVariable().Push({std::string("text"), std::string("hi")}).SetMember();
   TraceMember(w, "t", "textColor");
-  w.Push({std::string("t")}).Op(0x1C).Push({std::string("textColor"), double(0xFF0000)}).Op(0x4F);
-  w.Push({std::string("t")}).Op(0x1C).Push({std::string("border"), true}).Op(0x4F);
-  w.Push({std::string("t")}).Op(0x1C).Push({std::string("backgroundColor"), double(0x00FF00)}).Op(0x4F);
+  w.Push({std::string("t")}).GetVariable().Push({std::string("textColor"), double(0xFF0000)}).SetMember();
+  w.Push({std::string("t")}).GetVariable().Push({std::string("border"), true}).SetMember();
+  w.Push({std::string("t")}).GetVariable().Push({std::string("backgroundColor"), double(0x00FF00)}).SetMember();
   for (const char* member : {"textColor", "border", "background", "backgroundColor"}) TraceMember(w, "t", member);
-  w.Op(0x07);
+  w.Stop();
   Played played(FramesMovie({w}));
   EXPECT_EQ(played.traces, Strings({"0", "16711680", "true", "false", "65280"}));
   const DisplayObject* field = played.Child("t");
@@ -820,23 +831,32 @@ TEST(PlayerObjects, StageKeyAndSystemReportAFixedWorld) {
   TraceMember(w, "Stage", "width");
   TraceMember(w, "Stage", "height");
   // Stage.width = 5 is ignored; Stage.scaleMode = "noScale" is kept.
-  w.Push({std::string("Stage")}).Op(0x1C).Push({std::string("width"), 5.0}).Op(0x4F);
-  w.Push({std::string("Stage")}).Op(0x1C).Push({std::string("scaleMode"), std::string("noScale")}).Op(0x4F);
+  w.Push({std::string("Stage")}).GetVariable().Push({std::string("width"), 5.0}).SetMember();
+  w.Push({std::string("Stage")}).GetVariable().Push({std::string("scaleMode"), std::string("noScale")}).SetMember();
   TraceMember(w, "Stage", "width");
   TraceMember(w, "Stage", "scaleMode");
   TraceMember(w, "Stage", "align");
   // Key.isDown(Key.LEFT); Key.getCode()
-  w.Push({std::string("Key")}).Op(0x1C).Push({std::string("LEFT")}).Op(0x4E).Push({1.0, std::string("Key")}).Op(0x1C);
-  w.Push({std::string("isDown")}).Op(0x52).Op(0x26);
-  CallOn(w, "Key", "getCode").Op(0x26);
+  w.Push({std::string("Key")})
+      .GetVariable()
+      .Push({std::string("LEFT")})
+      .GetMember()
+      .Push({1.0, std::string("Key")})
+      .GetVariable();
+  w.Push({std::string("isDown")}).CallMethod().Trace();
+  CallOn(w, "Key", "getCode").Trace();
   TraceMember(w, "Key", "LEFT");
   // System.capabilities.os, before and after a script writes it.
-  w.Push({std::string("caps"), std::string("System")}).Op(0x1C).Push({std::string("capabilities")}).Op(0x4E).Op(0x1D);
+  w.Push({std::string("caps"), std::string("System")})
+      .GetVariable()
+      .Push({std::string("capabilities")})
+      .GetMember()
+      .SetVariable();
   TraceMember(w, "caps", "os");
-  w.Push({std::string("caps")}).Op(0x1C).Push({std::string("os"), std::string("Windows")}).Op(0x4F);
+  w.Push({std::string("caps")}).GetVariable().Push({std::string("os"), std::string("Windows")}).SetMember();
   TraceMember(w, "caps", "os");
   TraceMember(w, "caps", "version");
-  w.Op(0x07);
+  w.Stop();
   Played played(FramesMovie({w}));
   EXPECT_EQ(played.traces,
             Strings({"200", "150", "200", "noScale", "", "false", "0", "37", "Linux", "Linux", "LNX 8,0,24,0"}));
@@ -851,9 +871,9 @@ TEST(Clips, UnnamedSpritesAreNumberedAndFoundByDepth) {
   movie.Tag(SwfTag::PlaceObject2, MovieWriter::PlaceBody(test::PlaceSpec(2).Character(2)));
   ActionWriter w;
   TraceMember(w, "_root", "_name");
-  CallOn(w, "_root", "getInstanceAtDepth", {2.0 - 16384}).Op(0x26);
-  CallOn(w, "_root", "getInstanceAtDepth", {7.0}).Op(0x26);
-  CallOn(w, "_root", "getSWFVersion").Op(0x26).Op(0x07);
+  CallOn(w, "_root", "getInstanceAtDepth", {2.0 - 16384}).Trace();
+  CallOn(w, "_root", "getInstanceAtDepth", {7.0}).Trace();
+  CallOn(w, "_root", "getSWFVersion").Trace().Stop();
   movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
@@ -866,8 +886,8 @@ TEST(Clips, AttachMovieFindsLinkageNamesInAnyCaseAtValidDepths) {
   movie.Tag(SwfTag::DefineSprite, MovieWriter::SpriteBody(2, 1, {{SwfTag::ShowFrame, Bytes()}}));
   movie.Tag(SwfTag::ExportAssets, test::ExportAssetsBody(2, "Clip"));
   ActionWriter w;
-  CallOn(w, "_root", "attachMovie", {std::string("cLiP"), std::string("a"), 2130690044.0}).Op(0x26);
-  CallOn(w, "_root", "attachMovie", {std::string("Clip"), std::string("b"), 2130690045.0}).Op(0x26).Op(0x07);
+  CallOn(w, "_root", "attachMovie", {std::string("cLiP"), std::string("a"), 2130690044.0}).Trace();
+  CallOn(w, "_root", "attachMovie", {std::string("Clip"), std::string("b"), 2130690045.0}).Trace().Stop();
   movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
@@ -879,25 +899,28 @@ TEST(Clips, AttachMovieFindsLinkageNamesInAnyCaseAtValidDepths) {
 // function C() { trace("made " + this._name + " " + this.n); }
 // C.prototype.hello = function () { trace("hello"); }; Object.registerClass("S", C)
 void DefineClassSymbol(MovieWriter& movie) {
-  const ActionWriter inSprite =
-      ActionWriter().Push({std::string("in "), std::string("this")}).Op(0x1C).Push({std::string("_name")}).Op(0x4E);
+  const ActionWriter inSprite = ActionWriter()
+                                    .Push({std::string("in "), std::string("this")})
+                                    .GetVariable()
+                                    .Push({std::string("_name")})
+                                    .GetMember();
   movie.Tag(
       SwfTag::DefineSprite,
       MovieWriter::SpriteBody(
-          2, 1, {{SwfTag::DoAction, ActionWriter(inSprite).Op(0x47).Op(0x26).Code()}, {SwfTag::ShowFrame, Bytes()}}));
+          2, 1, {{SwfTag::DoAction, ActionWriter(inSprite).Add2().Trace().Code()}, {SwfTag::ShowFrame, Bytes()}}));
   movie.Tag(SwfTag::ExportAssets, test::ExportAssetsBody(2, "S"));
 }
 
 Bytes ClassInitActions() {
-  ActionWriter made = ActionWriter().Push({std::string("made "), std::string("this")}).Op(0x1C);
-  made.Push({std::string("_name")}).Op(0x4E).Op(0x47).Push({std::string(" ")}).Op(0x47);
-  made.Push({std::string("this")}).Op(0x1C).Push({std::string("n")}).Op(0x4E).Op(0x47).Op(0x26);
+  ActionWriter made = ActionWriter().Push({std::string("made "), std::string("this")}).GetVariable();
+  made.Push({std::string("_name")}).GetMember().Add2().Push({std::string(" ")}).Add2();
+  made.Push({std::string("this")}).GetVariable().Push({std::string("n")}).GetMember().Add2().Trace();
   ActionWriter init;
   init.DefineFunction("C", {}, made);
-  init.Push({std::string("C")}).Op(0x1C).Push({std::string("prototype")}).Op(0x4E).Push({std::string("hello")});
-  init.DefineFunction("", {}, ActionWriter().Trace("hello")).Op(0x4F);
-  init.Push({std::string("C")}).Op(0x1C).Push({std::string("S"), 2.0, std::string("Object")}).Op(0x1C);
-  init.Push({std::string("registerClass")}).Op(0x52).Op(0x26);
+  init.Push({std::string("C")}).GetVariable().Push({std::string("prototype")}).GetMember().Push({std::string("hello")});
+  init.DefineFunction("", {}, ActionWriter().Trace("hello")).SetMember();
+  init.Push({std::string("C")}).GetVariable().Push({std::string("S"), 2.0, std::string("Object")}).GetVariable();
+  init.Push({std::string("registerClass")}).CallMethod().Trace();
   Bytes initAction = {2, 0};
   const Bytes initCode = init.Code();
   initAction.insert(initAction.end(), initCode.begin(), initCode.end());
@@ -913,15 +936,15 @@ TEST(Clips, RegisteredClassesMakeAndConstructTheSymbolsClips) {
   movie.Tag(SwfTag::DoInitAction, ClassInitActions());
   // attachMovie("S", "a", 5, {n: 1}); a.hello()
   ActionWriter w;
-  w.Push({std::string("n"), 1.0, 1.0}).Op(0x43);
-  w.Push({5.0, std::string("a"), std::string("S"), 4.0, std::string("_root")}).Op(0x1C);
-  w.Push({std::string("attachMovie")}).Op(0x52).Op(0x17);
-  CallOn(w, "a", "hello").Op(0x17);
+  w.Push({std::string("n"), 1.0, 1.0}).InitObject();
+  w.Push({5.0, std::string("a"), std::string("S"), 4.0, std::string("_root")}).GetVariable();
+  w.Push({std::string("attachMovie")}).CallMethod().Pop();
+  CallOn(w, "a", "hello").Pop();
   movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   // Frame 2 places sprite 2 as "p".
   movie.Tag(SwfTag::PlaceObject2, test::NamedPlace(1, 2, "p"));
-  movie.Tag(SwfTag::DoAction, ActionWriter().Op(0x07).Code());
+  movie.Tag(SwfTag::DoAction, ActionWriter().Stop().Code());
   movie.ShowFrame();
   Played played(movie.Build());
   played.PlayTo(2);
@@ -936,7 +959,7 @@ TEST(Clips, InitActionsComeBeforeTheObjectsTheirFramePlaces) {
   movie.Tag(SwfTag::PlaceObject2, test::NamedPlace(1, 2, "p"));
   movie.Tag(SwfTag::DoInitAction, ClassInitActions());
   ActionWriter w;
-  CallOn(w, "p", "hello").Op(0x17);
+  CallOn(w, "p", "hello").Pop();
   movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
@@ -966,8 +989,8 @@ TEST(Clips, StaticTextCountsInTheBoundsOfItsClip) {
   ActionWriter w;
   TraceMember(w, "t", "_width");
   TraceMember(w, "t", "_height");
-  CallOn(w, "t", "hitTest", {140.0, 10.0, true}).Op(0x26);
-  CallOn(w, "t", "hitTest", {160.0, 10.0, true}).Op(0x26).Op(0x07);
+  CallOn(w, "t", "hitTest", {140.0, 10.0, true}).Trace();
+  CallOn(w, "t", "hitTest", {160.0, 10.0, true}).Trace().Stop();
   movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());
@@ -991,19 +1014,19 @@ TEST(Clips, HitTestByBoundsAndByShape) {
   ActionWriter w;
   // Points in stage pixels: on the first square, in the gap, on the second square, left of both.
   for (const double x : {105.0, 130.0, 155.0, 90.0}) {
-    CallOn(w, "s", "hitTest", {x, 5.0}).Op(0x26);
-    CallOn(w, "s", "hitTest", {x, 5.0, true}).Op(0x26);
+    CallOn(w, "s", "hitTest", {x, 5.0}).Trace();
+    CallOn(w, "s", "hitTest", {x, 5.0, true}).Trace();
   }
   w.Push({std::string("u")})
-      .Op(0x1C)
+      .GetVariable()
       .Push({1.0, std::string("s")})
-      .Op(0x1C)
+      .GetVariable()
       .Push({std::string("hitTest")})
-      .Op(0x52)
-      .Op(0x26);
+      .CallMethod()
+      .Trace();
   // Paths name the other clip from s: "../u" is its sibling u, "u" a child it does not have.
-  for (const char* path : {"../v", "../u", "u", ""}) CallOn(w, "s", "hitTest", {std::string(path)}).Op(0x26);
-  w.Op(0x07);
+  for (const char* path : {"../v", "../u", "u", ""}) CallOn(w, "s", "hitTest", {std::string(path)}).Trace();
+  w.Stop();
   movie.Tag(SwfTag::DoAction, w.Code());
   movie.ShowFrame();
   Played played(movie.Build());

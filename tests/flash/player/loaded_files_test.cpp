@@ -75,22 +75,26 @@ TEST_F(LoadedFiles, OnlyFilesInsideTheMoviesFolderAreRead) {
 // _root.createEmptyMovieClip(name, depth)
 ActionWriter& MakeClip(ActionWriter& w, const std::string& name, double depth) {
   return w.Push({depth, name, 2.0, std::string("_root")})
-      .Op(0x1C)
+      .GetVariable()
       .Push({std::string("createEmptyMovieClip")})
-      .Op(0x52)
-      .Op(0x17);
+      .CallMethod()
+      .Pop();
 }
 // object.method(args), its result dropped
 ActionWriter& Call(ActionWriter& w, const std::string& object, const std::string& method, std::vector<double> args) {
   for (auto arg = args.rbegin(); arg != args.rend(); ++arg) w.Push({*arg});
-  return w.Push({static_cast<double>(args.size()), object}).Op(0x1C).Push({method}).Op(0x52).Op(0x17);
+  return w.Push({static_cast<double>(args.size()), object}).GetVariable().Push({method}).CallMethod().Pop();
 }
 // loader.<event> = function(target, more) { trace(<event> + " " + target._name + " " + more); }
 ActionWriter& TraceEvent(ActionWriter& w, const std::string& event) {
   ActionWriter body;
-  body.Push({event + " ", std::string("target")}).Op(0x1C).Push({std::string("_name")}).Op(0x4E).Op(0x47);
-  body.Push({std::string(" "), std::string("more")}).Op(0x1C).Op(0x47).Op(0x47).Op(0x26);
-  return w.Push({std::string("loader")}).Op(0x1C).Push({event}).DefineFunction("", {"target", "more"}, body).Op(0x4F);
+  body.Push({event + " ", std::string("target")}).GetVariable().Push({std::string("_name")}).GetMember().Add2();
+  body.Push({std::string(" "), std::string("more")}).GetVariable().Add2().Add2().Trace();
+  return w.Push({std::string("loader")})
+      .GetVariable()
+      .Push({event})
+      .DefineFunction("", {"target", "more"}, body)
+      .SetMember();
 }
 
 TEST_F(LoadedFiles, PicturesTakeTheClipsPlaceAndItsLoaderHears) {
@@ -98,22 +102,22 @@ TEST_F(LoadedFiles, PicturesTakeTheClipsPlaceAndItsLoaderHears) {
   MakeClip(w, "a", 1);
   MakeClip(w, "b", 2);
   MakeClip(w, "c", 3);
-  w.Push({std::string("a")}).Op(0x1C).Push({std::string("_x"), 50.0}).Op(0x4F);
-  w.Push({std::string("c")}).Op(0x1C).Push({std::string("_y"), 100.0}).Op(0x4F);
+  w.Push({std::string("a")}).GetVariable().Push({std::string("_x"), 50.0}).SetMember();
+  w.Push({std::string("c")}).GetVariable().Push({std::string("_y"), 100.0}).SetMember();
   // a holds a blue square that the picture replaces.
   Call(w, "a", "beginFill", {255});
   Call(w, "a", "moveTo", {0, 0});
   for (const auto& [x, y] : {std::pair{30.0, 0.0}, {30.0, 30.0}, {0.0, 30.0}}) Call(w, "a", "lineTo", {x, y});
   Call(w, "a", "endFill", {});
-  w.Push({std::string("loader"), 0.0, std::string("MovieClipLoader")}).Op(0x40).Op(0x1D);
+  w.Push({std::string("loader"), 0.0, std::string("MovieClipLoader")}).NewObject().SetVariable();
   for (const char* event : {"onLoadStart", "onLoadInit", "onLoadError"}) TraceEvent(w, event);
   // loader.loadClip("pic.png", a); loader.loadClip("../outside.png", b)
   for (const auto& [url, clip] : {std::pair{"pic.png", "a"}, {"../outside.png", "b"}}) {
-    w.Push({std::string(clip)}).Op(0x1C).Push({std::string(url), 2.0, std::string("loader")}).Op(0x1C);
-    w.Push({std::string("loadClip")}).Op(0x52).Op(0x26);
+    w.Push({std::string(clip)}).GetVariable().Push({std::string(url), 2.0, std::string("loader")}).GetVariable();
+    w.Push({std::string("loadClip")}).CallMethod().Trace();
   }
   // loadMovie("pictures/in folder.jpg", "c"), as the action the player's compiler writes
-  w.Push({std::string("pictures/in folder.jpg"), std::string("c")}).Record(0x9A, {0x40});
+  w.Push({std::string("pictures/in folder.jpg"), std::string("c")}).GetUrl2(get_url2_flags::kLoadTarget);
   w.Trace("asked");
   test::MovieWriter writer(4000, 3000, 10, 8);
   writer.Background(test::kWhite);
@@ -189,18 +193,18 @@ void WriteChildMovie(const std::string& path) {
   child.Tag(SwfTag::ExportAssets, test::ExportAssetsBody(2, "square"));
   child.Place(test::PlaceSpec(1).Character(2));
   ActionWriter root;
-  root.Push({std::string("child "), std::string("_root")}).Op(0x1C).Push({std::string("_target")}).Op(0x4E);
-  root.Op(0x47).Op(0x26);
+  root.Push({std::string("child "), std::string("_root")}).GetVariable().Push({std::string("_target")}).GetMember();
+  root.Add2().Trace();
   // Object.registerClass("square", function () { trace("made " + this._name); })
   ActionWriter made;
-  made.Push({std::string("made "), std::string("this")}).Op(0x1C).Push({std::string("_name")}).Op(0x4E);
-  made.Op(0x47).Op(0x26);
-  root.DefineFunction("", {}, made).Push({std::string("square"), 2.0, std::string("Object")}).Op(0x1C);
-  root.Push({std::string("registerClass")}).Op(0x52).Op(0x17);
-  root.Push({10.0, std::string("copy"), std::string("square"), 3.0, std::string("this")}).Op(0x1C);
-  root.Push({std::string("attachMovie")}).Op(0x52).Op(0x17);
+  made.Push({std::string("made "), std::string("this")}).GetVariable().Push({std::string("_name")}).GetMember();
+  made.Add2().Trace();
+  root.DefineFunction("", {}, made).Push({std::string("square"), 2.0, std::string("Object")}).GetVariable();
+  root.Push({std::string("registerClass")}).CallMethod().Pop();
+  root.Push({10.0, std::string("copy"), std::string("square"), 3.0, std::string("this")}).GetVariable();
+  root.Push({std::string("attachMovie")}).CallMethod().Pop();
   for (const char* property : {"_x", "_y"}) {
-    root.Push({std::string("copy")}).Op(0x1C).Push({std::string(property), 60.0}).Op(0x4F);
+    root.Push({std::string("copy")}).GetVariable().Push({std::string(property), 60.0}).SetMember();
   }
   child.Tag(SwfTag::DoAction, root.Code());
   child.ShowFrame();
@@ -252,17 +256,17 @@ TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
   ActionWriter w;
   MakeClip(w, "holder", 5);
   MakeClip(w, "other", 6);
-  w.Push({std::string("holder")}).Op(0x1C).Push({std::string("_x"), 100.0}).Op(0x4F);
-  w.Push({std::string("holder")}).Op(0x1C).Push({std::string("stale"), 1.0}).Op(0x4F);
-  w.Push({std::string("loader"), 0.0, std::string("MovieClipLoader")}).Op(0x40).Op(0x1D);
+  w.Push({std::string("holder")}).GetVariable().Push({std::string("_x"), 100.0}).SetMember();
+  w.Push({std::string("holder")}).GetVariable().Push({std::string("stale"), 1.0}).SetMember();
+  w.Push({std::string("loader"), 0.0, std::string("MovieClipLoader")}).NewObject().SetVariable();
   for (const char* event : {"onLoadStart", "onLoadInit", "onLoadError"}) TraceEvent(w, event);
   // other.swf holds no more than a signature.
   for (const auto& [url, clip] : {std::pair{"child.swf", "holder"}, {"other.swf", "other"}}) {
-    w.Push({std::string(clip)}).Op(0x1C).Push({std::string(url), 2.0, std::string("loader")}).Op(0x1C);
-    w.Push({std::string("loadClip")}).Op(0x52).Op(0x17);
+    w.Push({std::string(clip)}).GetVariable().Push({std::string(url), 2.0, std::string("loader")}).GetVariable();
+    w.Push({std::string("loadClip")}).CallMethod().Pop();
   }
   ActionWriter stale;
-  stale.Push({std::string("holder")}).Op(0x1C).Push({std::string("stale")}).Op(0x4E).Op(0x26);
+  stale.Push({std::string("holder")}).GetVariable().Push({std::string("stale")}).GetMember().Trace();
   test::MovieWriter writer(4000, 3000, 10, 8);
   WriteLoadingMovie(writer);
   writer.Tag(SwfTag::DoAction, w.Code());
@@ -340,7 +344,7 @@ TEST_F(LoadedFiles, LevelsPlayMoviesOverTheRoot) {
   WriteLoadingMovie(writer);
   auto call = [](const std::string& function, std::vector<test::PushItem> args) {
     ActionWriter w;
-    w.Push(args).Push({static_cast<double>(args.size()), function}).Op(0x3D).Op(0x17);
+    w.Push(args).Push({static_cast<double>(args.size()), function}).CallFunction().Pop();
     return w;
   };
   // loadMovieNum("child.swf", 2); then trace(_level2._target), a handler for the level's
@@ -350,14 +354,14 @@ TEST_F(LoadedFiles, LevelsPlayMoviesOverTheRoot) {
   writer.ShowFrame();
   ActionWriter unload = call("unloadMovieNum", {2.0});
   ActionWriter target;
-  target.Push({std::string("_level2")}).Op(0x1C).Push({std::string("_target")}).Op(0x4E).Op(0x26);
-  target.Push({std::string("_level2")}).Op(0x1C).Push({std::string("onUnload")});
-  target.DefineFunction("", {}, ActionWriter().Trace("unloaded")).Op(0x4F);
+  target.Push({std::string("_level2")}).GetVariable().Push({std::string("_target")}).GetMember().Trace();
+  target.Push({std::string("_level2")}).GetVariable().Push({std::string("onUnload")});
+  target.DefineFunction("", {}, ActionWriter().Trace("unloaded")).SetMember();
   writer.Tag(SwfTag::DoAction, target.Code());
   writer.Tag(SwfTag::DoAction, unload.Code());
   writer.ShowFrame();
   writer.ShowFrame();
-  writer.Tag(SwfTag::DoAction, ActionWriter().Push({std::string("_level2")}).Op(0x1C).Op(0x44).Op(0x26).Code());
+  writer.Tag(SwfTag::DoAction, ActionWriter().Push({std::string("_level2")}).GetVariable().TypeOf().Trace().Code());
   writer.ShowFrame();
   ASSERT_TRUE(writer.Save(movie));
 
@@ -388,11 +392,11 @@ TEST_F(LoadedFiles, MoviesInPlaceOfTheRootReplaceTheWholeMovie) {
   test::MovieWriter writer(4000, 3000, 10, 8);
   WriteLoadingMovie(writer);
   ActionWriter load;
-  load.Push({1.0, std::string("child.swf"), 2.0, std::string("loadMovieNum")}).Op(0x3D).Op(0x17);
+  load.Push({1.0, std::string("child.swf"), 2.0, std::string("loadMovieNum")}).CallFunction().Pop();
   writer.Tag(SwfTag::DoAction, load.Code());
   writer.ShowFrame();
   ActionWriter replace;
-  replace.Push({0.0, std::string("child.swf"), 2.0, std::string("loadMovieNum")}).Op(0x3D).Op(0x17);
+  replace.Push({0.0, std::string("child.swf"), 2.0, std::string("loadMovieNum")}).CallFunction().Pop();
   writer.Tag(SwfTag::DoAction, replace.Code());
   writer.ShowFrame();
   writer.ShowFrame();

@@ -377,14 +377,18 @@ TEST(TextFieldRender, ScriptsReachFieldsByNameAndThroughTheirVariable) {
   // font is 200 black pixels, so the count says how many letters the player shows.
   using test::ActionWriter;
   const auto set = [](const char* variable, const char* text) {
-    return ActionWriter().Push({std::string(variable), std::string(text)}).Op(0x1D);
+    return ActionWriter().Push({std::string(variable), std::string(text)}).SetVariable();
   };
   const auto setMember = [](ActionWriter code, const char* member, const char* text) {
-    return code.Push({std::string("f")}).Op(0x1C).Push({std::string(member), std::string(text)}).Op(0x4F);
+    return code.Push({std::string("f")}).GetVariable().Push({std::string(member), std::string(text)}).SetMember();
   };
   // score = score + "B": the variable was given the field's text when the field was placed.
   const auto appendB = [](ActionWriter code) {
-    return code.Push({std::string("score"), std::string("score")}).Op(0x1C).Push({std::string("B")}).Op(0x47).Op(0x1D);
+    return code.Push({std::string("score"), std::string("score")})
+        .GetVariable()
+        .Push({std::string("B")})
+        .Add2()
+        .SetVariable();
   };
   struct Case {
     const char* name;
@@ -400,9 +404,9 @@ TEST(TextFieldRender, ScriptsReachFieldsByNameAndThroughTheirVariable) {
       {"bound to another variable",
        set("other", "ABAB")
            .Push({std::string("f")})
-           .Op(0x1C)
+           .GetVariable()
            .Push({std::string("variable"), std::string("other")})
-           .Op(0x4F),
+           .SetMember(),
        4},
   };
   for (const Case& c : cases) {
@@ -435,13 +439,13 @@ TEST(TextFieldRender, ScriptsReadTheTextsSizeAndScrollWithinIt) {
   spec.text = "ABABABABABAB\nA\nA\nA";
   ActionWriter code;
   const auto traceMember = [&code](const char* member) {
-    code.Push({std::string("f")}).Op(0x1C).Push({std::string(member)}).Op(0x4E).Op(0x26);
+    code.Push({std::string("f")}).GetVariable().Push({std::string(member)}).GetMember().Trace();
   };
   for (const char* member : {"maxscroll", "bottomScroll", "textWidth", "textHeight", "maxhscroll"}) {
     traceMember(member);
   }
   for (const char* member : {"scroll", "hscroll"}) {
-    code.Push({std::string("f")}).Op(0x1C).Push({std::string(member), 100.0}).Op(0x4F);
+    code.Push({std::string("f")}).GetVariable().Push({std::string(member), 100.0}).SetMember();
     traceMember(member);
   }
   traceMember("bottomScroll");
@@ -468,14 +472,14 @@ TEST(TextFieldRender, FieldMadeByAScriptShowsItsTextInsideItsBox) {
   const auto dark = [](const std::string& text, QRect area) {
     ActionWriter code;
     code.Push({40.0, 200.0, 20.0, 20.0, 1.0, std::string("t"), 6.0, std::string("_root")})
-        .Op(0x1C)
+        .GetVariable()
         .Push({std::string("createTextField")})
-        .Op(0x52)
-        .Op(0x17)
+        .CallMethod()
+        .Pop()
         .Push({std::string("t")})
-        .Op(0x1C)
+        .GetVariable()
         .Push({std::string("text"), text})
-        .Op(0x4F);
+        .SetMember();
     MovieWriter writer(4800, 2400, 12, 8);
     writer.Background(kWhite);
     writer.Tag(SwfTag::DoAction, code.Code());

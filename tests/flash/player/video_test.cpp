@@ -225,31 +225,35 @@ Bytes StreamScript(const std::vector<std::pair<std::string, std::string>>& strea
                    bool loop = false, bool smooth = false) {
   test::ActionWriter w;
   if (smooth) {
-    w.Push({std::string("screen")}).Op(0x1C).Push({std::string("smoothing"), true}).Op(0x4F);
-    w.Push({std::string("screen")}).Op(0x1C).Push({std::string("smoothing")}).Op(0x4E).Op(0x26);
+    w.Push({std::string("screen")}).GetVariable().Push({std::string("smoothing"), true}).SetMember();
+    w.Push({std::string("screen")}).GetVariable().Push({std::string("smoothing")}).GetMember().Trace();
   }
-  w.Push({std::string("nc"), 0.0, std::string("NetConnection")}).Op(0x40).Op(0x1D);
-  w.Push({test::Null{}, 1.0, std::string("nc")}).Op(0x1C).Push({std::string("connect")}).Op(0x52).Op(0x17);
+  w.Push({std::string("nc"), 0.0, std::string("NetConnection")}).NewObject().SetVariable();
+  w.Push({test::Null{}, 1.0, std::string("nc")}).GetVariable().Push({std::string("connect")}).CallMethod().Pop();
   for (const auto& [name, file] : streams) {
-    w.Push({name, std::string("nc")}).Op(0x1C).Push({1.0, std::string("NetStream")}).Op(0x40).Op(0x1D);
+    w.Push({name, std::string("nc")}).GetVariable().Push({1.0, std::string("NetStream")}).NewObject().SetVariable();
     test::ActionWriter onStatus;
-    onStatus.Push({std::string("info")}).Op(0x1C).Push({std::string("code")}).Op(0x4E).Op(0x26);
+    onStatus.Push({std::string("info")}).GetVariable().Push({std::string("code")}).GetMember().Trace();
     if (loop) {
-      onStatus.Push({std::string("info")}).Op(0x1C).Push({std::string("code")}).Op(0x4E);
-      onStatus.Push({std::string("NetStream.Play.Stop")}).Op(0x49).Op(0x12).If("on");
-      onStatus.Push({0.0, 1.0, std::string("this")}).Op(0x1C).Push({std::string("seek")}).Op(0x52).Op(0x17);
+      onStatus.Push({std::string("info")}).GetVariable().Push({std::string("code")}).GetMember();
+      onStatus.Push({std::string("NetStream.Play.Stop")}).Equals2().Not().If("on");
+      onStatus.Push({0.0, 1.0, std::string("this")}).GetVariable().Push({std::string("seek")}).CallMethod().Pop();
       onStatus.Label("on");
     }
-    w.Push({name}).Op(0x1C).Push({std::string("onStatus")}).DefineFunction("", {"info"}, onStatus).Op(0x4F);
+    w.Push({name}).GetVariable().Push({std::string("onStatus")}).DefineFunction("", {"info"}, onStatus).SetMember();
     if (name == shown) {
       test::ActionWriter onMetaData;
-      onMetaData.Push({std::string("width "), std::string("data")}).Op(0x1C).Push({std::string("width")});
-      onMetaData.Op(0x4E).Op(0x47).Op(0x26);
-      w.Push({name}).Op(0x1C).Push({std::string("onMetaData")}).DefineFunction("", {"data"}, onMetaData).Op(0x4F);
-      w.Push({name}).Op(0x1C).Push({1.0, std::string("screen")}).Op(0x1C);
-      w.Push({std::string("attachVideo")}).Op(0x52).Op(0x17);
+      onMetaData.Push({std::string("width "), std::string("data")}).GetVariable().Push({std::string("width")});
+      onMetaData.GetMember().Add2().Trace();
+      w.Push({name})
+          .GetVariable()
+          .Push({std::string("onMetaData")})
+          .DefineFunction("", {"data"}, onMetaData)
+          .SetMember();
+      w.Push({name}).GetVariable().Push({1.0, std::string("screen")}).GetVariable();
+      w.Push({std::string("attachVideo")}).CallMethod().Pop();
     }
-    w.Push({file, 1.0, name}).Op(0x1C).Push({std::string("play")}).Op(0x52).Op(0x17);
+    w.Push({file, 1.0, name}).GetVariable().Push({std::string("play")}).CallMethod().Pop();
   }
   return w.Code();
 }
@@ -284,15 +288,15 @@ Bytes OnScreen(const std::string& object, const std::string& method = {},
                const std::vector<test::PushItem>& args = {}) {
   test::ActionWriter w;
   if (method.empty()) {
-    w.Push({object}).Op(0x1C).Push({std::string("width")}).Op(0x4E).Push({std::string("x")}).Op(0x47);
-    w.Push({object}).Op(0x1C).Push({std::string("height")}).Op(0x4E).Op(0x47).Push({std::string(" in ")}).Op(0x47);
-    w.Push({object}).Op(0x1C).Push({std::string("_width")}).Op(0x4E).Op(0x47).Op(0x26);
+    w.Push({object}).GetVariable().Push({std::string("width")}).GetMember().Push({std::string("x")}).Add2();
+    w.Push({object}).GetVariable().Push({std::string("height")}).GetMember().Add2().Push({std::string(" in ")}).Add2();
+    w.Push({object}).GetVariable().Push({std::string("_width")}).GetMember().Add2().Trace();
     return w.Code();
   }
   std::vector<test::PushItem> pushed(args.rbegin(), args.rend());
   pushed.push_back(static_cast<double>(args.size()));
   pushed.push_back(object);
-  w.Push(pushed).Op(0x1C).Push({method}).Op(0x52).Op(0x17);
+  w.Push(pushed).GetVariable().Push({method}).CallMethod().Pop();
   return w.Code();
 }
 

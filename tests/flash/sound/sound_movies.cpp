@@ -259,13 +259,13 @@ Bytes StreamingMovie(const std::string& file, char compression) {
   // s.<method>(args...), the result dropped.
   const auto call = [](ActionWriter& code, const std::string& method, const std::vector<PushItem>& args) {
     for (auto at = args.rbegin(); at != args.rend(); ++at) code.Push({*at});
-    code.Push({static_cast<double>(args.size()), std::string("s")}).Op(0x1C).Push({method}).Op(0x52).Op(0x17);
+    code.Push({static_cast<double>(args.size()), std::string("s")}).GetVariable().Push({method}).CallMethod().Pop();
     return code.Code();
   };
   SoundMovie movie(10, 50);
   ActionWriter start;
-  start.Push({std::string("s"), 0.0, std::string("NetConnection")}).Op(0x40);
-  start.Push({1.0, std::string("NetStream")}).Op(0x40).Op(0x1D);
+  start.Push({std::string("s"), 0.0, std::string("NetConnection")}).NewObject();
+  start.Push({1.0, std::string("NetStream")}).NewObject().SetVariable();
   movie.At(0, SwfTag::DoAction, call(start, "play", {file}));
   ActionWriter pause;
   movie.At(10, SwfTag::DoAction, call(pause, "pause", {true}));

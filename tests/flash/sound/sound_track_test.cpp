@@ -258,7 +258,7 @@ TEST_F(SoundTrackTest, ScriptsStartAndStopSoundsAtTheirTick) {
       for (auto at = numbers.rbegin(); at != numbers.rend(); ++at) code.Push({*at});
       code.Push({static_cast<double>(numbers.size())});
     }
-    code.Push({std::string("s")}).Op(0x1C).Push({method}).Op(0x52).Op(0x17);
+    code.Push({std::string("s")}).GetVariable().Push({method}).CallMethod().Pop();
   };
   struct Case {
     const char* name;
@@ -281,7 +281,7 @@ TEST_F(SoundTrackTest, ScriptsStartAndStopSoundsAtTheirTick) {
     movie.Define(PcmSound(1, Tone(440, 1)));
     movie.At(0, SwfTag::ExportAssets, test::ExportAssetsBody(1, "beep"));
     ActionWriter start;
-    start.Push({std::string("s"), 0.0, std::string("Sound")}).Op(0x40).Op(0x1D);
+    start.Push({std::string("s"), 0.0, std::string("Sound")}).NewObject().SetVariable();
     call(start, "attachSound", {}, c.attach);
     call(start, "start", c.startArgs);
     movie.At(5, SwfTag::DoAction, start.Code());
@@ -303,7 +303,7 @@ TEST_F(SoundTrackTest, ScriptsStartAndStopSoundsAtTheirTick) {
   // the sound of frame 5 from ever starting.
   SoundMovie stopped(10, 30);
   stopped.Define(PcmSound(1, Tone(440, 1)));
-  stopped.At(0, SwfTag::DoAction, ActionWriter().Op(0x07).Code());
+  stopped.At(0, SwfTag::DoAction, ActionWriter().Stop().Code());
   stopped.At(5, SwfTag::StartSound, test::StartSoundBody(1));
   EXPECT_EQ(Pattern(Track(stopped.Build(), 10, 0, 29)), "......");
 }
@@ -342,7 +342,7 @@ TEST_F(SoundTrackTest, MoviesThatScriptsLoadAreHeardWithTheirOwnSounds) {
   const Bytes childBytes = child.Build();
   test::WriteFile(folder.File("child.swf"), std::string(childBytes.begin(), childBytes.end()));
   ActionWriter load;
-  load.Push({1.0, std::string("child.swf"), 2.0, std::string("loadMovieNum")}).Op(0x3D).Op(0x17);
+  load.Push({1.0, std::string("child.swf"), 2.0, std::string("loadMovieNum")}).CallFunction().Pop();
   for (const bool ownSound : {true, false}) {
     SoundMovie movie(10, 30);
     movie.At(0, SwfTag::DoAction, load.Code());

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "flash/format/actions.h"
 #include "movie_writer.h"
 
 namespace vela::test {
@@ -20,15 +21,15 @@ void PutString(Bytes& out, const std::string& text) {
 
 }  // namespace
 
-ActionWriter& ActionWriter::Record(std::uint8_t code, const Bytes& payload) {
-  bytes_.push_back(code);
+ActionWriter& ActionWriter::Record(SwfAction action, const Bytes& payload) {
+  bytes_.push_back(CodeOf(action));
   PutU16(bytes_, static_cast<std::uint16_t>(payload.size()));
   bytes_.insert(bytes_.end(), payload.begin(), payload.end());
   return *this;
 }
 
-ActionWriter& ActionWriter::Op(std::uint8_t code) {
-  bytes_.push_back(code);
+ActionWriter& ActionWriter::Op(SwfAction action) {
+  bytes_.push_back(CodeOf(action));
   return *this;
 }
 
@@ -36,27 +37,27 @@ ActionWriter& ActionWriter::Push(const std::vector<PushItem>& items) {
   Bytes payload;
   for (const PushItem& item : items) {
     if (const auto* text = std::get_if<std::string>(&item)) {
-      payload.push_back(0);
+      payload.push_back(TSWF_PushValue::kString);
       PutString(payload, *text);
     } else if (const auto* number = std::get_if<double>(&item)) {
-      payload.push_back(6);
+      payload.push_back(TSWF_PushValue::kDouble);
       std::uint64_t bits = 0;
       std::memcpy(&bits, number, sizeof bits);
       const std::uint64_t swapped = (bits >> 32) | (bits << 32);  // the high word first
       for (int i = 0; i < 8; ++i) payload.push_back(static_cast<std::uint8_t>(swapped >> (8 * i)));
     } else if (const auto* flag = std::get_if<bool>(&item)) {
-      payload.push_back(5);
+      payload.push_back(TSWF_PushValue::kBoolean);
       payload.push_back(*flag ? 1 : 0);
     } else if (std::holds_alternative<Null>(item)) {
-      payload.push_back(2);
+      payload.push_back(TSWF_PushValue::kNull);
     } else if (std::holds_alternative<Undefined>(item)) {
-      payload.push_back(3);
+      payload.push_back(TSWF_PushValue::kUndefined);
     } else {
-      payload.push_back(4);
+      payload.push_back(TSWF_PushValue::kRegister);
       payload.push_back(std::get<Register>(item).index);
     }
   }
-  return Record(0x96, payload);
+  return Record(SwfAction::Push, payload);
 }
 
 ActionWriter& ActionWriter::With(const ActionWriter& body) {
@@ -64,7 +65,7 @@ ActionWriter& ActionWriter::With(const ActionWriter& body) {
   code.pop_back();  // the end byte
   Bytes payload;
   PutU16(payload, static_cast<std::uint16_t>(code.size()));
-  Record(0x94, payload);
+  Record(SwfAction::With, payload);
   bytes_.insert(bytes_.end(), code.begin(), code.end());
   return *this;
 }
@@ -72,30 +73,30 @@ ActionWriter& ActionWriter::With(const ActionWriter& body) {
 ActionWriter& ActionWriter::GotoFrame(std::uint16_t frame) {
   Bytes payload;
   PutU16(payload, frame);
-  return Record(0x81, payload);
+  return Record(SwfAction::GotoFrame, payload);
 }
 
 ActionWriter& ActionWriter::GotoLabel(const std::string& label) {
   Bytes payload;
   PutString(payload, label);
-  return Record(0x8C, payload);
+  return Record(SwfAction::GoToLabel, payload);
 }
 
 ActionWriter& ActionWriter::SetTarget(const std::string& path) {
   Bytes payload;
   PutString(payload, path);
-  return Record(0x8B, payload);
+  return Record(SwfAction::SetTarget, payload);
 }
 
 ActionWriter& ActionWriter::GetUrl(const std::string& url, const std::string& target) {
   Bytes payload;
   PutString(payload, url);
   PutString(payload, target);
-  return Record(0x83, payload);
+  return Record(SwfAction::GetURL, payload);
 }
 
-ActionWriter& ActionWriter::Branch(std::uint8_t code, const std::string& label) {
-  Record(code, {0, 0});
+ActionWriter& ActionWriter::Branch(SwfAction action, const std::string& label) {
+  Record(action, {0, 0});
   branches_.emplace_back(bytes_.size() - 2, label);
   return *this;
 }
@@ -114,7 +115,7 @@ ActionWriter& ActionWriter::DefineFunction(const std::string& name, const std::v
   PutU16(payload, static_cast<std::uint16_t>(parameters.size()));
   for (const std::string& parameter : parameters) PutString(payload, parameter);
   PutU16(payload, static_cast<std::uint16_t>(code.size()));
-  Record(0x9B, payload);
+  Record(SwfAction::DefineFunction, payload);
   bytes_.insert(bytes_.end(), code.begin(), code.end());
   return *this;
 }
@@ -126,7 +127,7 @@ Bytes ActionWriter::Code() const {
     code[at] = static_cast<std::uint8_t>(offset & 0xFF);
     code[at + 1] = static_cast<std::uint8_t>((offset >> 8) & 0xFF);
   }
-  code.push_back(0);
+  code.push_back(CodeOf(SwfAction::End));
   return code;
 }
 

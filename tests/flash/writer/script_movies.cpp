@@ -20,25 +20,25 @@ void AddSquareSprite(MovieWriter& movie) {
 ActionWriter MoveHandler() {
   ActionWriter body;
   body.Push({std::string("this")})
-      .Op(0x1C)
+      .GetVariable()
       .Push({std::string("_x"), std::string("this")})
-      .Op(0x1C)
+      .GetVariable()
       .Push({std::string("_x")})
-      .Op(0x4E)
+      .GetMember()
       .Push({3.0})
-      .Op(0x47)
+      .Add2()
       .Push({800.0})
-      .Op(0x3F)
-      .Op(0x4F)
+      .Modulo()
+      .SetMember()
       .Push({std::string("this")})
-      .Op(0x1C)
+      .GetVariable()
       .Push({std::string("_rotation"), std::string("this")})
-      .Op(0x1C)
+      .GetVariable()
       .Push({std::string("_rotation")})
-      .Op(0x4E)
+      .GetMember()
       .Push({5.0})
-      .Op(0x47)
-      .Op(0x4F);
+      .Add2()
+      .SetMember();
   return body;
 }
 
@@ -56,29 +56,29 @@ Bytes EnterFrameSprites(int sprites) {
   ActionWriter frame;
   frame.DefineFunction("", {}, MoveHandler())
       .StoreRegister(1)
-      .Op(0x17)
+      .Pop()
       .Push({0.0})
       .StoreRegister(2)
-      .Op(0x17)
+      .Pop()
       .Label("loop")
       .Push({Register{2}, static_cast<double>(sprites)})
-      .Op(0x48)
-      .Op(0x12)
+      .Less2()
+      .Not()
       .If("done")
       .Push({std::string("this")})
-      .Op(0x1C)
+      .GetVariable()
       .Push({std::string("s"), Register{2}})
-      .Op(0x47)
-      .Op(0x4E)
+      .Add2()
+      .GetMember()
       .Push({std::string("onEnterFrame"), Register{1}})
-      .Op(0x4F)
+      .SetMember()
       .Push({Register{2}})
-      .Op(0x50)
+      .Increment()
       .StoreRegister(2)
-      .Op(0x17)
+      .Pop()
       .Jump("loop")
       .Label("done")
-      .Op(0x07);
+      .Stop();
   movie.Tag(SwfTag::DoAction, frame.Code());
   movie.ShowFrame();
   return movie.Build();
@@ -91,7 +91,7 @@ void CallDropped(ActionWriter& w, const std::string& object, const std::string& 
                  const std::vector<PushItem>& args) {
   std::vector<PushItem> reversed(args.rbegin(), args.rend());
   reversed.emplace_back(static_cast<double>(args.size()));
-  w.Push(reversed).Push({object}).Op(0x1C).Push({method}).Op(0x52).Op(0x17);
+  w.Push(reversed).Push({object}).GetVariable().Push({method}).CallMethod().Pop();
 }
 
 }  // namespace
@@ -106,31 +106,31 @@ std::vector<std::pair<std::string, Bytes>> ScriptedMovies() {
   timeline.Tag(SwfTag::PlaceObject2, NamedPlace(1, 2, "a", 1000, 1000));
   timeline.Tag(SwfTag::DoAction, ActionWriter()
                                      .Push({std::string("a"), std::string("b"), 16390.0})
-                                     .Op(0x24)
+                                     .CloneSprite()
                                      .Push({std::string("b"), 0.0, 2000.0})
-                                     .Op(0x23)
+                                     .SetProperty()
                                      .GotoLabel("count")
-                                     .Op(0x06)
+                                     .Play()
                                      .Code());
   timeline.ShowFrame();
   timeline.ShowFrame();
   timeline.Tag(SwfTag::FrameLabel, LabelBody("count"));
   timeline.Tag(SwfTag::DoAction, ActionWriter()
                                      .Push({std::string("n"), std::string("n")})
-                                     .Op(0x1C)
-                                     .Op(0x50)
-                                     .Op(0x1D)
+                                     .GetVariable()
+                                     .Increment()
+                                     .SetVariable()
                                      .SetTarget("/a")
                                      .GotoFrame(2)
                                      .SetTarget("")
                                      .Push({std::string("n")})
-                                     .Op(0x1C)
+                                     .GetVariable()
                                      .Push({5.0})
-                                     .Op(0x48)
+                                     .Less2()
                                      .If("more")
                                      .Push({std::string("b")})
-                                     .Op(0x25)
-                                     .Op(0x07)
+                                     .RemoveSprite()
+                                     .Stop()
                                      .Label("more")
                                      .Code());
   timeline.ShowFrame();
@@ -147,19 +147,19 @@ std::vector<std::pair<std::string, Bytes>> ScriptedMovies() {
   CallDropped(draw, "d", "curveTo", {60.0, -20.0, 110.0, 10.0});
   CallDropped(draw, "d", "lineTo", {110.0, 80.0});
   CallDropped(draw, "d", "endFill", {});
-  draw.Push({std::string("colours"), 65280.0, 255.0, 2.0}).Op(0x42).Op(0x1D);
-  draw.Push({std::string("alphas"), 100.0, 50.0, 2.0}).Op(0x42).Op(0x1D);
-  draw.Push({std::string("ratios"), 255.0, 0.0, 2.0}).Op(0x42).Op(0x1D);
+  draw.Push({std::string("colours"), 65280.0, 255.0, 2.0}).InitArray().SetVariable();
+  draw.Push({std::string("alphas"), 100.0, 50.0, 2.0}).InitArray().SetVariable();
+  draw.Push({std::string("ratios"), 255.0, 0.0, 2.0}).InitArray().SetVariable();
   draw.Push({std::string("box"), std::string("matrixType"), std::string("box"), std::string("x"), 0.0, std::string("y"),
              0.0, std::string("w"), 100.0, std::string("h"), 60.0, std::string("r"), 0.5, 6.0})
-      .Op(0x43)
-      .Op(0x1D);
-  for (const char* name : {"box", "ratios", "alphas", "colours"}) draw.Push({std::string(name)}).Op(0x1C);
+      .InitObject()
+      .SetVariable();
+  for (const char* name : {"box", "ratios", "alphas", "colours"}) draw.Push({std::string(name)}).GetVariable();
   draw.Push({std::string("radial"), 5.0, std::string("e")})
-      .Op(0x1C)
+      .GetVariable()
       .Push({std::string("beginGradientFill")})
-      .Op(0x52)
-      .Op(0x17);
+      .CallMethod()
+      .Pop();
   CallDropped(draw, "e", "moveTo", {0.0, 0.0});
   CallDropped(draw, "e", "lineTo", {120.0, 0.0});
   CallDropped(draw, "e", "lineTo", {120.0, 90.0});
@@ -167,7 +167,7 @@ std::vector<std::pair<std::string, Bytes>> ScriptedMovies() {
   CallDropped(draw, "e", "setMask", {std::string("d")});
   ActionWriter clear;
   CallDropped(clear, "d", "clear", {});
-  clear.Op(0x07);
+  clear.Stop();
   MovieWriter drawing(4000, 3000, 12, 8);
   drawing.Tag(SwfTag::DoAction, draw.Code());
   drawing.ShowFrame();
