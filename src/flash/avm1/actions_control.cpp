@@ -117,7 +117,6 @@ Value Interpreter::DefineFunction(ByteReader& in, bool version2, std::span<const
   code->scope = f.scope;
   code->target = f.base;
   FunctionObject* function = vm.MakeNative(nullptr);
-  function->native = nullptr;
   const std::string name = code->name;
   function->script = std::move(code);
   Object* prototype = vm.MakeObject();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flash/avm1/builtins/movie_clip_loader.h"
 #include "flash/avm1/interpreter.h"
 
 namespace vela::avm1 {
@@ -110,7 +111,7 @@ void Interpreter::ActionCall() { CallFrame(Pop()); }
 void Interpreter::ActionGetProperty() {
   const int index = ToInt32(PopNumber());
   DisplayObject* clip = ClipFromValue(Pop());
-  Push(clip ? vm.ClipProperty(*clip, index) : Value());
+  Push(clip ? vm.GetClipProperty(*clip, index) : Value());
 }
 
 void Interpreter::ActionSetProperty() {

@@ -1,7 +1,5 @@
 #include "flash/avm1/interpreter.h"
 
-#include "flash/avm1/native_stack.h"
-
 namespace vela::avm1 {
 
 Interpreter::Exit Interpreter::Exec(std::size_t& pc, std::size_t begin, std::size_t end) {
@@ -306,95 +304,6 @@ Interpreter::Exit Interpreter::Exec(std::size_t& pc, std::size_t begin, std::siz
     }
   }
   return Exit::End;
-}
-
-Value Vm::Run(Frame& frame) {
-  // Calls count their depth themselves; this also bounds frame scripts run by ActionCall, which
-  // may call each other without end.
-  if (frames_.size() > static_cast<std::size_t>(limits_.callDepth)) {
-    throw ScriptAbort{"a script went deeper than 256 calls"};
-  }
-  if (NativeStackIsLow()) throw ScriptAbort{"a script nested too deeply"};
-  frames_.push_back(&frame);
-  struct Leave {
-    std::vector<Frame*>& frames;
-    ~Leave() { frames.pop_back(); }
-  } leave{frames_};
-  Interpreter interpreter{*this, frame};
-  std::size_t pc = 0;
-  interpreter.Exec(pc, 0, frame.code.size());
-  return frame.returned;
-}
-
-Value Vm::ArgumentsOf(Frame& frame) {
-  if (frame.argumentsObject == nullptr) {
-    ArrayObject* arguments = MakeArray(frame.arguments);
-    arguments->Define(Key("callee"), "callee", Value(static_cast<Object*>(frame.callee)), kDontEnum);
-    frame.argumentsObject = arguments;
-  }
-  return Value(frame.argumentsObject);
-}
-
-Value Vm::SuperOf(Frame& frame) {
-  if (frame.superObject == nullptr) {
-    frame.superObject = MakeObject();
-    frame.superObject->proto = frame.superPrototype;
-    if (frame.superPrototype == nullptr) frame.superPrototype = objectPrototype_;
-  }
-  return Value(frame.superObject);
-}
-
-Value Vm::CallScript(FunctionObject& function, const Value& self, std::vector<Value>& args) {
-  const ScriptCode& code = *function.script;
-  Frame frame;
-  frame.code = code.code;
-  frame.constants = code.constants;
-  frame.scope = code.scope;
-  Object* activation = heap_.Make<Object>();
-  frame.scope.push_back(activation);
-  frame.locals = activation;
-  frame.self = self.IsObject() ? self : Value(frame.scope.size() > 1 ? frame.scope[1] : global_);
-  frame.base = code.target;
-  frame.target = code.target;
-  frame.registers.resize(code.version2 ? std::max<std::size_t>(code.registerCount, 1) : 4);
-
-  frame.callee = &function;
-  frame.arguments = args;
-  // super is the prototype above the one the method was found on.
-  Object* home = std::exchange(home_, nullptr);
-  if (home == nullptr && self.IsObject()) home = self.object->proto;
-  if (home) frame.superPrototype = home->proto;
-  if (code.version2) {
-    std::size_t reg = 1;
-    auto preload = [&](std::uint16_t flag, Value value) {
-      if ((code.flags & flag) && reg < frame.registers.size()) frame.registers[reg++] = std::move(value);
-    };
-    preload(function2_flags::kPreloadThis, frame.self);
-    preload(function2_flags::kPreloadArguments,
-            (code.flags & function2_flags::kPreloadArguments) ? ArgumentsOf(frame) : Value());
-    preload(function2_flags::kPreloadSuper, (code.flags & function2_flags::kPreloadSuper) ? SuperOf(frame) : Value());
-    preload(function2_flags::kPreloadRoot, Value(ClipOf(RootOf(code.target.get()))));
-    if (code.flags & function2_flags::kPreloadParent) {
-      preload(function2_flags::kPreloadParent,
-              code.target && code.target->parent ? Value(ClipOf(*code.target->parent)) : Value());
-    }
-    preload(function2_flags::kPreloadGlobal, Value(global_));
-    frame.lazyArguments = !(code.flags & (function2_flags::kSuppressArguments | function2_flags::kPreloadArguments));
-    frame.lazySuper = !(code.flags & (function2_flags::kSuppressSuper | function2_flags::kPreloadSuper));
-  } else {
-    frame.lazyArguments = true;
-    frame.lazySuper = true;
-  }
-  for (std::size_t i = 0; i < code.parameters.size(); ++i) {
-    Value value = i < args.size() ? args[i] : Value();
-    const std::uint8_t reg = code.version2 ? code.parameterRegisters[i] : 0;
-    if (reg != 0 && reg < frame.registers.size()) {
-      frame.registers[reg] = std::move(value);
-    } else {
-      activation->Define(Key(code.parameters[i]), code.parameters[i], std::move(value));
-    }
-  }
-  return Run(frame);
 }
 
 }  // namespace vela::avm1

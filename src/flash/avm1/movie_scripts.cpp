@@ -1,5 +1,7 @@
 #include "flash/avm1/movie_scripts.h"
 
+#include "flash/avm1/builtins/movie_clip_loader.h"
+#include "flash/avm1/builtins/net_stream.h"
 #include "flash/avm1/vm.h"
 
 namespace vela::avm1 {

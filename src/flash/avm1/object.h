@@ -4,7 +4,6 @@
 // in a Heap that frees the unreachable ones between ticks.
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <span>
@@ -81,7 +80,12 @@ class Object {
   std::unordered_map<std::string, std::size_t> index_;
 };
 
-using NativeFunction = std::function<Value(Vm& vm, Value self, std::vector<Value>& args)>;
+// The arguments of a native function, which it may take over.
+using Args = std::vector<Value>;
+// A function of the runtime itself: a method, getter, setter or constructor of a built-in. Plain
+// functions, named where they are declared (builtin_class.h); what one needs to find again, it
+// finds in the machine's registry of built-ins.
+using NativeFunction = Value (*)(Vm& vm, const Value& self, Args& args);
 
 // What a DefineFunction or DefineFunction2 made: its code and the scope it closes over.
 struct ScriptCode {
@@ -101,10 +105,10 @@ struct ScriptCode {
 class FunctionObject : public Object {
  public:
   FunctionObject() : Object(ObjectKind::Function) {}
-  NativeFunction native;
+  NativeFunction native = nullptr;
   std::unique_ptr<ScriptCode> script;
   // A constructor the player builds in, called with `new`; without one `native` serves.
-  NativeFunction construct;
+  NativeFunction construct = nullptr;
   void Trace(std::vector<Object*>& reachable) override;
 };
 

@@ -1,4 +1,4 @@
-# Sources of the ActionScript runtime, shared by its library and the fuzz build.
+# Sources of the ActionScript 1/2 runtime, shared by its library and the fuzz build.
 set(VELA_FLASH_AVM1_SOURCES
   actions_control.cpp
   actions_objects.cpp
@@ -6,27 +6,47 @@ set(VELA_FLASH_AVM1_SOURCES
   actions_player.cpp
   actions_stack.cpp
   actions_variables.cpp
-  bitmap_data_object.cpp
-  bitmap_noise.cpp
-  broadcaster.cpp
-  clip_methods.cpp
-  color_object.cpp
-  drawing_methods.cpp
-  filter_objects.cpp
-  geom_objects.cpp
-  globals.cpp
+  builtin_class.cpp
+  builtins.cpp
+  calls.cpp
+  clip_properties.cpp
+  conversions.cpp
   interpreter.cpp
-  movie_loader.cpp
+  members.cpp
   movie_scripts.cpp
   native_stack.cpp
-  net_stream.cpp
   object.cpp
-  player_objects.cpp
-  rectangle_object.cpp
-  sound_object.cpp
-  text_fields.cpp
-  text_format_object.cpp
-  transform_objects.cpp
+  targets.cpp
   value.cpp
-  vm.cpp)
+  vm.cpp
+  builtins/array.cpp
+  builtins/bitmap_data.cpp
+  builtins/bitmap_noise.cpp
+  builtins/boolean.cpp
+  builtins/broadcaster.cpp
+  builtins/color.cpp
+  builtins/color_transform.cpp
+  builtins/date.cpp
+  builtins/error.cpp
+  builtins/filters.cpp
+  builtins/function.cpp
+  builtins/geom.cpp
+  builtins/global_functions.cpp
+  builtins/math.cpp
+  builtins/matrix.cpp
+  builtins/movie_clip.cpp
+  builtins/movie_clip_drawing.cpp
+  builtins/movie_clip_loader.cpp
+  builtins/natives.cpp
+  builtins/net_stream.cpp
+  builtins/number.cpp
+  builtins/object.cpp
+  builtins/player_objects.cpp
+  builtins/point.cpp
+  builtins/rectangle.cpp
+  builtins/sound.cpp
+  builtins/string.cpp
+  builtins/text_field.cpp
+  builtins/text_format.cpp
+  builtins/transform.cpp)
 list(TRANSFORM VELA_FLASH_AVM1_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -18,13 +18,14 @@ struct Value {
   std::string string;
   Object* object = nullptr;
 
+  // Script values come from plain ones wherever one is given, as literals of the language do.
   Value() = default;
-  Value(bool b) : kind(Kind::Boolean), boolean(b) {}
-  Value(double n) : kind(Kind::Number), number(n) {}
-  Value(int n) : kind(Kind::Number), number(n) {}
-  Value(std::string s) : kind(Kind::String), string(std::move(s)) {}
-  Value(const char* s) : kind(Kind::String), string(s) {}
-  Value(Object* o) : kind(o ? Kind::Object : Kind::Null), object(o) {}
+  Value(bool b) : kind(Kind::Boolean), boolean(b) {}                    // NOLINT(google-explicit-constructor)
+  Value(double n) : kind(Kind::Number), number(n) {}                    // NOLINT(google-explicit-constructor)
+  Value(int n) : kind(Kind::Number), number(n) {}                       // NOLINT(google-explicit-constructor)
+  Value(std::string s) : kind(Kind::String), string(std::move(s)) {}    // NOLINT(google-explicit-constructor)
+  Value(const char* s) : kind(Kind::String), string(s) {}               // NOLINT(google-explicit-constructor)
+  Value(Object* o) : kind(o ? Kind::Object : Kind::Null), object(o) {}  // NOLINT(google-explicit-constructor)
   static Value Null() {
     Value v;
     v.kind = Kind::Null;

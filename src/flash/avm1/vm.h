@@ -2,7 +2,13 @@
 // The ActionScript 1/2 machine: runs action records against the stage of one movie, with the
 // player's conversions, scope chains, functions and built-in objects. Everything a script may
 // do is bounded (ScriptLimits); a script past a limit is stopped and the movie goes on.
+//
+// Where its parts are: the value rules (conversions.cpp), members (members.cpp), calls and the
+// scripts the player starts (calls.cpp), target paths and frames (targets.cpp), clip display
+// properties (clip_properties.cpp), the action loop (interpreter.h), and the built-ins with their
+// registry (builtins.h, builtin_class.h, builtins/).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -12,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "flash/avm1/builtins.h"
 #include "flash/avm1/object.h"
 #include "flash/movie/display_list.h"
 #include "flash/movie/script_runtime.h"
@@ -84,10 +91,10 @@ class Vm {
   Value CallMethodNamed(const Value& self, const std::string& name, std::vector<Value> args);
   bool InstanceOf(const Value& value, Object* constructor);
 
-  // Built-ins for the globals.
+  // Objects of the built-in kinds, counted against the object limit.
   Object* MakeObject();
   ArrayObject* MakeArray(std::vector<Value> items = {});
-  FunctionObject* MakeNative(NativeFunction function, int length = 0);
+  FunctionObject* MakeNative(NativeFunction function);
   // An object of a built-in kind of its own (Sound), counted against the object limit.
   template <typename T>
   T* MakeOf(Object* prototype) {
@@ -102,23 +109,10 @@ class Vm {
   std::shared_ptr<ScriptBitmap> MakeBitmap(int width, int height);
   void CheckArray(std::size_t items);
   Object* Global() const { return global_; }
-  // Built-in objects the runtime finds again by name, kept alive whatever scripts do to the
-  // names that hold them.
-  void SetBuiltin(const std::string& name, Object* object) { builtins_[name] = object; }
-  Object* Builtin(const std::string& name) const {
-    const auto found = builtins_.find(name);
-    return found == builtins_.end() ? nullptr : found->second;
-  }
-  Object* ObjectPrototype() const { return objectPrototype_; }
-  Object* FunctionPrototype() const { return functionPrototype_; }
-  Object* ArrayPrototype() const { return arrayPrototype_; }
-  Object* ClipPrototype() const { return clipPrototype_; }
-  Object* StringPrototype() const { return stringPrototype_; }
-  Object* NumberPrototype() const { return numberPrototype_; }
-  Object* BooleanPrototype() const { return booleanPrototype_; }
-  Object* DatePrototype() const { return datePrototype_; }
-  Object* TextFieldPrototype() const { return textFieldPrototype_; }
-  Object* VideoPrototype() const { return videoPrototype_; }
+  // The built-in objects the runtime finds again (builtins.h), kept alive whatever scripts do to
+  // the names that hold them.
+  void SetBuiltin(BuiltinId id, Object* object) { builtins_[static_cast<std::size_t>(id)] = object; }
+  Object* Builtin(BuiltinId id) const { return builtins_[static_cast<std::size_t>(id)]; }
   SwfStage& Stage() { return stage_; }
   ScriptHost& Host() { return host_; }
   double Random();
@@ -137,13 +131,11 @@ class Vm {
   // A frame as scripts name it: a number from 1, a label, or "path:frame" from `clip`. Gives the
   // clip it belongs to and the frame from 0; false when it names none.
   bool ResolveFrame(DisplayObject*& clip, const Value& frame, int& number);
-  // A clip's display properties by the index GetProperty uses.
-  Value ClipProperty(DisplayObject& clip, int index);
+  // A clip's display properties by the index GetProperty uses (ClipProperty).
+  Value GetClipProperty(DisplayObject& clip, int index);
   void SetClipProperty(DisplayObject& clip, int index, const Value& value);
-  // Index of a display property name (_x, _alpha...); -1 for others.
-  static int ClipPropertyIndex(const std::string& name);
 
-  // Text fields (text_fields.cpp). A field placed on the stage: its variable, when unset, takes
+  // Text fields (builtins/text_field.cpp). A field placed on the stage: its variable, when unset, takes
   // the field's text, else the field shows it.
   void FieldPlaced(DisplayObject& field);
   // Every field bound to a variable shows its value; after each tick's scripts.
@@ -181,7 +173,7 @@ class Vm {
     int level = -1;        // loadMovieNum: the level to load into instead of a clip
   };
   std::vector<Load>& Loads() { return loads_; }
-  // NetStream objects that play files; they move on with the clock (net_stream.cpp).
+  // NetStream objects that play files; they move on with the clock (builtins/net_stream.cpp).
   std::vector<Object*>& Streams() { return streams_; }
   std::uint32_t NextStreamKey() { return ++streamKeys_; }
   // Runs native work that calls scripts (a load's events); what stops it is noted as for a script.
@@ -190,8 +182,6 @@ class Vm {
  private:
   struct Frame;
   friend struct Interpreter;
-  void InstallGlobals();
-  void InstallClipMethods();
   Value Run(Frame& frame);
   Value CallScript(FunctionObject& function, const Value& self, std::vector<Value>& args);
   Value ArgumentsOf(Frame& frame);
@@ -224,18 +214,8 @@ class Vm {
   int version_;
   Heap heap_;
   Object* global_ = nullptr;
-  Object* objectPrototype_ = nullptr;
-  Object* functionPrototype_ = nullptr;
-  Object* arrayPrototype_ = nullptr;
-  Object* clipPrototype_ = nullptr;
-  Object* stringPrototype_ = nullptr;
-  Object* numberPrototype_ = nullptr;
-  Object* booleanPrototype_ = nullptr;
-  Object* datePrototype_ = nullptr;
-  Object* textFieldPrototype_ = nullptr;
-  Object* videoPrototype_ = nullptr;
-  std::vector<Frame*> frames_;  // running activations, for the collector
-  std::map<std::string, Object*> builtins_;
+  std::array<Object*, kBuiltinCount> builtins_{};
+  std::vector<Frame*> frames_;                // running activations, for the collector
   std::map<std::uint16_t, Object*> classes_;  // registered classes by symbol
   std::vector<Interval> intervals_;
   std::vector<Object*> streams_;
@@ -249,62 +229,15 @@ class Vm {
   std::vector<std::string> noted_;
   // Pixels of the bitmaps alive; shared with them, as the stage may keep some past the machine.
   std::shared_ptr<std::size_t> bitmapPixels_ = std::make_shared<std::size_t>(0);
-
-  friend class Globals;
 };
 
 // The script object the machine made for a display object; none before it made one.
 inline ClipObject* ScriptObjectOf(const DisplayObject& clip) { return static_cast<ClipObject*>(clip.scriptObject); }
 
-// A native function's argument; undefined when it was not given.
-inline Value Arg(const std::vector<Value>& args, std::size_t index) {
-  return index < args.size() ? args[index] : Value();
-}
-// blendMode of clips and text fields (clip_methods.cpp).
-void DefineBlendMode(Vm& vm, Object* proto);
-// Whether a depth given by a script is one objects can be made at.
-bool ValidScriptDepth(double depth);
 // The clip a value is, while it is on the stage; none for anything else.
 DisplayObject* ClipOfValue(const Value& value);
-// The globals, built-in objects, MovieClip methods, Sound and TextField (globals.cpp,
-// clip_methods.cpp, sound_object.cpp, text_fields.cpp).
-void InstallGlobals(Vm& vm);
-// A native method of `on`, and a property of `on` read and written through native functions (no
-// setter makes it read-only).
-void DefineMethod(Vm& vm, Object* on, const std::string& name, NativeFunction function,
-                  std::uint16_t flags = kDontEnum);
-void DefineAccessor(Vm& vm, Object* on, const std::string& name, NativeFunction getter, NativeFunction setter = {},
-                    std::uint16_t flags = kDontEnum);
-void InstallClipMethods(Vm& vm);
-void InstallDrawingMethods(Vm& vm);
-void InstallSound(Vm& vm);
-void InstallTextField(Vm& vm);
-// TextFormat and the text fields' format methods (text_format_object.cpp).
-void InstallTextFormat(Vm& vm);
-void InstallColor(Vm& vm);
-// A clip keeps its colour transform in 16-bit fields, multipliers in 256ths: a value out of their
-// range wraps round, and one that is not a number is 0 (color_object.cpp).
-double Wrapped16(double value);
-// flash.geom.Point and flash.geom.Matrix (geom_objects.cpp), for movies of version 8 on.
-void InstallGeom(Vm& vm);
-void InstallPlayerObjects(Vm& vm);
-// MovieClipLoader, loadMovie and unloadMovie (movie_loader.cpp).
-void InstallMovieLoader(Vm& vm);
-// Loads the files asked for before this tick into their clips, telling their loaders.
-void CompleteLoads(Vm& vm);
+
 // The number of a level's name, "_level" and digits; none for other names.
 std::optional<int> LevelNumber(const std::string& name);
-// Tells the loaders of the movies just loaded that their first frames have run.
-void FinishLoads(Vm& vm);
-// Asks for `url` to be loaded into `target` (an empty url unloads its content).
-void RequestLoad(Vm& vm, DisplayObject& target, const std::string& url, const Value& loader = Value());
-// The same for a level (loadMovieNum); 0 is the root.
-void RequestLevelLoad(Vm& vm, int level, const std::string& url, const Value& loader = Value());
-// NetConnection, NetStream and Video (net_stream.cpp), and the streams' move with the clock.
-void InstallNetStream(Vm& vm);
-void AdvanceStreams(Vm& vm);
-// AsBroadcaster, and the same listener methods on `target` (Stage, Key, Mouse...).
-void InstallBroadcaster(Vm& vm);
-void MakeBroadcaster(Vm& vm, Object* target);
 
 }  // namespace vela::avm1

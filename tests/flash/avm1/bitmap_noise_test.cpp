@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "flash/avm1/bitmap_noise.h"
-#include "flash/avm1/bitmap_pixels.h"
+#include "flash/avm1/builtins/bitmap_noise.h"
+#include "flash/avm1/builtins/bitmap_pixels.h"
 
 namespace vela::avm1 {
 namespace {

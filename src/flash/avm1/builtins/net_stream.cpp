@@ -4,15 +4,16 @@
 // player does for files it plays from disk. Their sound goes to the movie's sound track from the
 // tick the stream starts, pauses, seeks or stops at.
 
+#include "flash/avm1/builtins/net_stream.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
 
 #include "flash/movie/flv_file.h"
-#include "flash/movie/video_frame_size.h"
 #include "flash/movie/script_runtime.h"
-#include "flash/avm1/vm.h"
+#include "flash/movie/video_frame_size.h"
 
 namespace vela::avm1 {
 
@@ -247,175 +248,169 @@ void Advance(Vm& vm, NetStreamObject& stream) {
   }
 }
 
-void InstallNetConnection(Vm& vm) {
-  Object* proto = vm.MakeObject();
-  FunctionObject* constructor = vm.MakeNative([](Vm& vm, Value self, std::vector<Value>&) {
-    if (self.IsObject()) vm.SetMember(self.object, "isConnected", Value(false));
-    return Value();
-  });
-  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
-  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
-  // Only the connection to no server is made: the one that plays files.
-  DefineMethod(vm, proto, "connect", [](Vm& vm, Value self, std::vector<Value>& args) {
-    const bool local = Arg(args, 0).IsNullish();
-    if (self.IsObject()) vm.SetMember(self.object, "isConnected", Value(local));
-    return Value(local);
-  });
-  DefineMethod(vm, proto, "close", [](Vm& vm, Value self, std::vector<Value>&) {
-    if (self.IsObject()) vm.SetMember(self.object, "isConnected", Value(false));
-    return Value();
-  });
-  vm.Global()->Define(vm.Key("NetConnection"), "NetConnection", Value(constructor), kDontEnum);
+Value MakeConnection(Vm& vm, const Value& self, Args&) {
+  if (self.IsObject()) vm.SetMember(self.object, "isConnected", Value(false));
+  return Value();
 }
 
-void InstallStream(Vm& vm) {
-  Object* proto = vm.MakeObject();
-  vm.SetBuiltin("NetStream.prototype", proto);
-  FunctionObject* constructor = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
-  constructor->construct = [proto](Vm& vm, Value, std::vector<Value>&) {
-    return Value(static_cast<Object*>(vm.MakeOf<NetStreamObject>(proto)));
-  };
-  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
-  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
-  DefineMethod(vm, proto, "play", [](Vm& vm, Value self, std::vector<Value>& args) {
-    if (NetStreamObject* stream = AsStream(self); stream != nullptr && !Arg(args, 0).IsNullish()) {
-      Play(vm, *stream, vm.ToString(args[0]));
-    }
-    return Value();
-  });
-  // pause() turns pausing over; pause(true) and pause(false) set it.
-  DefineMethod(vm, proto, "pause", [](Vm& vm, Value self, std::vector<Value>& args) {
-    if (NetStreamObject* stream = AsStream(self)) {
-      const bool paused = args.empty() || args[0].IsUndefined() ? !stream->paused : vm.ToBoolean(args[0]);
-      stream->clock = vm.ClockMilliseconds();
-      if (paused != stream->paused) {
-        stream->paused = paused;
-        Sound(vm, *stream);
-      }
-    }
-    return Value();
-  });
-  DefineMethod(vm, proto, "seek", [](Vm& vm, Value self, std::vector<Value>& args) {
-    NetStreamObject* stream = AsStream(self);
-    if (stream == nullptr || !stream->opened) return Value();
-    const double to = vm.ToNumber(Arg(args, 0));
-    stream->time = std::isfinite(to) ? std::clamp(to, 0.0, stream->end) : 0;
+// Only the connection to no server is made: the one that plays files.
+Value Connect(Vm& vm, const Value& self, Args& args) {
+  const bool local = Arg(args, 0).IsNullish();
+  if (self.IsObject()) vm.SetMember(self.object, "isConnected", Value(local));
+  return Value(local);
+}
+
+Value Close(Vm& vm, const Value& self, Args&) {
+  if (self.IsObject()) vm.SetMember(self.object, "isConnected", Value(false));
+  return Value();
+}
+
+Value NewStream(Vm& vm, const Value&, Args&) {
+  return Value(static_cast<Object*>(vm.MakeOf<NetStreamObject>(vm.Builtin(BuiltinId::NetStreamPrototype))));
+}
+
+Value Play(Vm& vm, const Value& self, Args& args) {
+  if (NetStreamObject* stream = AsStream(self); stream != nullptr && !Arg(args, 0).IsNullish()) {
+    Play(vm, *stream, vm.ToString(args[0]));
+  }
+  return Value();
+}
+
+// pause() turns pausing over; pause(true) and pause(false) set it.
+Value Pause(Vm& vm, const Value& self, Args& args) {
+  if (NetStreamObject* stream = AsStream(self)) {
+    const bool paused = args.empty() || args[0].IsUndefined() ? !stream->paused : vm.ToBoolean(args[0]);
     stream->clock = vm.ClockMilliseconds();
-    // A stream that ran to its end plays on from where it is sent (a video that loops).
-    stream->playing = true;
-    Show(*stream);
-    Sound(vm, *stream);
-    stream->pending.emplace_back("status", "NetStream.Seek.Notify");
-    return Value();
-  });
-  DefineMethod(vm, proto, "close", [](Vm& vm, Value self, std::vector<Value>&) {
-    if (NetStreamObject* stream = AsStream(self)) {
-      stream->playing = false;
-      stream->opened = false;
-      stream->picture->frame = -1;
+    if (paused != stream->paused) {
+      stream->paused = paused;
       Sound(vm, *stream);
-      std::erase(vm.Streams(), stream);
     }
-    return Value();
-  });
-  auto getter = [&](const std::string& name, double NetStreamObject::*field) {
-    DefineAccessor(vm, proto, name, [field](Vm&, Value self, std::vector<Value>&) {
-      const NetStreamObject* stream = AsStream(self);
-      return stream != nullptr ? Value(stream->*field) : Value();
-    });
-  };
-  DefineMethod(vm, proto, "setBufferTime", [](Vm& vm, Value self, std::vector<Value>& args) {
-    if (NetStreamObject* stream = AsStream(self)) {
-      const double seconds = vm.ToNumber(Arg(args, 0));
-      stream->bufferTime = std::isfinite(seconds) ? std::max(0.0, seconds) : 0;
-    }
-    return Value();
-  });
-  // What is buffered ahead of the time: the rest of the file, up to the buffer's length.
-  DefineAccessor(vm, proto, "bufferLength", [](Vm&, Value self, std::vector<Value>&) {
-    const NetStreamObject* stream = AsStream(self);
-    if (stream == nullptr) return Value();
-    return Value(stream->opened ? std::min(stream->bufferTime, stream->end - stream->time) : 0.0);
-  });
-  getter("bufferTime", &NetStreamObject::bufferTime);
-  getter("time", &NetStreamObject::time);
-  getter("bytesLoaded", &NetStreamObject::bytes);
-  getter("bytesTotal", &NetStreamObject::bytes);
-  vm.Global()->Define(vm.Key("NetStream"), "NetStream", Value(constructor), kDontEnum);
+  }
+  return Value();
 }
 
-void InstallVideo(Vm& vm) {
-  Object* proto = vm.VideoPrototype();
-  FunctionObject* constructor = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
-  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
-  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
-  // The stream's pictures fill the video's own box; anything but a stream takes them away.
-  DefineMethod(vm, proto, "attachVideo", [](Vm&, Value self, std::vector<Value>& args) {
-    DisplayObject* video = ClipOfValue(self);
-    const VideoCharacter* character = CharacterOf(video);
-    if (character == nullptr) return Value();
-    NetStreamObject* stream = AsStream(Arg(args, 0));
-    if (stream == nullptr) {
-      video->streamedVideo.reset();
-      return Value();
-    }
-    StreamedVideo& picture = *stream->picture;
-    picture.video.width = character->width;
-    picture.video.height = character->height;
-    picture.video.deblocking = character->deblocking;
-    picture.video.smoothing = character->smoothing;
-    video->streamedVideo = stream->picture;
-    return Value();
-  });
-  // smoothing: whether the pictures are smoothed when the video is scaled; at first the video's own flag.
-  DefineAccessor(
-      vm, proto, "smoothing",
-      [](Vm&, Value self, std::vector<Value>&) {
-        const DisplayObject* video = ClipOfValue(self);
-        const VideoCharacter* character = CharacterOf(video);
-        if (character == nullptr) return Value();
-        return Value(video->videoSmoothing.value_or(character->smoothing));
-      },
-      [](Vm& vm, Value self, std::vector<Value>& args) {
-        if (DisplayObject* video = ClipOfValue(self); video != nullptr && video->IsVideo()) {
-          video->videoSmoothing = vm.ToBoolean(Arg(args, 0));
-        }
-        return Value();
-      });
-  // clear(): the picture showing goes until the next frame comes.
-  DefineMethod(vm, proto, "clear", [](Vm&, Value self, std::vector<Value>&) {
-    DisplayObject* video = ClipOfValue(self);
-    if (CharacterOf(video) == nullptr) return Value();
-    video->videoCleared = video->streamedVideo ? video->streamedVideo->frame : video->ratio;
-    return Value();
-  });
-  // width and height: the size of the pictures the video shows, as their frames declare it; 0
-  // before the first.
-  const auto size = [&](const char* name, int VideoPictureSize::*side) {
-    DefineAccessor(vm, proto, name, [side](Vm&, Value self, std::vector<Value>&) {
-      const DisplayObject* video = ClipOfValue(self);
-      const VideoCharacter* character = CharacterOf(video);
-      if (character == nullptr) return Value();
-      std::optional<VideoPictureSize> picture;
-      if (const StreamedVideo* streamed = video->streamedVideo.get()) {
-        if (streamed->frame >= 0) picture = VideoSizeAt(streamed->video, static_cast<std::uint16_t>(streamed->frame));
-      } else {
-        picture = VideoSizeAt(*character, video->ratio);
-      }
-      return Value(picture ? static_cast<double>((*picture).*side) : 0.0);
-    });
-  };
-  size("width", &VideoPictureSize::width);
-  size("height", &VideoPictureSize::height);
-  vm.Global()->Define(vm.Key("Video"), "Video", Value(constructor), kDontEnum);
+Value Seek(Vm& vm, const Value& self, Args& args) {
+  NetStreamObject* stream = AsStream(self);
+  if (stream == nullptr || !stream->opened) return Value();
+  const double to = vm.ToNumber(Arg(args, 0));
+  stream->time = std::isfinite(to) ? std::clamp(to, 0.0, stream->end) : 0;
+  stream->clock = vm.ClockMilliseconds();
+  // A stream that ran to its end plays on from where it is sent (a video that loops).
+  stream->playing = true;
+  Show(*stream);
+  Sound(vm, *stream);
+  stream->pending.emplace_back("status", "NetStream.Seek.Notify");
+  return Value();
 }
 
+Value CloseStream(Vm& vm, const Value& self, Args&) {
+  if (NetStreamObject* stream = AsStream(self)) {
+    stream->playing = false;
+    stream->opened = false;
+    stream->picture->frame = -1;
+    Sound(vm, *stream);
+    std::erase(vm.Streams(), stream);
+  }
+  return Value();
+}
+
+Value SetBufferTime(Vm& vm, const Value& self, Args& args) {
+  if (NetStreamObject* stream = AsStream(self)) {
+    const double seconds = vm.ToNumber(Arg(args, 0));
+    stream->bufferTime = std::isfinite(seconds) ? std::max(0.0, seconds) : 0;
+  }
+  return Value();
+}
+
+// What is buffered ahead of the time: the rest of the file, up to the buffer's length.
+Value GetBufferLength(Vm&, const Value& self, Args&) {
+  const NetStreamObject* stream = AsStream(self);
+  if (stream == nullptr) return Value();
+  return Value(stream->opened ? std::min(stream->bufferTime, stream->end - stream->time) : 0.0);
+}
+
+template <double NetStreamObject::*Field>
+Value GetStreamNumber(Vm&, const Value& self, Args&) {
+  const NetStreamObject* stream = AsStream(self);
+  return stream != nullptr ? Value(stream->*Field) : Value();
+}
+
+// The stream's pictures fill the video's own box; anything but a stream takes them away.
+Value AttachVideo(Vm&, const Value& self, Args& args) {
+  DisplayObject* video = ClipOfValue(self);
+  const VideoCharacter* character = CharacterOf(video);
+  if (character == nullptr) return Value();
+  NetStreamObject* stream = AsStream(Arg(args, 0));
+  if (stream == nullptr) {
+    video->streamedVideo.reset();
+    return Value();
+  }
+  StreamedVideo& picture = *stream->picture;
+  picture.video.width = character->width;
+  picture.video.height = character->height;
+  picture.video.deblocking = character->deblocking;
+  picture.video.smoothing = character->smoothing;
+  video->streamedVideo = stream->picture;
+  return Value();
+}
+
+// smoothing: whether the pictures are smoothed when the video is scaled; at first the video's own flag.
+Value GetSmoothing(Vm&, const Value& self, Args&) {
+  const DisplayObject* video = ClipOfValue(self);
+  const VideoCharacter* character = CharacterOf(video);
+  if (character == nullptr) return Value();
+  return Value(video->videoSmoothing.value_or(character->smoothing));
+}
+
+Value SetSmoothing(Vm& vm, const Value& self, Args& args) {
+  if (DisplayObject* video = ClipOfValue(self); video != nullptr && video->IsVideo()) {
+    video->videoSmoothing = vm.ToBoolean(Arg(args, 0));
+  }
+  return Value();
+}
+
+// clear(): the picture showing goes until the next frame comes.
+Value Clear(Vm&, const Value& self, Args&) {
+  DisplayObject* video = ClipOfValue(self);
+  if (CharacterOf(video) == nullptr) return Value();
+  video->videoCleared = video->streamedVideo ? video->streamedVideo->frame : video->ratio;
+  return Value();
+}
+
+// width and height: the size of the pictures the video shows, as their frames declare it; 0
+// before the first.
+template <int VideoPictureSize::*Side>
+Value GetPictureSize(Vm&, const Value& self, Args&) {
+  const DisplayObject* video = ClipOfValue(self);
+  const VideoCharacter* character = CharacterOf(video);
+  if (character == nullptr) return Value();
+  std::optional<VideoPictureSize> picture;
+  if (const StreamedVideo* streamed = video->streamedVideo.get()) {
+    if (streamed->frame >= 0) picture = VideoSizeAt(streamed->video, static_cast<std::uint16_t>(streamed->frame));
+  } else {
+    picture = VideoSizeAt(*character, video->ratio);
+  }
+  return Value(picture ? static_cast<double>((*picture).*Side) : 0.0);
+}
 }  // namespace
 
 void InstallNetStream(Vm& vm) {
-  InstallNetConnection(vm);
-  InstallStream(vm);
-  InstallVideo(vm);
+  const BuiltinClass connection = DefineClass(vm, {.name = "NetConnection", .call = MakeConnection});
+  DefineMembers(vm, connection.prototype, {Method("connect", Connect), Method("close", Close)});
+  const BuiltinClass stream =
+      DefineClass(vm, {.name = "NetStream", .construct = NewStream, .keepPrototype = BuiltinId::NetStreamPrototype});
+  DefineMembers(vm, stream.prototype,
+                {Method("play", Play), Method("pause", Pause), Method("seek", Seek), Method("close", CloseStream),
+                 Method("setBufferTime", SetBufferTime), Accessor("bufferLength", GetBufferLength),
+                 Accessor("bufferTime", GetStreamNumber<&NetStreamObject::bufferTime>),
+                 Accessor("time", GetStreamNumber<&NetStreamObject::time>),
+                 Accessor("bytesLoaded", GetStreamNumber<&NetStreamObject::bytes>),
+                 Accessor("bytesTotal", GetStreamNumber<&NetStreamObject::bytes>)});
+  const BuiltinClass video = DefineClass(vm, {.name = "Video", .keepPrototype = BuiltinId::VideoPrototype});
+  DefineMembers(vm, video.prototype,
+                {Method("attachVideo", AttachVideo), Accessor("smoothing", GetSmoothing, SetSmoothing),
+                 Method("clear", Clear), Accessor("width", GetPictureSize<&VideoPictureSize::width>),
+                 Accessor("height", GetPictureSize<&VideoPictureSize::height>)});
 }
 
 void AdvanceStreams(Vm& vm) {

@@ -1,15 +1,14 @@
 #pragma once
-// The flash.filters classes and MovieClip.filters (filter_objects.cpp), and what BitmapData's
+// The flash.filters classes and MovieClip.filters (filters.cpp), and what BitmapData's
 // applyFilter takes from them.
 
 #include <optional>
 #include <vector>
 
-#include "flash/avm1/vm.h"
+#include "flash/avm1/builtin_class.h"
 
 namespace vela::avm1 {
 
-void InstallFilters(Vm& vm, Object* flash);
 // The filters an array of filter objects asks for, leaving out what is no filter; none when the
 // value is no array.
 std::optional<std::vector<Filter>> FiltersOfValue(Vm& vm, const Value& value);

@@ -2,13 +2,13 @@
 // perlinNoise uses too; the player adds per-octave offsets and its own way of numbering
 // channels and of turning noise into levels.
 
-#include "flash/avm1/bitmap_noise.h"
+#include "flash/avm1/builtins/bitmap_noise.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "flash/avm1/bitmap_pixels.h"
+#include "flash/avm1/builtins/bitmap_pixels.h"
 
 namespace vela::avm1 {
 
@@ -65,7 +65,7 @@ class Turbulence {
         lattice_[i] = i;
         for (double& part : gradients[i]) {
           seed = NextRandom(seed);
-          part = static_cast<double>(seed % (2 * kLatticeSize) - kLatticeSize) / kLatticeSize;
+          part = static_cast<double>(seed % (std::int64_t{2} * kLatticeSize) - kLatticeSize) / kLatticeSize;
         }
         const double length = std::sqrt(gradients[i][0] * gradients[i][0] + gradients[i][1] * gradients[i][1]);
         gradients[i][0] /= length;

@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flash/avm1/bitmap_data_object.h"
-#include "flash/avm1/vm.h"
+#include "flash/avm1/builtins/bitmap_data.h"
 
 namespace vela::avm1 {
 
@@ -117,112 +116,122 @@ std::optional<FillStyle> GradientFill(Vm& vm, std::vector<Value>& args) {
   return fill;
 }
 
+Value BeginFill(Vm& vm, const Value& self, Args& args) {
+  if (ClipDrawing* drawing = DrawingOf(self)) {
+    std::optional<FillStyle> fill;
+    if (!args.empty()) {
+      fill = FillStyle();
+      fill->colour = Colour(vm, args[0], args.size() > 1 ? &args[1] : nullptr);
+    }
+    drawing->SetFill(std::move(fill));
+  }
+  return Value();
+}
+
+Value BeginGradientFill(Vm& vm, const Value& self, Args& args) {
+  ClipDrawing* drawing = DrawingOf(self);
+  if (drawing == nullptr) return Value();
+  if (Arg(args, 0).IsUndefined()) {
+    drawing->SetFill(std::nullopt);
+  } else if (args.size() >= 5 && args.size() <= 8 && (args.size() == 5 || vm.Version() >= 8)) {
+    // Anything else is not a gradient and leaves the drawing as it was.
+    if (std::optional<FillStyle> fill = GradientFill(vm, args)) drawing->SetFill(std::move(fill));
+  }
+  return Value();
+}
+
+// beginBitmapFill(bitmap, matrix, repeat, smoothing): a BitmapData, shown as it is at each
+// picture; anything else leaves the drawing as it was.
+Value BeginBitmapFill(Vm& vm, const Value& self, Args& args) {
+  ClipDrawing* drawing = DrawingOf(self);
+  std::shared_ptr<const ScriptBitmap> bitmap = BitmapOfValue(Arg(args, 0));
+  if (drawing == nullptr || !bitmap) return Value();
+  FillStyle fill;
+  fill.kind = FillKind::Bitmap;
+  fill.scriptBitmap = std::move(bitmap);
+  fill.bitmapMatrix = BitmapFillMatrix(vm, Arg(args, 1));
+  fill.repeating = args.size() < 3 || vm.ToBoolean(args[2]);
+  fill.smoothed = args.size() > 3 && vm.ToBoolean(args[3]);
+  drawing->SetFill(std::move(fill));
+  return Value();
+}
+
+Value EndFill(Vm&, const Value& self, Args&) {
+  if (ClipDrawing* drawing = DrawingOf(self)) drawing->SetFill(std::nullopt);
+  return Value();
+}
+
+// lineStyle(thickness, rgb, alpha, pixelHinting, noScale, capsStyle, jointStyle, miterLimit):
+// without a thickness no lines are drawn. Hinting and scaling are left to the painter.
+Value SetLineStyle(Vm& vm, const Value& self, Args& args) {
+  ClipDrawing* drawing = DrawingOf(self);
+  if (drawing == nullptr) return Value();
+  if (args.empty()) {
+    drawing->SetLine(std::nullopt);
+    return Value();
+  }
+  LineStyle line;
+  const double thickness = vm.ToNumber(args[0]);
+  line.width = std::isnan(thickness) ? 0 : Twips(std::clamp(thickness, 0.0, 255.0));
+  line.fill.colour = args.size() > 1 ? Colour(vm, args[1], args.size() > 2 ? &args[2] : nullptr) : SwfRgba{};
+  const std::string caps = args.size() > 5 ? vm.ToString(args[5]) : "";
+  line.startCap = line.endCap = caps == "square" ? CapStyle::Square : caps == "none" ? CapStyle::None : CapStyle::Round;
+  const std::string joint = args.size() > 6 ? vm.ToString(args[6]) : "";
+  line.join = joint == "miter" ? JoinStyle::Miter : joint == "bevel" ? JoinStyle::Bevel : JoinStyle::Round;
+  if (line.join == JoinStyle::Miter && args.size() > 7) {
+    const double limit = vm.ToNumber(args[7]);
+    line.miterLimit = std::isnan(limit) ? 0 : std::clamp(limit, 0.0, 255.0);
+  }
+  line.noClose = true;
+  drawing->SetLine(std::move(line));
+  return Value();
+}
+
+Value LineGradientStyle(Vm& vm, const Value& self, Args& args) {
+  ClipDrawing* drawing = DrawingOf(self);
+  if (drawing == nullptr || args.size() < 5 || args.size() > 8 || !drawing->Line()) return Value();
+  if (std::optional<FillStyle> fill = GradientFill(vm, args)) {
+    LineStyle line = *drawing->Line();
+    line.fill = std::move(*fill);
+    drawing->SetLine(std::move(line));
+  }
+  return Value();
+}
+
+Value MoveTo(Vm& vm, const Value& self, Args& args) {
+  ClipDrawing* drawing = DrawingOf(self);
+  if (drawing != nullptr && args.size() >= 2) drawing->MoveTo(PointOf(vm, args[0], args[1]));
+  return Value();
+}
+
+Value LineTo(Vm& vm, const Value& self, Args& args) {
+  ClipDrawing* drawing = DrawingOf(self);
+  if (drawing != nullptr && args.size() >= 2) drawing->LineTo(PointOf(vm, args[0], args[1]));
+  return Value();
+}
+
+Value CurveTo(Vm& vm, const Value& self, Args& args) {
+  ClipDrawing* drawing = DrawingOf(self);
+  if (drawing != nullptr && args.size() >= 4) {
+    drawing->CurveTo(PointOf(vm, args[0], args[1]), PointOf(vm, args[2], args[3]));
+  }
+  return Value();
+}
+
+Value Clear(Vm&, const Value& self, Args&) {
+  if (ClipDrawing* drawing = DrawingOf(self)) drawing->Clear();
+  return Value();
+}
+
 }  // namespace
 
-void InstallDrawingMethods(Vm& vm) {
-  Object* proto = vm.ClipPrototype();
-  auto method = [&](const std::string& name, NativeFunction function) {
-    proto->Define(vm.Key(name), name, Value(vm.MakeNative(std::move(function))), kDontEnum);
-  };
-  method("beginFill", [](Vm& vm, Value self, std::vector<Value>& args) {
-    if (ClipDrawing* drawing = DrawingOf(self)) {
-      std::optional<FillStyle> fill;
-      if (!args.empty()) {
-        fill = FillStyle();
-        fill->colour = Colour(vm, args[0], args.size() > 1 ? &args[1] : nullptr);
-      }
-      drawing->SetFill(std::move(fill));
-    }
-    return Value();
-  });
-  method("beginGradientFill", [](Vm& vm, Value self, std::vector<Value>& args) {
-    ClipDrawing* drawing = DrawingOf(self);
-    if (drawing == nullptr) return Value();
-    if (Arg(args, 0).IsUndefined()) {
-      drawing->SetFill(std::nullopt);
-    } else if (args.size() >= 5 && args.size() <= 8 && (args.size() == 5 || vm.Version() >= 8)) {
-      // Anything else is not a gradient and leaves the drawing as it was.
-      if (std::optional<FillStyle> fill = GradientFill(vm, args)) drawing->SetFill(std::move(fill));
-    }
-    return Value();
-  });
-  // beginBitmapFill(bitmap, matrix, repeat, smoothing): a BitmapData, shown as it is at each
-  // picture; anything else leaves the drawing as it was.
-  method("beginBitmapFill", [](Vm& vm, Value self, std::vector<Value>& args) {
-    ClipDrawing* drawing = DrawingOf(self);
-    std::shared_ptr<const ScriptBitmap> bitmap = BitmapOfValue(Arg(args, 0));
-    if (drawing == nullptr || !bitmap) return Value();
-    FillStyle fill;
-    fill.kind = FillKind::Bitmap;
-    fill.scriptBitmap = std::move(bitmap);
-    fill.bitmapMatrix = BitmapFillMatrix(vm, Arg(args, 1));
-    fill.repeating = args.size() < 3 || vm.ToBoolean(args[2]);
-    fill.smoothed = args.size() > 3 && vm.ToBoolean(args[3]);
-    drawing->SetFill(std::move(fill));
-    return Value();
-  });
-  method("endFill", [](Vm&, Value self, std::vector<Value>&) {
-    if (ClipDrawing* drawing = DrawingOf(self)) drawing->SetFill(std::nullopt);
-    return Value();
-  });
-  // lineStyle(thickness, rgb, alpha, pixelHinting, noScale, capsStyle, jointStyle, miterLimit):
-  // without a thickness no lines are drawn. Hinting and scaling are left to the painter.
-  method("lineStyle", [](Vm& vm, Value self, std::vector<Value>& args) {
-    ClipDrawing* drawing = DrawingOf(self);
-    if (drawing == nullptr) return Value();
-    if (args.empty()) {
-      drawing->SetLine(std::nullopt);
-      return Value();
-    }
-    LineStyle line;
-    const double thickness = vm.ToNumber(args[0]);
-    line.width = std::isnan(thickness) ? 0 : Twips(std::clamp(thickness, 0.0, 255.0));
-    line.fill.colour = args.size() > 1 ? Colour(vm, args[1], args.size() > 2 ? &args[2] : nullptr) : SwfRgba{};
-    const std::string caps = args.size() > 5 ? vm.ToString(args[5]) : "";
-    line.startCap = line.endCap = caps == "square" ? CapStyle::Square
-                                  : caps == "none" ? CapStyle::None
-                                                   : CapStyle::Round;
-    const std::string joint = args.size() > 6 ? vm.ToString(args[6]) : "";
-    line.join = joint == "miter" ? JoinStyle::Miter : joint == "bevel" ? JoinStyle::Bevel : JoinStyle::Round;
-    if (line.join == JoinStyle::Miter && args.size() > 7) {
-      const double limit = vm.ToNumber(args[7]);
-      line.miterLimit = std::isnan(limit) ? 0 : std::clamp(limit, 0.0, 255.0);
-    }
-    line.noClose = true;
-    drawing->SetLine(std::move(line));
-    return Value();
-  });
-  method("lineGradientStyle", [](Vm& vm, Value self, std::vector<Value>& args) {
-    ClipDrawing* drawing = DrawingOf(self);
-    if (drawing == nullptr || args.size() < 5 || args.size() > 8 || !drawing->Line()) return Value();
-    if (std::optional<FillStyle> fill = GradientFill(vm, args)) {
-      LineStyle line = *drawing->Line();
-      line.fill = std::move(*fill);
-      drawing->SetLine(std::move(line));
-    }
-    return Value();
-  });
-  method("moveTo", [](Vm& vm, Value self, std::vector<Value>& args) {
-    ClipDrawing* drawing = DrawingOf(self);
-    if (drawing != nullptr && args.size() >= 2) drawing->MoveTo(PointOf(vm, args[0], args[1]));
-    return Value();
-  });
-  method("lineTo", [](Vm& vm, Value self, std::vector<Value>& args) {
-    ClipDrawing* drawing = DrawingOf(self);
-    if (drawing != nullptr && args.size() >= 2) drawing->LineTo(PointOf(vm, args[0], args[1]));
-    return Value();
-  });
-  method("curveTo", [](Vm& vm, Value self, std::vector<Value>& args) {
-    ClipDrawing* drawing = DrawingOf(self);
-    if (drawing != nullptr && args.size() >= 4) {
-      drawing->CurveTo(PointOf(vm, args[0], args[1]), PointOf(vm, args[2], args[3]));
-    }
-    return Value();
-  });
-  method("clear", [](Vm&, Value self, std::vector<Value>&) {
-    if (ClipDrawing* drawing = DrawingOf(self)) drawing->Clear();
-    return Value();
-  });
+void InstallMovieClipDrawing(Vm& vm) {
+  DefineMembers(
+      vm, vm.Builtin(BuiltinId::ClipPrototype),
+      {Method("beginFill", BeginFill), Method("beginGradientFill", BeginGradientFill),
+       Method("beginBitmapFill", BeginBitmapFill), Method("endFill", EndFill), Method("lineStyle", SetLineStyle),
+       Method("lineGradientStyle", LineGradientStyle), Method("moveTo", MoveTo), Method("lineTo", LineTo),
+       Method("curveTo", CurveTo), Method("clear", Clear)});
 }
 
 }  // namespace vela::avm1

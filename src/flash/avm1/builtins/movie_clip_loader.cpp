@@ -1,10 +1,12 @@
 // Files that scripts load into clips: MovieClipLoader, loadMovie and unloadMovie. Pictures (PNG,
 // JPEG, GIF) and movies beside the movie take the place of the clip's content.
 
+#include "flash/avm1/builtins/movie_clip_loader.h"
+
 #include <algorithm>
 
+#include "flash/avm1/builtins/broadcaster.h"
 #include "flash/format/swf_file.h"
-#include "flash/avm1/vm.h"
 
 namespace vela::avm1 {
 
@@ -122,49 +124,79 @@ void Complete(Vm& vm, const Vm::Load& load) {
 }
 
 // MovieClipLoader: tells its listeners, itself first, how each load went.
-void InstallClipLoader(Vm& vm) {
-  Object* proto = vm.MakeObject();
-  FunctionObject* constructor = vm.MakeNative([](Vm& vm, Value self, std::vector<Value>&) {
-    if (self.IsObject()) {
-      MakeBroadcaster(vm, self.object);
-      vm.CallMethodNamed(self, "addListener", {self});
-    }
-    return Value();
-  });
-  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
-  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
-  DefineMethod(vm, proto, "loadClip", [](Vm& vm, Value self, std::vector<Value>& args) {
-    if (args.size() < 2) return Value();
-    // The url is not read when there is no clip to load into.
-    // Level 0 by number is refused: the root is not replaced that way.
-    const std::optional<int> level = LevelNumberOf(args[1]);
-    DisplayObject* target = level ? nullptr : TargetOf(vm, args[1]);
-    if (level == 0 || (!level && target == nullptr)) return Value(false);
-    const std::string url = args[0].IsUndefined() ? std::string() : vm.ToString(args[0]);
-    if (url.empty()) return Value(false);
-    if (level) {
-      RequestLevelLoad(vm, *level, url, self);
-    } else {
-      RequestLoad(vm, *target, url, self);
-    }
-    return Value(true);
-  });
-  DefineMethod(vm, proto, "unloadClip", [](Vm& vm, Value, std::vector<Value>& args) {
-    if (const std::optional<int> level = LevelNumberOf(Arg(args, 0))) {
-      RequestLevelLoad(vm, *level, std::string());
-      return Value(true);
-    }
-    DisplayObject* target = TargetOf(vm, Arg(args, 0));
-    if (target == nullptr) return Value(false);
-    RequestLoad(vm, *target, std::string());
-    return Value(true);
-  });
-  vm.Global()->Define(vm.Key("MovieClipLoader"), "MovieClipLoader", Value(constructor), kDontEnum);
+Value MakeLoader(Vm& vm, const Value& self, Args&) {
+  if (self.IsObject()) {
+    MakeBroadcaster(vm, self.object);
+    vm.CallMethodNamed(self, "addListener", {self});
+  }
+  return Value();
 }
 
-}  // namespace
+Value LoadClip(Vm& vm, const Value& self, Args& args) {
+  if (args.size() < 2) return Value();
+  // The url is not read when there is no clip to load into.
+  // Level 0 by number is refused: the root is not replaced that way.
+  const std::optional<int> level = LevelNumberOf(args[1]);
+  DisplayObject* target = level ? nullptr : TargetOf(vm, args[1]);
+  if (level == 0 || (!level && target == nullptr)) return Value(false);
+  const std::string url = args[0].IsUndefined() ? std::string() : vm.ToString(args[0]);
+  if (url.empty()) return Value(false);
+  if (level) {
+    RequestLevelLoad(vm, *level, url, self);
+  } else {
+    RequestLoad(vm, *target, url, self);
+  }
+  return Value(true);
+}
 
-namespace {
+Value UnloadClip(Vm& vm, const Value&, Args& args) {
+  if (const std::optional<int> level = LevelNumberOf(Arg(args, 0))) {
+    RequestLevelLoad(vm, *level, std::string());
+    return Value(true);
+  }
+  DisplayObject* target = TargetOf(vm, Arg(args, 0));
+  if (target == nullptr) return Value(false);
+  RequestLoad(vm, *target, std::string());
+  return Value(true);
+}
+
+// clip.loadMovie(url) and clip.unloadMovie()
+Value LoadMovie(Vm& vm, const Value& self, Args& args) {
+  DisplayObject* clip = ClipOfValue(self);
+  if (clip != nullptr && !Arg(args, 0).IsUndefined()) RequestLoad(vm, *clip, vm.ToString(args[0]));
+  return Value();
+}
+
+Value UnloadMovie(Vm& vm, const Value& self, Args&) {
+  if (DisplayObject* clip = ClipOfValue(self)) RequestLoad(vm, *clip, std::string());
+  return Value();
+}
+
+// loadMovie(url, target) and unloadMovie(target) called as functions.
+Value LoadMovieInto(Vm& vm, const Value&, Args& args) {
+  DisplayObject* target = TargetOf(vm, Arg(args, 1));
+  if (target != nullptr && !Arg(args, 0).IsUndefined()) RequestLoad(vm, *target, vm.ToString(args[0]));
+  return Value();
+}
+
+Value UnloadMovieFrom(Vm& vm, const Value&, Args& args) {
+  if (DisplayObject* target = TargetOf(vm, Arg(args, 0))) RequestLoad(vm, *target, std::string());
+  return Value();
+}
+
+// loadMovieNum(url, level) and unloadMovieNum(level)
+Value LoadMovieNum(Vm& vm, const Value&, Args& args) {
+  const std::optional<int> level = LevelNumberOf(Value(vm.ToNumber(Arg(args, 1))));
+  if (level && !Arg(args, 0).IsUndefined()) RequestLevelLoad(vm, *level, vm.ToString(args[0]));
+  return Value();
+}
+
+Value UnloadMovieNum(Vm& vm, const Value&, Args& args) {
+  if (const std::optional<int> level = LevelNumberOf(Value(vm.ToNumber(Arg(args, 0))))) {
+    RequestLevelLoad(vm, *level, std::string());
+  }
+  return Value();
+}
 
 // A script that asks again and again does not queue without end.
 constexpr std::size_t kMostPendingLoads = 1000;
@@ -211,40 +243,14 @@ void FinishLoads(Vm& vm) {
   }
 }
 
-void InstallMovieLoader(Vm& vm) {
-  InstallClipLoader(vm);
-  // clip.loadMovie(url) and clip.unloadMovie()
-  DefineMethod(vm, vm.ClipPrototype(), "loadMovie", [](Vm& vm, Value self, std::vector<Value>& args) {
-    DisplayObject* clip = ClipOfValue(self);
-    if (clip != nullptr && !Arg(args, 0).IsUndefined()) RequestLoad(vm, *clip, vm.ToString(args[0]));
-    return Value();
-  });
-  DefineMethod(vm, vm.ClipPrototype(), "unloadMovie", [](Vm& vm, Value self, std::vector<Value>&) {
-    if (DisplayObject* clip = ClipOfValue(self)) RequestLoad(vm, *clip, std::string());
-    return Value();
-  });
-  // loadMovie(url, target) and unloadMovie(target) called as functions.
-  DefineMethod(vm, vm.Global(), "loadMovie", [](Vm& vm, Value, std::vector<Value>& args) {
-    DisplayObject* target = TargetOf(vm, Arg(args, 1));
-    if (target != nullptr && !Arg(args, 0).IsUndefined()) RequestLoad(vm, *target, vm.ToString(args[0]));
-    return Value();
-  });
-  DefineMethod(vm, vm.Global(), "unloadMovie", [](Vm& vm, Value, std::vector<Value>& args) {
-    if (DisplayObject* target = TargetOf(vm, Arg(args, 0))) RequestLoad(vm, *target, std::string());
-    return Value();
-  });
-  // loadMovieNum(url, level) and unloadMovieNum(level)
-  DefineMethod(vm, vm.Global(), "loadMovieNum", [](Vm& vm, Value, std::vector<Value>& args) {
-    const std::optional<int> level = LevelNumberOf(Value(vm.ToNumber(Arg(args, 1))));
-    if (level && !Arg(args, 0).IsUndefined()) RequestLevelLoad(vm, *level, vm.ToString(args[0]));
-    return Value();
-  });
-  DefineMethod(vm, vm.Global(), "unloadMovieNum", [](Vm& vm, Value, std::vector<Value>& args) {
-    if (const std::optional<int> level = LevelNumberOf(Value(vm.ToNumber(Arg(args, 0))))) {
-      RequestLevelLoad(vm, *level, std::string());
-    }
-    return Value();
-  });
+void InstallMovieClipLoader(Vm& vm) {
+  const BuiltinClass loader = DefineClass(vm, {.name = "MovieClipLoader", .call = MakeLoader});
+  DefineMembers(vm, loader.prototype, {Method("loadClip", LoadClip), Method("unloadClip", UnloadClip)});
+  DefineMembers(vm, vm.Builtin(BuiltinId::ClipPrototype),
+                {Method("loadMovie", LoadMovie), Method("unloadMovie", UnloadMovie)});
+  DefineMembers(vm, vm.Global(),
+                {Method("loadMovie", LoadMovieInto), Method("unloadMovie", UnloadMovieFrom),
+                 Method("loadMovieNum", LoadMovieNum), Method("unloadMovieNum", UnloadMovieNum)});
 }
 
 }  // namespace vela::avm1

@@ -2,7 +2,7 @@
 // settings as plain members, as given; they are read, cut to what the player takes, when the
 // filters are given to a clip. Reading a clip's filters gives new objects, as the player does.
 
-#include "flash/avm1/filter_objects.h"
+#include "flash/avm1/builtins/filters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@ FilterObject* AsFilter(const Value& value) {
   return value.IsObject() ? dynamic_cast<FilterObject*>(value.object) : nullptr;
 }
 
-struct Member {
+struct Setting {
   const char* name;
   Value standard;  // when the constructor is not given it
 };
@@ -32,16 +32,30 @@ struct Member {
 struct FilterClass {
   const char* name;
   Filter::Kind kind;
-  std::vector<Member> members;  // in the order the constructor takes them
+  BuiltinId constructor;
+  BuiltinId prototype;
+  NativeFunction construct;
+  std::vector<Setting> members;  // in the order the constructor takes them
 };
+
+template <Filter::Kind Kind>
+Value NewFilter(Vm& vm, const Value&, Args& args);
 
 const std::vector<FilterClass>& FilterClasses() {
   static const std::vector<FilterClass> classes = [] {
     const Value none;  // arrays start empty: made by the constructor
     return std::vector<FilterClass>{
-        {"BlurFilter", Filter::Kind::Blur, {{"blurX", Value(4.0)}, {"blurY", Value(4.0)}, {"quality", Value(1.0)}}},
+        {"BlurFilter",
+         Filter::Kind::Blur,
+         BuiltinId::BlurFilter,
+         BuiltinId::BlurFilterPrototype,
+         NewFilter<Filter::Kind::Blur>,
+         {{"blurX", Value(4.0)}, {"blurY", Value(4.0)}, {"quality", Value(1.0)}}},
         {"DropShadowFilter",
          Filter::Kind::DropShadow,
+         BuiltinId::DropShadowFilter,
+         BuiltinId::DropShadowFilterPrototype,
+         NewFilter<Filter::Kind::DropShadow>,
          {{"distance", Value(4.0)},
           {"angle", Value(45.0)},
           {"color", Value(0.0)},
@@ -55,6 +69,9 @@ const std::vector<FilterClass>& FilterClasses() {
           {"hideObject", Value(false)}}},
         {"GlowFilter",
          Filter::Kind::Glow,
+         BuiltinId::GlowFilter,
+         BuiltinId::GlowFilterPrototype,
+         NewFilter<Filter::Kind::Glow>,
          {{"color", Value(static_cast<double>(0xFF0000))},
           {"alpha", Value(1.0)},
           {"blurX", Value(6.0)},
@@ -65,6 +82,9 @@ const std::vector<FilterClass>& FilterClasses() {
           {"knockout", Value(false)}}},
         {"BevelFilter",
          Filter::Kind::Bevel,
+         BuiltinId::BevelFilter,
+         BuiltinId::BevelFilterPrototype,
+         NewFilter<Filter::Kind::Bevel>,
          {{"distance", Value(4.0)},
           {"angle", Value(45.0)},
           {"highlightColor", Value(static_cast<double>(0xFFFFFF))},
@@ -79,6 +99,9 @@ const std::vector<FilterClass>& FilterClasses() {
           {"knockout", Value(false)}}},
         {"GradientGlowFilter",
          Filter::Kind::GradientGlow,
+         BuiltinId::GradientGlowFilter,
+         BuiltinId::GradientGlowFilterPrototype,
+         NewFilter<Filter::Kind::GradientGlow>,
          {{"distance", Value(4.0)},
           {"angle", Value(45.0)},
           {"colors", none},
@@ -92,6 +115,9 @@ const std::vector<FilterClass>& FilterClasses() {
           {"knockout", Value(false)}}},
         {"GradientBevelFilter",
          Filter::Kind::GradientBevel,
+         BuiltinId::GradientBevelFilter,
+         BuiltinId::GradientBevelFilterPrototype,
+         NewFilter<Filter::Kind::GradientBevel>,
          {{"distance", Value(4.0)},
           {"angle", Value(45.0)},
           {"colors", none},
@@ -103,9 +129,17 @@ const std::vector<FilterClass>& FilterClasses() {
           {"quality", Value(1.0)},
           {"type", Value("inner")},
           {"knockout", Value(false)}}},
-        {"ColorMatrixFilter", Filter::Kind::ColorMatrix, {{"matrix", none}}},
+        {"ColorMatrixFilter",
+         Filter::Kind::ColorMatrix,
+         BuiltinId::ColorMatrixFilter,
+         BuiltinId::ColorMatrixFilterPrototype,
+         NewFilter<Filter::Kind::ColorMatrix>,
+         {{"matrix", none}}},
         {"ConvolutionFilter",
          Filter::Kind::Convolution,
+         BuiltinId::ConvolutionFilter,
+         BuiltinId::ConvolutionFilterPrototype,
+         NewFilter<Filter::Kind::Convolution>,
          {{"matrixX", Value(0.0)},
           {"matrixY", Value(0.0)},
           {"matrix", none},
@@ -145,6 +179,7 @@ std::vector<Value> Items(Vm& vm, const Value& value) {
 
 Value ArrayOf(Vm& vm, const std::vector<double>& numbers) {
   std::vector<Value> items;
+  items.reserve(numbers.size());
   for (const double number : numbers) items.emplace_back(number);
   return Value(static_cast<Object*>(vm.MakeArray(std::move(items))));
 }
@@ -234,12 +269,12 @@ Filter ToFilter(Vm& vm, FilterObject& object) {
 }
 
 Value NewFilterObject(Vm& vm, Filter::Kind kind) {
-  return vm.Construct(Value(vm.Builtin(std::string("flash.filters.") + ClassOfKind(kind).name)), {});
+  return vm.Construct(Value(vm.Builtin(ClassOfKind(kind).constructor)), {});
 }
 
 // A new filter object that asks for what `filter` does.
 Value FromFilter(Vm& vm, const Filter& filter) {
-  const Value made = NewFilterObject(vm, filter.kind);
+  Value made = NewFilterObject(vm, filter.kind);
   if (!made.IsObject()) return made;
   auto alpha = [](SwfRgba colour) { return Value(colour.a / 255.0); };
   auto numbers = [&vm](auto begin, auto end) { return ArrayOf(vm, std::vector<double>(begin, end)); };
@@ -251,7 +286,7 @@ Value FromFilter(Vm& vm, const Filter& filter) {
   }
   const bool bevel = filter.kind == Filter::Kind::Bevel;
   const SwfRgba colour = filter.kind == Filter::Kind::Convolution ? filter.defaultColour : filter.colour;
-  for (const Member& member : ClassOfKind(filter.kind).members) {
+  for (const Setting& member : ClassOfKind(filter.kind).members) {
     const std::string name = member.name;
     Value value;
     if (name == "blurX") value = Value(filter.blurX);
@@ -289,44 +324,54 @@ Value FromFilter(Vm& vm, const Filter& filter) {
 // New filter objects for what a clip's filters do.
 Value FiltersValue(Vm& vm, const std::vector<Filter>& filters) {
   std::vector<Value> items;
+  items.reserve(filters.size());
   for (const Filter& filter : filters) items.push_back(FromFilter(vm, filter));
   return Value(static_cast<Object*>(vm.MakeArray(std::move(items))));
 }
 
-void InstallFilterClass(Vm& vm, Object* package, Object* base, const FilterClass& type) {
-  Object* proto = vm.MakeObject();
-  proto->proto = base;
-  FunctionObject* constructor = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
-  const Filter::Kind kind = type.kind;
-  constructor->construct = [proto, kind](Vm& vm, Value, std::vector<Value>& args) {
-    auto* made = vm.MakeOf<FilterObject>(proto);
-    made->kind = kind;
-    const FilterClass& type = ClassOfKind(kind);
-    for (std::size_t i = 0; i < type.members.size(); ++i) {
-      Value value = i < args.size() ? args[i] : type.members[i].standard;
-      // Arrays are the filter's own: a script's later changes to the one it gave do not reach it.
-      if (IsArrayMember(type.members[i].name)) {
-        std::vector<Value> items = Items(vm, value);
-        if (kind == Filter::Kind::ColorMatrix && items.empty()) {
-          items.assign(20, Value(0.0));
-          for (std::size_t diagonal : {0, 6, 12, 18}) items[diagonal] = Value(1.0);
-        }
-        value = Value(static_cast<Object*>(vm.MakeArray(std::move(items))));
+template <Filter::Kind Kind>
+Value NewFilter(Vm& vm, const Value&, Args& args) {
+  const FilterClass& type = ClassOfKind(Kind);
+  auto* made = vm.MakeOf<FilterObject>(vm.Builtin(type.prototype));
+  made->kind = Kind;
+  for (std::size_t i = 0; i < type.members.size(); ++i) {
+    Value value = i < args.size() ? args[i] : type.members[i].standard;
+    // Arrays are the filter's own: a script's later changes to the one it gave do not reach it.
+    if (IsArrayMember(type.members[i].name)) {
+      std::vector<Value> items = Items(vm, value);
+      if (Kind == Filter::Kind::ColorMatrix && items.empty()) {
+        items.assign(20, Value(0.0));
+        for (std::size_t diagonal : {0, 6, 12, 18}) items[diagonal] = Value(1.0);
       }
-      vm.SetMember(made, type.members[i].name, value);
+      value = Value(static_cast<Object*>(vm.MakeArray(std::move(items))));
     }
-    return Value(static_cast<Object*>(made));
-  };
-  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
-  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
-  package->Define(vm.Key(type.name), type.name, Value(constructor), kDontEnum);
-  vm.SetBuiltin(std::string("flash.filters.") + type.name, constructor);
-  DefineMethod(vm, proto, "clone", [](Vm& vm, Value self, std::vector<Value>&) {
-    FilterObject* filter = AsFilter(self);
-    return filter ? FromFilter(vm, ToFilter(vm, *filter)) : Value();
-  });
+    vm.SetMember(made, type.members[i].name, value);
+  }
+  return Value(static_cast<Object*>(made));
 }
 
+Value Clone(Vm& vm, const Value& self, Args&) {
+  FilterObject* filter = AsFilter(self);
+  return filter ? FromFilter(vm, ToFilter(vm, *filter)) : Value();
+}
+
+// BitmapFilter: what every filter class extends; its own objects filter nothing.
+Value CloneNothing(Vm&, const Value&, Args&) { return Value(); }
+
+// The filters of clips and text fields: copies both ways.
+Value GetFilters(Vm& vm, const Value& self, Args&) {
+  DisplayObject* clip = ClipOfValue(self);
+  return clip ? FiltersValue(vm, clip->filters) : Value();
+}
+
+Value SetFilters(Vm& vm, const Value& self, Args& args) {
+  DisplayObject* clip = ClipOfValue(self);
+  if (clip == nullptr || args.empty()) return Value();
+  if (std::optional<std::vector<Filter>> filters = FiltersOfValue(vm, args[0])) {
+    clip->filters = std::move(*filters);
+  }
+  return Value();
+}
 }  // namespace
 
 std::optional<std::vector<Filter>> FiltersOfValue(Vm& vm, const Value& value) {
@@ -343,33 +388,24 @@ std::optional<Filter> FilterOfValue(Vm& vm, const Value& value) {
   return filter ? std::optional(ToFilter(vm, *filter)) : std::nullopt;
 }
 
-void InstallFilters(Vm& vm, Object* flash) {
+void InstallFilters(Vm& vm) {
   Object* package = vm.MakeObject();
-  flash->Define(vm.Key("filters"), "filters", Value(package), kDontEnum);
-  // BitmapFilter: what every filter class extends; its own objects filter nothing.
-  Object* base = vm.MakeObject();
-  FunctionObject* bitmapFilter = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
-  bitmapFilter->Define(vm.Key("prototype"), "prototype", Value(base), kDontEnum | kDontDelete);
-  base->Define(vm.Key("constructor"), "constructor", Value(bitmapFilter), kDontEnum);
-  package->Define(vm.Key("BitmapFilter"), "BitmapFilter", Value(bitmapFilter), kDontEnum);
-  DefineMethod(vm, base, "clone", [](Vm&, Value, std::vector<Value>&) { return Value(); });
-  for (const FilterClass& type : FilterClasses()) InstallFilterClass(vm, package, base, type);
-  // The filters of clips and text fields: copies both ways.
-  for (Object* proto : {vm.ClipPrototype(), vm.TextFieldPrototype()}) {
-    DefineAccessor(
-        vm, proto, "filters",
-        [](Vm& vm, Value self, std::vector<Value>&) {
-          DisplayObject* clip = ClipOfValue(self);
-          return clip ? FiltersValue(vm, clip->filters) : Value();
-        },
-        [](Vm& vm, Value self, std::vector<Value>& args) {
-          DisplayObject* clip = ClipOfValue(self);
-          if (clip == nullptr || args.empty()) return Value();
-          if (std::optional<std::vector<Filter>> filters = FiltersOfValue(vm, args[0])) {
-            clip->filters = std::move(*filters);
-          }
-          return Value();
-        });
+  DefineMembers(vm, vm.Builtin(BuiltinId::Flash), {Constant("filters", Value(package), kDontEnum)});
+  const BuiltinClass base = DefineClass(vm, {.name = "BitmapFilter", .home = package});
+  DefineMembers(vm, base.prototype, {Method("clone", CloneNothing)});
+  for (const FilterClass& type : FilterClasses()) {
+    Object* prototype = vm.MakeObject();
+    prototype->proto = base.prototype;
+    const BuiltinClass filter = DefineClass(vm, {.name = type.name,
+                                                 .construct = type.construct,
+                                                 .prototype = prototype,
+                                                 .home = package,
+                                                 .keepConstructor = type.constructor,
+                                                 .keepPrototype = type.prototype});
+    DefineMembers(vm, filter.prototype, {Method("clone", Clone)});
+  }
+  for (const BuiltinId shown : {BuiltinId::ClipPrototype, BuiltinId::TextFieldPrototype}) {
+    DefineMembers(vm, vm.Builtin(shown), {Accessor("filters", GetFilters, SetFilters)});
   }
 }
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-#include "flash/avm1/vm.h"
+#include "flash/avm1/builtin_class.h"
 
 namespace vela::avm1 {
 
@@ -137,90 +137,89 @@ const char* AlignName(TextAlign align) {
   }
 }
 
+Value SetMembers(Vm& vm, const Value& self, Args& args) {
+  if (!self.IsObject()) return Value();
+  for (std::size_t i = 0; i < std::size(kMembers); ++i) {
+    vm.SetMember(self.object, kMembers[i], i < args.size() ? args[i] : Value::Null());
+  }
+  for (const char* name : {"blockIndent", "bullet", "tabStops"}) vm.SetMember(self.object, name, Value::Null());
+  return Value();
+}
+
+// setTextFormat([begin, [end,]] format): the whole field, or characters [begin, end) (one
+// character when only begin is given). Paragraph formats for part of the text are not shown.
+Value SetTextFormat(Vm& vm, const Value& self, Args& args) {
+  TextField* text = FieldOf(self);
+  if (text == nullptr || args.empty()) return Value();
+  const Value format = args.back();
+  if (!format.IsObject()) return Value();
+  const Requested requested = Read(vm, format.object);
+  const auto length = static_cast<double>(JoinSpans(text->Spans(false)).size());
+  double begin = 0;
+  double end = length;
+  if (args.size() > 1) {
+    begin = vm.ToNumber(args[0]);
+    end = args.size() > 2 ? vm.ToNumber(args[1]) : begin + 1;
+    if (std::isnan(begin) || std::isnan(end)) return Value();
+    begin = std::clamp(begin, 0.0, length);
+    end = std::clamp(end, begin, length);
+  }
+  if (begin <= 0 && end >= length) {
+    Apply(*text, requested, true);
+    return Value();
+  }
+  if (requested.align || requested.leftMargin || requested.rightMargin || requested.indent || requested.leading) {
+    vm.Note("Paragraph formats (alignment, margins, indent, leading) given to part of a field's text are not shown.");
+  }
+  text->FormatRange(CharacterFormat(requested, static_cast<std::size_t>(begin), static_cast<std::size_t>(end)));
+  return Value();
+}
+
+// The format of text set from now on; the field has one format, so it is the field's.
+Value SetNewTextFormat(Vm& vm, const Value& self, Args& args) {
+  TextField* text = FieldOf(self);
+  const Value format = Arg(args, 0);
+  if (text != nullptr && format.IsObject()) Apply(*text, Read(vm, format.object), false);
+  return Value();
+}
+
+Value GetTextFormat(Vm& vm, const Value& self, Args&) {
+  TextField* text = FieldOf(self);
+  if (text == nullptr) return Value();
+  Value made = vm.Construct(Value(vm.Builtin(BuiltinId::TextFormat)), {});
+  if (!made.IsObject()) return Value();
+  const EditTextDefinition& d = text->Definition();
+  Object* format = made.object;
+  std::string font = d.fontClass;
+  if (d.fontId) {
+    if (const auto* character = std::get_if<FontCharacter>(vm.Stage().Movie().Find(*d.fontId))) {
+      font = character->font.name;
+    }
+  }
+  const SwfRgba colour = text->TextColour();
+  vm.SetMember(format, "font", Value(font));
+  vm.SetMember(format, "size", Value(d.fontHeight / kTwipsPerPixel));
+  vm.SetMember(format, "color", Value(static_cast<double>((colour.r << 16) | (colour.g << 8) | colour.b)));
+  vm.SetMember(format, "bold", Value(d.bold));
+  vm.SetMember(format, "italic", Value(d.italic));
+  vm.SetMember(format, "underline", Value(d.underline));
+  vm.SetMember(format, "url", Value(""));
+  vm.SetMember(format, "target", Value(""));
+  vm.SetMember(format, "align", Value(AlignName(d.align)));
+  vm.SetMember(format, "leftMargin", ShownPixels(d.leftMargin));
+  vm.SetMember(format, "rightMargin", ShownPixels(d.rightMargin));
+  vm.SetMember(format, "indent", ShownPixels(d.indent));
+  vm.SetMember(format, "leading", ShownPixels(d.leading));
+  return made;
+}
+
 }  // namespace
 
 void InstallTextFormat(Vm& vm) {
-  Object* proto = vm.MakeObject();
-  FunctionObject* constructor = vm.MakeNative([](Vm& vm, Value self, std::vector<Value>& args) {
-    if (!self.IsObject()) return Value();
-    for (std::size_t i = 0; i < std::size(kMembers); ++i) {
-      vm.SetMember(self.object, kMembers[i], i < args.size() ? args[i] : Value::Null());
-    }
-    for (const char* name : {"blockIndent", "bullet", "tabStops"}) vm.SetMember(self.object, name, Value::Null());
-    return Value();
-  });
-  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
-  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
-  vm.Global()->Define(vm.Key("TextFormat"), "TextFormat", Value(constructor), kDontEnum);
-  vm.SetBuiltin("TextFormat", constructor);
-
-  Object* field = vm.TextFieldPrototype();
-  // setTextFormat([begin, [end,]] format): the whole field, or characters [begin, end) (one
-  // character when only begin is given). Paragraph formats for part of the text are not shown.
-  DefineMethod(vm, field, "setTextFormat", [](Vm& vm, Value self, std::vector<Value>& args) {
-    TextField* text = FieldOf(self);
-    if (text == nullptr || args.empty()) return Value();
-    const Value format = args.back();
-    if (!format.IsObject()) return Value();
-    const Requested requested = Read(vm, format.object);
-    const auto length = static_cast<double>(JoinSpans(text->Spans(false)).size());
-    double begin = 0;
-    double end = length;
-    if (args.size() > 1) {
-      begin = vm.ToNumber(args[0]);
-      end = args.size() > 2 ? vm.ToNumber(args[1]) : begin + 1;
-      if (std::isnan(begin) || std::isnan(end)) return Value();
-      begin = std::clamp(begin, 0.0, length);
-      end = std::clamp(end, begin, length);
-    }
-    if (begin <= 0 && end >= length) {
-      Apply(*text, requested, true);
-      return Value();
-    }
-    if (requested.align || requested.leftMargin || requested.rightMargin || requested.indent || requested.leading) {
-      vm.Note("Paragraph formats (alignment, margins, indent, leading) given to part of a field's text are not shown.");
-    }
-    text->FormatRange(CharacterFormat(requested, static_cast<std::size_t>(begin), static_cast<std::size_t>(end)));
-    return Value();
-  });
-  // The format of text set from now on; the field has one format, so it is the field's.
-  DefineMethod(vm, field, "setNewTextFormat", [](Vm& vm, Value self, std::vector<Value>& args) {
-    TextField* text = FieldOf(self);
-    const Value format = Arg(args, 0);
-    if (text != nullptr && format.IsObject()) Apply(*text, Read(vm, format.object), false);
-    return Value();
-  });
-  const auto getFormat = [](Vm& vm, Value self, std::vector<Value>&) {
-    TextField* text = FieldOf(self);
-    if (text == nullptr) return Value();
-    const Value made = vm.Construct(Value(vm.Builtin("TextFormat")), {});
-    if (!made.IsObject()) return Value();
-    const EditTextDefinition& d = text->Definition();
-    Object* format = made.object;
-    std::string font = d.fontClass;
-    if (d.fontId) {
-      if (const auto* character = std::get_if<FontCharacter>(vm.Stage().Movie().Find(*d.fontId))) {
-        font = character->font.name;
-      }
-    }
-    const SwfRgba colour = text->TextColour();
-    vm.SetMember(format, "font", Value(font));
-    vm.SetMember(format, "size", Value(d.fontHeight / kTwipsPerPixel));
-    vm.SetMember(format, "color", Value(static_cast<double>((colour.r << 16) | (colour.g << 8) | colour.b)));
-    vm.SetMember(format, "bold", Value(d.bold));
-    vm.SetMember(format, "italic", Value(d.italic));
-    vm.SetMember(format, "underline", Value(d.underline));
-    vm.SetMember(format, "url", Value(""));
-    vm.SetMember(format, "target", Value(""));
-    vm.SetMember(format, "align", Value(AlignName(d.align)));
-    vm.SetMember(format, "leftMargin", ShownPixels(d.leftMargin));
-    vm.SetMember(format, "rightMargin", ShownPixels(d.rightMargin));
-    vm.SetMember(format, "indent", ShownPixels(d.indent));
-    vm.SetMember(format, "leading", ShownPixels(d.leading));
-    return made;
-  };
-  DefineMethod(vm, field, "getTextFormat", getFormat);
-  DefineMethod(vm, field, "getNewTextFormat", getFormat);
+  DefineClass(vm, {.name = "TextFormat", .call = SetMembers, .keepConstructor = BuiltinId::TextFormat});
+  DefineMembers(vm, vm.Builtin(BuiltinId::TextFieldPrototype),
+                {Method("setTextFormat", SetTextFormat), Method("setNewTextFormat", SetNewTextFormat),
+                 Method("getTextFormat", GetTextFormat), Method("getNewTextFormat", GetTextFormat)});
 }
 
 }  // namespace vela::avm1

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flash/avm1/vm.h"
+#include "flash/avm1/builtins/movie_clip.h"
 
 namespace vela::avm1 {
 
@@ -29,12 +29,8 @@ void Show(TextField& field, const std::string& text) {
 }  // namespace
 
 void InstallTextField(Vm& vm) {
-  Object* proto = vm.TextFieldPrototype();
-  FunctionObject* constructor = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
-  constructor->Define(vm.Key("prototype"), "prototype", Value(proto), kDontEnum | kDontDelete);
-  proto->Define(vm.Key("constructor"), "constructor", Value(constructor), kDontEnum);
-  vm.Global()->Define(vm.Key("TextField"), "TextField", Value(constructor), kDontEnum);
-  DefineBlendMode(vm, proto);
+  const BuiltinClass field = DefineClass(vm, {.name = "TextField", .keepPrototype = BuiltinId::TextFieldPrototype});
+  DefineMembers(vm, field.prototype, {Accessor("blendMode", GetBlendMode, SetBlendMode)});
 }
 
 bool Vm::BoundVariable(DisplayObject& field, Object*& owner, std::string& name) {

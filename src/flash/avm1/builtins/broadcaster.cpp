@@ -1,7 +1,7 @@
 // AsBroadcaster: objects that keep listeners in `_listeners` and call a method of each of them
 // by name. Stage, Key and Mouse are broadcasters whose events never come.
 
-#include "flash/avm1/vm.h"
+#include "flash/avm1/builtins/broadcaster.h"
 
 namespace vela::avm1 {
 
@@ -16,7 +16,7 @@ int Length(Vm& vm, Object* list) {
   return length > 0 && length < 1e7 ? static_cast<int>(length) : 0;
 }
 
-Value AddListener(Vm& vm, Value self, std::vector<Value>& args) {
+Value AddListener(Vm& vm, const Value& self, Args& args) {
   const Value listener = Arg(args, 0);
   const Value list = Listeners(vm, self);
   if (!list.IsObject()) return Value(true);
@@ -32,7 +32,7 @@ Value AddListener(Vm& vm, Value self, std::vector<Value>& args) {
   return Value(true);
 }
 
-Value RemoveListener(Vm& vm, Value self, std::vector<Value>& args) {
+Value RemoveListener(Vm& vm, const Value& self, Args& args) {
   const Value listener = Arg(args, 0);
   const Value list = Listeners(vm, self);
   if (!list.IsObject()) return Value(false);
@@ -45,7 +45,7 @@ Value RemoveListener(Vm& vm, Value self, std::vector<Value>& args) {
   return Value(false);
 }
 
-Value BroadcastMessage(Vm& vm, Value self, std::vector<Value>& args) {
+Value BroadcastMessage(Vm& vm, const Value& self, Args& args) {
   if (args.empty() || args[0].IsUndefined()) return Value();
   const std::string name = vm.ToString(args[0]);
   const std::vector<Value> rest(args.begin() + 1, args.end());
@@ -59,35 +59,35 @@ Value BroadcastMessage(Vm& vm, Value self, std::vector<Value>& args) {
   return Value(true);
 }
 
+Value Initialize(Vm& vm, const Value&, Args& args) {
+  if (!args.empty() && args[0].IsObject()) MakeBroadcaster(vm, args[0].object);
+  return Value();
+}
+
 }  // namespace
 
 void MakeBroadcaster(Vm& vm, Object* target) {
   if (target == nullptr) return;
   // Every broadcaster shares the one set of methods.
   const std::uint16_t flags = kDontEnum | kDontDelete;
-  for (const char* name : {"broadcastMessage", "addListener", "removeListener"}) {
-    target->Define(vm.Key(name), name, Value(vm.Builtin(name)), flags);
-  }
-  target->Define(vm.Key("_listeners"), "_listeners", Value(vm.MakeArray()), flags);
+  DefineMembers(vm, target,
+                {Constant("broadcastMessage", Value(vm.Builtin(BuiltinId::BroadcastMessage)), flags),
+                 Constant("addListener", Value(vm.Builtin(BuiltinId::AddListener)), flags),
+                 Constant("removeListener", Value(vm.Builtin(BuiltinId::RemoveListener)), flags),
+                 Constant("_listeners", Value(vm.MakeArray()), flags)});
 }
 
 void InstallBroadcaster(Vm& vm) {
-  vm.SetBuiltin("addListener", vm.MakeNative(AddListener));
-  vm.SetBuiltin("removeListener", vm.MakeNative(RemoveListener));
-  vm.SetBuiltin("broadcastMessage", vm.MakeNative(BroadcastMessage));
-  FunctionObject* constructor = vm.MakeNative([](Vm&, Value, std::vector<Value>&) { return Value(); });
-  constructor->Define(vm.Key("prototype"), "prototype", Value(vm.MakeObject()), kDontEnum | kDontDelete);
+  vm.SetBuiltin(BuiltinId::AddListener, vm.MakeNative(AddListener));
+  vm.SetBuiltin(BuiltinId::RemoveListener, vm.MakeNative(RemoveListener));
+  vm.SetBuiltin(BuiltinId::BroadcastMessage, vm.MakeNative(BroadcastMessage));
+  const BuiltinClass broadcaster = DefineClass(vm, {.name = "AsBroadcaster", .backLink = false});
   const std::uint16_t flags = kDontEnum | kDontDelete;
-  constructor->Define(vm.Key("initialize"), "initialize",
-                      Value(vm.MakeNative([](Vm& vm, Value, std::vector<Value>& args) {
-                        if (!args.empty() && args[0].IsObject()) MakeBroadcaster(vm, args[0].object);
-                        return Value();
-                      })),
-                      flags);
-  for (const char* name : {"addListener", "removeListener", "broadcastMessage"}) {
-    constructor->Define(vm.Key(name), name, Value(vm.Builtin(name)), flags);
-  }
-  vm.Global()->Define(vm.Key("AsBroadcaster"), "AsBroadcaster", Value(constructor), kDontEnum);
+  DefineMembers(vm, broadcaster.constructor,
+                {Method("initialize", Initialize, flags),
+                 Constant("addListener", Value(vm.Builtin(BuiltinId::AddListener)), flags),
+                 Constant("removeListener", Value(vm.Builtin(BuiltinId::RemoveListener)), flags),
+                 Constant("broadcastMessage", Value(vm.Builtin(BuiltinId::BroadcastMessage)), flags)});
 }
 
 }  // namespace vela::avm1

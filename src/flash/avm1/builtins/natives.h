@@ -1,0 +1,15 @@
+#pragma once
+// What the natives of the built-in classes share: arrays and wrapped primitives as they see them.
+
+#include "flash/avm1/builtin_class.h"
+
+namespace vela::avm1 {
+
+// The array a value is; none for anything else.
+ArrayObject* AsArray(const Value& value);
+// An integer argument as the player takes it: `otherwise` when not given, 0 for what is no number.
+double Integer(Vm& vm, const Value& value, double otherwise);
+// A String, Number, Boolean or Date object around `primitive`.
+Value Wrap(Vm& vm, Value primitive, Object* prototype, bool date = false);
+
+}  // namespace vela::avm1
