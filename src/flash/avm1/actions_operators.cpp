@@ -177,19 +177,7 @@ void Interpreter::ActionCharToAscii() {
 }
 
 void Interpreter::ActionAsciiToChar() {
-  const auto code = static_cast<std::uint32_t>(ToInt32(PopNumber()));
-  std::string text;
-  if (code < 0x80) {
-    text.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    text.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    text.push_back(static_cast<char>(0xE0 | ((code >> 12) & 0x0F)));
-    text.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-  Push(Value(text));
+  Push(Value(CharacterOfCode(static_cast<std::uint32_t>(ToInt32(PopNumber())))));
 }
 
 void Interpreter::ActionToInteger() { Push(Value(static_cast<double>(ToInt32(PopNumber())))); }

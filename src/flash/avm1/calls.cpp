@@ -7,15 +7,29 @@
 
 namespace vela::avm1 {
 
+namespace {
+
+// One call deeper while it lives; a script past the limit is stopped.
+class Deeper {
+ public:
+  Deeper(int& depth, int limit) : depth_(depth) {
+    if (depth_ >= limit) throw ScriptAbort{"a script went deeper than 256 calls"};
+    ++depth_;
+  }
+  ~Deeper() { --depth_; }
+  Deeper(const Deeper&) = delete;
+  Deeper& operator=(const Deeper&) = delete;
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
+
 Value Vm::Call(const Value& function, const Value& self, std::vector<Value> args) {
   if (!function.IsObject() || function.object->kind != ObjectKind::Function) return Value();
   auto& callee = *static_cast<FunctionObject*>(function.object);
-  if (depth_ >= limits_.callDepth) throw ScriptAbort{"a script went deeper than 256 calls"};
-  ++depth_;
-  struct Leave {
-    int& depth;
-    ~Leave() { --depth; }
-  } leave{depth_};
+  const Deeper deeper(depth_, limits_.callDepth);
   if (callee.script) return CallScript(callee, self, args);
   home_ = nullptr;
   if (callee.native) return callee.native(*this, self, args);
@@ -31,12 +45,7 @@ Value Vm::Construct(const Value& constructor, std::vector<Value> args) {
   if (!constructor.IsObject() || constructor.object->kind != ObjectKind::Function) return Value();
   auto& function = *static_cast<FunctionObject*>(constructor.object);
   if (function.construct) {
-    if (depth_ >= limits_.callDepth) throw ScriptAbort{"a script went deeper than 256 calls"};
-    ++depth_;
-    struct Leave {
-      int& depth;
-      ~Leave() { --depth; }
-    } leave{depth_};
+    const Deeper deeper(depth_, limits_.callDepth);
     return function.construct(*this, Value(), args);
   }
   Object* made = MakeObject();

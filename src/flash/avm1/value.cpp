@@ -220,4 +220,19 @@ std::string Utf8(std::u16string_view text) {
   return bytes;
 }
 
+std::string CharacterOfCode(std::uint32_t code) {
+  std::string text;
+  if (code < 0x80) {
+    text.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    text.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    text.push_back(static_cast<char>(0xE0 | ((code >> 12) & 0x0F)));
+    text.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+  return text;
+}
+
 }  // namespace vela::avm1

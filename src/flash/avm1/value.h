@@ -56,6 +56,10 @@ double ParseFloat(std::string_view text);
 std::u16string Utf16(std::string_view text);
 std::string Utf8(std::u16string_view text);
 
+// One character code as UTF-8, as chr and String.fromCharCode make it: codes from 0x800 on (those
+// above 0xFFFF too) take three bytes of their low 16 bits.
+std::string CharacterOfCode(std::uint32_t code);
+
 // ToInt32 of the language.
 std::int32_t ToInt32(double number);
 

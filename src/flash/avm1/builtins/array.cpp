@@ -97,13 +97,7 @@ Value Concat(Vm& vm, const Value& self, Args& args) {
 Value Slice(Vm& vm, const Value& self, Args& args) {
   ArrayObject* array = AsArray(self);
   if (!array) return Value();
-  const double size = static_cast<double>(array->items.size());
-  double start = Integer(vm, Arg(args, 0), 0);
-  double end = Integer(vm, Arg(args, 1), size);
-  if (start < 0) start = std::max(0.0, size + start);
-  if (end < 0) end = std::max(0.0, size + end);
-  start = std::min(start, size);
-  end = std::min(end, size);
+  const auto [start, end] = SliceOf(vm, args, static_cast<double>(array->items.size()));
   std::vector<Value> items;
   if (end > start)
     items.assign(array->items.begin() + static_cast<long>(start), array->items.begin() + static_cast<long>(end));

@@ -9,6 +9,13 @@ namespace vela::avm1 {
 ArrayObject* AsArray(const Value& value);
 // An integer argument as the player takes it: `otherwise` when not given, 0 for what is no number.
 double Integer(Vm& vm, const Value& value, double otherwise);
+// What slice(start, end) of Array and String takes of `size` items: [start, end), negative
+// numbers counting from the end, both within the items.
+struct SliceRange {
+  double start = 0;
+  double end = 0;
+};
+SliceRange SliceOf(Vm& vm, const Args& args, double size);
 // A String, Number, Boolean or Date object around `primitive`.
 Value Wrap(Vm& vm, Value primitive, Object* prototype, bool date = false);
 

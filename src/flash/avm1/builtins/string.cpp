@@ -26,17 +26,7 @@ Value NewString(Vm& vm, const Value&, Args& args) {
 Value FromCharCode(Vm& vm, const Value&, Args& args) {
   std::string text;
   for (const Value& arg : args) {
-    const auto code = static_cast<std::uint16_t>(ToInt32(vm.ToNumber(arg)));
-    if (code < 0x80) {
-      text.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-      text.push_back(static_cast<char>(0xC0 | (code >> 6)));
-      text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-      text.push_back(static_cast<char>(0xE0 | (code >> 12)));
-      text.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-      text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
+    text += CharacterOfCode(static_cast<std::uint16_t>(ToInt32(vm.ToNumber(arg))));
   }
   return Value(text);
 }
@@ -97,13 +87,7 @@ Value Substring(Vm& vm, const Value& self, Args& args) {
 
 Value Slice(Vm& vm, const Value& self, Args& args) {
   const std::u16string text = Utf16(ThisString(vm, self));
-  const double size = static_cast<double>(text.size());
-  double start = Integer(vm, Arg(args, 0), 0);
-  double end = Integer(vm, Arg(args, 1), size);
-  if (start < 0) start = std::max(0.0, size + start);
-  if (end < 0) end = std::max(0.0, size + end);
-  start = std::min(start, size);
-  end = std::min(end, size);
+  const auto [start, end] = SliceOf(vm, args, static_cast<double>(text.size()));
   if (end <= start) return Value("");
   return Value(Utf8(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
 }
