@@ -6,6 +6,7 @@
 
 #include "flash/avm1/builtins/movie_clip_loader.h"
 #include "flash/avm1/interpreter.h"
+#include "flash/movie/script_runtime.h"
 
 namespace vela::avm1 {
 

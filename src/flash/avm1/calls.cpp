@@ -4,6 +4,7 @@
 #include "flash/avm1/interpreter.h"
 #include "flash/avm1/native_stack.h"
 #include "flash/avm1/vm.h"
+#include "flash/movie/script_runtime.h"
 
 namespace vela::avm1 {
 
@@ -84,7 +85,7 @@ void Vm::Uncaught(const Value& value) {
   } catch (const ScriptThrow&) {
   } catch (const ScriptAbort&) {
   }
-  if (host_.trace) host_.trace("Warning: Uncaught exception, " + text);
+  if (host_->trace) host_->trace("Warning: Uncaught exception, " + text);
 }
 
 void Vm::RunMethod(DisplayObject& clip, const std::string& name, bool leaving) {

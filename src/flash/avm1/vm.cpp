@@ -4,11 +4,15 @@
 #include <cmath>
 
 #include "flash/avm1/frame.h"
+#include "flash/movie/script_runtime.h"
 
 namespace vela::avm1 {
 
 Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
-    : stage_(stage), host_(std::move(host)), limits_(limits), version_(stage.Movie().Version()) {
+    : stage_(stage),
+      host_(std::make_unique<ScriptHost>(std::move(host))),
+      limits_(limits),
+      version_(stage.Movie().Version()) {
   // The prototypes every object and every function start from come first; _global has no
   // prototype, so that nothing of Object.prototype is a global.
   Object* objectPrototype = heap_.Make<Object>();
@@ -28,7 +32,7 @@ Vm::~Vm() {
 void Vm::Note(const std::string& text) {
   if (std::find(noted_.begin(), noted_.end(), text) != noted_.end()) return;
   noted_.push_back(text);
-  if (host_.note) host_.note(text);
+  if (host_->note) host_->note(text);
 }
 
 std::string Vm::Key(const std::string& name) const {

@@ -21,7 +21,12 @@
 #include "flash/avm1/builtins.h"
 #include "flash/avm1/object.h"
 #include "flash/movie/display_list.h"
-#include "flash/movie/script_runtime.h"
+#include "flash/movie/script_limits.h"
+
+namespace vela {
+struct FieldTextMetrics;
+struct ScriptHost;
+}  // namespace vela
 
 namespace vela::avm1 {
 
@@ -114,7 +119,8 @@ class Vm {
   void SetBuiltin(BuiltinId id, Object* object) { builtins_[static_cast<std::size_t>(id)] = object; }
   Object* Builtin(BuiltinId id) const { return builtins_[static_cast<std::size_t>(id)]; }
   SwfStage& Stage() { return stage_; }
-  ScriptHost& Host() { return host_; }
+  // What the program playing the movie offers its scripts (flash/movie/script_runtime.h).
+  ScriptHost& Host() { return *host_; }
   double Random();
   // The clip a target path names from `base` ("/a/b", "_root.a", "../a", "_level0"); none
   // when it names nothing.
@@ -144,10 +150,7 @@ class Vm {
   bool FieldMember(DisplayObject& field, const std::string& key, Value& value);
   bool SetFieldMember(DisplayObject& field, const std::string& key, const Value& value);
   // A field's text as laid out now; none without a host that lays text out.
-  std::optional<FieldTextMetrics> Metrics(const TextField& field) const {
-    if (!host_.measureText) return std::nullopt;
-    return host_.measureText(field);
-  }
+  std::optional<FieldTextMetrics> Metrics(const TextField& field) const;
 
   // Intervals made by setInterval and setTimeout, run by the runtime as the clock passes them.
   struct Interval {
@@ -209,7 +212,7 @@ class Vm {
   bool BoundVariable(DisplayObject& field, Object*& owner, std::string& name);
 
   SwfStage& stage_;
-  ScriptHost host_;
+  std::unique_ptr<ScriptHost> host_;  // a pointer, so that the seam is included only where it is used
   ScriptLimits limits_;
   int version_;
   Heap heap_;

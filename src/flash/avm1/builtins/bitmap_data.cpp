@@ -12,9 +12,10 @@
 
 #include "flash/avm1/builtins/bitmap_noise.h"
 #include "flash/avm1/builtins/bitmap_pixels.h"
-#include "flash/avm1/builtins/movie_clip.h"
 #include "flash/avm1/builtins/filters.h"
 #include "flash/avm1/builtins/geom.h"
+#include "flash/avm1/builtins/movie_clip.h"
+#include "flash/movie/script_runtime.h"
 
 namespace vela::avm1 {
 

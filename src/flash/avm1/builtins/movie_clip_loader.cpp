@@ -7,6 +7,7 @@
 
 #include "flash/avm1/builtins/broadcaster.h"
 #include "flash/format/swf_file.h"
+#include "flash/movie/script_runtime.h"
 
 namespace vela::avm1 {
 

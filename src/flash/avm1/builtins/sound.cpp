@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "flash/avm1/builtin_class.h"
+#include "flash/movie/script_runtime.h"
 
 namespace vela::avm1 {
 

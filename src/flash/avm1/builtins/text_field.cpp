@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "flash/avm1/builtins/movie_clip.h"
+#include "flash/movie/script_runtime.h"
 
 namespace vela::avm1 {
 
@@ -31,6 +32,11 @@ void Show(TextField& field, const std::string& text) {
 void InstallTextField(Vm& vm) {
   const BuiltinClass field = DefineClass(vm, {.name = "TextField", .keepPrototype = BuiltinId::TextFieldPrototype});
   DefineMembers(vm, field.prototype, {Accessor("blendMode", GetBlendMode, SetBlendMode)});
+}
+
+std::optional<FieldTextMetrics> Vm::Metrics(const TextField& field) const {
+  if (!host_->measureText) return std::nullopt;
+  return host_->measureText(field);
 }
 
 bool Vm::BoundVariable(DisplayObject& field, Object*& owner, std::string& name) {
