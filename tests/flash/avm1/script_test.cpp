@@ -538,6 +538,34 @@ TEST(Scripts, GeometryClassesOfVersion8) {
   EXPECT_EQ(seven.traces, Strings({"undefined"}));
 }
 
+// Constructors of built-ins make objects of their first prototype, which must outlive a script
+// that replaces it and the collection of everything unreachable that follows.
+TEST(Scripts, BuiltInConstructorsKeepTheirPrototypesThroughACollection) {
+  ActionWriter replace;
+  for (const auto& [package, type] : {std::pair{"geom", "ColorTransform"}, std::pair{"filters", "BlurFilter"}}) {
+    // flash.<package>.<type>.prototype = {}
+    replace.Push({std::string("flash")}).GetVariable().Push({std::string(package)}).GetMember();
+    replace.Push({std::string(type)}).GetMember().Push({std::string("prototype"), 0.0}).InitObject().SetMember();
+  }
+  // Enough garbage that the heap is collected at the end of the tick.
+  replace.Push({std::string("i"), 0.0}).SetVariable().Label("loop");
+  replace.Push({0.0}).InitObject().Pop();
+  replace.Push({std::string("i"), std::string("i")}).GetVariable().Increment().SetVariable();
+  replace.Push({std::string("i")}).GetVariable().Push({60000.0}).Less2().If("loop");
+
+  ActionWriter use;
+  use.Push({std::string("c")});
+  NewGeom(use, "ColorTransform", {}).SetVariable();
+  TraceMember(use, "c", "redMultiplier");
+  use.Push({std::string("b")});
+  test::NewFlash(use, "filters", "BlurFilter", {}).SetVariable();
+  use.Push({std::string("b")}).GetVariable().Push({std::string("clone")}).GetMember().TypeOf().Trace();
+
+  Played played(FramesMovie({replace, use}));
+  played.PlayTo(2);
+  EXPECT_EQ(played.traces, Strings({"1", "function"}));
+}
+
 TEST(Scripts, ClockAndRandomNumbersRepeatOnEveryRun) {
   const ActionWriter frame =
       ActionWriter().Push({0.0, std::string("getTimer")}).CallFunction().Trace().Push({1000.0}).RandomNumber().Trace();
