@@ -19,7 +19,9 @@ void Interpreter::Goto(DisplayObject* clip, int frame, bool play) {
 void Interpreter::GotoValue(const Value& frame, bool play, int bias) {
   DisplayObject* clip = Target();
   int number = 0;
-  if (vm.ResolveFrame(clip, frame, number)) Goto(clip, number + bias, play);
+  if (!vm.ResolveFrame(clip, frame, number)) return;
+  // The scene bias adds in 32-bit integers that wrap round, as the frame number does.
+  Goto(clip, static_cast<std::int32_t>(static_cast<std::uint32_t>(number) + static_cast<std::uint32_t>(bias)), play);
 }
 
 DisplayObject* Interpreter::ClipFromValue(const Value& value) {

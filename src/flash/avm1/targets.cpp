@@ -109,6 +109,13 @@ DisplayObject* Vm::ResolveTarget(DisplayObject* base, const std::string& path) {
   return at;
 }
 
+namespace {
+
+// A frame number from 1 as a frame from 0, in 32-bit integers that wrap round, as the player's do.
+int FrameFromOne(double number) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(ToInt32(number)) - 1u); }
+
+}  // namespace
+
 bool Vm::ResolveFrame(DisplayObject*& clip, const Value& frame, int& result) {
   if (clip == nullptr) return false;
   std::optional<int> number;
@@ -122,14 +129,14 @@ bool Vm::ResolveFrame(DisplayObject*& clip, const Value& frame, int& result) {
     }
     const double parsed = StringNumber(text, 7);
     if (!std::isnan(parsed)) {
-      number = ToInt32(parsed) - 1;
+      number = FrameFromOne(parsed);
     } else {
       number = stage_.LabelFrame(*clip, text, true);
     }
   } else {
     // Numbers wrap as 32-bit integers; frames before the first are no frame.
     const double parsed = ToNumber(frame);
-    if (std::isfinite(parsed)) number = ToInt32(parsed) - 1;
+    if (std::isfinite(parsed)) number = FrameFromOne(parsed);
   }
   if (!number || *number < 0 || !clip->IsSprite()) return false;
   result = *number;
