@@ -81,7 +81,12 @@ struct Interpreter {
     const double b = PopNumber();
     return {PopNumber(), b};
   }
-  std::string PopString() { return vm.ToString(Pop()); }
+  // A string on the stack is taken as it is, without a copy.
+  std::string PopString() {
+    Value value = Pop();
+    if (value.IsString()) return std::move(value.string);
+    return vm.ToString(value);
+  }
   // How many of a count of values (or of pairs, `each` 2) the stack holds: compiled code never
   // counts past it, and values made up for a damaged count cost time for nothing.
   std::size_t Held(double count, std::size_t each = 1) const {
