@@ -82,7 +82,8 @@ XmlElement DetachElement(XmlElement element) {
   return {document, copy};
 }
 
-XmlElement MoveElementTo(XmlElement parent, XmlElement child) {
+// By value: the elements named may be those of objects that the move binds anew.
+XmlElement MoveElementTo(XmlElement parent, XmlElement child) {  // NOLINT(performance-unnecessary-value-param)
   if (!parent || !child) return {};
   pugi::xml_node target = parent.node;
   if (parent.document == child.document) {
@@ -98,7 +99,8 @@ XmlElement MoveElementTo(XmlElement parent, XmlElement child) {
   return {parent.document, copy};
 }
 
-void RemoveElement(XmlElement element) {
+// By value, for the same reason as the move.
+void RemoveElement(XmlElement element) {  // NOLINT(performance-unnecessary-value-param)
   if (!element) return;
   // Only copy the subtree out when an object still refers into it.
   if (!ObjectsBoundInside(element).empty()) {

@@ -57,7 +57,8 @@ bool IsCompressedMovie(const std::string& path) {
 
 }  // namespace
 
-ConversionRun::ConversionRun(std::string appPath, TFileList& sources, TLocSetting& localSettings, RunConsole& console)
+ConversionRun::ConversionRun(const std::string& appPath, TFileList& sources, TLocSetting& localSettings,
+                             RunConsole& console)
     : ConversionRun(AppFolders::Portable(appPath), sources, localSettings, console) {}
 
 ConversionRun::ConversionRun(const AppFolders& folders, TFileList& sources, TLocSetting& localSettings,

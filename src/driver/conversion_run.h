@@ -41,7 +41,7 @@ class ConversionRun {
   };
 
   // `appPath` is the application folder with a trailing "/"; the engine is there.
-  ConversionRun(std::string appPath, TFileList& sources, TLocSetting& localSettings, RunConsole& console);
+  ConversionRun(const std::string& appPath, TFileList& sources, TLocSetting& localSettings, RunConsole& console);
   // The engine from `folders.engine`, the transfer record in `folders.settings`. The working
   // files of each run (a Flash movie's copy, sound and frames) go to a folder of its own in the
   // temporary folder, removed when the run ends.

@@ -38,7 +38,7 @@ std::unique_ptr<TProfileItem> CopyOf(const TProfileItem& preset) {
 
 }  // namespace
 
-OutputTypePresets::OutputTypePresets(std::string appPath) : OutputTypePresets(AppFolders::Portable(appPath)) {}
+OutputTypePresets::OutputTypePresets(const std::string& appPath) : OutputTypePresets(AppFolders::Portable(appPath)) {}
 
 OutputTypePresets::OutputTypePresets(const AppFolders& folders)
     : shippedFolder_(folders.data),

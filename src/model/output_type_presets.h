@@ -23,7 +23,7 @@ class OutputTypePresets {
  public:
   // `appPath` is the application folder with a trailing "/": one preset file per type, read and
   // written there.
-  explicit OutputTypePresets(std::string appPath);
+  explicit OutputTypePresets(const std::string& appPath);
   // The shipped files are read from `folders.data`; when the user's folder is another one, the
   // user's own presets are kept there, apart, so that a new shipped file never loses them.
   explicit OutputTypePresets(const AppFolders& folders);

@@ -8,7 +8,7 @@ SwfPreviewPlayer::SwfPreviewPlayer() {
 
 Status SwfPreviewPlayer::LoadMovie(const std::string& path) {
   Stop();
-  const Status loaded = player_.LoadMovie(path);
+  Status loaded = player_.LoadMovie(path);
   if (loaded) player_.SetScaleMode(TSwfPlayer::kShowAll);
   sound_.Load(loaded ? path : std::string());
   lastFrame_ = 0;

@@ -51,7 +51,8 @@ std::string FieldsText(const std::string& order) {
 }  // namespace
 
 std::string TimeText(std::int64_t microseconds) {
-  return FormatSeconds("00:00:00", static_cast<double>(microseconds / kMicrosecondsPerSecond));
+  const std::int64_t wholeSeconds = microseconds / kMicrosecondsPerSecond;
+  return FormatSeconds("00:00:00", static_cast<double>(wholeSeconds));
 }
 
 std::string PositionText(std::int64_t microseconds) {

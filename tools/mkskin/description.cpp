@@ -44,7 +44,7 @@ class Reader {
       Fail(where, QString("\"%1\" must be a list of %2 numbers").arg(key).arg(count));
       return std::vector<int>(count, 0);
     }
-    for (const QJsonValue& item : array) numbers.push_back(item.toInt());
+    for (const QJsonValue item : array) numbers.push_back(item.toInt());
     return numbers;
   }
 
@@ -127,13 +127,13 @@ FormDesc ReadForm(Reader& reader, const QJsonObject& object) {
   form.title = reader.Text(art, "title", where + " art", false);
   form.subtitle = reader.Text(art, "subtitle", where + " art", false);
   form.logo = reader.Rect(art, "logo", where + " art", false);
-  for (const QJsonValue& panel : art.value("panels").toArray()) {
+  for (const QJsonValue panel : art.value("panels").toArray()) {
     form.panels.push_back({reader.Rect(panel.toObject(), "rect", where + " panel"),
                            reader.Text(panel.toObject(), "style", where + " panel", true)});
   }
 
   std::set<std::string> names;
-  for (const QJsonValue& value : object.value("buttons").toArray()) {
+  for (const QJsonValue value : object.value("buttons").toArray()) {
     if (const QJsonValue types = value.toObject().value("outputTypes"); !types.isUndefined()) {
       if (form.typeButtons) reader.Fail(where, "the output types are placed twice");
       form.typeButtons = ReadTypeButtons(reader, types.toObject(), where);
@@ -146,7 +146,7 @@ FormDesc ReadForm(Reader& reader, const QJsonObject& object) {
                   QString("button \"%1\" is listed twice").arg(QString::fromStdString(form.buttons.back().name)));
     }
   }
-  for (const QJsonValue& value : object.value("images").toArray()) {
+  for (const QJsonValue value : object.value("images").toArray()) {
     const QJsonObject image = value.toObject();
     ImageDesc desc;
     desc.name = reader.Text(image, "name", where + " image", true).toStdString();
@@ -155,7 +155,7 @@ FormDesc ReadForm(Reader& reader, const QJsonObject& object) {
     form.images.push_back(desc);
   }
   names.clear();
-  for (const QJsonValue& value : object.value("variables").toArray()) {
+  for (const QJsonValue value : object.value("variables").toArray()) {
     const QJsonObject variable = value.toObject();
     VariableDesc desc;
     desc.name = reader.Text(variable, "name", where + " variable", true).toStdString();
@@ -197,7 +197,7 @@ Result<SkinDesc> ReadDescription(const QString& path) {
   }
   Reader reader(path);
   SkinDesc skin;
-  for (const QJsonValue& form : document.object().value("forms").toArray()) {
+  for (const QJsonValue form : document.object().value("forms").toArray()) {
     skin.forms.push_back(ReadForm(reader, form.toObject()));
   }
   if (skin.forms.empty()) reader.Fail("skin", "it describes no form");

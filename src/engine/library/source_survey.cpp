@@ -124,7 +124,7 @@ Status JudgeScan(InputFile& file, AVCodecContext* decoder, int stream, SourceSur
       if (!frame->top_field_first) ++bottomFlagged;
     }
     frame->pts = picture;
-    const Status fed = graph.Feed(frame.get(), [&](const AVFrame& out) {
+    Status fed = graph.Feed(frame.get(), [&](const AVFrame& out) {
       const std::string single = Tag(out, "lavfi.idet.single.current_frame");
       const std::string repeat = Tag(out, "lavfi.idet.repeated.current_frame");
       if (single == "tff" || single == "bff") ++interlaced;
@@ -184,7 +184,7 @@ Status FindBorders(InputFile& file, AVCodecContext* decoder, int stream, std::in
       built = true;
     }
     frame->pts = sample;
-    const Status fed = graph.Feed(frame.get(), [&](const AVFrame& out) {
+    Status fed = graph.Feed(frame.get(), [&](const AVFrame& out) {
       x = IntTag(out, "lavfi.cropdetect.x");
       y = IntTag(out, "lavfi.cropdetect.y");
       w = IntTag(out, "lavfi.cropdetect.w");

@@ -28,7 +28,7 @@ void BoxPass(Plane& plane, int width, int height, double size, bool alongRows) {
   const std::ptrdiff_t step = alongRows ? 1 : width;
   const float scale = static_cast<float>(1 / size);
   std::vector<float> line(static_cast<std::size_t>(length) + 2 * (full + 2), 0.0f);
-  const std::size_t pad = static_cast<std::size_t>(full + 2);
+  const std::size_t pad = static_cast<std::size_t>(full) + 2;
   for (int l = 0; l < lines; ++l) {
     float* start = plane.data() + (alongRows ? static_cast<std::ptrdiff_t>(l) * width : l);
     for (int i = 0; i < length; ++i) line[pad + static_cast<std::size_t>(i)] = start[i * step];
@@ -301,7 +301,8 @@ double FilterReach(const std::vector<Filter>& filters, double pixelsPerStagePixe
   for (const Filter& filter : filters) {
     if (filter.kind == Filter::Kind::ColorMatrix) continue;
     if (filter.kind == Filter::Kind::Convolution) {
-      reach += std::max(filter.columns, filter.rows) / 2 + 1;
+      const int half = std::max(filter.columns, filter.rows) / 2;  // a kernel's reach past its centre
+      reach += half + 1;
       continue;
     }
     const double blur = (BlurSize(filter.blurX, pixelsPerStagePixel) + BlurSize(filter.blurY, pixelsPerStagePixel)) /

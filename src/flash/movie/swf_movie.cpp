@@ -122,9 +122,9 @@ const FontDefinition* SwfMovie::FindFont(const std::string& name, bool bold, boo
   return anyStyle;
 }
 
-void SwfMovie::Define(std::uint16_t id, Character character) {
+void SwfMovie::Define(std::uint16_t id, const Character& character) {
   // The first definition of an id stands, as in players.
-  characters_.try_emplace(id, std::move(character));
+  characters_.try_emplace(id, character);
 }
 
 void SwfMovie::AddTag(const RawTag& tag) {

@@ -188,7 +188,7 @@ class SwfMovie {
 
  private:
   void AddTag(const RawTag& tag);
-  void Define(std::uint16_t id, Character character);
+  void Define(std::uint16_t id, const Character& character);
   void NoteLeftOut(const std::string& what);
   Result<std::map<std::uint16_t, std::uint16_t>> Renumber(SwfMovie& loaded,
                                                           std::map<std::string, std::uint16_t>& exports);

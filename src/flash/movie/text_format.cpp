@@ -177,7 +177,8 @@ std::vector<TextSpan> HtmlSpans(const std::u32string& html, const TextFormat& ba
         continue;
       }
       if (tag.closing) {
-        const TextFormat closed = format;
+        // A copy: restore() changes `format`, and the break takes the format of what it closes.
+        const TextFormat closed = format;  // NOLINT(performance-unnecessary-copy-initialization)
         if (!restore(tag.name)) continue;
         if (tag.name == "p" || tag.name == "li") {
           // The break belongs to the paragraph it ends.

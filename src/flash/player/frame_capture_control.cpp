@@ -33,7 +33,7 @@ bool Tfrm09_SwfCtl::CreateFlashControl() {
 
 Status Tfrm09_SwfCtl::LoadMovie(const std::string& path, const std::string& origin) {
   if (!FlashCtl) return Status::Error("There is no Flash player.");
-  if (const Status loaded = FlashCtl->LoadMovie(path, origin); !loaded) return loaded;
+  if (Status loaded = FlashCtl->LoadMovie(path, origin); !loaded) return loaded;
   if (FlashCtl->ScaleMode() == TSwfPlayer::kNoScale) FlashCtl->SetScaleMode(TSwfPlayer::kShowAll);
   FlashCtl->Stop();
   return Status::Ok();
@@ -62,7 +62,7 @@ Status Tfrm09_SwfCtl::Render(int movieFrame) {
 
 Status Tfrm09_SwfCtl::CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) {
   if (Status rendered = Render(movieFrame); !rendered) return rendered;
-  const Status written = WriteJpegFile(ctlImg, FrameFileName(folder, fileIndex), kJpegQuality);
+  Status written = WriteJpegFile(ctlImg, FrameFileName(folder, fileIndex), kJpegQuality);
   QCoreApplication::processEvents();
   return written;
 }
@@ -71,7 +71,7 @@ Status Tfrm09_SwfCtl::QueueFrame(const std::string& folder, int movieFrame, int 
   if (Status rendered = Render(movieFrame); !rendered) return rendered;
   if (!writers_) writers_ = std::make_unique<JpegWriterPool>();
   // The writers take the picture as it is, and the next frame is drawn on one they are done with.
-  const Status queued = writers_->Write(ctlImg, FrameFileName(folder, fileIndex), kJpegQuality);
+  Status queued = writers_->Write(ctlImg, FrameFileName(folder, fileIndex), kJpegQuality);
   ctlImg = writers_->Canvas(ctlImg.size(), ctlImg.format());
   QCoreApplication::processEvents();
   return queued;

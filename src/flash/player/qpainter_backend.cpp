@@ -456,8 +456,12 @@ class PainterSink final : public RenderSink {
       for (int x = 0; x < box.width(); ++x) {
         if (got[x] == 0 || wanted[x] <= got[x]) continue;
         const double scale = static_cast<double>(wanted[x]) / got[x];
-        const int alpha = std::min(255, static_cast<int>(qAlpha(pixel[x]) * scale + 0.5));
-        auto channel = [scale, alpha](int value) { return std::min(alpha, static_cast<int>(value * scale + 0.5)); };
+        // Nothing here is below zero, so adding a half and cutting rounds to the nearest.
+        const int alpha =
+            std::min(255, static_cast<int>(qAlpha(pixel[x]) * scale + 0.5));  // NOLINT(bugprone-incorrect-roundings)
+        auto channel = [scale, alpha](int value) {
+          return std::min(alpha, static_cast<int>(value * scale + 0.5));  // NOLINT(bugprone-incorrect-roundings)
+        };
         pixel[x] = qRgba(channel(qRed(pixel[x])), channel(qGreen(pixel[x])), channel(qBlue(pixel[x])), alpha);
       }
     }

@@ -49,7 +49,7 @@ void SoundFollower::StopAll() { mixer_.StopAllSounds(tick_); }
 void SoundFollower::SetVolume(double percent) { mixer_.SetVolumeFrom(tick_, percent / 100.0); }
 
 void SoundFollower::PlayVideoSound(std::uint32_t key, std::shared_ptr<const FlvSound> sound, double seconds) {
-  mixer_.StartVideoSound(tick_, key, std::move(sound), seconds);
+  mixer_.StartVideoSound(tick_, key, sound, seconds);
 }
 
 void SoundFollower::StopVideoSound(std::uint32_t key) { mixer_.StopVideoSound(tick_, key); }

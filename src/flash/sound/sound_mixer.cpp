@@ -104,7 +104,7 @@ std::shared_ptr<const PcmSound> SoundMixer::VideoSound(const std::shared_ptr<con
   return pcm;
 }
 
-void SoundMixer::StartVideoSound(std::int64_t tick, std::uint32_t key, std::shared_ptr<const FlvSound> sound,
+void SoundMixer::StartVideoSound(std::int64_t tick, std::uint32_t key, const std::shared_ptr<const FlvSound>& sound,
                                  double seconds) {
   StopVideoSound(tick, key);
   const std::int64_t at = FrameOfTick(tick);

@@ -43,7 +43,8 @@ class SoundMixer {
 
   // The sound of a video file that a script's stream plays under `key`, from `seconds` into the
   // file at `tick`, until stopped. Playing under a key again replaces what played under it.
-  void StartVideoSound(std::int64_t tick, std::uint32_t key, std::shared_ptr<const FlvSound> sound, double seconds);
+  void StartVideoSound(std::int64_t tick, std::uint32_t key, const std::shared_ptr<const FlvSound>& sound,
+                       double seconds);
   void StopVideoSound(std::int64_t tick, std::uint32_t key);
   // No sound was started or streamed at all.
   bool Empty() const { return voices_.empty(); }

@@ -1,5 +1,6 @@
 #include "flash/sound/wav_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -16,6 +17,9 @@ void PutU16(std::uint8_t* at, std::uint16_t value) {
   at[0] = static_cast<std::uint8_t>(value);
   at[1] = static_cast<std::uint8_t>(value >> 8);
 }
+
+// A chunk's four-letter name, without the zero that ends it as a C text.
+void PutChunkName(std::uint8_t* at, const char (&name)[5]) { std::copy_n(name, 4, at); }
 
 void PutU32(std::uint8_t* at, std::uint32_t value) {
   PutU16(at, static_cast<std::uint16_t>(value));
@@ -41,9 +45,10 @@ Result<std::unique_ptr<WavWriter>> WavWriter::Create(const std::string& path, in
 Status WavWriter::WriteHeader() {
   std::uint8_t header[kHeaderBytes] = {};
   const std::uint16_t blockAlign = static_cast<std::uint16_t>(channels_ * 2);
-  std::memcpy(header, "RIFF", 4);
+  PutChunkName(header, "RIFF");
   PutU32(header + 4, kHeaderBytes - 8 + dataBytes_);
-  std::memcpy(header + 8, "WAVEfmt ", 8);
+  PutChunkName(header + 8, "WAVE");
+  PutChunkName(header + 12, "fmt ");
   PutU32(header + 16, 16);
   PutU16(header + 20, 1);  // PCM
   PutU16(header + 22, static_cast<std::uint16_t>(channels_));
@@ -51,7 +56,7 @@ Status WavWriter::WriteHeader() {
   PutU32(header + 28, static_cast<std::uint32_t>(sampleRate_) * blockAlign);
   PutU16(header + 32, blockAlign);
   PutU16(header + 34, 16);
-  std::memcpy(header + 36, "data", 4);
+  PutChunkName(header + 36, "data");
   PutU32(header + 40, dataBytes_);
   if (std::fseek(file_.get(), 0, SEEK_SET) != 0 || std::fwrite(header, 1, kHeaderBytes, file_.get()) != kHeaderBytes) {
     return Status::Error("cannot write the sound track's header");
