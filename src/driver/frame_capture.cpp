@@ -75,6 +75,8 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
     result.outcome = FrameCaptureOutcome::Failed;
     result.error = finished.message();
   }
+  for (const std::string& damage : player->MovieDamage())
+    hooks.console.AppendLog("The source is damaged: " + damage + ".");
   for (const std::string& note : player->TakeScriptNotes()) hooks.console.AppendLog(note);
   for (const std::string& line : player->LeftOutContent())
     hooks.console.AppendLog("Left out of the pictures: " + line + ".");

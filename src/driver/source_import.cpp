@@ -25,12 +25,12 @@ void Append(TFileList& list, TFileItem& item) {
   list.AddChild(item);
 }
 
-// The first bytes name a Flash movie: its reader's reason is the one that counts.
+// The first bytes name a Flash movie: the Flash import alone decides on it.
 bool HasFlashSignature(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
-  char head[3] = {};
-  if (!file.read(head, sizeof head)) return false;
-  return (head[0] == 'F' || head[0] == 'C' || head[0] == 'Z') && head[1] == 'W' && head[2] == 'S';
+  std::uint8_t head[3] = {};
+  if (!file.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  return TSWFFile::HasMovieSignature(head);
 }
 
 // Why a file cannot be read at all, before any reader tries it.
@@ -45,25 +45,31 @@ std::optional<std::string> UnreadableReason(const std::string& path) {
   return std::nullopt;
 }
 
+// Takes what the player plays: a movie whose tags are damaged or cut is added as far as the
+// player reads it, and only one the player cannot load is refused.
 Status ImportFlashMovie(const std::string& path, TFileList& list, FlashPlayer* player) {
-  TSWFFile movie;
-  if (Status loaded = movie.LoadFromFile(path); !loaded) return loaded;
-
   TFileItem item;
+  {
+    Result<Bytes> file = ReadMovieFile(path);
+    if (!file) return file.status();
+    const Result<MovieBody> movie = ReadMovieBody(file.value());
+    if (!movie) return movie.status();
+    const TSWF_RECT& frame = movie->frameInfo.FrameSize;
+    item.FVideoWidth = (frame.XMax - frame.XMin) / 20;
+    item.FVideoHeight = (frame.YMax - frame.YMin) / 20;
+    item.FVideoFrameRate = movie->frameInfo.FrameRate / 256.0;
+    item.FFileDuration = static_cast<std::int64_t>(movie->fileLength) * 100;
+  }
   item.FFileLocation = path;
   item.FFileName = FileNameOf(path);
   item.FVideoFormat = "swfvideo";
   item.FAudioFormat = "swfaudio";
   item.FAudio_AudioChannel = 1;
-  const TSWF_RECT& frame = movie.FrameInfo.FrameSize;
-  item.FVideoWidth = (frame.XMax - frame.XMin) / 20;
-  item.FVideoHeight = (frame.YMax - frame.YMin) / 20;
-  item.FVideoFrameRate = movie.FrameInfo.FrameRate / 256.0;
   // A movie that claims 0 frames per second plays at the usual default rate.
   if (item.FVideoFrameRate <= 0) item.FVideoFrameRate = kFallbackFlashFrameRate;
-  item.FFileDuration = static_cast<std::int64_t>(movie.FileLength) * 100;
 
-  if (player != nullptr && player->LoadMovie(path, {})) {
+  if (player != nullptr) {
+    if (Status loaded = player->LoadMovie(path, {}); !loaded) return loaded;
     const double frames = player->TotalFrames();
     item.FFileDuration = static_cast<std::int64_t>(std::trunc(frames / item.FVideoFrameRate * 1000000.0));
   }
@@ -135,10 +141,10 @@ Status ImportMedia(const std::string& appFolder, const std::string& path, TFileL
 
 Status ImportSourceFile(const std::string& appFolder, const std::string& path, TFileList& list, FlashPlayer* player) {
   if (const auto reason = UnreadableReason(path)) return Status::Error(*reason);
-  Status movie = ImportFlashMovie(path, list, player);
-  if (movie) return movie;
-  if (HasFlashSignature(path)) return Status::Error("The Flash movie cannot be read: " + movie.message());
-  return ImportMedia(appFolder, path, list);
+  if (!HasFlashSignature(path)) return ImportMedia(appFolder, path, list);
+  const Status movie = ImportFlashMovie(path, list, player);
+  if (!movie) return Status::Error("The Flash movie cannot be read: " + movie.message());
+  return movie;
 }
 
 void RemoveSources(TFileList& list, std::vector<int> rows) {

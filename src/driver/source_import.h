@@ -10,10 +10,10 @@
 
 namespace vela {
 
-// Imports one file: a Flash movie through the Flash reader (its length from the player when
-// there is one), anything else through the engine's media report. A file that is not added
-// comes back with the reason: missing or unreadable, the Flash reader's own reason for a file
-// that starts as a movie, else the engine's.
+// Imports one file: a Flash movie as far as the player reads it (its length from the player when
+// there is one; damaged and cut movies too), anything else through the engine's media report. A
+// file that is not added comes back with the reason: missing or unreadable, why the player cannot
+// load a file that starts as a movie, else the engine's.
 Status ImportSourceFile(const std::string& appFolder, const std::string& path, TFileList& list, FlashPlayer* player);
 
 // Removes the records at `rows` (in any order); the others keep their order.

@@ -40,6 +40,7 @@ set(VELA_FLASH_MOVIE_SOURCES
   shape_outline.cpp
   shape_styles.cpp
   swf_movie.cpp
+  tag_damage.cpp
   text_field.cpp
   text_fonts.cpp
   text_format.cpp

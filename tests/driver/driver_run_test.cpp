@@ -445,7 +445,7 @@ TEST_F(DriverRun, FilesThatCannotBeAddedSayWhy) {
   fs::create_symlink(test::AppFolder() + "libVelaMMConvert.so", app.File("libVelaMMConvert.so"));
   test::WriteFile(media.File("notes.txt"), "not media");
   Bytes broken = samples::MovieBytes('F', 7);
-  broken.resize(broken.size() / 2);  // a tag runs past the end
+  broken.resize(10);  // cut within the frame header: no player can load it
   test::WriteFile(media.File("broken.swf"), std::string(broken.begin(), broken.end()));
   const std::string clip = media.File("clip.avi");
   ASSERT_TRUE(test::MakeMedia("-f lavfi -i testsrc2=size=160x120:rate=10 -t 0.5 -c:v mpeg4 " + clip));
@@ -461,7 +461,7 @@ TEST_F(DriverRun, FilesThatCannotBeAddedSayWhy) {
   const Case cases[] = {
       {app.Folder(), media.File("gone.mp4"), "The file does not exist."},
       {app.Folder(), media.File("folder.mp4"), "This is a folder, not a file."},
-      {app.Folder(), media.File("broken.swf"), "The Flash movie cannot be read: "},
+      {app.Folder(), media.File("broken.swf"), "The Flash movie cannot be read: The frame header cannot be read."},
       {app.Folder(), media.File("notes.txt"), ""},
       {app.Folder(), longName, "The file name is longer than 255 characters"},
       {noEngine.Folder(), clip, "Cannot load the conversion engine: "},

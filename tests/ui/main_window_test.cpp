@@ -741,7 +741,8 @@ TEST(MainWindow, FilesLeftOutOfAnAddAreListedWithTheirReasonsInOneMessage) {
   const std::string notes = h.mediaFolder + "notes.txt";
   test::WriteFile(notes, "not media");
   const std::string broken = h.mediaFolder + "broken.swf";
-  test::WriteFile(broken, std::string("FWS\x0A\xFF\xFF\x00\x00", 8) + std::string(40, '\x7F'));
+  // A frame rectangle of 15-bit fields cut short: no player can load it.
+  test::WriteFile(broken, std::string("FWS\x0A\xFF\xFF\x00\x00", 8) + std::string(5, '\x7F'));
   const std::string missing = h.mediaFolder + "gone.mp4";
   h.Open();
   h.AddFiles({notes, clip, broken, missing});
@@ -749,7 +750,9 @@ TEST(MainWindow, FilesLeftOutOfAnAddAreListedWithTheirReasonsInOneMessage) {
   ASSERT_EQ(h.dialogs.messages.size(), 1u);
   const std::string& message = h.dialogs.messages[0];
   EXPECT_EQ(message.rfind("These files were not added:\n\n" + notes + ": ", 0), 0u) << message;
-  EXPECT_NE(message.find("\n" + broken + ": The Flash movie cannot be read: "), std::string::npos) << message;
+  EXPECT_NE(message.find("\n" + broken + ": The Flash movie cannot be read: The frame header cannot be read."),
+            std::string::npos)
+      << message;
   EXPECT_NE(message.find("\n" + missing + ": The file does not exist."), std::string::npos) << message;
   EXPECT_EQ(message.find(clip + ":"), std::string::npos) << message;
 }

@@ -45,10 +45,20 @@ struct LzmaCoder {
 }  // namespace
 
 Result<Bytes> Inflate(std::span<const std::uint8_t> compressed, std::size_t limit) {
+  ExpandedBytes expanded = InflateAvailable(compressed, limit);
+  if (!expanded.whole) return Result<Bytes>::Error(kDamaged);
+  return std::move(expanded.data);
+}
+
+ExpandedBytes InflateAvailable(std::span<const std::uint8_t> compressed, std::size_t limit) {
+  ExpandedBytes result;
   ZlibInflater inflater;
-  if (!inflater.started) return Result<Bytes>::Error("zlib cannot start.");
+  if (!inflater.started) {
+    result.whole = false;
+    return result;
+  }
   z_stream* stream = &inflater.stream;
-  Bytes output;
+  Bytes& output = result.data;
   // Never more room up front than the input could possibly produce.
   output.reserve(std::min(limit, compressed.size() * kMaxDeflateRatio + 1024));
   std::size_t produced = 0;
@@ -66,12 +76,15 @@ Result<Bytes> Inflate(std::span<const std::uint8_t> compressed, std::size_t limi
     produced += out_now - stream->avail_out;
     if (status == Z_STREAM_END) break;
     // Z_BUF_ERROR here means the input ran out: the output always has room.
-    if (status != Z_OK) return Result<Bytes>::Error(kDamaged);
+    if (status != Z_OK) {
+      result.whole = false;
+      break;
+    }
   }
   output.resize(produced);
   // Give back room only when much of what was set aside stayed unused.
   if (output.capacity() > 2 * produced + kChunk) output.shrink_to_fit();
-  return output;
+  return result;
 }
 
 Bytes Deflate(std::span<const std::uint8_t> data) {
@@ -83,11 +96,19 @@ Bytes Deflate(std::span<const std::uint8_t> data) {
 }
 
 Result<Bytes> DecodeSwfLzma(std::span<const std::uint8_t> properties_and_data, std::size_t limit) {
+  ExpandedBytes expanded = DecodeSwfLzmaAvailable(properties_and_data, limit);
+  if (!expanded.whole) return Result<Bytes>::Error(kDamaged);
+  return std::move(expanded.data);
+}
+
+ExpandedBytes DecodeSwfLzmaAvailable(std::span<const std::uint8_t> properties_and_data, std::size_t limit) {
   constexpr std::size_t kPropertiesSize = 5;
-  if (properties_and_data.size() < kPropertiesSize) return Result<Bytes>::Error(kDamaged);
+  ExpandedBytes result;
+  result.whole = false;
+  if (properties_and_data.size() < kPropertiesSize) return result;
   lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
   if (lzma_properties_decode(&filters[0], nullptr, properties_and_data.data(), kPropertiesSize) != LZMA_OK) {
-    return Result<Bytes>::Error(kDamaged);
+    return result;
   }
   std::unique_ptr<lzma_options_lzma, decltype(&std::free)> options(static_cast<lzma_options_lzma*>(filters[0].options),
                                                                    &std::free);
@@ -98,9 +119,10 @@ Result<Bytes> DecodeSwfLzma(std::span<const std::uint8_t> properties_and_data, s
 
   LzmaCoder coder;
   lzma_stream* stream = &coder.stream;
-  if (lzma_raw_decoder(stream, filters) != LZMA_OK) return Result<Bytes>::Error(kDamaged);
+  if (lzma_raw_decoder(stream, filters) != LZMA_OK) return result;
   const std::span<const std::uint8_t> data = properties_and_data.subspan(kPropertiesSize);
-  Bytes output;
+  Bytes& output = result.data;
+  result.whole = true;
   output.reserve(std::min(limit, data.size() * kMaxDeflateRatio + 1024));
   std::size_t produced = 0;
   stream->next_in = data.data();
@@ -112,13 +134,15 @@ Result<Bytes> DecodeSwfLzma(std::span<const std::uint8_t> properties_and_data, s
     const lzma_ret status = lzma_code(stream, LZMA_FINISH);
     produced = output.size() - stream->avail_out;
     if (status == LZMA_STREAM_END) break;
-    if (status != LZMA_OK) return Result<Bytes>::Error(kDamaged);
-    if (stream->avail_in == 0 && stream->avail_out > 0) return Result<Bytes>::Error(kDamaged);
+    if (status != LZMA_OK || (stream->avail_in == 0 && stream->avail_out > 0)) {
+      result.whole = false;
+      break;
+    }
   }
   output.resize(produced);
   // Give back room only when much of what was set aside stayed unused.
   if (output.capacity() > 2 * produced + kChunk) output.shrink_to_fit();
-  return output;
+  return result;
 }
 
 Result<Bytes> EncodeSwfLzma(std::span<const std::uint8_t> data) {

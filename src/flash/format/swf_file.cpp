@@ -46,19 +46,30 @@ std::uint32_t ReadLittleEndian32(const std::uint8_t* p) {
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// The uncompressed body of a compressed movie, no longer than its header declares.
-Result<Bytes> ExpandBody(char kind, std::span<const std::uint8_t> data) {
+constexpr const char* kCompressedDamaged = "Compressed data is damaged.";
+
+// The uncompressed body of a compressed movie, no longer than its header declares, as far as it
+// expands.
+Result<ExpandedBytes> ExpandAvailableBody(char kind, std::span<const std::uint8_t> data) {
   const std::uint32_t declared_length = ReadLittleEndian32(data.data() + 4);
   const std::size_t declared_body = declared_length > kHeaderSize ? declared_length - kHeaderSize : 0;
   if (declared_body > kMaxMovieBodyBytes) {
-    return Result<Bytes>::Error("Movie too large: it declares " + std::to_string(declared_length) + " bytes.");
+    return Result<ExpandedBytes>::Error("Movie too large: it declares " + std::to_string(declared_length) + " bytes.");
   }
   const std::span<const std::uint8_t> rest = data.subspan(kHeaderSize);
   if (kind == 'Z') {
-    if (rest.size() < kLzmaSizeField) return Result<Bytes>::Error("Compressed data is damaged.");
-    return DecodeSwfLzma(rest.subspan(kLzmaSizeField), declared_body);
+    if (rest.size() < kLzmaSizeField) return ExpandedBytes{{}, false};
+    return DecodeSwfLzmaAvailable(rest.subspan(kLzmaSizeField), declared_body);
   }
-  return Inflate(rest, declared_body);
+  return InflateAvailable(rest, declared_body);
+}
+
+// The same, refused unless it expands whole.
+Result<Bytes> ExpandBody(char kind, std::span<const std::uint8_t> data) {
+  Result<ExpandedBytes> expanded = ExpandAvailableBody(kind, data);
+  if (!expanded.ok()) return expanded.status();
+  if (!expanded->whole) return Result<Bytes>::Error(kCompressedDamaged);
+  return std::move(expanded->data);
 }
 
 Status WriteWholeFile(const std::string& path, std::span<const std::uint8_t> header,
@@ -110,12 +121,15 @@ Result<MovieBody> ReadMovieBody(std::span<const std::uint8_t> file) {
       if (file.size() - kHeaderSize > kMaxMovieBodyBytes) return Result<MovieBody>::Error("Movie too large.");
       movie.data.assign(file.begin() + kHeaderSize, file.end());
     } else {
-      Result<Bytes> expanded = ExpandBody(kind, file);
+      Result<ExpandedBytes> expanded = ExpandAvailableBody(kind, file);
       if (!expanded.ok()) return expanded.status();
-      movie.data = std::move(expanded).value();
+      movie.data = std::move(expanded->data);
+      movie.expandedWhole = expanded->whole;
     }
     ByteReader body(movie.data);
-    if (movie.frameInfo.Read(body) < 0) return Result<MovieBody>::Error("The frame header cannot be read.");
+    if (movie.frameInfo.Read(body) < 0) {
+      return Result<MovieBody>::Error(movie.expandedWhole ? "The frame header cannot be read." : kCompressedDamaged);
+    }
     movie.tagsOffset = body.Position();
     return movie;
   } catch (const std::bad_alloc&) {
@@ -133,6 +147,7 @@ Status TSWFFile::LoadFromMemory(std::span<const std::uint8_t> data) {
   Clear();
   Result<MovieBody> movie = ReadMovieBody(data);
   if (!movie.ok()) return movie.status();
+  if (!movie->expandedWhole) return Status::Error(kCompressedDamaged);
   Signature = movie->signature;
   Version = movie->version;
   FileLength = movie->fileLength;

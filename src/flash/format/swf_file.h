@@ -38,12 +38,16 @@ struct MovieBody {
   TFrameInfo frameInfo;
   Bytes data;  // the frame header and the tags, uncompressed
   std::size_t tagsOffset = 0;
+  // False when the compressed body is cut or damaged: `data` holds what expands before that.
+  bool expandedWhole = true;
 
   std::span<const std::uint8_t> Tags() const { return std::span<const std::uint8_t>(data).subspan(tagsOffset); }
 };
 
 // The headers and body of the movie file in `file`; refused, saying why, when it is no movie (a
-// short or unknown header, a body that does not expand, a frame header that cannot be read).
+// short or unknown header, a frame header that cannot be read). A compressed body that is cut or
+// damaged after the frame header gives what expands before that, as a player plays a movie that
+// did not arrive whole.
 Result<MovieBody> ReadMovieBody(std::span<const std::uint8_t> file);
 // The bytes of a movie file; refused when it is missing, cannot be read or is larger than any
 // movie may be.

@@ -10,17 +10,22 @@ bool ReadTagHeader(ByteReader& stream, std::uint16_t& code, std::uint32_t& lengt
   return length != 63 || stream.ReadU32(length);
 }
 
-std::vector<RawTag> SplitTags(std::span<const std::uint8_t> data) {
-  std::vector<RawTag> tags;
+TagRun SplitTagRun(std::span<const std::uint8_t> data) {
+  TagRun run;
   ByteReader in(data);
   std::uint16_t code = 0;
   std::uint32_t length = 0;
-  while (!in.AtEnd() && ReadTagHeader(in, code, length) && length <= in.Remaining()) {
-    if (code == CodeOf(SwfTag::End)) break;
-    tags.push_back({static_cast<SwfTag>(code), data.subspan(in.Position(), length)});
+  while (!in.AtEnd()) {
+    if (!ReadTagHeader(in, code, length) || length > in.Remaining()) {
+      run.end = TagRunEnd::Cut;
+      return run;
+    }
+    if (code == CodeOf(SwfTag::End)) return run;
+    run.tags.push_back({static_cast<SwfTag>(code), data.subspan(in.Position(), length)});
     in.Skip(length);
   }
-  return tags;
+  run.end = TagRunEnd::DataEnd;
+  return run;
 }
 
 }  // namespace vela

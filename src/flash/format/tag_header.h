@@ -20,8 +20,18 @@ struct RawTag {
   std::span<const std::uint8_t> body;
 };
 
+// How a run of tags ended: at its End tag, with the data (between two tags), or at a header or
+// body that does not fit in the data (the run is cut).
+enum class TagRunEnd { EndTag, DataEnd, Cut };
+
+struct TagRun {
+  std::vector<RawTag> tags;
+  TagRunEnd end = TagRunEnd::EndTag;
+};
+
 // The tags of a timeline (a movie's or a sprite's), up to its End tag or to a header or body that
 // does not fit in `data`; the End tag is not among them.
-std::vector<RawTag> SplitTags(std::span<const std::uint8_t> data);
+TagRun SplitTagRun(std::span<const std::uint8_t> data);
+inline std::vector<RawTag> SplitTags(std::span<const std::uint8_t> data) { return SplitTagRun(data).tags; }
 
 }  // namespace vela

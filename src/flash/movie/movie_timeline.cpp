@@ -35,8 +35,8 @@ PlaceCommand PlaceCommandOf(const PlaceObjectFields& place) {
 }
 
 // A command, or none when the tag is not a display list command or too damaged to say where. The
-// parts read before any damage still apply.
-std::optional<PlaceCommand> ReadCommand(const RawTag& tag, std::uint8_t swfVersion) {
+// parts read before any damage still apply; `damage` is then the reader's message.
+std::optional<PlaceCommand> ReadCommand(const RawTag& tag, std::uint8_t swfVersion, std::string& damage) {
   ByteReader bytes(tag.body);
   FieldReader in(bytes, swfVersion);
   switch (tag.code) {
@@ -47,7 +47,8 @@ std::optional<PlaceCommand> ReadCommand(const RawTag& tag, std::uint8_t swfVersi
       PlaceObjectFields place;
       try {
         ReadPlaceObject(in, tag.code, place);
-      } catch (const SwfError&) {
+      } catch (const SwfError& error) {
+        damage = error.what();
       }
       if (!place.depth) return std::nullopt;
       return PlaceCommandOf(place);
@@ -58,7 +59,8 @@ std::optional<PlaceCommand> ReadCommand(const RawTag& tag, std::uint8_t swfVersi
       command.kind = PlaceCommand::Kind::Remove;
       try {
         command.depth = ReadRemoveObject(in, tag.code).depth;
-      } catch (const SwfError&) {
+      } catch (const SwfError& error) {
+        damage = error.what();
         return std::nullopt;
       }
       return command;
@@ -92,6 +94,8 @@ bool TimelineBuilder::Add(const RawTag& tag) {
         init.actions.assign(tag.body.begin() + 2, tag.body.end());
         scripts_.initActions.push_back(std::move(init));
         anyScripts_ = true;
+      } else if (damage_ != nullptr) {
+        damage_->Note(tag.code, ShownFrames(), spriteId_, kStreamReadError);
       }
       return true;
     case SwfTag::FrameLabel: {
@@ -106,7 +110,11 @@ bool TimelineBuilder::Add(const RawTag& tag) {
     default:
       break;
   }
-  if (std::optional<PlaceCommand> command = ReadCommand(tag, swfVersion_)) frame_.push_back(std::move(*command));
+  std::string damage;
+  if (std::optional<PlaceCommand> command = ReadCommand(tag, swfVersion_, damage)) {
+    frame_.push_back(std::move(*command));
+  }
+  if (!damage.empty() && damage_ != nullptr) damage_->Note(tag.code, ShownFrames(), spriteId_, damage);
   return true;
 }
 

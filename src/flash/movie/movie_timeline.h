@@ -14,6 +14,7 @@
 #include "flash/format/tag_header.h"
 #include "flash/movie/filters.h"
 #include "flash/movie/render_types.h"
+#include "flash/movie/tag_damage.h"
 
 namespace vela {
 
@@ -87,17 +88,23 @@ struct Timeline {
 };
 
 // Adds a control tag to the timeline being built; ShowFrame closes the frame. Other tags are
-// ignored. Returns false at the End tag.
+// ignored. Returns false at the End tag. Display list commands that cannot be read in full are
+// noted in `damage` (when given) under `spriteId` (0 for a movie's own timeline).
 class TimelineBuilder {
  public:
-  explicit TimelineBuilder(std::uint8_t swfVersion) : swfVersion_(swfVersion) {}
+  explicit TimelineBuilder(std::uint8_t swfVersion, TagDamage* damage = nullptr, std::uint16_t spriteId = 0)
+      : swfVersion_(swfVersion), damage_(damage), spriteId_(spriteId) {}
   bool Add(const RawTag& tag);
+  // The frames closed so far.
+  int ShownFrames() const { return static_cast<int>(timeline_.frames.size()); }
   // Tags after the last ShowFrame belong to no shown frame; a timeline without any ShowFrame
   // still has its one frame.
   Timeline Finish();
 
  private:
   std::uint8_t swfVersion_;
+  TagDamage* damage_;
+  std::uint16_t spriteId_;
   Timeline timeline_;
   std::vector<PlaceCommand> frame_;
   FrameScripts scripts_;

@@ -94,6 +94,7 @@ void ReadShapeRecords(FieldReader& in, int shapeVersion, int fillBits, int lineB
     }
   } catch (const SwfError&) {
     // A record cut short: what was read before it stays.
+    outline.cut = true;
   }
 }
 
@@ -130,6 +131,7 @@ MorphOutline ReadDefineMorphShape(FieldReader& in, int morphVersion) {
   start.styleSets.push_back({});
   ReadShapeRecords(in, 2, startBits >> 4, startBits & 15, start);
   morph.startOps = std::move(start.ops);
+  morph.cut = start.cut;
 
   // The offset says where the end edges begin; when it points nowhere, they follow the start.
   if (endOffset != 0 && endEdges < in.Bytes().Size()) in.Bytes().Seek(endEdges);
@@ -138,6 +140,7 @@ MorphOutline ReadDefineMorphShape(FieldReader& in, int morphVersion) {
   in.U8();  // the end edges carry no style indices
   ReadShapeRecords(in, 2, 0, 0, end);
   morph.endOps = std::move(end.ops);
+  morph.cut = morph.cut || end.cut;
   return morph;
 }
 

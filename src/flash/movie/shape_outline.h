@@ -27,10 +27,11 @@ struct ShapeOutline {
   std::vector<ShapeStyles> styleSets;  // [0] holds the styles the shape starts with
   std::vector<ShapeOp> ops;
   bool nonZeroWinding = false;  // DefineShape4 may ask for the non-zero rule; even-odd otherwise
+  bool cut = false;             // the records end before their end record
 };
 
 // Reads shape records up to the end record. Records cut short by the end of the data end the
-// outline where they stop, as players draw what they could read.
+// outline where they stop (and set `cut`), as players draw what they could read.
 void ReadShapeRecords(FieldReader& in, int shapeVersion, int fillBits, int lineBits, ShapeOutline& outline);
 
 // The body of DefineShape (1), DefineShape2 (2), DefineShape3 (3) or DefineShape4 (4), after its
@@ -42,6 +43,7 @@ struct MorphOutline {
   ShapeStyles endStyles;  // parallel to startStyles
   std::vector<ShapeOp> startOps;
   std::vector<ShapeOp> endOps;
+  bool cut = false;  // the start or end records end before their end record
 
   // The shape at `t` (0 = start, 1 = end).
   ShapeOutline At(double t) const;

@@ -77,12 +77,22 @@ Status SwfMovie::LoadFromMemory(std::span<const std::uint8_t> data) {
   auto tags = std::make_shared<MovieTags>();
   tags->version = version_;
   tags->body = std::move(movie->data);
-  tags->root = SplitTags(std::span<const std::uint8_t>(tags->body).subspan(movie->tagsOffset));
+  TagRun run = SplitTagRun(std::span<const std::uint8_t>(tags->body).subspan(movie->tagsOffset));
+  tags->root = std::move(run.tags);
   tags_ = tags;
-  rootBuilder_ = std::make_unique<TimelineBuilder>(version_);
+  rootBuilder_ = std::make_unique<TimelineBuilder>(version_, &tagDamage_);
   for (const RawTag& tag : tags_->root) AddTag(tag);
+  const int shown = rootBuilder_->ShownFrames();
   root_ = rootBuilder_->Finish();
   rootBuilder_.reset();
+  // A movie that ends between two tags without its End tag is cut only when frames are missing.
+  if (!movie->expandedWhole || run.end == TagRunEnd::Cut ||
+      (run.end == TagRunEnd::DataEnd && shown < header.FrameCount)) {
+    damage_.push_back(shown == 0 ? std::string("the movie is cut before the end of its first frame")
+                                 : "the movie is cut after frame " + std::to_string(shown) + " of " +
+                                       std::to_string(std::max<int>(shown, header.FrameCount)));
+  }
+  if (tagDamage_.Count() > 0) damage_.push_back(tagDamage_.Text());
 
   for (const auto& [id, transforms] : buttonTransforms_) {
     const auto found = characters_.find(id);
@@ -195,13 +205,16 @@ void SwfMovie::AddTag(const RawTag& tag) {
       case SwfTag::DefineShape4: {
         const std::uint16_t id = in.U16();
         const ShapeOutline outline = ReadDefineShape(in, ShapeVersion(code));
+        if (outline.cut) NoteDamage(code, kStreamReadError);
         Define(id, ShapeCharacter{std::make_shared<const ShapeGeometry>(BuildShapeGeometry(outline))});
         break;
       }
       case SwfTag::DefineMorphShape:
       case SwfTag::DefineMorphShape2: {
         const std::uint16_t id = in.U16();
-        Define(id, MorphCharacter{ReadDefineMorphShape(in, code == SwfTag::DefineMorphShape2 ? 2 : 1)});
+        MorphOutline morph = ReadDefineMorphShape(in, code == SwfTag::DefineMorphShape2 ? 2 : 1);
+        if (morph.cut) NoteDamage(code, kStreamReadError);
+        Define(id, MorphCharacter{std::move(morph)});
         break;
       }
       case SwfTag::JPEGTables:
@@ -237,7 +250,10 @@ void SwfMovie::AddTag(const RawTag& tag) {
           lossless = std::make_shared<TSWF_TAG_DefineBitsLossless>();
         }
         lossless->SetLength(static_cast<std::int32_t>(body.size()));
-        if (!lossless->ReadBody(bytes)) break;
+        if (!lossless->ReadBody(bytes)) {
+          NoteDamage(code, kStreamReadError);
+          break;
+        }
         const std::uint16_t id = lossless->CharacterId;
         BitmapCharacter bitmap;
         bitmap.code = code;
@@ -248,11 +264,13 @@ void SwfMovie::AddTag(const RawTag& tag) {
       case SwfTag::DefineSprite: {
         const std::uint16_t id = in.U16();
         in.U16();  // the frame count of the header; the ShowFrame tags decide
-        TimelineBuilder builder(version_);
-        for (const RawTag& inner : SplitTags(in.Rest())) {
-          if (inner.code == SwfTag::DefineVideoFrame) AddTag(inner);
-          if (!builder.Add(inner)) break;
+        TimelineBuilder builder(version_, &tagDamage_, id);
+        const TagRun inner = SplitTagRun(in.Rest());
+        for (const RawTag& spriteTag : inner.tags) {
+          if (spriteTag.code == SwfTag::DefineVideoFrame) AddTag(spriteTag);
+          if (!builder.Add(spriteTag)) break;
         }
+        if (inner.end == TagRunEnd::Cut) NoteDamage(code, "its tags are cut");
         Define(id, SpriteCharacter{builder.Finish()});
         break;
       }
@@ -331,9 +349,14 @@ void SwfMovie::AddTag(const RawTag& tag) {
       default:
         break;
     }
-  } catch (const SwfError&) {
+  } catch (const SwfError& error) {
     // A definition that cannot be read is left out; the movie goes on without it.
+    NoteDamage(code, error.what());
   }
+}
+
+void SwfMovie::NoteDamage(SwfTag code, const std::string& why) {
+  tagDamage_.Note(code, rootBuilder_ ? rootBuilder_->ShownFrames() : 0, 0, why);
 }
 
 const Character* SwfMovie::Find(std::uint16_t id) const {

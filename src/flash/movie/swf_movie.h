@@ -185,11 +185,15 @@ class SwfMovie {
 
   // Content the movie holds that cannot be drawn, one line per kind, for the conversion log.
   const std::vector<std::string>& LeftOut() const { return leftOut_; }
+  // What of a damaged movie the player leaves out, one line each: where the movie is cut ("the
+  // movie is cut after frame 12 of 13") and the tags that could not be read.
+  const std::vector<std::string>& Damage() const { return damage_; }
 
  private:
   void AddTag(const RawTag& tag);
   void Define(std::uint16_t id, const Character& character);
   void NoteLeftOut(const std::string& what);
+  void NoteDamage(SwfTag code, const std::string& why);
   Result<std::map<std::uint16_t, std::uint16_t>> Renumber(SwfMovie& loaded,
                                                           std::map<std::string, std::uint16_t>& exports);
 
@@ -211,6 +215,8 @@ class SwfMovie {
   Timeline root_;
   std::unique_ptr<TimelineBuilder> rootBuilder_;
   std::vector<std::string> leftOut_;
+  TagDamage tagDamage_;
+  std::vector<std::string> damage_;
   struct Import {
     std::string url;
     std::vector<std::pair<std::uint16_t, std::string>> symbols;  // the id here, the name exported there

@@ -26,6 +26,9 @@ class FlashPlayer {
   virtual Status CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) = 0;
   // What the movie holds that the player could not draw so far, one line per kind.
   virtual std::vector<std::string> LeftOutContent() const = 0;
+  // What of a damaged movie the player leaves out (where it is cut, the tags it could not read),
+  // one line each.
+  virtual std::vector<std::string> MovieDamage() const = 0;
   // The same file, but it may still be being written when the call returns, so that the next
   // frame is drawn meanwhile; fails with the failure of an earlier queued frame. FinishFrames
   // waits for every queued file and reports the first failure.

@@ -51,6 +51,10 @@ std::vector<std::string> Tfrm09_SwfCtl::LeftOutContent() const {
   return FlashCtl ? FlashCtl->LeftOutContent() : std::vector<std::string>();
 }
 
+std::vector<std::string> Tfrm09_SwfCtl::MovieDamage() const {
+  return FlashCtl ? FlashCtl->MovieDamage() : std::vector<std::string>();
+}
+
 Status Tfrm09_SwfCtl::Render(int movieFrame) {
   if (!FlashCtl) return Status::Error("There is no Flash player.");
   if (ctlImg.size() != QSize(width_, height_)) ctlImg = QImage(width_, height_, QImage::Format_RGB32);

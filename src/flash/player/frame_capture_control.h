@@ -31,6 +31,7 @@ class Tfrm09_SwfCtl final : public FlashPlayer {
   void SetPlayerSize(int width, int height) override;
   Status CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) override;
   std::vector<std::string> LeftOutContent() const override;
+  std::vector<std::string> MovieDamage() const override;
   Status QueueFrame(const std::string& folder, int movieFrame, int fileIndex) override;
   Status FinishFrames() override;
   std::vector<std::string> TakeScriptNotes() override { return std::move(scriptNotes_); }

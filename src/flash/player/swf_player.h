@@ -21,6 +21,7 @@
 //   RenderInto(image)    paints the current frame over the whole of `image`
 //   SetOnFrameChanged(f) called with the new frame whenever the shown frame changes
 //   LeftOutContent()     what of the movie could not be drawn, for the conversion log
+//   MovieDamage()        where a damaged movie is cut and which tags could not be read
 //
 // The movie's scripts run as it plays; frame n is the picture after n + 1 ticks from the start.
 //   SetOnScriptNote(f)   called once per kind of note about the scripts (a limit reached, a
@@ -99,6 +100,8 @@ class TSwfPlayer {
   // Content of the movie that cannot be drawn, one line per kind: what the movie holds that no
   // part of the player draws, and what the pictures so far met and could not draw.
   std::vector<std::string> LeftOutContent() const;
+  // What of a damaged movie is left out: where it is cut, the tags that could not be read.
+  std::vector<std::string> MovieDamage() const { return movie_ ? movie_->Damage() : std::vector<std::string>(); }
 
  private:
   Status Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const std::string& path, const std::string& origin);

@@ -2,6 +2,9 @@
 // display list as a movie plays and loops, and the lossless bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+
 #include "flash/format/compression.h"
 #include "flash/movie/bitmap_decode.h"
 #include "flash/movie/display_list.h"
@@ -207,6 +210,128 @@ TEST(Timeline, DamagedPlaceTagsKeepThePartsReadBeforeTheDamage) {
   EXPECT_TRUE(commands[1].matrix.has_value());
   EXPECT_FALSE(commands[1].filters.has_value());
   EXPECT_FALSE(commands[1].blendMode.has_value());
+  EXPECT_EQ(loaded.Damage(), std::vector<std::string>{
+                                 "a tag could not be read: PlaceObject2 in frame 1 (its body ends early), and 3 more"});
+}
+
+// A movie that did not arrive whole plays the frames it holds whole, as a Flash player plays a
+// download that stopped, and says where it is cut; only one without its headers is refused.
+TEST(DamagedMovies, CutMoviesPlayTheFramesTheyHoldWhole) {
+  constexpr int kFrames = 13;
+  constexpr int kStep = 100;
+  const auto written = [](int frames) { return test::MovingRectangle(frames, 12, 4000, 2000, 400, 2000, kStep); };
+  // The movie of k frames holds the same tags as the longer one up to its End tag: its size
+  // less the End tag is where the k-th ShowFrame ends.
+  std::vector<std::size_t> frameEnds;
+  for (int k = 1; k <= kFrames; ++k) frameEnds.push_back(written(k).Build('F').size() - 2);
+
+  for (const char compression : {'F', 'C', 'Z'}) {
+    const Bytes whole = written(kFrames).Build(compression);
+    bool loadedShorter = false;
+    int framesOfShorter = 0;
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+      SCOPED_TRACE(std::string(1, compression) + "WS cut to " + std::to_string(cut) + " of " +
+                   std::to_string(whole.size()) + " bytes");
+      SwfMovie movie;
+      if (!movie.LoadFromMemory(std::span<const std::uint8_t>(whole).first(cut))) {
+        EXPECT_FALSE(loadedShorter) << "a longer part of the same movie loads";
+        continue;
+      }
+      loadedShorter = true;
+      const int shown = static_cast<int>(movie.Root().frames.size());
+      ASSERT_GE(shown, 1);
+      const std::vector<PlaceCommand>& last = movie.Root().frames.back();
+      if (last.empty()) {
+        EXPECT_EQ(shown, 1) << "only a first frame cut before its place tag is empty";
+      } else {
+        ASSERT_TRUE(last[0].matrix.has_value());
+        EXPECT_EQ(last[0].matrix->tx, (shown - 1) * kStep) << "the frames shown are the movie's own";
+      }
+      EXPECT_GE(shown, framesOfShorter);
+      framesOfShorter = shown;
+
+      const bool lostEnd = cut + 2 == whole.size();  // all frames are there, the End tag is not
+      std::vector<std::string> damage;
+      if (compression == 'F') {
+        const int wholeFrames =
+            static_cast<int>(std::upper_bound(frameEnds.begin(), frameEnds.end(), cut) - frameEnds.begin());
+        EXPECT_EQ(shown, std::max(wholeFrames, 1));
+        if (wholeFrames == 0) {
+          damage = {"the movie is cut before the end of its first frame"};
+        } else if (cut < whole.size() && !lostEnd) {
+          damage = {"the movie is cut after frame " + std::to_string(wholeFrames) + " of 13"};
+        }
+        EXPECT_EQ(movie.Damage(), damage);
+      } else if (cut == whole.size()) {
+        EXPECT_EQ(shown, kFrames);
+        EXPECT_TRUE(movie.Damage().empty());
+      } else if (shown < kFrames) {
+        ASSERT_FALSE(movie.Damage().empty());
+        const std::string& line = movie.Damage()[0];
+        EXPECT_TRUE(line == "the movie is cut after frame " + std::to_string(shown) + " of 13" ||
+                    (shown == 1 && line == "the movie is cut before the end of its first frame"))
+            << line;
+      }
+    }
+    EXPECT_TRUE(loadedShorter);
+  }
+}
+
+// Each tag the player reads only in part, or not at all, is counted; the first is named with
+// where it is and why, in one line.
+TEST(DamagedMovies, TagsThatCannotBeReadAreNamedInOneLine) {
+  const Bytes shape = test::RectangleShape(1, 0, 0, 400, 400, kRed);
+  const Bytes place = MovieWriter::PlaceBody(PlaceSpec(1).Character(1).At(SwfMatrix::Translation(20, 20)));
+  const auto cut = [](Bytes bytes, std::size_t less) {
+    bytes.resize(bytes.size() - less);
+    return bytes;
+  };
+  // The first fill's type follows the id, the bounds and the fill count: 0x55 is no fill type.
+  Bytes badFill = shape;
+  badFill[2 + (5 + 4 * (shape[2] >> 3) + 7) / 8 + 1] = 0x55;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<SwfTag, Bytes>> tags;
+    std::vector<std::string> damage;
+  };
+  const std::vector<Case> cases = {
+      {"whole", {{SwfTag::DefineShape3, shape}, {SwfTag::PlaceObject2, place}, {SwfTag::ShowFrame, {}}}, {}},
+      {"shape records cut short",
+       {{SwfTag::DefineShape3, cut(shape, 2)}, {SwfTag::PlaceObject2, place}, {SwfTag::ShowFrame, {}}},
+       {"a tag could not be read: DefineShape3 in frame 1 (its body ends early)"}},
+      {"an unknown fill style",
+       {{SwfTag::DefineShape3, badFill}, {SwfTag::PlaceObject2, place}, {SwfTag::ShowFrame, {}}},
+       {"a tag could not be read: DefineShape3 in frame 1 (unknown fill style type)"}},
+      {"place tags cut short in later frames",
+       {{SwfTag::DefineShape3, shape},
+        {SwfTag::PlaceObject2, place},
+        {SwfTag::ShowFrame, {}},
+        {SwfTag::PlaceObject2, cut(place, 1)},
+        {SwfTag::ShowFrame, {}},
+        {SwfTag::RemoveObject2, Bytes{1}},
+        {SwfTag::ShowFrame, {}}},
+       {"a tag could not be read: PlaceObject2 in frame 2 (its body ends early), and 1 more"}},
+      {"a sprite whose tags are cut",
+       {{SwfTag::DefineShape3, shape},
+        {SwfTag::DefineSprite, cut(MovieWriter::SpriteBody(2, 1, {{SwfTag::ShowFrame, {}}}), 1)},
+        {SwfTag::ShowFrame, {}}},
+       {"a tag could not be read: DefineSprite in frame 1 (its tags are cut)"}},
+      {"a place tag in a sprite",
+       {{SwfTag::DefineShape3, shape},
+        {SwfTag::ShowFrame, {}},
+        {SwfTag::DefineSprite,
+         MovieWriter::SpriteBody(2, 1, {{SwfTag::PlaceObject2, cut(place, 3)}, {SwfTag::ShowFrame, {}}})},
+        {SwfTag::ShowFrame, {}}},
+       {"a tag could not be read: PlaceObject2 in frame 1 of sprite 2 (its body ends early)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<SwfTag, Bytes>> tags = c.tags;
+    tags.emplace_back(SwfTag::End, Bytes{});
+    SwfMovie movie;
+    ASSERT_TRUE(movie.LoadFromMemory(test::RawMovie(2000, 2000, tags)));
+    EXPECT_EQ(movie.Damage(), c.damage);
+  }
 }
 
 TEST(LosslessBitmaps, IndicesPastTheColourTableAreTransparentBlack) {

@@ -238,6 +238,98 @@ TEST_F(FlashRun, ImportMeasuresTheMovieWithThePlayer) {
   EXPECT_EQ(item.FVideoHeight, 400);
 }
 
+// A damaged movie is added as far as the player plays it and converts with one line saying what
+// was left out; only a file the player cannot load is refused, with the reason.
+TEST_F(FlashRun, DamagedMoviesAreAddedAndConvertedAsThePlayerPlaysThem) {
+  const auto bar = [](int frames) { return test::MovingRectangle(frames, 12, 4000, 2000, 400, 2000, 40); };
+  const Bytes plain = bar(13).Build('F');
+  const Bytes packed = bar(13).Build('C');
+  const std::size_t twelveFrames = bar(12).Build('F').size() - 2;  // where the 12th ShowFrame ends
+  const auto part = [](const Bytes& bytes, std::size_t size) { return Bytes(bytes.begin(), bytes.begin() + size); };
+  const auto save = [this](const std::string& name, const Bytes& bytes) {
+    const std::string path = f.media.File(name);
+    test::WriteFile(path, std::string(bytes.begin(), bytes.end()));
+    return path;
+  };
+
+  struct Added {
+    std::string name;
+    Bytes bytes;
+    int frames;  // as the player plays it; 0: at least one, fewer than 13
+  };
+  std::vector<Added> added = {
+      {"cut in frame 13.swf", part(plain, twelveFrames + 4), 12},
+      {"without its end tag.swf", part(plain, plain.size() - 2), 13},
+      {"compressed, cut in half.swf", part(packed, packed.size() / 2), 0},
+  };
+  // A byte flipped at points all over the tags; the headers (20 bytes at this stage size) stay whole.
+  for (std::size_t at = 20; at < plain.size(); at += 9) {
+    Bytes flipped = plain;
+    flipped[at] ^= 0xA5;
+    added.push_back({"flipped at " + std::to_string(at) + ".swf", flipped, -1});
+  }
+  for (const Added& movie : added) {
+    SCOPED_TRACE(movie.name);
+    const std::size_t before = f.sources.Count();
+    const std::string path = save(movie.name, movie.bytes);
+    const Status imported = ImportSourceFile(f.app.Folder(), path, f.sources, &window);
+    ASSERT_TRUE(imported) << imported.message();
+    ASSERT_EQ(f.sources.Count(), before + 1);
+    const std::int64_t duration = f.sources.Item(static_cast<int>(before)).FFileDuration;
+    EXPECT_EQ(duration, window.TotalFrames() * 1000000LL / 12) << "measured by what the player plays";
+    if (movie.frames > 0) {
+      EXPECT_EQ(window.TotalFrames(), movie.frames);
+    } else if (movie.frames == 0) {
+      EXPECT_LT(window.TotalFrames(), 13);
+    }
+    EXPECT_GE(window.TotalFrames(), 1);
+  }
+
+  struct Refused {
+    std::string name;
+    Bytes bytes;
+    std::string reason;
+  };
+  Bytes unreadable = packed;
+  std::fill(unreadable.begin() + 10, unreadable.end(), 0xFF);
+  const Refused refused[] = {
+      {"header only.swf", part(plain, 12), "The Flash movie cannot be read: The frame header cannot be read."},
+      {"compressed, damaged from the start.swf", unreadable,
+       "The Flash movie cannot be read: Compressed data is damaged."},
+      {"signature only.swf", part(plain, 5),
+       "The Flash movie cannot be read: Not a Flash movie: shorter than a movie "
+       "header."},
+  };
+  for (const Refused& movie : refused) {
+    TFileList list;
+    const Status imported = ImportSourceFile(f.app.Folder(), save(movie.name, movie.bytes), list, &window);
+    EXPECT_FALSE(imported) << movie.name;
+    EXPECT_EQ(imported.message(), movie.reason) << movie.name;
+    EXPECT_EQ(list.Count(), 0) << movie.name;
+  }
+
+  // Two of them through the whole run: the one cut in frame 13, and one whose shape is cut.
+  f.sources.ClearChildren();
+  test::MovieWriter cutShape(4000, 2000, 12);
+  const Bytes shape = test::RectangleShape(1, 0, 0, 400, 2000, test::kRed);
+  cutShape.Tag(SwfTag::DefineShape3, part(shape, shape.size() - 2));
+  cutShape.Place(test::PlaceSpec(1).Character(1));
+  for (int frame = 0; frame < 6; ++frame) cutShape.ShowFrame();
+  ASSERT_TRUE(Add(save("cut in frame 13.swf", part(plain, twelveFrames + 4))));
+  ASSERT_TRUE(Add(save("cut shape.swf", cutShape.Build('C'))));
+  ASSERT_TRUE(f.RunToEnd());
+  const auto& log = f.console->log;
+  ASSERT_EQ(f.run->Results().converted, 2) << testing::PrintToString(log);
+  for (const std::string line : {"The source is damaged: the movie is cut after frame 12 of 13.",
+                                 "The source is damaged: a tag could not be read: DefineShape3 in frame 1 (its body "
+                                 "ends early)."}) {
+    EXPECT_EQ(std::count(log.begin(), log.end(), line), 1) << line << " in " << testing::PrintToString(log);
+  }
+  const double seconds =
+      test::ToNumber(test::ProbeFormat(f.sources.Item(0).ReadText(kDestFileAttribute)).at("duration"));
+  EXPECT_NEAR(seconds, 1.0, 0.1) << "12 frames at 12 per second";
+}
+
 // A stop in each phase of a movie's step ends the run and leaves nothing of the run behind: its
 // working folder (the expanded copy of the movie, the sound, the frames) goes from the temporary
 // folder.
