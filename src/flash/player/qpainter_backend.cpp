@@ -51,8 +51,10 @@ constexpr double kGradientHalfSize = 16384;  // twips from the centre to the edg
 constexpr int kMaxMaskLayers = 32;           // deeper masks and groups are drawn straight through
 constexpr double kTwipsPerBitmapPixel = 20;
 constexpr std::size_t kBrushBytes = 128;  // a brush and its gradient without their stops, roughly
-// Stretched or recoloured pictures of bitmap fills larger than this are made for each picture.
-constexpr std::size_t kMaxKeptPictureBytes = 16u << 20;
+// Stretched or recoloured pictures of bitmap fills are kept with their shape, so that a large
+// bitmap drawn in every frame is copied once; only those larger than this are made for each
+// picture. The shape cache's budget bounds them all.
+constexpr std::size_t kMaxKeptPictureBytes = ShapePaintCache::kBudgetBytes / 2;
 
 QGradientStops Stops(const Gradient& gradient, const ColorTransform& colour) {
   const std::array<SwfRgba, 256> ramp = gradient.ramp ? *gradient.ramp : GradientRamp(gradient);

@@ -50,7 +50,9 @@ PreparedShape PrepareShape(const ShapeGeometry& shape);
 
 class ShapePaintCache {
  public:
-  static constexpr std::size_t kBudgetBytes = 64u << 20;
+  // Room for the stretched picture of the largest bitmap a Flash player shows (16 777 215
+  // pixels, 64 MB) beside the paths of the other shapes.
+  static constexpr std::size_t kBudgetBytes = 144u << 20;
   static constexpr std::size_t kMaxEntries = 4096;
 
   explicit ShapePaintCache(std::size_t budgetBytes = kBudgetBytes, std::size_t maxEntries = kMaxEntries)

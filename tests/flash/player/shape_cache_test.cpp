@@ -130,6 +130,42 @@ TEST(ShapeCache, PicturesFromKeptShapesEqualPicturesFromNothing) {
   }
 }
 
+// A bitmap of 2400 x 2400 pixels, clipped, drawn moving in every frame: its picture stretched to
+// the shape is made once and kept, and the pictures stay those painted from nothing.
+TEST(ShapeCache, ALargeBitmapDrawnInEveryFrameIsStretchedOnce) {
+  constexpr int kSide = 2400;
+  MovieWriter writer(4000, 3000, 25);
+  SwfPicture picture(kSide, kSide);
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) picture.SetPixel(x, y, MakeColor(x % 256, y % 256, (x / 16 + y / 16) % 2 * 255));
+  }
+  writer.Tag(SwfTag::DefineBitsLossless, test::LosslessBitmapBody(1, picture, false));
+  ShapeWriter shape;
+  shape.Styles(-1, shape.BitmapFill(1, SwfMatrix::Scale(20, 20), false, true), -1);
+  shape.Rectangle(0, 0, kSide * 20, kSide * 20);
+  writer.Shape(2, shape);
+  constexpr int kMoving = 4;
+  for (int frame = 0; frame < kMoving; ++frame) {
+    PlaceSpec place(1);
+    if (frame == 0) place.Character(2);
+    else place.Move();
+    writer.Place(place.At(SwfMatrix{0.05 + 0.01 * frame, 0, 0, 0.05 + 0.01 * frame, 100.0 * frame, 0}));
+    writer.ShowFrame();
+  }
+  SwfMovie movie;
+  ASSERT_TRUE(movie.LoadFromMemory(writer.Build()).ok());
+  SwfStage stage(movie);
+  PaintCache kept;
+  const std::size_t stretched = std::size_t{kSide} * kSide * 4;
+  for (int frame = 0; frame < kMoving; ++frame) {
+    stage.GotoFrame(frame);
+    const QImage reused = Paint(stage, kept, true);
+    PaintCache fresh;
+    ASSERT_EQ(reused, Paint(stage, fresh, true)) << "frame " << frame;
+    EXPECT_GE(kept.shapes.Bytes(), stretched) << "frame " << frame << ": the stretched picture is kept";
+  }
+}
+
 TEST(ShapeCache, ThousandsOfMorphRatiosStayWithinTheBounds) {
   SwfMovie movie;
   ASSERT_TRUE(movie.LoadFromMemory(BusyMovie()).ok());
