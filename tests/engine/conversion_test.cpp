@@ -122,6 +122,24 @@ TEST_F(ConversionJobs, ImageSequenceWithoutSound) {
   ExpectDuration(video, 3.0, 1 / 14.985 + 0.001);
 }
 
+// Pictures that last less than half a frame of the output rate (a Flash movie of one frame at
+// 30 fps, two at 60, into 14.985) still give a video of one frame.
+TEST_F(ConversionJobs, PicturesShorterThanAnOutputFrameGiveOne) {
+  for (const auto& [rate, count] : {std::pair{30, 1}, std::pair{60, 2}}) {
+    const std::string label = std::to_string(count) + " at " + std::to_string(rate);
+    const std::string pattern = folder_.File("short" + std::to_string(rate) + "-%6d.jpg");
+    ASSERT_TRUE(MakeMedia("-f lavfi -i testsrc2=size=160x120:rate=" + std::to_string(rate) + " -frames:v " +
+                          std::to_string(count) + " -start_number 1 '" +
+                          folder_.File("short" + std::to_string(rate) + "-%06d.jpg") + "'"));
+    const std::string target = folder_.File("short" + std::to_string(rate) + ".mp4");
+    TFileConvertExThread worker(AppFolder(), "ffmpeg.exe -f image2 -r " + std::to_string(rate) + ".00 -i " +
+                                                 Q(pattern) + " -vcodec mpeg4 -s 320x240 -b 400000 -r 14.985 " +
+                                                 Q(target));
+    ASSERT_TRUE(worker.Run()) << label << ": " << worker.ErrorText();
+    EXPECT_EQ(ProbeStream(target, "v:0").at("nb_frames"), "1") << label;
+  }
+}
+
 // The audio worker as the Flash path uses it, with a range in microseconds.
 TEST_F(ConversionJobs, AudioWorkerConvertsTheRange) {
   const std::string target = folder_.File("sound.mp3");

@@ -100,6 +100,7 @@ Status StreamChain::ReceiveFrames() {
                                       : av_rescale_q(1, av_inv_q(SourceRate()), timeBase);
     nextPts_ = pts + std::max<std::int64_t>(duration, 1);
     frame->pts = pts - origin;
+    if (firstPts_ == AV_NOPTS_VALUE) firstPts_ = frame->pts;
     Status status = filters->Push(frame, timeBase);
     av_frame_unref(frame);
     if (!status) return status;
@@ -128,7 +129,13 @@ Status StreamChain::End(bool flushDecoder) {
     }
     if (Status status = ReceiveFrames(); !status) return status;
   }
-  const std::int64_t endPts = nextPts_ == AV_NOPTS_VALUE ? 0 : nextPts_ - origin;
+  std::int64_t endPts = nextPts_ == AV_NOPTS_VALUE ? 0 : nextPts_ - origin;
+  // The frame-rate filter ends on the output frame nearest the end: pictures shorter than half
+  // an output frame would give none. They get one, as the ffmpeg program gives them.
+  if (IsVideo() && firstPts_ != AV_NOPTS_VALUE) {
+    const std::int64_t oneFrame = av_rescale_q_rnd(1, av_inv_q(frameRate), inStream->time_base, AV_ROUND_UP);
+    endPts = std::max(endPts, firstPts_ + oneFrame);
+  }
   if (Status status = filters->End(endPts); !status) return status;
   if (Status status = Drain(); !status) return status;
   return FlushEncoder();

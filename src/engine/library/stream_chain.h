@@ -78,6 +78,7 @@ struct StreamChain {
   Status FlushEncoder();
 
   std::int64_t nextPts_ = AV_NOPTS_VALUE;
+  std::int64_t firstPts_ = AV_NOPTS_VALUE;  // of the first frame given to the filters, in output time
   FramePtr frame_{av_frame_alloc()};
   FramePtr filtered_{av_frame_alloc()};
   PacketPtr encoded_{av_packet_alloc()};
