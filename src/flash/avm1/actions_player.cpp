@@ -158,11 +158,12 @@ void Interpreter::ActionTargetPath() {
 
 void Interpreter::ActionGetURL(ByteReader& args) {
   const std::string url = ArgString(args);
-  // loadMovieNum and unloadMovieNum name a level as the window.
-  if (const std::optional<int> level = LevelNumber(ArgString(args))) {
+  // loadMovieNum and unloadMovieNum name a level as the window; an FSCommand is never a file.
+  const std::optional<int> level = HostCommandOf(url) ? std::nullopt : LevelNumber(ArgString(args));
+  if (level) {
     RequestLevelLoad(vm, *level, url);
   } else {
-    vm.Note("The movie asked to open a web address or a file; nothing was opened.");
+    vm.OpenNothing(url);
   }
 }
 
@@ -170,16 +171,17 @@ void Interpreter::ActionGetURL2(ByteReader& args) {
   const std::uint8_t flags = ArgU8(args);
   const Value target = Pop();
   const std::string url = vm.ToString(Pop());
-  // loadMovie and unloadMovie name a clip; the rest open pages or load variables.
-  const bool intoClip = (flags & get_url2_flags::kLoadTarget) != 0 && (flags & get_url2_flags::kLoadVariables) == 0;
-  const std::optional<int> level =
-      (flags & get_url2_flags::kLoadVariables) == 0 && target.IsString() ? LevelNumber(target.string) : std::nullopt;
+  // loadMovie and unloadMovie name a clip or a level; the rest open pages or load variables. The
+  // target of an FSCommand is its arguments.
+  const bool loads = (flags & get_url2_flags::kLoadVariables) == 0 && !HostCommandOf(url);
+  const std::optional<int> level = loads && target.IsString() ? LevelNumber(target.string) : std::nullopt;
+  const bool intoClip = loads && (flags & get_url2_flags::kLoadTarget) != 0;
   if (level) {
     RequestLevelLoad(vm, *level, url);
   } else if (DisplayObject* clip = intoClip ? ClipFromValue(target) : nullptr) {
     RequestLoad(vm, *clip, url);
   } else {
-    vm.Note("The movie asked to open a web address or load a file; nothing was opened.");
+    vm.OpenNothing(url);
   }
 }
 

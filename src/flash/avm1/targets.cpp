@@ -1,7 +1,9 @@
 // Clips and frames as scripts name them: target paths ("/a/b", "_root.a", "../a", "_level1"),
 // _root with _lockroot, the movie a clip belongs to, and frames by number, label or "path:frame".
 
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include "flash/avm1/frame.h"
 
@@ -115,6 +117,15 @@ namespace {
 int FrameFromOne(double number) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(ToInt32(number)) - 1u); }
 
 }  // namespace
+
+std::optional<std::string> HostCommandOf(const std::string& url) {
+  constexpr std::string_view kScheme = "fscommand:";
+  if (url.size() < kScheme.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kScheme.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return std::nullopt;
+  }
+  return url.substr(kScheme.size());
+}
 
 bool Vm::ResolveFrame(DisplayObject*& clip, const Value& frame, int& result) {
   if (clip == nullptr) return false;

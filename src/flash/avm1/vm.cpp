@@ -35,6 +35,22 @@ void Vm::Note(const std::string& text) {
   if (host_->note) host_->note(text);
 }
 
+void Vm::IgnoreHostCommand(const std::string& command) {
+  // The movie's own text, kept short and printable in the log.
+  constexpr std::size_t kShownLength = 32;
+  std::string shown;
+  for (const char c : command.substr(0, kShownLength)) shown += c >= ' ' && c <= '~' ? c : '?';
+  Note("The movie sent its player the command \"" + shown + "\"; it was ignored.");
+}
+
+void Vm::OpenNothing(const std::string& url) {
+  if (const std::optional<std::string> command = HostCommandOf(url)) {
+    IgnoreHostCommand(*command);
+  } else {
+    Note("The movie asked to open a web address or load a file; nothing was opened.");
+  }
+}
+
 std::string Vm::Key(const std::string& name) const {
   if (version_ >= 7) return name;
   std::string key = name;

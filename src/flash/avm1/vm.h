@@ -71,6 +71,11 @@ class Vm {
   void Collect(const std::vector<Object*>& extraRoots);
   std::size_t HeapCount() const { return heap_.Count(); }
   void Note(const std::string& text);
+  // An FSCommand ("quit", "fullscreen" ...) is for the player that shows the movie, which handles
+  // it itself; a conversion has nothing to do for it and says so, once per command.
+  void IgnoreHostCommand(const std::string& command);
+  // getURL and loadVariables: a conversion opens nothing (an FSCommand is ignored as above).
+  void OpenNothing(const std::string& url);
 
   // Conversions and operations, as the player does them for the movie's version.
   std::string Key(const std::string& name) const;
@@ -242,5 +247,9 @@ DisplayObject* ClipOfValue(const Value& value);
 
 // The number of a level's name, "_level" and digits; none for other names.
 std::optional<int> LevelNumber(const std::string& name);
+
+// The command of an "FSCommand:" url (the scheme in any case), what follows the colon; none for
+// other urls.
+std::optional<std::string> HostCommandOf(const std::string& url);
 
 }  // namespace vela::avm1

@@ -693,6 +693,49 @@ TEST(Safety, LinksAndLoadsOpenNothing) {
   EXPECT_EQ(properties, 0u) << "no variables were loaded into the timeline";
 }
 
+// FSCommands (fscommand("quit") and the like) are for the player that shows the movie: they are
+// said to be ignored, once each, and never taken for a file to load, whatever their target.
+TEST(Safety, HostCommandsAreIgnoredAndNeverLoaded) {
+  const std::string quit = "The movie sent its player the command \"quit\"; it was ignored.";
+  struct Case {
+    const char* name;
+    ActionWriter script;
+    std::vector<std::string> notes;
+  };
+  const std::vector<Case> cases = {
+      {"fscommand(\"quit\") twice",
+       ActionWriter().GetUrl("FSCommand:quit", "").GetUrl("FSCommand:quit", "").Trace("after"),
+       {quit}},
+      {"a level as the target",
+       ActionWriter().GetUrl("fscommand:QUIT", "_level0").Trace("after"),
+       {"The movie sent its player the command \"QUIT\"; it was ignored."}},
+      {"loadMovie's form",
+       ActionWriter()
+           .Push({std::string("FSCommand:quit"), std::string("_root")})
+           .GetUrl2(get_url2_flags::kLoadTarget)
+           .Trace("after"),
+       {quit}},
+      {"a clip's getURL",
+       ActionWriter()
+           .Push({std::string("true"), std::string("FSCommand:fullscreen"), 2.0, std::string("_root")})
+           .GetVariable()
+           .Push({std::string("getURL")})
+           .CallMethod()
+           .Pop()
+           .Trace("after"),
+       {"The movie sent its player the command \"fullscreen\"; it was ignored."}},
+      {"a web address is still no host command",
+       ActionWriter().GetUrl("fscommand.html", "").Trace("after"),
+       {"The movie asked to open a web address or load a file; nothing was opened."}},
+  };
+  for (const Case& c : cases) {
+    Played played(FramesMovie({c.script, ActionWriter().Trace("1")}));
+    played.PlayTo(2);
+    EXPECT_EQ(played.traces, Strings({"after", "1"})) << c.name << ": the movie plays on, its root in place";
+    EXPECT_EQ(played.notes, c.notes) << c.name;
+  }
+}
+
 TEST(Frames, FrameNIsThePictureAfterNPlusOneTicks) {
   Played played(FramesMovie({ActionWriter().Trace("0"), ActionWriter().Trace("1").Stop(), ActionWriter()}));
   played.Stage().GotoFrame(2);

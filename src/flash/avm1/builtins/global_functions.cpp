@@ -121,14 +121,14 @@ Value ClearTimer(Vm& vm, const Value&, Args& args) {
   return Value();
 }
 
-Value Fscommand(Vm& vm, const Value&, Args&) {
-  vm.Note("The movie sent a command to its host; it was ignored.");
+Value Fscommand(Vm& vm, const Value&, Args& args) {
+  vm.IgnoreHostCommand(vm.ToString(Arg(args, 0)));
   return Value();
 }
 
 // getURL, loadVariables and loadVariablesNum.
-Value OpenNothing(Vm& vm, const Value&, Args&) {
-  vm.Note("The movie asked to open a web address or load a file; nothing was opened.");
+Value OpenNothing(Vm& vm, const Value&, Args& args) {
+  vm.OpenNothing(vm.ToString(Arg(args, 0)));
   return Value();
 }
 

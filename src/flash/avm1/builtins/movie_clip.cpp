@@ -308,8 +308,8 @@ Value SetMask(Vm& vm, const Value& self, Args& args) {
 Value Nothing(Vm&, const Value&, Args&) { return Value(); }
 
 // loadVariables and getURL: a conversion opens nothing.
-Value OpenNothing(Vm& vm, const Value&, Args&) {
-  vm.Note("The movie asked to open a web address or load a file; nothing was opened.");
+Value OpenNothing(Vm& vm, const Value&, Args& args) {
+  vm.OpenNothing(vm.ToString(Arg(args, 0)));
   return Value();
 }
 
