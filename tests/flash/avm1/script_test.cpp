@@ -107,6 +107,45 @@ TEST(Timeline, TellTargetReachesTheSpriteInEveryPathSyntax) {
   }
 }
 
+// Frame numbers far out of range wrap round as the Flash Player's 32-bit integers do (its
+// recorded traces: 2147483648 and -2147483648 show the last frame, 4294967298 the second), in
+// numbers and in text alike, and a sanitizer build finds no overflow on the way.
+TEST(Timeline, FrameNumbersOutOfRangeWrapAsThePlayersDo) {
+  struct Case {
+    test::PushItem frame;
+    std::string shown;  // _currentframe after gotoAndStop(1), then gotoAndStop(frame)
+  };
+  const std::vector<Case> cases = {
+      {2147483648.0, "3"},
+      {4294967298.0, "2"},
+      {-2147483648.0, "3"},
+      {-2147483647.0, "1"},
+      {std::string("-2147483648"), "3"},
+      {std::string("4294967298"), "2"},
+  };
+  ActionWriter script;
+  const auto gotoAndStop = [&script](const test::PushItem& frame) {
+    script.Push({frame, 1.0, std::string("s")}).GetVariable().Push({std::string("gotoAndStop")}).CallMethod().Pop();
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    gotoAndStop(1.0);
+    gotoAndStop(c.frame);
+    script.Push({std::string("s")}).GetVariable().Push({std::string("_currentframe")}).GetMember().Trace();
+    expected.push_back(c.shown);
+  }
+  MovieWriter movie = WithSprite();
+  movie.ShowFrame();
+  movie.Tag(SwfTag::DoAction, script.Code());
+  movie.ShowFrame();
+  Played played(movie.Build());
+  played.PlayTo(2);
+  played.traces.erase(std::remove_if(played.traces.begin(), played.traces.end(),
+                                     [](const std::string& line) { return line.starts_with("s"); }),
+                      played.traces.end());
+  EXPECT_EQ(played.traces, expected);
+}
+
 TEST(Timeline, LockRootMakesAClipTheRootOfTheScriptsBelowIt) {
   MovieWriter movie = WithSprite();
   const auto traceRootTarget = [](ActionWriter& w) {
