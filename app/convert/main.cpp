@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -290,5 +291,9 @@ int main(int argc, char** argv) {
     return ListPresets(folders, localSettings, options->outputType, options->json);
   }
   auto context = AppContext::Start(folders);
-  return Convert(*context, options.value());
+  const int status = Convert(*context, options.value());
+  // The pictures are painted on Qt's pool threads: they end here, so that none is still running
+  // (and holding memory) when the program exits.
+  QThreadPool::globalInstance()->waitForDone();
+  return status;
 }
