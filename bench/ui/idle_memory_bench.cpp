@@ -9,23 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/user_dialogs.h"
+#include "quiet_dialogs.h"
 #include "startup/app_context.h"
 #include "ui/main_window.h"
 
 namespace {
-
-// Answers every dialog at once: Yes, and no folder or file.
-class QuietDialogs : public vela::UserDialogs {
- public:
-  std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
-  std::vector<std::string> OpenFiles(const std::string&, int) override { return {}; }
-  std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  void ShowInformation(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return false; }
-};
 
 long ResidentMegabytes() {
   std::ifstream status("/proc/self/status");
@@ -46,7 +34,7 @@ int main(int argc, char** argv) {
   }
   const int runs = std::atoi(argv[2]);
   const auto context = vela::AppContext::Start(std::string(argv[1]));
-  QuietDialogs dialogs;
+  vela::bench::QuietDialogs dialogs;
   vela::Tfrm00_Main window(*context, dialogs);
   window.show();
   QTest::qWait(500);

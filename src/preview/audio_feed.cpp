@@ -9,10 +9,12 @@ namespace {
 
 // Sound this far off the clock is left as it is: resyncing costs an audible click.
 constexpr MediaTime kTolerance = kMediaTimePerSecond / 25;
+// How long after an output starts, and by how much at most, the clock waits for its sound.
+constexpr MediaTime kSettling = kMediaTimePerSecond / 2;
 
 }  // namespace
 
-AudioFeed::AudioFeed(const PlaybackClock& clock, const AudioOutputFormat& format) : clock_(clock), format_(format) {}
+AudioFeed::AudioFeed(PlaybackClock& clock, const AudioOutputFormat& format) : clock_(clock), format_(format) {}
 
 MediaTime AudioFeed::DurationOf(qint64 bytes) const {
   const qint64 frames = bytes / format_.BytesPerFrame();
@@ -72,9 +74,10 @@ void AudioFeed::Clear(std::uint64_t generation) {
   generation_ = generation;
 }
 
-void AudioFeed::SetLatency(MediaTime latency) {
+void AudioFeed::StartOutput(std::function<MediaTime()> played) {
   std::lock_guard lock(mutex_);
-  latency_ = std::max<MediaTime>(latency, 0);
+  played_ = std::move(played);
+  handedBytes_ = 0;
 }
 
 qint64 AudioFeed::bytesAvailable() const {
@@ -87,10 +90,19 @@ qint64 AudioFeed::readData(char* data, qint64 maxSize) {
   if (size <= 0) return 0;
   // The output never runs dry: what has no sound yet is silence.
   std::memset(data, format_.silence, static_cast<std::size_t>(size));
-  if (!clock_.Running()) return size;
-
   std::lock_guard lock(mutex_);
-  const MediaTime due = clock_.Position() + latency_;
+  handedBytes_ += size;
+  const MediaTime waiting = DurationOf(handedBytes_ - size) - (played_ ? played_() : 0);
+  MediaTime due = clock_.Position() + std::max<MediaTime>(waiting, 0);
+  // An output that has just started may begin playing later than it was handed its first sound:
+  // the clock waits for that sound instead of skipping it.
+  if (DurationOf(handedBytes_ - size) < kSettling && !chunks_.empty()) {
+    const MediaTime late = due - chunks_.front().position;
+    if (late > kTolerance && late <= kSettling) {
+      clock_.SetPosition(clock_.Position() - late);
+      due -= late;
+    }
+  }
   while (!chunks_.empty()) {
     const Chunk& head = chunks_.front();
     const qint64 left = head.bytes.size() - head.read;

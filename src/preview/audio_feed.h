@@ -2,12 +2,15 @@
 // Decoded sound waiting for the sound output. The decoding thread pushes stamped chunks; the
 // sound output pulls bytes on the user-interface thread, and each pull is lined up with the
 // clock: sound that is already late is skipped and a gap before early sound is filled with
-// silence, so the sound follows the picture.
+// silence, so the sound follows the picture. What a pull takes is heard once the output has
+// played what it was handed before: the sound due then. An output that has just started and
+// begins playing late holds the clock back instead, so that its first sound is not lost.
 
 #include <QByteArray>
 #include <QIODevice>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 
 #include "preview/playback_clock.h"
@@ -26,7 +29,7 @@ struct AudioOutputFormat {
 
 class AudioFeed : public QIODevice {
  public:
-  AudioFeed(const PlaybackClock& clock, const AudioOutputFormat& format);
+  AudioFeed(PlaybackClock& clock, const AudioOutputFormat& format);
 
   const AudioOutputFormat& Format() const { return format_; }
 
@@ -39,8 +42,9 @@ class AudioFeed : public QIODevice {
   // Forgets everything and accepts only chunks of `generation` from now on.
   void Clear(std::uint64_t generation);
 
-  // How long after a pull its sound is heard; pulls take the sound due at clock + latency.
-  void SetLatency(MediaTime latency);
+  // The output starts anew, empty: `played` tells how much of what it was handed since it
+  // has been heard. A pull takes the sound due at the clock plus what is handed and not heard.
+  void StartOutput(std::function<MediaTime()> played);
 
   bool isSequential() const override { return true; }
   qint64 bytesAvailable() const override;
@@ -60,13 +64,14 @@ class AudioFeed : public QIODevice {
   qint64 BytesFor(MediaTime duration) const;  // whole frames
   void DropFramesLocked(qint64 bytes);
 
-  const PlaybackClock& clock_;
+  PlaybackClock& clock_;  // held back while a new output settles
   const AudioOutputFormat format_;
   mutable std::mutex mutex_;
   std::deque<Chunk> chunks_;
   qint64 bufferedBytes_ = 0;
   std::uint64_t generation_ = 0;
-  MediaTime latency_ = 0;
+  std::function<MediaTime()> played_;
+  qint64 handedBytes_ = 0;  // to the output since it started
 };
 
 }  // namespace vela

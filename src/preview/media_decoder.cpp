@@ -21,6 +21,8 @@ constexpr MediaTime kSoundAhead = kMediaTimePerSecond / 2;
 constexpr MediaTime kMaxSoundAhead = 4 * kMediaTimePerSecond;
 // Sound this far behind the clock will never be played.
 constexpr MediaTime kStaleSound = kMediaTimePerSecond / 2;
+// Sound decoded before playing starts: the output's first pulls find it waiting.
+constexpr MediaTime kStartingSound = kSoundAhead / 2;
 
 }  // namespace
 
@@ -150,6 +152,15 @@ std::optional<VideoFrame> MediaDecoder::TakeDue(MediaTime now, bool first) {
   }
   if (taken) wake_.notify_all();
   return taken;
+}
+
+bool MediaDecoder::Primed() const {
+  std::lock_guard lock(mutex_);
+  if (drained_) return true;
+  if (pendingSeek_) return false;
+  const int frames = static_cast<int>(queue_.size());
+  if (HasVideo() && frames >= FrameLimitLocked()) return true;
+  return (!HasVideo() || frames > 0) && (feed_ == nullptr || feed_->Buffered() >= kStartingSound);
 }
 
 bool MediaDecoder::Drained() const {

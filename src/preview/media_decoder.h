@@ -61,6 +61,9 @@ class MediaDecoder {
   // Takes the frames due at `now` and returns the last of them; with `first`, the first frame
   // queued whether due or not. Nothing when no frame is due.
   std::optional<VideoFrame> TakeDue(MediaTime now, bool first);
+  // Enough is decoded to start playing at the position: its first picture and the beginning of
+  // its sound, or all there is, or as much as may be held.
+  bool Primed() const;
   // Everything of the file has been decoded and taken.
   bool Drained() const;
   // Drained and the clock has passed the end of the last frame or sound.

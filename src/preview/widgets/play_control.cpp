@@ -19,6 +19,14 @@ extern "C" {
 namespace vela {
 namespace {
 
+// Playing starts without waiting longer for the decoder, and then for the sound output to begin:
+// a file slow to decode, or an output that never tells, plays rather than waits.
+constexpr int kLongestStartMs = 1000;
+constexpr int kLongestSoundStartMs = 2000;
+// Little sound is kept in the output, so that it follows the picture closely and a file that
+// feeds it slowly cannot fill it with silence ahead of its sound.
+constexpr MediaTime kOutputBuffer = kMediaTimePerSecond / 5;
+
 // How the sound output's samples look to the resampler; nothing for formats it cannot write.
 std::optional<AudioOutputFormat> OutputFormatOf(const QAudioFormat& format) {
   AudioOutputFormat out;
@@ -68,7 +76,8 @@ void TPlayControl1::Release() {
   if (sink_) sink_->stop();
   sink_.reset();
   feed_.reset();
-  soundStarted_ = false;
+  starting_ = Starting::No;
+  resumable_ = false;
   prerollPending_ = false;
   shownFrame_ = -1;
   clock_.Pause();
@@ -111,23 +120,42 @@ void TPlayControl1::CreateSoundOutput() {
   feed_ = std::make_unique<AudioFeed>(clock_, *out);
   feed_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   sink_ = std::make_unique<QAudioSink>(device, format);
+  sink_->setBufferSize(static_cast<qsizetype>(kOutputBuffer * out->sampleRate / kMediaTimePerSecond) *
+                       out->BytesPerFrame());
 }
 
-void TPlayControl1::StartSound() {
-  if (!sink_) return;
-  if (soundStarted_) {
-    sink_->resume();
-    return;
+void TPlayControl1::Moved() {
+  resumable_ = false;
+  if (sink_) sink_->stop();  // drops the sound it holds
+  if (starting_ != Starting::No || clock_.Running()) {
+    clock_.Pause();
+    starting_ = Starting::Decoding;
+    startingFor_.start();
   }
-  sink_->start(feed_.get());
-  soundStarted_ = true;
-  const AudioOutputFormat& format = feed_->Format();
-  const qint64 bytesPerSecond = static_cast<qint64>(format.sampleRate) * format.BytesPerFrame();
-  feed_->SetLatency(sink_->bufferSize() * kMediaTimePerSecond / std::max<qint64>(bytesPerSecond, 1));
 }
 
-void TPlayControl1::SuspendSound() {
-  if (sink_ && soundStarted_) sink_->suspend();
+void TPlayControl1::GoOnStarting() {
+  if (starting_ == Starting::Decoding) {
+    if (!decoder_->Primed() && startingFor_.elapsed() < kLongestStartMs) return;
+    if (sink_) {
+      QAudioSink* sink = sink_.get();
+      feed_->StartOutput([sink] { return static_cast<MediaTime>(sink->processedUSecs()) * 10; });
+      sink_->start(feed_.get());
+      if (sink_->state() != QAudio::StoppedState) {
+        starting_ = Starting::Sounding;
+        startingFor_.start();
+        return;
+      }
+    }
+  } else if (starting_ == Starting::Sounding) {
+    // The output is handed the sound from the clock on, and heard once it has begun playing.
+    if (sink_->processedUSecs() <= 0 && sink_->state() != QAudio::StoppedState &&
+        startingFor_.elapsed() < kLongestSoundStartMs) {
+      return;
+    }
+  }
+  starting_ = Starting::No;
+  clock_.Start();
 }
 
 void TPlayControl1::AttachVideo() {
@@ -143,32 +171,48 @@ void TPlayControl1::AttachVideo() {
   decoder_->SetPictureSize(QSize(width_, height_));
   // What was decoded before has no picture of this size: decode it again.
   decoder_->Seek(clock_.Position());
+  Moved();
   Preroll();
 }
 
 void TPlayControl1::Play() {
-  if (!decoder_) return;
-  clock_.Start();
-  StartSound();
+  if (!decoder_ || starting_ != Starting::No || clock_.Running()) return;
   state_ = PlaybackState::Playing;
   presentTimer_.start();
+  if (resumable_) {
+    resumable_ = false;
+    clock_.Start();
+    if (sink_) sink_->resume();
+    return;
+  }
+  if (sink_) sink_->stop();
+  starting_ = Starting::Decoding;
+  startingFor_.start();
+  GoOnStarting();
 }
 
 void TPlayControl1::Pause() {
   if (!decoder_) return;
-  clock_.Pause();
-  SuspendSound();
+  if (clock_.Running()) {
+    clock_.Pause();
+    if (sink_) sink_->suspend();
+    resumable_ = true;
+  } else if (starting_ == Starting::Sounding) {
+    sink_->stop();
+  }
+  starting_ = Starting::No;
   state_ = PlaybackState::Paused;
 }
 
 void TPlayControl1::Stop() {
   if (!decoder_) return;
   clock_.Pause();
-  SuspendSound();
+  starting_ = Starting::No;
   state_ = PlaybackState::Stopped;
   clock_.SetPosition(0);
   position_ = 0;
   decoder_->Seek(0);
+  Moved();
   Preroll();
 }
 
@@ -178,6 +222,7 @@ void TPlayControl1::Seek(std::int64_t position) {
   position_ = position;
   clock_.SetPosition(position);
   decoder_->Seek(position);
+  Moved();
   Preroll();
 }
 
@@ -205,6 +250,7 @@ void TPlayControl1::Present() {
     presentTimer_.stop();
     return;
   }
+  if (starting_ != Starting::No) GoOnStarting();
   auto frame = decoder_->TakeDue(clock_.Position(), prerollPending_);
   if (frame) {
     prerollPending_ = false;
@@ -213,7 +259,7 @@ void TPlayControl1::Present() {
   } else if (prerollPending_ && decoder_->Drained()) {
     prerollPending_ = false;
   }
-  if (!clock_.Running() && !prerollPending_) presentTimer_.stop();
+  if (!clock_.Running() && !prerollPending_ && starting_ == Starting::No) presentTimer_.stop();
 }
 
 }  // namespace vela

@@ -3,11 +3,15 @@
 // stop, seek, position and end-of-media, with positions in 100 ns units. Demuxing and
 // decoding run on a thread of their own a few frames ahead; the pictures are shown on time
 // by a timer of the user-interface thread, and the sound goes to the default sound output
-// when there is one (without one, playback goes on silently).
+// when there is one (without one, playback goes on silently). Playing from a new place waits
+// until its first picture and sound are decoded (a second at most), then the clock and a sound
+// output emptied of any other place's sound start together; a resume after a pause goes on
+// with the sound the output holds.
 //
 // Play, pause and stop before a file is open do nothing; opening keeps the state. All calls belong to the
 // user-interface thread.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -70,8 +74,11 @@ class TPlayControl1 : public QObject {
  private:
   void Release();
   void CreateSoundOutput();
-  void StartSound();
-  void SuspendSound();
+  // The decoder moved: what the sound output holds belongs to another place.
+  void Moved();
+  // Starts the sound output once the decoder is primed, and the clock once the output plays
+  // (or each has had long enough).
+  void GoOnStarting();
   // After a seek the first picture is shown at once, even while paused.
   void Preroll();
   void Present();
@@ -88,7 +95,11 @@ class TPlayControl1 : public QObject {
   std::unique_ptr<AudioFeed> feed_;
   std::unique_ptr<QAudioSink> sink_;
   std::unique_ptr<MediaDecoder> decoder_;
-  bool soundStarted_ = false;
+  // Playing, with the clock held: until the decoder is primed, then until the output plays.
+  enum class Starting : std::uint8_t { No, Decoding, Sounding };
+  Starting starting_ = Starting::No;
+  QElapsedTimer startingFor_;
+  bool resumable_ = false;  // paused while playing: the sound output holds what follows
 
   QPointer<VideoSurface> surface_;
   QTimer presentTimer_;
