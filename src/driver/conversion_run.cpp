@@ -98,11 +98,7 @@ void ConversionRun::StartConversion() {
   currentIndex_ = 0;
   tally_ = Tally();
   std::vector<double> weights;
-  for (int i = 0; i < sources_.Count(); ++i) {
-    const TFileItem& item = sources_.Item(i);
-    // A second at least, so that a file without a known length still counts.
-    weights.push_back(std::max(1.0, static_cast<double>(item.FEndPoint - item.FStartPoint) / 1e6));
-  }
+  for (int i = 0; i < sources_.Count(); ++i) weights.push_back(WorkSeconds(sources_.Item(i)));
   clock_.StartRun(std::move(weights), RunClock::Clock::now());
   // Runs of this user that were killed left their working folders behind.
   RunScratch::RemoveLeftovers(TempFolder());

@@ -1,5 +1,6 @@
 #include "model/file_item.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/stored_fields.h"
@@ -39,6 +40,10 @@ const StoredField<TFileItem> kFileItemFields[] = {
 }  // namespace
 
 TFileItem::TFileItem() { BindNode(CreateElement("FILE")); }
+
+double WorkSeconds(const TFileItem& item) {
+  return std::max(1.0, static_cast<double>(item.FEndPoint - item.FStartPoint) / 1e6);
+}
 
 void TFileItem::StoreFields() {
   if (FStartPoint > FEndPoint) std::swap(FStartPoint, FEndPoint);

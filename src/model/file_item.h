@@ -47,6 +47,10 @@ class TFileItem : public TNodeObj {
   bool FHasCover = false;
 };
 
+// Seconds of `item` that a run converts, its range, and a second at least so that a file
+// without a known length still counts: what the file weighs in the run's time.
+double WorkSeconds(const TFileItem& item);
+
 // What the last run made of a source.
 enum class FileState : std::int32_t { NotConverted = 0, Done = 1, Failed = 2, Stopped = 3 };
 FileState FileStateOf(const TFileItem& item);

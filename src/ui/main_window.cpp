@@ -559,14 +559,24 @@ void Tfrm00_Main::ReplaceLastLog(const std::string& line) { content_->Log().Repl
 void Tfrm00_Main::ClearLog() { content_->Log().ClearLog(); }
 
 void Tfrm00_Main::SetOverallProgress(int position, int maximum) {
-  // A thousand steps a file, so that the bar can follow the run's time within a file.
-  filesDone_ = position;
-  filesInRun_ = maximum;
-  content_->Log().progMain->setMaximum(maximum * kStepsPerFile);
-  content_->Log().progMain->setValue(position * kStepsPerFile);
+  if (position == 0) {
+    // The run's sources are the list's rows.
+    std::vector<double> seconds;
+    for (int i = 0; i < maximum; ++i) {
+      seconds.push_back(i < context_.FileList.Count() ? WorkSeconds(context_.FileList.Item(i)) : 1.0);
+    }
+    runProgress_.Start(std::move(seconds));
+  }
+  runProgress_.FileAt(position);
+  content_->Log().progMain->setMaximum(RunProgress::kSteps);
+  content_->Log().progMain->setValue(runProgress_.Steps());
 }
 
-void Tfrm00_Main::SetFileProgress(int percent) { content_->Log().pbConverting->setValue(percent); }
+void Tfrm00_Main::SetFileProgress(int percent) {
+  content_->Log().pbConverting->setValue(percent);
+  runProgress_.FileDone(percent);
+  content_->Log().progMain->setValue(runProgress_.Steps());
+}
 
 void Tfrm00_Main::SetMainInfo(const std::string& text) {
   content_->Log().labMainInfo->setText(QString::fromStdString(text));
@@ -577,14 +587,6 @@ void Tfrm00_Main::SetSubInfo(const std::string& text) {
 }
 
 void Tfrm00_Main::SetTimes(const RunTimes& times) {
-  // The whole bar is the run's time once it can be told, never behind the files done, never
-  // ahead of the file in hand.
-  if (times.runLeft && times.runElapsed + *times.runLeft > 0 && filesDone_ < filesInRun_) {
-    const double share = times.runElapsed / (times.runElapsed + *times.runLeft);
-    const int steps = static_cast<int>(share * filesInRun_ * kStepsPerFile);
-    content_->Log().progMain->setValue(
-        std::clamp(steps, filesDone_ * kStepsPerFile, (filesDone_ + 1) * kStepsPerFile - 1));
-  }
   QString text = QString::fromStdString(RunTimesText(times));
   if (!text.isEmpty()) text[0] = text[0].toUpper();
   content_->Log().labTimeInfo->setText(text);

@@ -18,6 +18,7 @@
 #include "startup/app_context.h"
 #include "ui/button_refresh.h"
 #include "ui/main_info.h"
+#include "ui/run_progress.h"
 #include "ui/single_instance.h"
 
 namespace vela {
@@ -147,9 +148,7 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   std::function<void(const std::string&, const std::string&)> notify_;
   bool closeAfterRun_ = false;
   std::vector<std::string> pendingFiles_;
-  static constexpr int kStepsPerFile = 1000;
-  int filesDone_ = 0;
-  int filesInRun_ = 0;
+  RunProgress runProgress_;
   // The place and time of the click that changed the page, until the next click.
   std::optional<QPoint> pageClickAt_;
   std::optional<QPoint> clickInHand_;  // the pointer click being dispatched

@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QUrl>
 #include <filesystem>
+#include <tuple>
 
 #include "device/widgets/psp_trans_bg.h"
 #include "feature_movies.h"
@@ -565,6 +566,40 @@ TEST(MainWindow, SmallerThingsANewUserMeets) {
   h.window->close();
   h.window = std::make_unique<Tfrm00_Main>(*h.context, h.dialogs);
   EXPECT_EQ(h.window->CurrentOutputType(), 5);
+}
+
+// The run tells the window where it stands by files and percents; the overall bar turns that into
+// the share of the run's seconds, each source counting by its range.
+TEST(MainWindow, TheOverallBarCountsTheRunBySeconds) {
+  MainWindowHarness h;
+  h.Open();
+  const std::string clip = h.MakeClip("clip.mp4", "176x144", 1);
+  h.AddFiles({clip, clip, clip});
+  ASSERT_EQ(h.context->FileList.Count(), 3);
+  for (const auto& [row, begin, end] : {std::tuple{0, 0, 6}, std::tuple{1, 1, 3}, std::tuple{2, 0, 2}}) {
+    TFileItem& item = h.context->FileList.Item(row);
+    item.FStartPoint = begin * 1'000'000;
+    item.FEndPoint = end * 1'000'000;
+    item.StoreFields();
+  }
+  QProgressBar* bar = h.Content().Log().progMain;
+  struct Step {
+    int file;     // the run's file in hand, or -1 for a percent of it
+    int percent;  // of the file in hand
+    double share;
+  };
+  // 6 + 2 + 2 seconds.
+  for (const Step& step : {Step{0, 0, 0.0}, Step{-1, 50, 0.3}, Step{1, 0, 0.6}, Step{-1, 0, 0.6}, Step{-1, 50, 0.7},
+                           Step{-1, 20, 0.7} /* a later step of the file starts again */, Step{2, 0, 0.8},
+                           Step{3, 0, 1.0}, Step{0, 0, 0.0} /* the next run */}) {
+    if (step.file >= 0) {
+      h.window->SetOverallProgress(step.file, 3);
+    } else {
+      h.window->SetFileProgress(step.percent);
+    }
+    EXPECT_NEAR(static_cast<double>(bar->value()) / bar->maximum(), step.share, 0.001)
+        << step.file << " " << step.percent;
+  }
 }
 
 TEST(MainWindow, BeginAndEndComeFromTheSlider) {
