@@ -1,5 +1,6 @@
 #include "ui/sources_page.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -8,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QTreeView>
 #include <algorithm>
+#include <array>
 
 #include "core/time_text.h"
 #include "ui/command_label.h"
@@ -27,6 +29,7 @@ constexpr int kPreviewLeft = 513;  // where the skin places the preview window
 constexpr int kPreviewTop = 222;
 constexpr int kPreviewWidth = 227;
 constexpr int kPreviewHeight = 127;
+constexpr int kTimesLeft = kMargin + kDetailsWidth + 4;
 constexpr const char* kZeroTime = "00:00:00";
 
 QString Display(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
@@ -56,7 +59,13 @@ SourcesPage::SourcesPage(QWidget* parent, TFileList& list) : QWidget(parent), li
 void SourcesPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   layout_->Apply();
+  LayoutTimes();
   RedrawRangeBar();
+}
+
+void SourcesPage::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) LayoutTimes();
 }
 
 void SourcesPage::BuildControls() {
@@ -150,11 +159,13 @@ void SourcesPage::BuildControls() {
 
   pnlTime = new QWidget(this);
   pnlTime->setObjectName("pnlTime");
-  pnlTime->setGeometry(kPreviewLeft, kPreviewTop + kPreviewHeight + 24, kPreviewWidth, 36);
-  labBegin = TimeLabel("labBegin", "Begin", 0, 0);
-  labEnd = TimeLabel("labEnd", "End", 1, 0);
-  labCurrent = TimeLabel("labCurrent", "Current", 0, 1);
-  labTotal = TimeLabel("labTotal", "Total", 1, 1);
+  // From just past the details to the preview's right edge: room for times to the millisecond.
+  pnlTime->setGeometry(kTimesLeft, kPreviewTop + kPreviewHeight + 24, kPreviewLeft + kPreviewWidth - kTimesLeft, 36);
+  labBegin = TimeLabel("labBegin", "Begin");
+  labEnd = TimeLabel("labEnd", "End");
+  labCurrent = TimeLabel("labCurrent", "Current");
+  labTotal = TimeLabel("labTotal", "Total");
+  LayoutTimes();
   connect(trkProgress, &QSlider::valueChanged, this, [this](int seconds) {
     currentPosition_ = static_cast<std::int64_t>(seconds) * 1000000;
     ShowCurrentTime();
@@ -173,20 +184,59 @@ QLineEdit* SourcesPage::DetailBox(const char* name, const char* caption, int x, 
   return box;
 }
 
-QLabel* SourcesPage::TimeLabel(const char* name, const char* caption, int column, int row) {
-  // Times to the millisecond: the values take what the short captions leave.
-  constexpr int kCaptionWidths[] = {44, 32};
-  constexpr int kValueWidth = 75;
-  const int x = column == 0 ? 0 : kCaptionWidths[0] + kValueWidth;
-  const int captionWidth = kCaptionWidths[column == 0 ? 0 : 1];
-  const int y = row * 18;
-  Caption(pnlTime, caption, QRect(x, y, captionWidth, 17));
+QLabel* SourcesPage::TimeLabel(const char* name, const char* caption) {
+  timeCaptions_.push_back(Caption(pnlTime, caption, QRect()));
   auto* label = new QLabel(kZeroTime, pnlTime);
   label->setObjectName(name);
   label->setAccessibleName(QString(caption) + " time");
   label->setProperty("role", "time");
-  label->setGeometry(x + captionWidth, y, kValueWidth, 17);
   return label;
+}
+
+void SourcesPage::LayoutTimes() {
+  // Placed by what the font needs, so that a time never runs into the next caption; a font too
+  // large for the room is made smaller.
+  const std::array<QLabel*, 4> values = {labBegin, labEnd, labCurrent, labTotal};
+  const QSize room = pnlTime->size();
+  QFont font = this->font();
+  const bool inPoints = font.pointSizeF() > 0;
+  struct Widths {
+    int captions[2];
+    int value, gap, column, needed, height;
+  } widths{};
+  for (double size = inPoints ? font.pointSizeF() : font.pixelSize();; size -= inPoints ? 0.5 : 1) {
+    if (inPoints) {
+      font.setPointSizeF(size);
+    } else {
+      font.setPixelSize(static_cast<int>(size));
+    }
+    const QFontMetrics metrics(font);
+    for (int column = 0; column < 2; ++column) {
+      widths.captions[column] = std::max(metrics.horizontalAdvance(timeCaptions_[column]->text()),
+                                         metrics.horizontalAdvance(timeCaptions_[column + 2]->text()));
+    }
+    widths.value = metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + 1;
+    widths.gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    widths.column = 3 * widths.gap;
+    widths.needed =
+        widths.captions[0] + widths.gap + widths.value + widths.column + widths.captions[1] + widths.gap + widths.value;
+    widths.height = metrics.height();
+    if ((widths.needed <= room.width() && 2 * widths.height <= room.height()) || size <= (inPoints ? 6 : 8)) break;
+  }
+  // In line with the preview's left edge when there is room.
+  int x = std::clamp(room.width() - widths.needed, 0, kPreviewLeft - kTimesLeft);
+  const int rowHeight = room.height() / 2;
+  for (int column = 0; column < 2; ++column) {
+    for (int row = 0; row < 2; ++row) {
+      QLabel* caption = timeCaptions_[static_cast<std::size_t>(row * 2 + column)];
+      QLabel* value = values[static_cast<std::size_t>(row * 2 + column)];
+      caption->setFont(font);
+      value->setFont(font);
+      caption->setGeometry(x, row * rowHeight, widths.captions[column], rowHeight);
+      value->setGeometry(x + widths.captions[column] + widths.gap, row * rowHeight, widths.value, rowHeight);
+    }
+    x += widths.captions[column] + widths.gap + widths.value + widths.column;
+  }
 }
 
 void SourcesPage::SetListLook(const ListColors& colors, const QImage& headerNormal, const QImage& headerPressed,

@@ -86,15 +86,19 @@ class SourcesPage : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildControls();
   QLineEdit* DetailBox(const char* name, const char* caption, int x, int y, int captionWidth, int boxWidth);
-  QLabel* TimeLabel(const char* name, const char* caption, int column, int row);
+  // A time and its caption in the panel of times, in reading order; LayoutTimes places them.
+  QLabel* TimeLabel(const char* name, const char* caption);
+  void LayoutTimes();
   void SelectionChanged();
   std::vector<QLineEdit*> DetailBoxes() const;
 
   TFileList& list_;
+  std::vector<QLabel*> timeCaptions_;  // Begin, End, Current, Total
   RangeBarImages barImages_;
   int changedRow_ = -1;
   bool refreshing_ = false;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QStringList>
 #include <QUrl>
@@ -16,6 +17,7 @@
 #include "model/output_types.h"
 #include "model/preset.h"
 #include "skin/glass_package.h"
+#include "skin/widgets/nine_part.h"
 
 namespace vela {
 namespace {
@@ -111,6 +113,35 @@ TEST_F(DefaultSkin, MainFormHasEveryButtonImageAndVariableTheWindowsRead) {
   const QRect preview(variables->VariableByName("RangeLeft").AsInteger(-1),
                       variables->VariableByName("RangeTop").AsInteger(-1), 227, 127);
   EXPECT_TRUE(content.contains(preview));
+}
+
+// The connector between the second and third wizard step crosses the background's stretching
+// column, so that in a grown window it still runs from the one step to the other.
+TEST_F(DefaultSkin, AGrownMainWindowKeepsTheStepsJoined) {
+  auto form = package.FormByName("frmMain");
+  const auto buttons = Buttons("frmMain");
+  const QImage design = Decode(form->LoadImageStream(form->Node(), "gPicMainBg")).convertToFormat(QImage::Format_RGB32);
+  const NinePartLines lines{form->FX1, form->FX2, form->FY1, form->FY2};
+  const int growth = 300;
+  QImage grown(design.width() + growth, design.height(), QImage::Format_RGB32);
+  {
+    QPainter painter(&grown);
+    PaintNinePart(painter, design, grown.size(), lines);
+  }
+  const int y = buttons.at("StepNum2").center().y();
+  // The connector is lighter than the title bar just above it.
+  const auto OnLine = [&](const QImage& image, int x) {
+    return qGray(image.pixel(x, y)) > qGray(image.pixel(x, y - 6)) + 20;
+  };
+  // Found from the third step leftwards: past the gap before it, then along the line.
+  int to = buttons.at("StepNum3").left() - 3;
+  while (to > buttons.at("StepNum2").right() && !OnLine(design, to)) --to;
+  int from = to;
+  while (from - 1 > buttons.at("StepNum2").right() && OnLine(design, from - 1)) --from;
+  ASSERT_LT(from, lines.X1) << "the connector starts left of the stretching column";
+  ASSERT_GT(to, lines.X2) << "and ends right of it";
+  for (int x = from; x <= to + growth; ++x) ASSERT_TRUE(OnLine(grown, x)) << "a gap at " << x;
+  EXPECT_FALSE(OnLine(grown, to + growth + 4)) << "the connector ends before the third step";
 }
 
 // The skin has a button for each type the programs find, with the type's own name, and none for

@@ -16,7 +16,10 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <tuple>
 
 #include "device/widgets/psp_trans_bg.h"
@@ -506,6 +509,50 @@ TEST(MainWindow, TheWindowGrowsItsListAndLogAndRemembersItsSize) {
   h.Open();
   h.Click("BtnFormMax");
   EXPECT_TRUE(QTest::qWaitFor([&] { return h.window->isMaximized(); }, 5000));
+}
+
+// The times below the preview, to the millisecond, keep at least a space from the next caption
+// and stay inside their panel, which keeps clear of the details: at the skin's size and larger,
+// with the skin's font and a larger one.
+TEST(MainWindow, TheTimesKeepClearOfTheirCaptions) {
+  MainWindowHarness h;
+  h.Open();
+  SourcesPage& sources = h.Sources();
+  for (QLabel* time : {sources.labBegin, sources.labEnd, sources.labCurrent, sources.labTotal}) {
+    time->setText("00:00:01.720");
+  }
+  const QFont skinFont = sources.font();
+  QFont larger = skinFont;
+  larger.setPointSizeF(skinFont.pointSizeF() + 3);
+  for (const QSize size : {QSize(960, 640), QSize(1300, 800)}) {
+    for (const QFont& font : {skinFont, larger}) {
+      SCOPED_TRACE(std::to_string(size.width()) + " " + std::to_string(font.pointSizeF()));
+      h.window->resize(size);
+      sources.setFont(font);
+      // Every label of the panel, left to right within each row.
+      std::map<int, std::vector<const QLabel*>> rows;
+      for (const QLabel* label : sources.pnlTime->findChildren<QLabel*>()) rows[label->y()].push_back(label);
+      ASSERT_EQ(rows.size(), 2u);
+      for (auto& [y, labels] : rows) {
+        ASSERT_EQ(labels.size(), 4u);
+        std::sort(labels.begin(), labels.end(), [](const QLabel* a, const QLabel* b) { return a->x() < b->x(); });
+        int end = std::numeric_limits<int>::min();
+        for (const QLabel* label : labels) {
+          const QFontMetrics metrics(label->font());
+          EXPECT_GE(label->x(), end + metrics.horizontalAdvance(QLatin1Char(' ')))
+              << label->text().toStdString() << " runs into what is before it";
+          end = label->x() + metrics.horizontalAdvance(label->text());
+          EXPECT_LE(metrics.height(), label->height()) << label->text().toStdString();
+          EXPECT_LE(label->y() + label->height(), sources.pnlTime->height());
+        }
+        EXPECT_LE(end, sources.pnlTime->width());
+      }
+      for (const QLineEdit* box : sources.findChildren<QLineEdit*>()) {
+        EXPECT_FALSE(box->geometry().intersects(sources.pnlTime->geometry())) << box->objectName().toStdString();
+      }
+      EXPECT_TRUE(sources.rect().contains(sources.pnlTime->geometry()));
+    }
+  }
 }
 
 // What a new user meets around the list and the settings: the type chosen last comes back, what

@@ -435,8 +435,15 @@ QImage DrawBackground(const FormDesc& form) {
   }
   painter.setPen(QPen(White(0.35), 2, Qt::SolidLine, Qt::RoundCap));
   for (std::size_t i = 1; i < stepStarts.size() && i < stepEnds.size(); ++i) {
-    painter.drawLine(QPointF(stepEnds[i - 1].x() + 22, stepStarts[i].y()),
-                     QPointF(stepStarts[i].x() - 22, stepStarts[i].y()));
+    qreal from = stepEnds[i - 1].x() + 22;
+    qreal to = stepStarts[i].x() - 22;
+    // The connector that crosses the stretching column of a resizable window spans it whole, so
+    // that it still joins its steps when the window grows.
+    if (form.bgType != 0 && stepEnds[i - 1].x() < form.sliceLeft && stepStarts[i].x() > form.sliceRight) {
+      from = std::min<qreal>(from, form.sliceLeft - 1);
+      to = std::max<qreal>(to, form.sliceRight + 1);
+    }
+    painter.drawLine(QPointF(from, stepStarts[i].y()), QPointF(to, stepStarts[i].y()));
   }
   return image;
 }
