@@ -20,15 +20,19 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "device/widgets/psp_trans_bg.h"
+#include "device/widgets/psp_trans_info.h"
 #include "feature_movies.h"
 #include "main_window_harness.h"
 #include "media_tools.h"
 #include "model/local_settings.h"
 #include "model/output_type_presets.h"
 #include "model/preset.h"
+#include "private_mounts.h"
+#include "test_files.h"
 #include "ui/source_details.h"
 
 namespace fs = std::filesystem;
@@ -907,6 +911,62 @@ TEST(MainWindow, HelpWithoutABrowserSaysWhereThePageIs) {
   QTest::keyClick(h.window.get(), Qt::Key_F1);
   ASSERT_EQ(h.dialogs.messages.size(), 1u);
   EXPECT_NE(h.dialogs.messages[0].find(h.appFolder + "help/index.html"), std::string::npos) << h.dialogs.messages[0];
+}
+
+// After a PSP run, "copy the videos to your PSP?" answered Yes opens the transfer on this run's
+// videos, chosen, and a copy that cannot fit on the stick is refused before anything is written,
+// saying how much is missing.
+TEST(MainWindow, AfterAPspRunTheTransferChoosesItsVideosAndRefusesWhatDoesNotFit) {
+  if (!test::PrivateMounts()) GTEST_SKIP() << "mounting needs root";
+  MainWindowHarness h;
+  const auto stick = test::ScopedMount::Tmpfs(h.root.Folder() + "stick", 64 * 1024);
+  ASSERT_TRUE(stick);
+  const std::string videos = stick->Folder() + "/MP_ROOT/100MNV01/";
+  fs::create_directories(videos);
+  h.Open();
+  h.AddFiles({h.MakeClip("first.mp4", "320x240", 2), h.MakeClip("second.avi", "320x240", 2)});
+  h.dialogs.yesAnswer = true;
+
+  struct Seen {
+    std::vector<std::string> offered, chosen, messages;
+    std::string device;
+    bool copyEnabled = false;
+  };
+  std::optional<Seen> seen;
+  QTimer watcher;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      auto* transfer = qobject_cast<Tfrm19_PSPFileTransBG*>(top);
+      if (!transfer || !transfer->isVisible() || seen) continue;
+      Tfrm19_PSPFileTransBGInfo& info = transfer->TransferContent();
+      seen = Seen{info.SourceNames(), info.SourceSelection, {}, info.DeviceFolder()};
+      const auto& copy =
+          *transfer->Buttons()[static_cast<std::size_t>(FindButton(transfer->Buttons(), "BtnCopyToPSP"))].Button;
+      seen->copyEnabled = copy.FBtnEnable;
+      const QPoint at(copy.Left + copy.Width / 2, copy.Top + copy.Height / 2);
+      QTest::mouseMove(transfer->windowHandle(), at);
+      QTest::mouseClick(transfer->windowHandle(), Qt::LeftButton, {}, at);
+      seen->messages = h.dialogs.messages;
+      transfer->close();
+    }
+  });
+  watcher.start(50);
+  ASSERT_TRUE(h.ConvertAs("OutType2", 180));
+  watcher.stop();
+
+  ASSERT_EQ(h.dialogs.questions.size(), 1u);
+  EXPECT_NE(h.dialogs.questions[0].find("Do you want to copy the videos to your PSP?"), std::string::npos);
+  ASSERT_TRUE(seen) << "the transfer window opened";
+  EXPECT_EQ(seen->offered, (std::vector<std::string>{"first.mp4", "second.mp4"})) << "this run's videos";
+  EXPECT_EQ(seen->chosen, seen->offered) << "chosen, as the question said";
+  EXPECT_EQ(seen->device, videos);
+  EXPECT_TRUE(seen->copyEnabled);
+  ASSERT_FALSE(seen->messages.empty());
+  EXPECT_EQ(seen->messages.back().rfind("There is not enough free space on the PSP: the videos need ", 0), 0u)
+      << seen->messages.back();
+  EXPECT_NE(seen->messages.back().find(" are missing. Nothing was copied."), std::string::npos);
+  EXPECT_TRUE(test::Entries(videos).empty()) << "nothing was written to the stick";
+  for (const char* name : {"first.mp4", "second.mp4"}) EXPECT_TRUE(fs::exists(h.outFolder + "/" + name));
 }
 
 TEST(MainWindow, TransferButtonRemembersTheOutputFolder) {
