@@ -49,4 +49,6 @@ void TProFileList::SetSettings(const TMp4SettingObj& settings) {
   WriteText("ITEMS", EncodeBase64(settings.Node().OuterXml()));
 }
 
+bool IsH264Codec(const std::string& codec) { return codec == "h264" || codec == "x264"; }
+
 }  // namespace vela

@@ -39,6 +39,11 @@ class TProfileItem : public TNodeObj {
 
 inline constexpr const char* kVideoModeQuality = "crf";
 inline constexpr const char* kVideoModeTwoPass = "2pass";
+// The constant quality a preset of that mode starts with.
+inline constexpr std::int32_t kUsualVideoQuality = 23;
+
+// The video codecs of which a preset may choose FVideoMode: H.264 ("h264", "x264").
+bool IsH264Codec(const std::string& codec);
 
 class TProFileList : public TNodeList {
  public:

@@ -19,7 +19,7 @@ struct PresetChoices {
   int channelIndex = 1;         // 0 mono, 1 stereo
   std::string audioSampleRate;  // "44100 Hz"
   std::string audioBitrate;     // "128 kbps"
-  // Carried from the preset shown; no list of the page offers them.
+  // How H.264 spends its bits (a preset's FVideoMode, with its quality) and the crop.
   std::string videoMode;
   std::int32_t videoQuality = 0;
   bool autoCrop = false;

@@ -25,8 +25,6 @@ std::optional<Size> ParseSize(const std::string& text) {
   return Size{*width, *height};
 }
 
-bool IsH264(const std::string& codec) { return codec == "h264" || codec == "x264"; }
-
 // The listed rates that are numbers, and the fastest of them.
 std::string RateList(const TextList& rates, double* fastest) {
   std::string list;
@@ -113,10 +111,10 @@ std::string TProfileOout::VideoOptions() const {
     line += "-maxrate " + std::to_string(std::int64_t{peak->kbps} * 1000) + " -bufsize " +
             std::to_string(std::int64_t{peak->bufferKbit} * 1000) + " ";
   }
-  if (IsH264(FVideoFormat) && FVideoMode == kVideoModeQuality) {
+  if (IsH264Codec(FVideoFormat) && FVideoMode == kVideoModeQuality) {
     line += "-crf " + std::to_string(std::clamp(FVideoQuality, 0, 51)) + " ";
   }
-  if (IsH264(FVideoFormat) && FVideoMode == kVideoModeTwoPass) line += "-passes 2 ";
+  if (IsH264Codec(FVideoFormat) && FVideoMode == kVideoModeTwoPass) line += "-passes 2 ";
   // Players of standard definition decode BT.601.
   if (Bt601Colours && OutputHeight <= 576) line += "-colors bt601 ";
   if (FAutoCrop) line += "-autocrop ";

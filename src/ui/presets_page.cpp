@@ -7,11 +7,13 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "core/file_utils.h"
 #include "core/user_dialogs.h"
@@ -24,11 +26,26 @@ namespace {
 
 constexpr int kMargin = 8;
 constexpr int kPresetWidth = 356;
+constexpr int kPresetListHeight = 196;
+constexpr int kOptionsTop = 262;
+constexpr int kOptionHeight = 22;
 constexpr int kSettingsLeft = 380;
 constexpr int kSettingsWidth = 360;
 constexpr int kCellWidth = 172;
 constexpr int kCellStep = 188;
-constexpr int kPanelHeight = 128;
+constexpr int kRowStep = 48;
+constexpr int kHighestVideoQuality = 51;
+
+// The languages offered for the sound track, by the ISO 639-2 codes the sources' tracks carry.
+struct Language {
+  const char* code;
+  const char* name;
+};
+constexpr Language kAudioLanguages[] = {
+    {"eng", "English"},    {"fre", "French"},  {"ger", "German"},  {"spa", "Spanish"}, {"ita", "Italian"},
+    {"por", "Portuguese"}, {"dut", "Dutch"},   {"rus", "Russian"}, {"pol", "Polish"},  {"swe", "Swedish"},
+    {"jpn", "Japanese"},   {"chi", "Chinese"}, {"kor", "Korean"}};
+constexpr const char* kDefaultTrack = "Default track";
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -43,6 +60,9 @@ void SelectText(QComboBox* box, const std::string& text) {
 }
 
 bool HasVideo(const std::optional<OutputKind>& kind) { return kind && IsVideoKind(*kind); }
+
+// Selects the item holding `data`; the first when none does.
+void SelectData(QComboBox* box, const QVariant& data) { box->setCurrentIndex(std::max(box->findData(data), 0)); }
 
 }  // namespace
 
@@ -73,7 +93,7 @@ void PresetsPage::BuildControls() {
   tvPresetList = new QTreeView(this);
   tvPresetList->setObjectName("tvPresetList");
   tvPresetList->setAccessibleName("Presets");
-  tvPresetList->setGeometry(kMargin, 28, kPresetWidth, 292);
+  tvPresetList->setGeometry(kMargin, 28, kPresetWidth, kPresetListHeight);
   presetModel = new QStandardItemModel(0, 2, this);
   presetDelegate = new SkinListDelegate(this);
   tvPresetList->setModel(presetModel);
@@ -94,22 +114,36 @@ void PresetsPage::BuildControls() {
   edtProfileName = new QLineEdit(this);
   edtProfileName->setObjectName("edtProfileName");
   edtProfileName->setAccessibleName("Preset name");
-  edtProfileName->setGeometry(kMargin, 328, kPresetWidth - 96, 26);
+  edtProfileName->setGeometry(kMargin, 28 + kPresetListHeight + 6, kPresetWidth - 96, 26);
   edtProfileName->setPlaceholderText("Preset name");
   chkPreset = new QCheckBox("PreSet", this);
   chkPreset->setObjectName("chkPreset");
-  chkPreset->setGeometry(kMargin + kPresetWidth - 88, 328, 88, 26);
+  chkPreset->setGeometry(kMargin + kPresetWidth - 88, 28 + kPresetListHeight + 6, 88, 26);
   edtProfileName->hide();
   chkPreset->hide();
 
-  OleVideo = SettingsPanel("OleVideo", "Video", 6);
+  // The settings column: the video panel, and the audio panel below it.
+  settingsColumn_ = new QWidget(this);
+  settingsColumn_->setObjectName("OleSettings");
+  settingsColumn_->setGeometry(kSettingsLeft, 6, kSettingsWidth, 350);
+  OleVideo = SettingsPanel("OleVideo", "Video");
   cmbVideoFormat = AddSetting(OleVideo, "cmbVideoFormat", "Video Codec", &lblVideoCodec);
   lblVideoCodec->setObjectName("lblVideoCodec");
   cmbVideoSize = AddSetting(OleVideo, "cmbVideoSize", "Resolution");
   cmbVideoFrame = AddSetting(OleVideo, "cmbVideoFrame", "Framerate");
+  cmbVideoMode = AddSetting(OleVideo, "cmbVideoMode", "Quality Mode");
+  cmbVideoMode->addItem("Bit rate", QString());
+  cmbVideoMode->addItem("Two passes", QString(kVideoModeTwoPass));
+  cmbVideoMode->addItem("Constant quality", QString(kVideoModeQuality));
   cmbVideoBitrate = AddSetting(OleVideo, "cmbVideoBitrate", "Video Bitrate");
+  cmbVideoQuality = AddSetting(OleVideo, "cmbVideoQuality", "Quality (0 best, 51 worst)");
+  for (int quality = 0; quality <= kHighestVideoQuality; ++quality)
+    cmbVideoQuality->addItem(QString::number(quality), quality);
+  SelectData(cmbVideoQuality, kUsualVideoQuality);
+  connect(cmbVideoFormat, &QComboBox::currentIndexChanged, this, [this] { ShowVideoModeCells(); });
+  connect(cmbVideoMode, &QComboBox::currentIndexChanged, this, [this] { ShowVideoModeCells(); });
 
-  OleAudio = SettingsPanel("OleAudio", "Audio", 6 + kPanelHeight + 8);
+  OleAudio = SettingsPanel("OleAudio", "Audio");
   cmbAudioFormat = AddSetting(OleAudio, "cmbAudioFormat", "Audio Codec", &lblAudioCodec);
   lblAudioCodec->setObjectName("lblAudioCodec");
   cmbAudioChannel = AddSetting(OleAudio, "cmbAudioChannel", "Channels");
@@ -117,8 +151,22 @@ void PresetsPage::BuildControls() {
   cmbAudioQuality = AddSetting(OleAudio, "cmbAudioQuality", "Audio Bitrate");
   cmbAudioChannel->addItems({"Mono", "Stereo"});
   cmbAudioChannel->setCurrentIndex(1);
+  cmbAudioLanguage = AddSetting(OleAudio, "cmbAudioLanguage", "Audio Language");
+  cmbAudioLanguage->setToolTip("The sound track taken from a video that has several");
+  FillAudioLanguages();
+  // A choice of the program, not of the preset: kept for the next start.
+  connect(cmbAudioLanguage, &QComboBox::currentIndexChanged, this, [this] {
+    const std::string language = cmbAudioLanguage->currentData().toString().toStdString();
+    if (language == settings_.AudioLanguage()) return;
+    settings_.SetAudioLanguage(language);
+    (void)settings_.Save();  // unsaved, the next start takes the default track
+  });
 
-  chkAutoAspect = new QCheckBox("Auto Add LetterBox  to keep aspect", this);
+  // The switches under the presets, one below the other.
+  OleOptions = new QWidget(this);
+  OleOptions->setObjectName("OleOptions");
+  OleOptions->setGeometry(kMargin, kOptionsTop, kPresetWidth, 3 * kOptionHeight);
+  chkAutoAspect = new QCheckBox("Auto Add LetterBox  to keep aspect", OleOptions);
   chkAutoAspect->setObjectName("chkAutoAspect");
   chkAutoAspect->setChecked(true);
   chkAutoAspect->setToolTip("Kept for this output type");
@@ -128,13 +176,16 @@ void PresetsPage::BuildControls() {
     settings_.SetKeepAspect(presets_.OutputType(), on);
     (void)settings_.Save();  // unsaved, the next start shows the switch on again
   });
-  chkAutoAspect->setGeometry(kSettingsLeft, 6 + 2 * kPanelHeight + 18, kSettingsWidth, 22);
-  chkSubtitles = new QCheckBox("Subtitles", this);
+  chkAutoCrop = new QCheckBox("Cut away black borders", OleOptions);
+  chkAutoCrop->setObjectName("chkAutoCrop");
+  chkAutoCrop->setAccessibleName("Cut away black borders");
+  chkAutoCrop->setToolTip("Bars above and below, or beside, the source's picture are cut away first");
+  connect(chkAutoCrop, &QCheckBox::toggled, this, [this] { UpdateModifiedMark(); });
+  chkSubtitles = new QCheckBox("Subtitles", OleOptions);
   chkSubtitles->setObjectName("chkSubtitles");
   chkSubtitles->setAccessibleName("Subtitles");
   chkSubtitles->setToolTip("From the video itself, or from a .srt file of its name beside it");
   chkSubtitles->setChecked(settings_.Subtitles());
-  chkSubtitles->setGeometry(kSettingsLeft, 6 + 2 * kPanelHeight + 40, kSettingsWidth, 22);
   connect(chkSubtitles, &QCheckBox::toggled, this, [this](bool on) { settings_.SetSubtitles(on); });
 
   labOutPath = new QLabel("Output Path", this);
@@ -148,20 +199,20 @@ void PresetsPage::BuildControls() {
   edtOutPath->setGeometry(kMargin, 380, 748 - 2 * kMargin, 26);
 
   // The sound's volume in percent of the source's.
-  const int volumeTop = 6 + 2 * kPanelHeight + 66;
+  const int volumeTop = kOptionsTop + 3 * kOptionHeight + 4;
   labVolumn = new QLabel("Volume:", this);
   labVolumn->setObjectName("labVolumn");
   labVolumn->setProperty("role", "caption");
-  labVolumn->setGeometry(kSettingsLeft, volumeTop, 60, 22);
+  labVolumn->setGeometry(kMargin, volumeTop, 60, 22);
   trkVolumn = new QSlider(Qt::Horizontal, this);
   trkVolumn->setObjectName("trkVolumn");
   trkVolumn->setAccessibleName("Volume");
   trkVolumn->setRange(0, 300);
   trkVolumn->setValue(100);
-  trkVolumn->setGeometry(kSettingsLeft + 60, volumeTop, kSettingsWidth - 120, 22);
+  trkVolumn->setGeometry(kMargin + 60, volumeTop, kPresetWidth - 120, 22);
   labVol = new QLabel("100%", this);
   labVol->setObjectName("labVol");
-  labVol->setGeometry(kSettingsLeft + kSettingsWidth - 52, volumeTop, 52, 22);
+  labVol->setGeometry(kMargin + kPresetWidth - 52, volumeTop, 52, 22);
   connect(trkVolumn, &QSlider::valueChanged, this,
           [this](int percent) { labVol->setText(QString("%1%").arg(percent)); });
 
@@ -176,14 +227,12 @@ void PresetsPage::BuildControls() {
   Label32->setObjectName("Label32");
   for (CommandLabel* label : {Label21, Label4, Label5, Label32}) label->hide();
 
-  LayOutPanel(videoSettings_);
-  LayOutPanel(audioSettings_);
+  ShowVideoModeCells();
 }
 
-QWidget* PresetsPage::SettingsPanel(const char* name, const char* heading, int top) {
-  auto* panel = new QWidget(this);
+QWidget* PresetsPage::SettingsPanel(const char* name, const char* heading) {
+  auto* panel = new QWidget(settingsColumn_);
   panel->setObjectName(name);
-  panel->setGeometry(kSettingsLeft, top, kSettingsWidth, kPanelHeight);
   auto* label = new QLabel(heading, panel);
   label->setProperty("role", "heading");
   label->setGeometry(0, 0, kSettingsWidth, 18);
@@ -202,17 +251,59 @@ QComboBox* PresetsPage::AddSetting(QWidget* panel, const char* name, const char*
   return box;
 }
 
-void PresetsPage::LayOutPanel(const std::vector<Setting>& settings) {
+int PresetsPage::LayOutPanel(const std::vector<Setting>& settings) {
   // Shown settings fill the grid in order, two to a row, so a hidden codec leaves no gap.
   int cell = 0;
   for (const Setting& setting : settings) {
     if (setting.box->isHidden()) continue;
     const int x = (cell % 2) * kCellStep;
-    const int y = 24 + (cell / 2) * 52;
+    const int y = 24 + (cell / 2) * kRowStep;
     setting.caption->setGeometry(x, y, kCellWidth, 16);
     setting.box->setGeometry(x, y + 18, kCellWidth, 26);
     ++cell;
   }
+  return 20 + (cell + 1) / 2 * kRowStep;
+}
+
+void PresetsPage::LayOutSettings() {
+  int top = 0;
+  for (const auto& [panel, settings] : {std::pair{OleVideo, &videoSettings_}, std::pair{OleAudio, &audioSettings_}}) {
+    const int height = LayOutPanel(*settings);
+    if (panel->isHidden()) continue;
+    panel->setGeometry(0, top, kSettingsWidth, height);
+    top += height + 8;
+  }
+  int row = 0;
+  for (QCheckBox* option : {chkAutoAspect, chkAutoCrop, chkSubtitles}) {
+    if (option->isHidden()) continue;
+    option->setGeometry(0, row++ * kOptionHeight, kPresetWidth, kOptionHeight);
+  }
+}
+
+void PresetsPage::ShowVideoModeCells() {
+  const bool h264 = IsH264Codec(cmbVideoFormat->currentText().toStdString());
+  const bool quality = h264 && cmbVideoMode->currentData().toString() == QLatin1String(kVideoModeQuality);
+  for (const Setting& setting : videoSettings_) {
+    if (setting.box == cmbVideoMode || setting.box == cmbVideoQuality || setting.box == cmbVideoBitrate) {
+      const bool shown = setting.box == cmbVideoMode ? h264 : (setting.box == cmbVideoQuality) == quality;
+      setting.box->setVisible(shown);
+      setting.caption->setVisible(shown);
+    }
+  }
+  LayOutSettings();
+}
+
+void PresetsPage::FillAudioLanguages() {
+  const QSignalBlocker blocker(cmbAudioLanguage);
+  cmbAudioLanguage->clear();
+  cmbAudioLanguage->addItem(kDefaultTrack, QString());
+  for (const Language& language : kAudioLanguages) {
+    cmbAudioLanguage->addItem(QString("%1 (%2)").arg(language.name, language.code), QString(language.code));
+  }
+  // A language set by other means is shown as it is, and kept.
+  const QString stored = Text(settings_.AudioLanguage());
+  if (!stored.isEmpty() && cmbAudioLanguage->findData(stored) < 0) cmbAudioLanguage->addItem(stored, stored);
+  SelectData(cmbAudioLanguage, stored);
 }
 
 void PresetsPage::SetListLook(const ListColors& colors) {
@@ -268,11 +359,11 @@ void PresetsPage::FillLists() {
   OleVideo->setVisible(HasVideo(kind));
   OleAudio->setVisible(type.OutType() < 5);
   chkAutoAspect->setVisible(kind == OutputKind::Video);
+  chkAutoCrop->setVisible(HasVideo(kind));
   const std::string way = type.SubtitleWay();
   chkSubtitles->setVisible(HasVideo(kind) && (way == "soft" || way == "burn"));
   chkSubtitles->setText(way == "burn" ? "Burn subtitles into the picture" : "Subtitles as a track of their own");
-  LayOutPanel(videoSettings_);
-  LayOutPanel(audioSettings_);
+  ShowVideoModeCells();
 
   for (QComboBox* box :
        {cmbVideoFormat, cmbAudioFormat, cmbVideoBitrate, cmbVideoFrame, cmbVideoSize, cmbAudioQuality, cmbAudioFR}) {
@@ -308,9 +399,12 @@ bool PresetsPage::SelectedPresetModified() const {
   // Lists the page does not show do not count.
   const bool video = !OleVideo->isHidden();
   const bool audio = !OleAudio->isHidden();
-  return (video &&
-          (!same(stored.videoFormat, shown.videoFormat) || !same(stored.videoSize, shown.videoSize) ||
-           !same(stored.videoFrameRate, shown.videoFrameRate) || !same(stored.videoBitrate, shown.videoBitrate))) ||
+  const bool mode = video && !cmbVideoMode->isHidden();
+  const bool quality = mode && shown.videoMode == kVideoModeQuality;
+  return (video && (!same(stored.videoFormat, shown.videoFormat) || !same(stored.videoSize, shown.videoSize) ||
+                    !same(stored.videoFrameRate, shown.videoFrameRate) ||
+                    !same(stored.videoBitrate, shown.videoBitrate) || stored.autoCrop != shown.autoCrop)) ||
+         (mode && stored.videoMode != shown.videoMode) || (quality && stored.videoQuality != shown.videoQuality) ||
          (audio &&
           (!same(stored.audioFormat, shown.audioFormat) || stored.channelIndex != shown.channelIndex ||
            !same(stored.audioSampleRate, shown.audioSampleRate) || !same(stored.audioBitrate, shown.audioBitrate)));
@@ -355,6 +449,11 @@ void PresetsPage::ShowSelectedPreset() {
   SelectText(cmbVideoBitrate, shown.videoBitrate);
   cmbAudioChannel->setCurrentIndex(
       shown.channelIndex >= 0 && shown.channelIndex < cmbAudioChannel->count() ? shown.channelIndex : -1);
+  SelectData(cmbVideoMode, Text(shown.videoMode));
+  SelectData(cmbVideoQuality, shown.videoMode == kVideoModeQuality
+                                  ? std::clamp(shown.videoQuality, 0, kHighestVideoQuality)
+                                  : kUsualVideoQuality);
+  chkAutoCrop->setChecked(shown.autoCrop);
   chkPreset->setChecked(!preset->FCanDel);
   UpdateModifiedMark();
 }
@@ -369,13 +468,10 @@ PresetChoices PresetsPage::CurrentChoices() const {
   choices.channelIndex = cmbAudioChannel->currentIndex();
   choices.audioSampleRate = cmbAudioFR->currentText().toStdString();
   choices.audioBitrate = cmbAudioQuality->currentText().toStdString();
-  // No list shows how the selected preset spends its bits, or its crop: they go as it has them.
-  if (const int row = SelectedRow(); row >= 0 && row < presets_.Count()) {
-    const PresetChoices stored = ChoicesShowing(*presets_.Preset(row));
-    choices.videoMode = stored.videoMode;
-    choices.videoQuality = stored.videoQuality;
-    choices.autoCrop = stored.autoCrop;
-  }
+  // How the bits are spent matters to H.264 only; the quality only in its own mode.
+  if (IsH264Codec(choices.videoFormat)) choices.videoMode = cmbVideoMode->currentData().toString().toStdString();
+  if (choices.videoMode == kVideoModeQuality) choices.videoQuality = cmbVideoQuality->currentData().toInt();
+  choices.autoCrop = chkAutoCrop->isChecked();
   return choices;
 }
 

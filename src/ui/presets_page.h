@@ -1,7 +1,8 @@
 #pragma once
-// Page 2 of the wizard: the presets of the chosen output type, the eight option lists they fill,
-// saving, updating and deleting presets, the letterbox switch and the output folder. The run
-// takes its settings from what these controls show when it starts.
+// Page 2 of the wizard: the presets of the chosen output type, the option lists and the crop box
+// they fill, saving, updating and deleting presets, the letterbox and subtitle switches, the
+// sound's language and volume, and the output folder. The run takes its settings from what
+// these controls show when it starts.
 
 #include <QWidget>
 #include <functional>
@@ -89,13 +90,23 @@ class PresetsPage : public QWidget {
   QComboBox* cmbVideoSize;
   QComboBox* cmbVideoFrame;
   QComboBox* cmbVideoBitrate;
+  // How H.264 spends its bits (a bit rate, two passes, or a constant quality) and that quality;
+  // part of the preset.
+  QComboBox* cmbVideoMode;
+  QComboBox* cmbVideoQuality;
   QWidget* OleAudio;
   QLabel* lblAudioCodec;
   QComboBox* cmbAudioFormat;
   QComboBox* cmbAudioChannel;
   QComboBox* cmbAudioFR;
   QComboBox* cmbAudioQuality;
+  // The sound track taken from sources with several: the preferred language, or the default
+  // track; kept in the local settings.
+  QComboBox* cmbAudioLanguage;
+  QWidget* OleOptions;
   QCheckBox* chkAutoAspect;
+  // Black borders in the source's picture cut away; part of the preset.
+  QCheckBox* chkAutoCrop;
   // Subtitles the type's way (a track of their own or burned in), from the source or a ".srt"
   // file beside it; kept in the local settings.
   QCheckBox* chkSubtitles;
@@ -119,10 +130,15 @@ class PresetsPage : public QWidget {
   };
 
   void BuildControls();
-  QWidget* SettingsPanel(const char* name, const char* heading, int top);
+  QWidget* SettingsPanel(const char* name, const char* heading);
   QComboBox* AddSetting(QWidget* panel, const char* name, const char* caption, QLabel** captionOut = nullptr);
-  // Shown settings fill the panel's grid in order, two to a row.
-  void LayOutPanel(const std::vector<Setting>& settings);
+  // Shown settings fill the panel's grid in order, two to a row; returns the panel's height.
+  int LayOutPanel(const std::vector<Setting>& settings);
+  // The shown panels one below the other, and the shown options likewise.
+  void LayOutSettings();
+  // The mode list only for H.264, and the quality list in place of the bit rate in its mode.
+  void ShowVideoModeCells();
+  void FillAudioLanguages();
   void FillLists();
   // Rebuilds the rows and selects `row` (the last one when beyond the list).
   void RefreshPresetRows(int row = 0);
@@ -141,6 +157,7 @@ class PresetsPage : public QWidget {
   bool presetsReady_ = false;
   std::vector<Setting> videoSettings_;
   std::vector<Setting> audioSettings_;
+  QWidget* settingsColumn_ = nullptr;
   std::unique_ptr<GrowingLayout> layout_;
 };
 

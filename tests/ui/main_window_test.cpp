@@ -255,6 +255,112 @@ TEST(MainWindow, EmptySettingRefusesTheRunUntilChosen) {
   EXPECT_EQ(test::ProbeStream(h.outFolder + "/clip.mp4", "v:0").at("codec_name"), "mpeg4");
 }
 
+// Page 2's quality mode, quality and crop are kept with the presets saved or updated from them
+// and come back with them, after a restart too; the sound's language is kept in the settings.
+// They reach the run: x264 names its rate control in the video, the bars are cut away, and the
+// French of two tracks is taken.
+TEST(MainWindow, QualityModeCropAndLanguageAreKeptAndReachTheRun) {
+  MainWindowHarness h;
+  const std::string source = h.mediaFolder + "barred.mkv";
+  ASSERT_TRUE(test::MakeMedia(
+      "-f lavfi -i color=c=0xC0C0C0:size=320x136:rate=25 -f lavfi -i sine=frequency=440 -f lavfi -i "
+      "sine=frequency=880 -t 1 -vf pad=320:240:0:52 -map 0:v -map 1:a -map 2:a -metadata:s:a:0 language=eng "
+      "-metadata:s:a:1 language=fre -c:v libx264 -preset ultrafast -c:a aac '" +
+      source + "'"));
+  h.Open();
+  h.AddFiles({source});
+  h.Click("BtnNext");
+  h.Click("OutType5");
+  PresetsPage* settings = &h.Settings();
+  const auto Choose = [](QComboBox* box, const char* text) {
+    const int index = box->findText(text);
+    ASSERT_GE(index, 0) << text;
+    box->setCurrentIndex(index);
+  };
+  const auto SaveAs = [&](const char* name) {
+    h.dialogs.inputAnswer = name;
+    h.Click("BtnPreSaveAs");
+    ASSERT_GE(PresetRow(*settings, name), 0) << name;
+  };
+  settings->SelectRow(PresetRow(*settings, "MP4 4:3 small (320x240, H.264, 512 kbps)"));
+  EXPECT_FALSE(settings->cmbVideoMode->isHidden()) << "H.264 chooses how it spends its bits";
+  EXPECT_TRUE(settings->cmbVideoQuality->isHidden());
+  Choose(settings->cmbVideoMode, "Constant quality");
+  EXPECT_FALSE(settings->cmbVideoQuality->isHidden());
+  EXPECT_TRUE(settings->cmbVideoBitrate->isHidden()) << "the quality takes the bit rate's place";
+  Choose(settings->cmbVideoQuality, "30");
+  settings->chkAutoCrop->setChecked(true);
+  EXPECT_TRUE(settings->SelectedPresetModified());
+  SaveAs("Mine, constant quality");
+  settings->SelectRow(PresetRow(*settings, "MP4 4:3 small (320x240, H.264, 512 kbps)"));
+  EXPECT_EQ(settings->cmbVideoMode->currentText(), "Bit rate");
+  EXPECT_FALSE(settings->chkAutoCrop->isChecked());
+  Choose(settings->cmbVideoMode, "Two passes");
+  SaveAs("Mine, two passes");
+  // Update keeps a changed quality in the preset.
+  settings->SelectRow(PresetRow(*settings, "Mine, constant quality"));
+  Choose(settings->cmbVideoQuality, "28");
+  h.Click("BtnPreUpdate");
+  EXPECT_FALSE(settings->SelectedPresetModified());
+  Choose(settings->cmbAudioLanguage, "French (fre)");
+  // A codec other than H.264 has no mode to choose.
+  Choose(settings->cmbVideoFormat, "mpeg4");
+  EXPECT_TRUE(settings->cmbVideoMode->isHidden() && settings->cmbVideoQuality->isHidden());
+  EXPECT_FALSE(settings->cmbVideoBitrate->isHidden());
+
+  // The next start.
+  h.window->close();
+  h.window = std::make_unique<Tfrm00_Main>(*h.context, h.dialogs);
+  h.Open();
+  h.Click("BtnNext");
+  h.Click("OutType5");
+  settings = &h.Settings();
+  const struct {
+    const char* preset;
+    const char* mode;
+    const char* quality;  // nothing when not shown
+    bool crop;
+  } kept[] = {{"Mine, two passes", "Two passes", nullptr, false},
+              {"Mine, constant quality", "Constant quality", "28", true}};
+  for (const auto& preset : kept) {
+    SCOPED_TRACE(preset.preset);
+    settings->SelectRow(PresetRow(*settings, preset.preset));
+    EXPECT_EQ(settings->cmbVideoMode->currentText(), preset.mode);
+    EXPECT_EQ(!settings->cmbVideoQuality->isHidden(), preset.quality != nullptr);
+    if (preset.quality) {
+      EXPECT_EQ(settings->cmbVideoQuality->currentText(), preset.quality);
+    }
+    EXPECT_EQ(settings->chkAutoCrop->isChecked(), preset.crop);
+    EXPECT_FALSE(settings->SelectedPresetModified());
+  }
+  EXPECT_EQ(settings->cmbAudioLanguage->currentText(), "French (fre)");
+
+  // Each preset's run.
+  const std::string output = h.outFolder + "/barred.mp4";
+  const struct {
+    const char* preset;
+    const char* rateControl;
+    bool cropped;
+  } runs[] = {{"Mine, constant quality", "rc=crf mbtree=1 crf=28.0", true}, {"Mine, two passes", "rc=2pass", false}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.preset);
+    settings->SelectRow(PresetRow(*settings, run.preset));
+    h.ChooseOutputFolder();
+    h.Click("BtnStartConvert");
+    ASSERT_TRUE(h.WaitForRunEnd("All Finished", 180));
+    const auto written = test::Content(output);
+    ASSERT_TRUE(written);
+    EXPECT_NE(written->find(run.rateControl), std::string::npos) << "the encoder's own note of its rate control";
+    EXPECT_EQ(test::ProbeStream(output, "a:0").at("TAG:language"), "fre");
+    const std::vector<std::string> log = h.Log();
+    EXPECT_EQ(std::any_of(log.begin(), log.end(),
+                          [](const std::string& line) { return line.rfind("Black borders cut away: ", 0) == 0; }),
+              run.cropped);
+    fs::remove(output);
+    h.Click("BtnPrev");
+  }
+}
+
 // Page 2's Volume and Subtitles reach the output: the sound at half its level, the cues of the
 // ".srt" file beside the source burned into the iPod's pictures; the box stays as it was left.
 TEST(MainWindow, VolumeAndSubtitlesOfPageTwoReachTheOutput) {

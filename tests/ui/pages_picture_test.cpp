@@ -4,6 +4,7 @@
 // tests/ui-page1.png ... ui-page3.png in the build folder for the documentation.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -121,7 +122,9 @@ TEST(PagesPicture, ThreePagesWithRealFiles) {
 
   h.Click("BtnNext");
   h.Click("OutType2");
-  h.Settings().SelectRow(2);
+  // An H.264 preset, changed to a constant quality.
+  h.Settings().SelectRow(4);
+  h.Settings().cmbVideoMode->setCurrentIndex(h.Settings().cmbVideoMode->findText("Constant quality"));
   h.ChooseOutputFolder();
   picture.Take("ui-page2.png");
 
