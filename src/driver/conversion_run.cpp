@@ -98,6 +98,7 @@ void ConversionRun::StartConversion() {
   currentIndex_ = 0;
   tally_ = Tally();
   std::vector<double> weights;
+  weights.reserve(static_cast<std::size_t>(std::max(sources_.Count(), 0)));
   for (int i = 0; i < sources_.Count(); ++i) weights.push_back(WorkSeconds(sources_.Item(i)));
   clock_.StartRun(std::move(weights), RunClock::Clock::now());
   // Runs of this user that were killed left their working folders behind.

@@ -562,6 +562,7 @@ void Tfrm00_Main::SetOverallProgress(int position, int maximum) {
   if (position == 0) {
     // The run's sources are the list's rows.
     std::vector<double> seconds;
+    seconds.reserve(static_cast<std::size_t>(std::max(maximum, 0)));
     for (int i = 0; i < maximum; ++i) {
       seconds.push_back(i < context_.FileList.Count() ? WorkSeconds(context_.FileList.Item(i)) : 1.0);
     }

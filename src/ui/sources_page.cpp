@@ -226,14 +226,15 @@ void SourcesPage::LayoutTimes() {
   // In line with the preview's left edge when there is room.
   int x = std::clamp(room.width() - widths.needed, 0, kPreviewLeft - kTimesLeft);
   const int rowHeight = room.height() / 2;
-  for (int column = 0; column < 2; ++column) {
-    for (int row = 0; row < 2; ++row) {
-      QLabel* caption = timeCaptions_[static_cast<std::size_t>(row * 2 + column)];
-      QLabel* value = values[static_cast<std::size_t>(row * 2 + column)];
+  for (std::size_t column = 0; column < 2; ++column) {
+    for (std::size_t row = 0; row < 2; ++row) {
+      QLabel* caption = timeCaptions_[row * 2 + column];
+      QLabel* value = values[row * 2 + column];
       caption->setFont(font);
       value->setFont(font);
-      caption->setGeometry(x, row * rowHeight, widths.captions[column], rowHeight);
-      value->setGeometry(x + widths.captions[column] + widths.gap, row * rowHeight, widths.value, rowHeight);
+      const int y = static_cast<int>(row) * rowHeight;
+      caption->setGeometry(x, y, widths.captions[column], rowHeight);
+      value->setGeometry(x + widths.captions[column] + widths.gap, y, widths.value, rowHeight);
     }
     x += widths.captions[column] + widths.gap + widths.value + widths.column;
   }
