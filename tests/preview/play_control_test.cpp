@@ -160,6 +160,34 @@ TEST_F(PlayControlTest, SeekLandsOnTheFrameOfThePosition) {
   EXPECT_EQ(player_.Position(), player_.Duration()) << "the end itself is in range";
 }
 
+// The clock of a play from a new place starts with the place's picture, never while the picture
+// of the place left is still up; a seek while playing starts again the same way.
+TEST_F(PlayControlTest, PlayingFromANewPlaceStartsWithItsPicture) {
+  Prepare(Video());
+  ASSERT_TRUE(ShowsFrameAt(0));
+  const auto StartsWithPictureOf = [&](std::int64_t target) {
+    bool pictureOfThePlace = true;
+    const bool moved = test::WaitUntil(
+        [&] {
+          if (player_.Position() <= target) return false;
+          pictureOfThePlace = player_.ShownFramePosition() >= target - kFrame;
+          return true;
+        },
+        10000);
+    return moved && pictureOfThePlace;
+  };
+  // Just before a key frame: the most to decode after the seek.
+  const std::int64_t late = 196 * kSecond / 100;
+  player_.Seek(late);
+  player_.Play();
+  EXPECT_EQ(player_.State(), PlaybackState::Playing);
+  EXPECT_TRUE(StartsWithPictureOf(late));
+  player_.Seek(kSecond / 2);
+  EXPECT_EQ(player_.State(), PlaybackState::Playing);
+  EXPECT_TRUE(StartsWithPictureOf(kSecond / 2));
+  player_.Pause();
+}
+
 TEST_F(PlayControlTest, CompletionIsDetectedAtTheEnd) {
   for (const std::string& path : {ShortVideo(), Sound()}) {
     SCOPED_TRACE(path);
