@@ -29,6 +29,12 @@ Vm::~Vm() {
   heap_.Clear();
 }
 
+void Vm::StartTick() {
+  actions_ = 0;
+  stack_.clear();
+  registers_ = {};
+}
+
 void Vm::Note(const std::string& text) {
   if (std::find(noted_.begin(), noted_.end(), text) != noted_.end()) return;
   noted_.push_back(text);
@@ -165,6 +171,8 @@ void Vm::Collect(const std::vector<Object*>& extraRoots) {
   }
   for (const Load& load : loads_) TraceValue(load.loader, roots);
   for (Frame* frame : frames_) frame->Trace(roots);
+  for (const Value& value : stack_) TraceValue(value, roots);
+  for (const Value& value : registers_) TraceValue(value, roots);
   // Removed clips keep their objects while scripts still reach them; the others forget theirs.
   heap_.Collect(roots);
 }

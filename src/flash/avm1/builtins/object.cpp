@@ -27,7 +27,7 @@ Value Watch(Vm& vm, const Value& self, Args& args) {
   }
   Object* object = self.object;
   if (!object->watchers) object->watchers = std::make_unique<std::map<std::string, Object::Watcher>>();
-  (*object->watchers)[vm.Key(vm.ToString(args[0]))] = {callback.object, Arg(args, 2), false};
+  (*object->watchers)[vm.Key(vm.ToString(args[0]))] = {callback.object, Arg(args, 2)};
   return Value(true);
 }
 
