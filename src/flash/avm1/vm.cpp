@@ -12,7 +12,8 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
     : stage_(stage),
       host_(std::make_unique<ScriptHost>(std::move(host))),
       limits_(limits),
-      version_(stage.Movie().Version()) {
+      version_(stage.Movie().Version()),
+      recursionLimit_(std::min<int>(limits.callDepth, stage.Movie().MaxRecursion().value_or(limits.callDepth))) {
   // The prototypes every object and every function start from come first; _global has no
   // prototype, so that nothing of Object.prototype is a global.
   Object* objectPrototype = heap_.Make<Object>();

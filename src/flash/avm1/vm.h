@@ -268,7 +268,7 @@ class Vm {
   // The operand stack and the four registers every script of a tick shares.
   std::vector<Value> stack_;
   std::array<Value, 4> registers_{};
-  int recursionLimit_ = 256;
+  int recursionLimit_;
   std::map<std::uint16_t, Object*> classes_;  // registered classes by symbol
   std::vector<Interval> intervals_;
   std::vector<Object*> streams_;
