@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "flash/avm1/builtins.h"
+#include "flash/avm1/native_stack.h"
 #include "flash/avm1/object.h"
 #include "flash/movie/display_list.h"
 #include "flash/movie/script_limits.h"
@@ -239,18 +240,20 @@ class Vm {
   void Uncaught(const Value& value);
   // Runs what the player itself starts (a frame's script, a callback, a constructor): a stopped
   // script is noted and the movie goes on, a throw that nothing caught is reported (when
-  // `reportThrows`), and the call depth starts afresh.
+  // `reportThrows`), and the call depth starts afresh, on a stack with room for it.
   template <typename Body>
   void RunStarted(Body&& body, bool reportThrows = true) {
     const std::size_t outerRoot = std::exchange(rootFrame_, frames_.size());
-    try {
-      body();
-    } catch (const ScriptAbort& abort) {
-      Note("A script was stopped: " + abort.reason + "; the movie goes on.");
-    } catch (const ScriptThrow& error) {
-      if (reportThrows) Uncaught(error.value);
-    } catch (const PropertyRecursion&) {
-    }
+    deepStack_.Run([&] {
+      try {
+        body();
+      } catch (const ScriptAbort& abort) {
+        Note("A script was stopped: " + abort.reason + "; the movie goes on.");
+      } catch (const ScriptThrow& error) {
+        if (reportThrows) Uncaught(error.value);
+      } catch (const PropertyRecursion&) {
+      }
+    });
     rootFrame_ = outerRoot;
   }
   // The object and member name a field's variable names; false when it names none.
@@ -269,6 +272,7 @@ class Vm {
   std::vector<Value> stack_;
   std::array<Value, 4> registers_{};
   int recursionLimit_;
+  DeepStack deepStack_{limits_.callDepth};
   std::map<std::uint16_t, Object*> classes_;  // registered classes by symbol
   std::vector<Interval> intervals_;
   std::vector<Object*> streams_;

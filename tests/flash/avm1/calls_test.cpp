@@ -2,7 +2,9 @@
 // starts, what DefineFunction2 preloads and what every function of a tick shares.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,37 @@ TEST(Calls, TheMovieSetsHowDeepFunctionsNestUpToThePlayersBound) {
         played.Noted(std::to_string(limit.maxRecursion > 0 ? std::min(limit.maxRecursion, 256) : 256) + " calls deep"))
         << limit.maxRecursion;
   }
+}
+
+// Runs `body` on a thread whose stack has `bytes`, and waits for it.
+void OnStackOf(std::size_t bytes, const std::function<void()>& body) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, bytes), 0);
+  pthread_t thread;
+  auto run = [](void* job) -> void* {
+    (*static_cast<const std::function<void()>*>(job))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&body)), 0);
+  pthread_attr_destroy(&attributes);
+  pthread_join(thread, nullptr);
+}
+
+TEST(Calls, AllTheCallsTheLimitAllowsFitOnAShortNativeStack) {
+  // A player thread with little stack still runs 255 nested calls before the 256th is stopped.
+  std::vector<std::string> traces;
+  std::vector<std::string> notes;
+  OnStackOf(768u << 10, [&] {
+    Played played(FramesMovie({EndlessRecursion().Trace("after"), ActionWriter().Trace("next")}));
+    played.PlayTo(2);
+    traces = played.traces;
+    notes = played.notes;
+  });
+  ASSERT_EQ(traces.size(), 256u);
+  EXPECT_EQ(traces.back(), "next");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("256 calls deep"), std::string::npos) << notes[0];
 }
 
 // name = function () { trace(name); super(); }; name extends base; and
