@@ -1,5 +1,6 @@
 // Functions, methods and classes as the player calls them: how deep calls may nest, where super
-// starts, what DefineFunction2 preloads and what every function of a tick shares.
+// starts, what DefineFunction2 preloads, what every function of a tick shares, and the built-ins
+// that call back (getters and setters, broadcasters).
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -155,6 +156,64 @@ TEST(Calls, FunctionsOfOneTickShareTheFourGlobalRegisters) {
   w.Push({Register{2}}).Trace();
   Played played(FramesMovie({w}));
   EXPECT_EQ(played.traces, Strings({"set in f", "own", "set in f"}));
+}
+
+struct BuiltinCase {
+  const char* name;
+  ActionWriter script;
+  std::vector<std::string> traces;
+};
+
+TEST(Calls, VirtualPropertiesAndBroadcastersTakeTheirArgumentsAsThePlayerDoes) {
+  // o = {}; function g() { return 10; }
+  ActionWriter properties;
+  properties.Push({std::string("o"), 0.0}).InitObject().SetVariable();
+  properties.DefineFunction("g", {}, ActionWriter().Push({10.0}).Return());
+  // o.addProperty("p", g): no setter given, so nothing is added.
+  properties.Push({std::string("g")}).GetVariable().Push({std::string("p"), 2.0, std::string("o")}).GetVariable();
+  properties.Push({std::string("addProperty")}).CallMethod().Trace();
+  properties.Push({std::string("o")}).GetVariable().Push({std::string("p")}).GetMember().Trace();
+  // o.addProperty("p", g, null): a property that cannot be set.
+  properties.Push({test::Null{}, std::string("g")}).GetVariable();
+  properties.Push({std::string("p"), 3.0, std::string("o")}).GetVariable().Push({std::string("addProperty")});
+  properties.CallMethod().Trace();
+  properties.Push({std::string("o")}).GetVariable().Push({std::string("p"), 5.0}).SetMember();
+  properties.Push({std::string("o")}).GetVariable().Push({std::string("p")}).GetMember().Trace();
+
+  // b = {}; AsBroadcaster.initialize(b); l = {}; l["undefined"] = function () { trace(...) };
+  // b.addListener(l); b.broadcastMessage(undefined); b.broadcastMessage();
+  ActionWriter broadcast;
+  broadcast.Push({std::string("b"), 0.0}).InitObject().SetVariable();
+  broadcast.Push({std::string("b")}).GetVariable().Push({1.0, std::string("AsBroadcaster")}).GetVariable();
+  broadcast.Push({std::string("initialize")}).CallMethod().Pop();
+  broadcast.Push({std::string("l"), 0.0}).InitObject().SetVariable();
+  broadcast.Push({std::string("l")}).GetVariable().Push({std::string("undefined")});
+  broadcast.DefineFunction("", {}, ActionWriter().Trace("undefined called")).SetMember();
+  broadcast.Push({std::string("l")}).GetVariable().Push({1.0, std::string("b")}).GetVariable();
+  broadcast.Push({std::string("addListener")}).CallMethod().Pop();
+  broadcast.Push({test::Undefined{}, 1.0, std::string("b")}).GetVariable().Push({std::string("broadcastMessage")});
+  broadcast.CallMethod().Trace();
+  broadcast.Push({0.0, std::string("b")}).GetVariable().Push({std::string("broadcastMessage")}).CallMethod().Trace();
+
+  // System.IME is a broadcaster too, with no input method behind it.
+  ActionWriter ime;
+  const auto imeMember = [&](const std::string& name) -> ActionWriter& {
+    return ime.Push({std::string("System")}).GetVariable().Push({std::string("IME")}).GetMember().Push({name});
+  };
+  imeMember("addListener").GetMember().Push({std::string("AsBroadcaster")}).GetVariable();
+  ime.Push({std::string("addListener")}).GetMember().StrictEquals().Trace();
+  ime.Push({0.0});
+  imeMember("getEnabled").CallMethod().Trace();
+
+  const std::vector<BuiltinCase> cases = {
+      {"addProperty", properties, {"false", "undefined", "true", "10"}},
+      {"broadcastMessage", broadcast, {"undefined called", "true", "undefined"}},
+      {"System.IME", ime, {"true", "false"}},
+  };
+  for (const BuiltinCase& builtin : cases) {
+    Played played(FramesMovie({builtin.script}));
+    EXPECT_EQ(played.traces, builtin.traces) << builtin.name;
+  }
 }
 
 }  // namespace

@@ -64,12 +64,14 @@ Value AddProperty(Vm& vm, const Value& self, Args& args) {
   const std::string name = vm.ToString(Arg(args, 0));
   const Value getter = Arg(args, 1);
   const Value setter = Arg(args, 2);
-  if (!self.IsObject() || name.empty() || !getter.IsObject() || getter.object->kind != ObjectKind::Function) {
+  // The setter must be given: an object, or null for a property that cannot be set.
+  if (!self.IsObject() || name.empty() || !getter.IsObject() ||
+      !(setter.IsObject() || setter.kind == Value::Kind::Null)) {
     return Value(false);
   }
-  Property& property = self.object->Define(vm.Key(name), name, Value());
+  Property& property = self.object->Define(vm.Key(name), name, Value(), setter.IsObject() ? 0 : kReadOnly);
   property.getter = getter.object;
-  property.setter = setter.IsObject() && setter.object->kind == ObjectKind::Function ? setter.object : nullptr;
+  property.setter = setter.IsObject() ? setter.object : nullptr;
   return Value(true);
 }
 
