@@ -153,18 +153,23 @@ void Vm::RunMethod(DisplayObject& clip, const std::string& name, bool leaving) {
   RunStarted([&] { Call(method, Value(object), {}, {1, CallReason::Special}); });
 }
 
-void Vm::RegisterClass(std::uint16_t characterId, Object* constructor) {
+void Vm::RegisterClass(const std::string& name, Object* constructor) {
+  const Frame* running = frames_.empty() ? nullptr : frames_.back();
+  const Timeline* root = running != nullptr && running->base ? MovieRootOf(*running->base) : nullptr;
   if (constructor) {
-    classes_[characterId] = constructor;
+    classes_[{root, Key(name)}] = {name, constructor};
   } else {
-    classes_.erase(characterId);
+    classes_.erase({root, Key(name)});
   }
 }
 
 Object* Vm::ClassOf(const DisplayObject& clip) const {
-  if (clip.characterId == 0 || clip.textField) return nullptr;
-  const auto found = classes_.find(clip.characterId);
-  return found == classes_.end() ? nullptr : found->second;
+  if (clip.characterId == 0 || clip.textField || classes_.empty()) return nullptr;
+  const Timeline* root = MovieRootOf(clip);
+  for (auto at = classes_.lower_bound({root, std::string()}); at != classes_.end() && at->first.first == root; ++at) {
+    if (stage_.Movie().Exported(at->second.first, root) == clip.characterId) return at->second.second;
+  }
+  return nullptr;
 }
 
 void Vm::ConstructClip(DisplayObject& clip) {

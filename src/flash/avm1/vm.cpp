@@ -151,7 +151,7 @@ void Vm::Collect(const std::vector<Object*>& extraRoots) {
   for (Object* object : builtins_) {
     if (object != nullptr) roots.push_back(object);
   }
-  for (const auto& [id, constructor] : classes_) roots.push_back(constructor);
+  for (const auto& [key, registered] : classes_) roots.push_back(registered.second);
   roots.push_back(global_);
   roots.insert(roots.end(), streams_.begin(), streams_.end());
   std::vector<DisplayObject*> clips;

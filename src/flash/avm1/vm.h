@@ -77,8 +77,9 @@ class Vm {
   // The clip's script object, made on first use; a clip of a symbol with a registered class
   // takes that class's prototype.
   ClipObject* ClipOf(DisplayObject& clip);
-  // Object.registerClass: the class of the clips of a symbol; none removes it.
-  void RegisterClass(std::uint16_t characterId, Object* constructor);
+  // Object.registerClass: the class of the clips of the symbol the running movie exports under
+  // `name`, whether or not one is yet; none removes it.
+  void RegisterClass(const std::string& name, Object* constructor);
   Object* ClassOf(const DisplayObject& clip) const;
   // Runs the clip's registered constructor on it, once: inside a running script (attachMovie)
   // or on its own with what stops it noted.
@@ -273,7 +274,9 @@ class Vm {
   std::array<Value, 4> registers_{};
   int recursionLimit_;
   DeepStack deepStack_{limits_.callDepth};
-  std::map<std::uint16_t, Object*> classes_;  // registered classes by symbol
+  // Registered classes by the movie that registered them (none: the main one) and the key of
+  // their symbol's name: the name, the constructor.
+  std::map<std::pair<const Timeline*, std::string>, std::pair<std::string, Object*>> classes_;
   std::vector<Interval> intervals_;
   std::vector<Object*> streams_;
   std::uint32_t streamKeys_ = 0xFFFF;

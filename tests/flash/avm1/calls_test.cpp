@@ -19,6 +19,7 @@ using test::ActionWriter;
 using test::FramesMovie;
 using test::MovieWriter;
 using test::Played;
+using test::PushItem;
 using test::Register;
 using test::Strings;
 namespace flags = function2_flags;
@@ -164,7 +165,7 @@ struct BuiltinCase {
   std::vector<std::string> traces;
 };
 
-TEST(Calls, VirtualPropertiesAndBroadcastersTakeTheirArgumentsAsThePlayerDoes) {
+TEST(Calls, BuiltinsTakeTheirArgumentsAsThePlayerDoes) {
   // o = {}; function g() { return 10; }
   ActionWriter properties;
   properties.Push({std::string("o"), 0.0}).InitObject().SetVariable();
@@ -205,7 +206,32 @@ TEST(Calls, VirtualPropertiesAndBroadcastersTakeTheirArgumentsAsThePlayerDoes) {
   ime.Push({0.0});
   imeMember("getEnabled").CallMethod().Trace();
 
+  // Object.registerClass("foo", g) with no symbol of that name yet, then with a number, then
+  // null; and with too few arguments.
+  ActionWriter registration;
+  registration.DefineFunction("g", {}, ActionWriter());
+  const auto registerClass = [&](const PushItem& constructor) {
+    registration.Push({constructor}).Push({std::string("foo"), 2.0, std::string("Object")}).GetVariable();
+    registration.Push({std::string("registerClass")}).CallMethod().Trace();
+  };
+  registration.Push({std::string("g")}).GetVariable().Push({std::string("foo"), 2.0, std::string("Object")});
+  registration.GetVariable().Push({std::string("registerClass")}).CallMethod().Trace();
+  registerClass(12.0);
+  registerClass(test::Null{});
+  registration.Push({std::string("foo"), 1.0, std::string("Object")}).GetVariable();
+  registration.Push({std::string("registerClass")}).CallMethod().Trace();
+
+  // Function(g) === g; typeof Function(); Function().__proto__
+  ActionWriter function;
+  function.DefineFunction("g", {}, ActionWriter());
+  function.Push({std::string("g")}).GetVariable().Push({1.0, std::string("Function")}).CallFunction();
+  function.Push({std::string("g")}).GetVariable().StrictEquals().Trace();
+  function.Push({0.0, std::string("Function")}).CallFunction().TypeOf().Trace();
+  function.Push({0.0, std::string("Function")}).CallFunction().Push({std::string("__proto__")}).GetMember().Trace();
+
   const std::vector<BuiltinCase> cases = {
+      {"Object.registerClass", registration, {"true", "false", "true", "false"}},
+      {"Function", function, {"true", "object", "undefined"}},
       {"addProperty", properties, {"false", "undefined", "true", "10"}},
       {"broadcastMessage", broadcast, {"undefined called", "true", "undefined"}},
       {"System.IME", ime, {"true", "false"}},

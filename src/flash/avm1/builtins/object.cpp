@@ -75,15 +75,14 @@ Value AddProperty(Vm& vm, const Value& self, Args& args) {
   return Value(true);
 }
 
-// Object.registerClass(symbol, constructor): clips of the exported symbol become objects of that
-// class; anything but a function removes the class.
+// Object.registerClass(symbol, constructor): clips of the symbol exported under that name become
+// objects of the class; null or undefined removes it, and anything else but a function fails.
 Value RegisterClass(Vm& vm, const Value&, Args& args) {
   if (args.size() < 2) return Value(false);
-  const std::uint16_t id = vm.ExportedToScript(vm.ToString(args[0]));
-  if (id == 0) return Value(false);
   const Value constructor = args[1];
   const bool isFunction = constructor.IsObject() && constructor.object->kind == ObjectKind::Function;
-  vm.RegisterClass(id, isFunction ? constructor.object : nullptr);
+  if (!isFunction && !constructor.IsNullish()) return Value(false);
+  vm.RegisterClass(vm.ToString(args[0]), isFunction ? constructor.object : nullptr);
   return Value(true);
 }
 
