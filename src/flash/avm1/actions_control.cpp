@@ -2,6 +2,7 @@
 // defines.
 
 #include <algorithm>
+#include <optional>
 
 #include "flash/avm1/interpreter.h"
 #include "flash/avm1/native_stack.h"
@@ -45,37 +46,40 @@ Interpreter::Exit Interpreter::ActionTry(ByteReader& in, std::size_t& pc) {
   const std::size_t finallyEnd = std::min(f.code.size(), catchEnd + finallySize);
   const bool hasCatch = (flags & try_flags::kCatch) != 0;
   const bool hasFinally = (flags & try_flags::kFinally) != 0;
-  const std::size_t stackSize = f.stack.size();
+  const std::size_t stackSize = vm.stack_.size();
 
   std::size_t at = tryStart;
   Exit exit = Exit::End;
-  bool rethrow = false;
-  Value thrown;
+  // What was thrown and not caught: the finally block runs before it goes on up.
+  std::optional<Value> pending;
   try {
     exit = Exec(at, tryStart, tryEnd);
   } catch (const ScriptThrow& error) {
-    f.stack.resize(std::min(f.stack.size(), stackSize));
     if (hasCatch) {
+      vm.stack_.resize(std::min(vm.stack_.size(), stackSize));
       if (inRegister) {
-        if (catchRegister < f.registers.size()) f.registers[catchRegister] = error.value;
+        if (Value* held = vm.Register(f, catchRegister)) *held = error.value;
       } else {
         SetVariable(catchName, error.value);
       }
       at = tryEnd;
-      exit = Exec(at, tryEnd, catchEnd);
+      try {
+        exit = Exec(at, tryEnd, catchEnd);
+      } catch (const ScriptThrow& again) {
+        pending = again.value;
+      }
     } else {
-      rethrow = true;
-      thrown = error.value;
+      pending = error.value;
     }
   }
   if (hasFinally) {
     const Value returned = f.returned;
     std::size_t finallyAt = catchEnd;
-    const Exit finallyExit = Exec(finallyAt, catchEnd, finallyEnd);
-    if (finallyExit == Exit::Return) return Exit::Return;
+    // A return in the finally block ends the function, whatever was thrown.
+    if (Exec(finallyAt, catchEnd, finallyEnd) == Exit::Return) return Exit::Return;
     f.returned = returned;
   }
-  if (rethrow) throw ScriptThrow{thrown};
+  if (pending) throw ScriptThrow{*pending};
   if (exit == Exit::Return) return exit;
   pc = (at >= tryStart && at <= catchEnd) ? finallyEnd : at;
   return Exit::End;
@@ -84,13 +88,14 @@ Interpreter::Exit Interpreter::ActionTry(ByteReader& in, std::size_t& pc) {
 Interpreter::Exit Interpreter::ActionWith(ByteReader& args, std::size_t& pc) {
   const std::size_t size = ArgU16(args);
   const std::size_t bodyEnd = std::min(f.code.size(), pc + size);
-  const Value object = Pop();
-  if (!object.IsObject()) {
+  // A primitive is taken as its object; with undefined or null the body is passed by.
+  Object* object = vm.ToObject(Pop());
+  if (object == nullptr) {
     pc = bodyEnd;
     return Exit::End;
   }
   if (NativeStackIsLow()) throw ScriptAbort{"a script nested too deeply"};
-  f.scope.push_back(object.object);
+  f.scope.push_back({object, true});
   std::size_t at = pc;
   const Exit exit = Exec(at, pc, bodyEnd);
   f.scope.pop_back();
@@ -121,9 +126,9 @@ Value Interpreter::DefineFunction(ByteReader& in, bool version2, std::span<const
   function->script = std::move(code);
   Object* prototype = vm.MakeObject();
   prototype->Define(vm.Key("constructor"), "constructor", Value(function), kDontEnum);
-  function->Define(vm.Key("prototype"), "prototype", Value(prototype), kDontEnum);
+  function->Define(vm.Key("prototype"), "prototype", Value(prototype), kDontEnum | kDontDelete);
   if (!name.empty()) {
-    vm.SetMember(f.locals ? f.locals : Timeline(), name, Value(function));
+    DefineLocal(name, Value(function));
     return Value();
   }
   return Value(function);

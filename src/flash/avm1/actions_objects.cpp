@@ -51,11 +51,12 @@ void Interpreter::ActionSetMember() {
 void Interpreter::ActionCallFunction() {
   const std::string name = PopString();
   std::vector<Value> args = PopArgs();
-  // A function found on a scope object (a with-object, say) is called on that object.
+  // A function found on a scope object or by a path is called on that object; else on the
+  // target clip.
   Object* holder = nullptr;
-  const bool plainName = name.find_first_of(":/.") == std::string::npos;
-  const Value function = plainName ? Lookup(name, &holder) : GetVariable(name);
-  Push(vm.Call(function, Value(holder ? holder : Timeline()), std::move(args)));
+  const Value function = GetVariable(name, &holder);
+  const Value self = holder ? Value(holder) : Value(vm.ClipOf(Target() ? *Target() : vm.RootOf(f.base.get())));
+  Push(vm.Call(function, self, std::move(args)));
 }
 
 void Interpreter::ActionCallMethod() {
@@ -63,43 +64,52 @@ void Interpreter::ActionCallMethod() {
   const Value object = Pop();
   std::vector<Value> args = PopArgs();
   const std::string method = name.IsUndefined() ? std::string() : vm.ToString(name);
-  if (object.IsObject() && object.object == f.superObject && f.superObject != nullptr) {
-    Value function =
-        method.empty() ? vm.GetMember(f.superPrototype, "__constructor__") : vm.GetMember(f.superPrototype, method);
-    if (method.empty() && function.IsUndefined()) function = vm.GetMember(f.superPrototype, "constructor");
-    vm.home_ = method.empty() ? f.superPrototype : vm.Holder(f.superPrototype, method);
-    Push(vm.Call(function, f.self, std::move(args)));
-  } else if (method.empty()) {
-    Push(vm.Call(object, Value(), std::move(args)));
-  } else {
-    const Value function = vm.Get(object, method);
-    vm.home_ = object.IsObject() ? vm.Holder(object.object, method) : nullptr;
-    Push(vm.Call(function, object, std::move(args)));
-  }
+  Push(vm.CallMethod(object, method, std::move(args)));
 }
 
 void Interpreter::ActionNewObject() {
   const std::string name = PopString();
   std::vector<Value> args = PopArgs();
-  Push(vm.Construct(GetVariable(name), std::move(args)));
+  Push(vm.Construct(Lookup(name), std::move(args)));
 }
 
 void Interpreter::ActionNewMethod() {
   const Value name = Pop();
   const Value object = Pop();
   std::vector<Value> args = PopArgs();
+  if (object.IsNullish()) {
+    Push(Value());
+    return;
+  }
   const std::string method = name.IsUndefined() ? std::string() : vm.ToString(name);
   const Value constructor = method.empty() ? object : vm.Get(object, method);
   Push(vm.Construct(constructor, std::move(args)));
 }
 
+// A count below 0 or past 2^31 - 1 makes nothing and takes nothing from the stack.
+namespace {
+bool CountInRange(double count) { return count >= 0 && count <= 2147483647.0; }
+}  // namespace
+
 void Interpreter::ActionInitArray() {
-  std::vector<Value> items = PopArgs();
+  const double count = PopNumber();
+  if (!CountInRange(count)) {
+    Push(Value());
+    return;
+  }
+  std::vector<Value> items;
+  const std::size_t n = Held(count);
+  items.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) items.push_back(Pop());
   Push(Value(vm.MakeArray(std::move(items))));
 }
 
 void Interpreter::ActionInitObject() {
   const double count = PopNumber();
+  if (!CountInRange(count)) {
+    Push(Value());
+    return;
+  }
   Object* object = vm.MakeObject();
   const std::size_t n = Held(count, 2);
   for (std::size_t i = 0; i < n; ++i) {
@@ -112,7 +122,8 @@ void Interpreter::ActionInitObject() {
 // Enumerate names a variable, Enumerate2 gives the object itself.
 void Interpreter::ActionEnumerate(SwfAction action) {
   const Value source = action == SwfAction::Enumerate ? GetVariable(PopString()) : Pop();
-  Push(Value::Null());
+  // The loop ends at undefined.
+  Push(Value());
   if (source.IsObject()) {
     for (std::string& key : EnumerableKeys(source.object)) Push(Value(std::move(key)));
   }

@@ -37,7 +37,8 @@ DisplayObject* Interpreter::ClipFromValue(const Value& value) {
 
 void Interpreter::SetTarget(DisplayObject* clip) {
   f.target = clip ? clip->shared_from_this() : nullptr;
-  if (f.scope.size() > 1 && clip) f.scope[1] = vm.ClipOf(*clip);
+  // Variables of a target that names nothing go to the root.
+  if (f.scope.size() > 1) f.scope[1].object = vm.ClipOf(clip ? *clip : vm.RootOf(f.base.get()));
   if (clip == nullptr) vm.Note("A script named a target that does not exist.");
 }
 
@@ -51,12 +52,12 @@ void Interpreter::CallFrame(const Value& frameValue) {
     Vm::Frame inner;
     inner.code = actions;
     ClipObject* self = vm.ClipOf(*clip);
-    inner.scope = {vm.Global(), self};
-    inner.locals = self;
+    inner.scope = {{vm.Global()}, {self}};
     inner.self = Value(self);
     inner.base = clip->shared_from_this();
     inner.target = inner.base;
-    inner.registers.resize(4);
+    inner.functions = f.functions;
+    inner.specials = f.specials;
     vm.Run(inner);
   }
 }

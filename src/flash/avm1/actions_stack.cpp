@@ -8,7 +8,8 @@
 namespace vela::avm1 {
 
 std::vector<Value> Interpreter::PopArgs() {
-  const std::size_t n = Held(PopNumber());
+  // The count wraps round as an unsigned 32-bit integer.
+  const std::size_t n = Held(static_cast<double>(static_cast<std::uint32_t>(ToInt32(PopNumber()))));
   std::vector<Value> args;
   args.reserve(n);
   for (std::size_t i = 0; i < n; ++i) args.push_back(Pop());
@@ -40,8 +41,8 @@ void Interpreter::PushValues(ByteReader& in) {
         Push(Value());
         break;
       case TSWF_PushValue::kRegister: {
-        const std::uint8_t index = ArgU8(in);
-        Push(index < f.registers.size() ? f.registers[index] : Value());
+        const Value* held = vm.Register(f, ArgU8(in));
+        Push(held ? *held : Value());
         break;
       }
       case TSWF_PushValue::kBoolean:
@@ -76,7 +77,7 @@ void Interpreter::ActionPush(ByteReader& args) { PushValues(args); }
 void Interpreter::ActionPop() { Pop(); }
 
 void Interpreter::ActionPushDuplicate() {
-  Value top = f.stack.empty() ? Value() : f.stack.back();
+  Value top = vm.stack_.empty() ? Value() : vm.stack_.back();
   Push(std::move(top));
 }
 
@@ -88,8 +89,7 @@ void Interpreter::ActionStackSwap() {
 }
 
 void Interpreter::ActionStoreRegister(ByteReader& args) {
-  const std::uint8_t index = ArgU8(args);
-  if (index < f.registers.size()) f.registers[index] = f.stack.empty() ? Value() : f.stack.back();
+  if (Value* held = vm.Register(f, ArgU8(args))) *held = vm.stack_.empty() ? Value() : vm.stack_.back();
 }
 
 void Interpreter::ActionConstantPool(ByteReader& args) {

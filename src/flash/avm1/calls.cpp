@@ -1,5 +1,9 @@
 // Calls and construction, and the scripts the player itself starts (frame scripts, handler
 // methods, callbacks, registered constructors): what stops them is noted and the movie goes on.
+// The player's limits: functions nest up to the movie's ScriptLimits (256 without), a getter,
+// setter or watcher runs at most 65 times inside itself, and calls the player makes (conversions,
+// handlers) nest up to 65; natives calling each other are bounded too, and the native stack
+// never runs out.
 
 #include "flash/avm1/interpreter.h"
 #include "flash/avm1/native_stack.h"
@@ -10,11 +14,16 @@ namespace vela::avm1 {
 
 namespace {
 
-// One call deeper while it lives; a script past the limit is stopped.
+constexpr int kPropertyRecursionLimit = 65;
+constexpr int kSpecialRecursionLimit = 65;
+
+// One call deeper while it lives, natives included: a bound under the player's own limits for
+// natives that call each other with no script between them (an array that holds itself).
 class Deeper {
  public:
   Deeper(int& depth, int limit) : depth_(depth) {
-    if (depth_ >= limit) throw ScriptAbort{"a script went deeper than 256 calls"};
+    if (depth_ >= limit) throw ScriptAbort{"a script went deeper than " + std::to_string(limit) + " calls"};
+    if (NativeStackIsLow()) throw ScriptAbort{"a script nested too deeply"};
     ++depth_;
   }
   ~Deeper() { --depth_; }
@@ -25,36 +34,84 @@ class Deeper {
   int& depth_;
 };
 
+bool IsFunction(const Value& value) { return value.IsObject() && value.object->kind == ObjectKind::Function; }
+
 }  // namespace
 
-Value Vm::Call(const Value& function, const Value& self, std::vector<Value> args) {
-  if (!function.IsObject() || function.object->kind != ObjectKind::Function) return Value();
+Value Vm::Call(const Value& function, const Value& self, std::vector<Value> args, CallKind kind) {
+  if (!function.IsObject()) return Value();
+  if (function.object->kind == ObjectKind::Super) return CallSuper(*static_cast<SuperObject*>(function.object), args);
+  if (function.object->kind != ObjectKind::Function) return Value();
   auto& callee = *static_cast<FunctionObject*>(function.object);
-  const Deeper deeper(depth_, limits_.callDepth);
-  if (callee.script) return CallScript(callee, self, args);
-  home_ = nullptr;
+  const Deeper deeper(depth_, 4 * limits_.callDepth);
+  if (callee.script) return CallScript(callee, self, args, kind);
   if (callee.native) return callee.native(*this, self, args);
   return Value();
 }
 
-Value Vm::CallMethodNamed(const Value& self, const std::string& name, std::vector<Value> args) {
-  const Value method = Get(self, name);
-  return Call(method, self, std::move(args));
+Object* Vm::SuperPrototype(const SuperObject& zuper) const {
+  if (!zuper.self.IsObject()) return nullptr;
+  Object* at = zuper.self.object;
+  for (int i = 0; i < zuper.depth && at != nullptr; ++i) at = at->proto;
+  return at ? at->proto : nullptr;
+}
+
+Value Vm::CallSuper(SuperObject& zuper, std::vector<Value> args) {
+  if (!zuper.self.IsObject()) return Value();
+  Object* base = zuper.self.object;
+  for (int i = 0; i < zuper.depth && base != nullptr; ++i) base = base->proto;
+  if (base == nullptr) return Value();
+  const Value constructor = Find(base, Key("__constructor__"), Value(base), false, nullptr);
+  if (!IsFunction(constructor)) return Value();
+  auto& function = *static_cast<FunctionObject*>(constructor.object);
+  // A built-in class above runs its constructor on the object.
+  if (function.construct && !function.script) {
+    const Deeper deeper(depth_, 4 * limits_.callDepth);
+    return function.construct(*this, zuper.self, args);
+  }
+  return Call(constructor, zuper.self, std::move(args), {zuper.depth + 1});
+}
+
+Value Vm::CallMethod(const Value& object, const std::string& name, std::vector<Value> args, CallReason reason) {
+  if (object.IsNullish()) return Value();
+  if (name.empty()) return Call(object, Value(), std::move(args));
+  if (ClipOfValue(object) == nullptr && object.IsObject() && object.object->kind == ObjectKind::Clip) return Value();
+  int steps = 0;
+  Value method;
+  Value self = object;
+  int depth = 0;
+  const bool resolve = reason != CallReason::Special;
+  if (object.IsObject() && object.object->kind == ObjectKind::Super) {
+    const auto& zuper = *static_cast<SuperObject*>(object.object);
+    method = Find(SuperPrototype(zuper), Key(name), zuper.self, resolve, &steps);
+    self = zuper.self;
+    depth = zuper.depth + steps + 1;
+  } else {
+    Object* holder = object.IsObject() ? object.object : PrototypeOf(object);
+    method = Find(holder, Key(name), object, resolve, &steps);
+    // A method found on the object itself runs as one found on its prototype.
+    depth = std::max(steps, 1);
+    // Scripts see a primitive `this` as its object; the built-ins take it as it is.
+    if (!object.IsObject() && IsFunction(method) && static_cast<FunctionObject*>(method.object)->script) {
+      self = Value(ToObject(object));
+    }
+  }
+  return Call(method, self, std::move(args), {depth, reason});
 }
 
 Value Vm::Construct(const Value& constructor, std::vector<Value> args) {
-  if (!constructor.IsObject() || constructor.object->kind != ObjectKind::Function) return Value();
+  if (!IsFunction(constructor)) return Value();
   auto& function = *static_cast<FunctionObject*>(constructor.object);
   if (function.construct) {
-    const Deeper deeper(depth_, limits_.callDepth);
+    const Deeper deeper(depth_, 4 * limits_.callDepth);
     return function.construct(*this, Value(), args);
   }
   Object* made = MakeObject();
   const Value prototype = GetMember(constructor.object, "prototype");
-  made->proto = prototype.IsObject() ? prototype.object : Builtin(BuiltinId::ObjectPrototype);
+  made->proto = prototype.IsObject() ? prototype.object : nullptr;
   made->Define(Key("__constructor__"), "__constructor__", constructor, kDontEnum);
   if (version_ < 7) made->Define(Key("constructor"), "constructor", constructor, kDontEnum);
-  Value result = Call(constructor, Value(made), std::move(args));
+  Value result = Call(constructor, Value(made), std::move(args), {1});
   if (function.native && result.IsObject()) return result;
   return Value(made);
 }
@@ -92,22 +149,27 @@ void Vm::RunMethod(DisplayObject& clip, const std::string& name, bool leaving) {
   Object* object = ScriptObjectOf(clip);
   if ((clip.removed && !leaving) || object == nullptr) return;
   const Value method = GetMember(object, name);
-  if (!method.IsObject() || method.object->kind != ObjectKind::Function) return;
-  RunCallback(method, Value(object), {});
+  if (!IsFunction(method)) return;
+  RunStarted([&] { Call(method, Value(object), {}, {1, CallReason::Special}); });
 }
 
-void Vm::RegisterClass(std::uint16_t characterId, Object* constructor) {
+void Vm::RegisterClass(const std::string& name, Object* constructor) {
+  const Frame* running = frames_.empty() ? nullptr : frames_.back();
+  const Timeline* root = running != nullptr && running->base ? MovieRootOf(*running->base) : nullptr;
   if (constructor) {
-    classes_[characterId] = constructor;
+    classes_[{root, Key(name)}] = {name, constructor};
   } else {
-    classes_.erase(characterId);
+    classes_.erase({root, Key(name)});
   }
 }
 
 Object* Vm::ClassOf(const DisplayObject& clip) const {
-  if (clip.characterId == 0 || clip.textField) return nullptr;
-  const auto found = classes_.find(clip.characterId);
-  return found == classes_.end() ? nullptr : found->second;
+  if (clip.characterId == 0 || clip.textField || classes_.empty()) return nullptr;
+  const Timeline* root = MovieRootOf(clip);
+  for (auto at = classes_.lower_bound({root, std::string()}); at != classes_.end() && at->first.first == root; ++at) {
+    if (stage_.Movie().Exported(at->second.first, root) == clip.characterId) return at->second.second;
+  }
+  return nullptr;
 }
 
 void Vm::ConstructClip(DisplayObject& clip) {
@@ -116,7 +178,7 @@ void Vm::ConstructClip(DisplayObject& clip) {
   ClipObject* object = ClipOf(clip);
   if (object->constructed) return;
   object->constructed = true;
-  Call(Value(constructor), Value(static_cast<Object*>(object)), {});
+  Call(Value(constructor), Value(static_cast<Object*>(object)), {}, {1});
 }
 
 void Vm::RunConstructor(DisplayObject& clip) {
@@ -131,12 +193,10 @@ void Vm::RunTop(std::span<const std::uint8_t> code, DisplayObject& clip) {
   Frame frame;
   frame.code = code;
   ClipObject* self = ClipOf(clip);
-  frame.scope = {global_, self};
-  frame.locals = self;
+  frame.scope = {{global_}, {self}};
   frame.self = Value(self);
   frame.base = clip.shared_from_this();
   frame.target = frame.base;
-  frame.registers.resize(4);
   RunStarted([&] { Run(frame); });
 }
 
@@ -158,61 +218,112 @@ Value Vm::Run(Frame& frame) {
   return frame.returned;
 }
 
+Value* Vm::Register(Frame& frame, std::size_t index) {
+  if (index < frame.registers.size()) return &frame.registers[index];
+  // Past a function's own registers the player reads and writes the shared ones.
+  return index < registers_.size() ? &registers_[index] : nullptr;
+}
+
 Value Vm::ArgumentsOf(Frame& frame) {
   if (frame.argumentsObject == nullptr) {
     ArrayObject* arguments = MakeArray(frame.arguments);
     arguments->Define(Key("callee"), "callee", Value(static_cast<Object*>(frame.callee)), kDontEnum);
+    arguments->Define(Key("caller"), "caller", frame.caller ? Value(static_cast<Object*>(frame.caller)) : Value::Null(),
+                      kDontEnum);
     frame.argumentsObject = arguments;
   }
   return Value(frame.argumentsObject);
 }
 
 Value Vm::SuperOf(Frame& frame) {
+  if (!frame.superThis.IsObject()) return Value();
   if (frame.superObject == nullptr) {
-    frame.superObject = MakeObject();
-    frame.superObject->proto = frame.superPrototype;
-    if (frame.superPrototype == nullptr) frame.superPrototype = Builtin(BuiltinId::ObjectPrototype);
+    auto* zuper = MakeOf<SuperObject>(nullptr);
+    zuper->self = frame.superThis;
+    zuper->depth = frame.superDepth;
+    frame.superObject = zuper;
   }
   return Value(frame.superObject);
 }
 
-Value Vm::CallScript(FunctionObject& function, const Value& self, std::vector<Value>& args) {
+void Vm::CheckRecursion(const CallKind& kind) const {
+  const Frame* caller = frames_.size() > rootFrame_ ? frames_.back() : nullptr;
+  if (kind.reason == CallReason::Property) {
+    int same = 0;
+    for (std::size_t i = frames_.size(); i-- > rootFrame_;) {
+      if (frames_[i]->reason == CallReason::Property && frames_[i]->property == kind.property) ++same;
+    }
+    if (same >= kPropertyRecursionLimit) throw PropertyRecursion{};
+  }
+  if (kind.reason == CallReason::Special) {
+    if (caller != nullptr && caller->specials >= kSpecialRecursionLimit) {
+      throw ScriptAbort{"66 levels of calls by the player were exceeded"};
+    }
+  } else if ((caller ? caller->functions : 0) + 1 >= recursionLimit_) {
+    throw ScriptAbort{"a script went " + std::to_string(recursionLimit_) + " calls deep"};
+  }
+}
+
+Value Vm::CallScript(FunctionObject& function, const Value& self, std::vector<Value>& args, const CallKind& kind) {
+  CheckRecursion(kind);
   const ScriptCode& code = *function.script;
+  Frame* caller = frames_.size() > rootFrame_ ? frames_.back() : nullptr;
   Frame frame;
   frame.code = code.code;
   frame.constants = code.constants;
-  frame.scope = code.scope;
+  frame.reason = kind.reason;
+  frame.property = kind.property;
+  frame.functions = (caller ? caller->functions : 0) + (kind.reason == CallReason::Special ? 0 : 1);
+  frame.specials = (caller ? caller->specials : 0) + (kind.reason == CallReason::Special ? 1 : 0);
+  // From version 6 a function closes over the scope it was defined in; before, it runs in the
+  // timeline of the clip it is called on (or of the caller's target), as a frame script would.
+  DisplayObject* thisClip = ClipOfValue(self);
+  if (version_ >= 6 || kind.reason == CallReason::Special) {
+    frame.scope = code.scope;
+    frame.base = code.target && !code.target->removed ? code.target : nullptr;
+  }
+  if (frame.base == nullptr) {
+    DisplayObject* clip = thisClip;
+    if (clip == nullptr && caller != nullptr)
+      clip = caller->target ? caller->target.get() : &RootOf(caller->base.get());
+    if (clip == nullptr) clip = code.target ? code.target.get() : &stage_.RootClip();
+    frame.base = clip->shared_from_this();
+  }
+  if (frame.scope.empty()) frame.scope = {{global_}, {ClipOf(*frame.base)}};
+  frame.target = frame.base;
   Object* activation = heap_.Make<Object>();
-  frame.scope.push_back(activation);
-  frame.locals = activation;
-  frame.self = self.IsObject() ? self : Value(frame.scope.size() > 1 ? frame.scope[1] : global_);
-  frame.base = code.target;
-  frame.target = code.target;
-  frame.registers.resize(code.version2 ? std::max<std::size_t>(code.registerCount, 1) : 4);
+  frame.scope.push_back({activation});
 
+  const std::uint16_t flags = code.version2 ? code.flags : 0;
+  // With `this` preloaded or suppressed, the name `this` means the caller's.
+  const bool inheritsThis = (flags & (function2_flags::kPreloadThis | function2_flags::kSuppressThis)) != 0;
+  frame.self = inheritsThis ? (caller ? caller->self : Value()) : self;
   frame.callee = &function;
+  frame.caller = caller ? caller->callee : nullptr;
   frame.arguments = args;
-  // super is the prototype above the one the method was found on.
-  Object* home = std::exchange(home_, nullptr);
-  if (home == nullptr && self.IsObject()) home = self.object->proto;
-  if (home) frame.superPrototype = home->proto;
+  if (self.IsObject()) {
+    frame.superThis = self;
+    frame.superDepth = kind.depth;
+  }
   if (code.version2) {
-    std::size_t reg = 1;
-    auto preload = [&](std::uint16_t flag, Value value) {
-      if ((code.flags & flag) && reg < frame.registers.size()) frame.registers[reg++] = std::move(value);
+    frame.registers.resize(code.registerCount);
+    std::size_t next = 1;
+    // Each preloaded value takes the next register; one past the function's own is lost.
+    auto preload = [&](Value value) {
+      if (next < frame.registers.size()) frame.registers[next] = std::move(value);
+      ++next;
     };
-    preload(function2_flags::kPreloadThis, frame.self);
-    preload(function2_flags::kPreloadArguments,
-            (code.flags & function2_flags::kPreloadArguments) ? ArgumentsOf(frame) : Value());
-    preload(function2_flags::kPreloadSuper, (code.flags & function2_flags::kPreloadSuper) ? SuperOf(frame) : Value());
-    preload(function2_flags::kPreloadRoot, Value(ClipOf(RootOf(code.target.get()))));
-    if (code.flags & function2_flags::kPreloadParent) {
-      preload(function2_flags::kPreloadParent,
-              code.target && code.target->parent ? Value(ClipOf(*code.target->parent)) : Value());
+    if (flags & function2_flags::kPreloadThis) preload(flags & function2_flags::kSuppressThis ? Value() : self);
+    if (flags & function2_flags::kPreloadArguments) preload(ArgumentsOf(frame));
+    if (flags & function2_flags::kPreloadSuper) {
+      preload(flags & function2_flags::kSuppressSuper ? Value() : SuperOf(frame));
     }
-    preload(function2_flags::kPreloadGlobal, Value(global_));
-    frame.lazyArguments = !(code.flags & (function2_flags::kSuppressArguments | function2_flags::kPreloadArguments));
-    frame.lazySuper = !(code.flags & (function2_flags::kSuppressSuper | function2_flags::kPreloadSuper));
+    if (flags & function2_flags::kPreloadRoot) preload(Value(ClipOf(RootOf(frame.base.get()))));
+    // A root timeline has no parent, and takes no register for it.
+    if ((flags & function2_flags::kPreloadParent) && frame.base->parent) preload(Value(ClipOf(*frame.base->parent)));
+    if (flags & function2_flags::kPreloadGlobal) preload(Value(global_));
+    frame.lazyArguments = !(flags & (function2_flags::kSuppressArguments | function2_flags::kPreloadArguments));
+    frame.lazySuper = !(flags & (function2_flags::kSuppressSuper | function2_flags::kPreloadSuper));
   } else {
     frame.lazyArguments = true;
     frame.lazySuper = true;
@@ -220,8 +331,8 @@ Value Vm::CallScript(FunctionObject& function, const Value& self, std::vector<Va
   for (std::size_t i = 0; i < code.parameters.size(); ++i) {
     Value value = i < args.size() ? args[i] : Value();
     const std::uint8_t reg = code.version2 ? code.parameterRegisters[i] : 0;
-    if (reg != 0 && reg < frame.registers.size()) {
-      frame.registers[reg] = std::move(value);
+    if (reg != 0) {
+      if (reg < frame.registers.size()) frame.registers[reg] = std::move(value);
     } else {
       activation->Define(Key(code.parameters[i]), code.parameters[i], std::move(value));
     }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,15 +59,16 @@ struct Interpreter {
   Exit Exec(std::size_t& pc, std::size_t begin, std::size_t end);
 
   // ---- the stack
+  // The stack every script of a tick shares: what one leaves, the next finds.
   Value Pop() {
-    if (f.stack.empty()) return Value();
-    Value value = std::move(f.stack.back());
-    f.stack.pop_back();
+    if (vm.stack_.empty()) return Value();
+    Value value = std::move(vm.stack_.back());
+    vm.stack_.pop_back();
     return value;
   }
   void Push(Value value) {
-    if (f.stack.size() > 1'000'000) throw ScriptAbort{"a script's stack grew past the limit"};
-    f.stack.push_back(std::move(value));
+    if (vm.stack_.size() > 1'000'000) throw ScriptAbort{"a script's stack grew past the limit"};
+    vm.stack_.push_back(std::move(value));
   }
   double PopNumber() { return vm.ToNumber(Pop()); }
   // Both operands as numbers, the left one converted first (its valueOf runs first).
@@ -90,23 +92,31 @@ struct Interpreter {
   // How many of a count of values (or of pairs, `each` 2) the stack holds: compiled code never
   // counts past it, and values made up for a damaged count cost time for nothing.
   std::size_t Held(double count, std::size_t each = 1) const {
-    const std::size_t n = count > 0 && count < 65536 ? static_cast<std::size_t>(count) : 0;
-    return std::min(n, (f.stack.size() + each - 1) / each);
+    const std::size_t n = count > 0 && count < 4294967296.0 ? static_cast<std::size_t>(count) : 0;
+    return std::min(n, (vm.stack_.size() + each - 1) / each);
   }
   std::vector<Value> PopArgs();
   Value Constant(std::size_t index) const;
   void PushValues(ByteReader& in);
 
-  Object* Timeline() { return f.scope.size() > 1 ? f.scope[1] : vm.Global(); }
+  Object* Timeline() { return f.scope.size() > 1 ? f.scope[1].object : vm.Global(); }
   DisplayObject* Target() { return f.target ? f.target.get() : nullptr; }
 
   // ---- variables and paths
-  // `holder`, when given, is set to the scope object the name was found on.
+  // A plain name up the scope chain; `holder`, when given, is set to the scope object it was
+  // found on.
   Value Lookup(const std::string& name, Object** holder = nullptr);
-  // "path:name" and "/path" forms; true when `name` was one.
-  bool SplitPath(const std::string& name, DisplayObject*& clip, std::string& variable);
-  Value GetVariable(const std::string& name);
+  // The object a target path names from `start` ("a.b", "/a/b", "../a", "_root.a", "this.a");
+  // none when it names nothing. `first`: whether `_root` and levels may begin it.
+  Object* ResolvePath(Object* start, std::string_view path, bool first, bool handleThis);
+  // A name or a path with a variable ("a.b.c", "/a:c"), tried from each scope outwards;
+  // `holder` is set to the object it was found on.
+  Value GetVariable(const std::string& name, Object** holder = nullptr);
   void SetVariable(const std::string& name, Value value);
+  // `var name = value`: on the function's activation, or on a with-object that holds it.
+  void DefineLocal(const std::string& name, Value value);
+  // Whether the innermost scope that is no with-object is a function's.
+  bool InLocalScope() const;
 
   // ---- timelines and targets
   void Goto(DisplayObject* clip, int frame, bool play);

@@ -1,6 +1,6 @@
 // Members of objects as scripts read and write them: the prototype chain, arrays' indices and
 // length, clips' display properties, children and text field members, getters and setters,
-// watchers, and the properties hidden from a movie's version.
+// watchers, `__resolve`, `super`, and the properties hidden from a movie's version.
 
 #include <cmath>
 
@@ -8,17 +8,6 @@
 #include "flash/avm1/vm.h"
 
 namespace vela::avm1 {
-
-Value Vm::Get(const Value& target, const std::string& name) {
-  if (target.IsObject()) return GetMember(target.object, name);
-  if (target.IsString()) {
-    if (name == "length") return Value(static_cast<double>(Utf16(target.string).size()));
-    return GetMember(Builtin(BuiltinId::StringPrototype), name);
-  }
-  if (target.IsNumber()) return GetMember(Builtin(BuiltinId::NumberPrototype), name);
-  if (target.kind == Value::Kind::Boolean) return GetMember(Builtin(BuiltinId::BooleanPrototype), name);
-  return Value();
-}
 
 namespace {
 
@@ -34,88 +23,207 @@ bool ArrayIndex(const std::string& name, std::size_t& index) {
   return true;
 }
 
+// A prototype chain longer than this goes round; the player stops the script.
+constexpr int kPrototypeLimit = 256;
+
+[[noreturn]] void PrototypeLoop() { throw ScriptAbort{"a prototype chain went round or past 256 objects"}; }
+
+bool Virtual(const Property* property) { return property && (property->getter || property->setter); }
+
 }  // namespace
 
-Value Vm::GetMember(Object* object, const std::string& name) {
-  if (object == nullptr) return Value();
+Object* Vm::PrototypeOf(const Value& primitive) const {
+  switch (primitive.kind) {
+    case Value::Kind::String:
+      return Builtin(BuiltinId::StringPrototype);
+    case Value::Kind::Number:
+      return Builtin(BuiltinId::NumberPrototype);
+    case Value::Kind::Boolean:
+      return Builtin(BuiltinId::BooleanPrototype);
+    default:
+      return nullptr;
+  }
+}
+
+Value Vm::Get(const Value& target, const std::string& name) {
+  if (target.IsObject()) return GetMember(target.object, name);
+  if (target.IsString() && name == "length") return Value(static_cast<double>(Utf16(target.string).size()));
+  Object* prototype = PrototypeOf(target);
+  return prototype ? Find(prototype, Key(name), target, true, nullptr) : Value();
+}
+
+bool Vm::OwnSpecial(Object* object, const std::string& name, const std::string& key, Value& value) {
   if (object->kind == ObjectKind::Array) {
+    // A getter the script put on an index or on the length comes first.
+    if (Virtual(object->Own(key))) return false;
     auto* array = static_cast<ArrayObject*>(object);
     std::size_t index = 0;
-    if (name == "length") return Value(static_cast<double>(array->items.size()));
-    if (ArrayIndex(name, index)) return index < array->items.size() ? array->items[index] : Value();
+    if (name == "length") {
+      value = Value(static_cast<double>(array->items.size()));
+      return true;
+    }
+    if (ArrayIndex(name, index)) {
+      value = index < array->items.size() ? array->items[index] : Value();
+      return true;
+    }
   } else if (object->kind == ObjectKind::Clip) {
     DisplayObject& clip = *static_cast<ClipObject*>(object)->clip;
-    if (!name.empty() && name[0] == '_') {
-      const int index = ClipPropertyIndex(name);
-      if (index >= 0) return GetClipProperty(clip, index);
-      const std::string key = Key(name);
-      if (key == Key("_parent")) return clip.parent ? Value(ClipOf(*clip.parent)) : Value();
-      if (key == Key("_root")) return Value(ClipOf(RootOf(&clip)));
-      if (const std::optional<int> level = LevelNumber(key)) {
-        DisplayObject* found = stage_.Level(*level);
-        return found ? Value(ClipOf(*found)) : Value();
+    if (!key.empty() && key[0] == '_') {
+      const int index = ClipPropertyIndex(key);
+      if (index >= 0) {
+        value = GetClipProperty(clip, index);
+        return true;
       }
-      if (key == Key("_global")) return Value(global_);
     }
-    if (Value field; clip.textField && FieldMember(clip, Key(name), field)) return field;
+    if (clip.textField && FieldMember(clip, key, value)) return true;
   } else if (object->kind == ObjectKind::Primitive && name == "length") {
     const Value& primitive = static_cast<PrimitiveObject*>(object)->primitive;
-    if (primitive.IsString()) return Value(static_cast<double>(Utf16(primitive.string).size()));
-  }
-  const std::string key = Key(name);
-  if (key == Key("__proto__")) return object->proto ? Value(object->proto) : Value();
-  int hops = 0;
-  for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
-    if (Property* property = at->Own(key)) {
-      if (HiddenFrom(*property, version_)) return Value();
-      if (property->getter) return Call(Value(property->getter), Value(object), {});
-      return property->value;
-    }
-    if (at == object && object->kind == ObjectKind::Clip) {
-      DisplayObject& clip = *static_cast<ClipObject*>(object)->clip;
-      if (clip.children) {
-        for (auto& [depth, child] : clip.children->objects) {
-          if (Key(child->name) == key && (child->IsSprite() || child->textField || child->IsVideo())) {
-            return Value(ClipOf(*child));
-          }
-        }
-      }
+    if (primitive.IsString()) {
+      value = Value(static_cast<double>(Utf16(primitive.string).size()));
+      return true;
     }
   }
-  return Value();
+  return false;
 }
 
-Object* Vm::Holder(Object* object, const std::string& name) {
-  const std::string key = Key(name);
-  int hops = 0;
-  for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
-    if (at->Own(key)) return at;
-  }
-  return nullptr;
-}
+namespace {
 
-bool Vm::HasProperty(Object* object, const std::string& name) {
-  const std::string key = Key(name);
-  int hops = 0;
-  for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
-    if (at->Own(key)) return true;
+// What a clip holds past its own properties: the clips above and beside it by their path names,
+// then its children by instance name.
+bool ClipPathMember(Vm& vm, DisplayObject& clip, const std::string& key, Value& value) {
+  if (!key.empty() && key[0] == '_') {
+    if (key == vm.Key("_parent")) {
+      value = clip.parent ? Value(vm.ClipOf(*clip.parent)) : Value();
+      return true;
+    }
+    if (key == vm.Key("_root")) {
+      value = Value(vm.ClipOf(vm.RootOf(&clip)));
+      return true;
+    }
+    if (key == vm.Key("_global") && vm.Version() >= 6) {
+      value = Value(vm.Global());
+      return true;
+    }
+    if (const std::optional<int> level = LevelNumber(key)) {
+      DisplayObject* found = vm.Stage().Level(*level);
+      value = found ? Value(vm.ClipOf(*found)) : Value();
+      return true;
+    }
   }
-  if (object && object->kind == ObjectKind::Clip) {
-    DisplayObject& clip = *static_cast<ClipObject*>(object)->clip;
-    if (ClipPropertyIndex(name) >= 0) return true;
-    if (clip.children) {
-      for (auto& [depth, child] : clip.children->objects) {
-        if (Key(child->name) == key) return true;
+  if (clip.children) {
+    for (auto& [depth, child] : clip.children->objects) {
+      if (vm.Key(child->name) == key && (child->IsSprite() || child->textField || child->IsVideo())) {
+        value = Value(vm.ClipOf(*child));
+        return true;
       }
     }
   }
   return false;
 }
 
-void Vm::SetMember(Object* object, const std::string& name, Value value) {
-  if (object == nullptr) return;
-  if (value.IsString()) Checked(value.string);
+}  // namespace
+
+Value Vm::Find(Object* start, const std::string& key, const Value& self, bool resolve, int* steps) {
+  if (start == nullptr) return Value();
+  if (steps) *steps = 0;
+  const std::string name = key;
+  Value special;
+  if (OwnSpecial(start, name, key, special)) return special;
+  if (key == Key("__proto__")) return start->proto ? Value(start->proto) : Value();
+  int hops = 0;
+  for (Object* at = start; at != nullptr; at = at->proto, ++hops) {
+    if (hops >= kPrototypeLimit) PrototypeLoop();
+    if (Property* property = at->Own(key); property && !HiddenFrom(*property, version_)) {
+      if (steps) *steps = hops;
+      if (property->getter) {
+        // Past its recursion limit a getter is passed by, and the value last stored shows.
+        try {
+          return Call(Value(property->getter), self, {}, {1, CallReason::Property, property->id});
+        } catch (const PropertyRecursion&) {
+          if (Property* again = at->Own(key)) return again->value;
+          return Value();
+        }
+      }
+      return property->value;
+    }
+    if (at == start && start->kind == ObjectKind::Clip) {
+      Value member;
+      if (ClipPathMember(*this, *static_cast<ClipObject*>(start)->clip, key, member)) return member;
+    }
+  }
+  if (!resolve) return Value();
+  // __resolve answers for what the chain does not hold; values that are no object are passed by.
+  const std::string resolveKey = Key("__resolve");
+  hops = 0;
+  for (Object* at = start; at != nullptr; at = at->proto, ++hops) {
+    if (hops >= kPrototypeLimit) PrototypeLoop();
+    Property* property = at->Own(resolveKey);
+    if (property == nullptr || HiddenFrom(*property, version_) || !property->value.IsObject()) continue;
+    if (steps) *steps = 0;
+    return Call(property->value, self, {Value(name)});
+  }
+  return Value();
+}
+
+Value Vm::GetMember(Object* object, const std::string& name) {
+  if (object == nullptr) return Value();
+  if (object->kind == ObjectKind::Super) {
+    const auto& zuper = *static_cast<SuperObject*>(object);
+    return Find(SuperPrototype(zuper), Key(name), zuper.self, true, nullptr);
+  }
+  const std::string key = Key(name);
+  if (object->kind == ObjectKind::Clip) {
+    Value special;
+    if (OwnSpecial(object, name, key, special)) return special;
+    // The clip's own variables come before the clips its path names reach.
+    if (Property* own = object->Own(key); own == nullptr || HiddenFrom(*own, version_)) {
+      if (ClipPathMember(*this, *static_cast<ClipObject*>(object)->clip, key, special)) return special;
+    }
+  }
+  return Find(object, key, Value(object), true, nullptr);
+}
+
+bool Vm::HasProperty(Object* object, const std::string& name) {
+  if (object == nullptr) return false;
+  if (object->kind == ObjectKind::Super) {
+    const Value& self = static_cast<SuperObject*>(object)->self;
+    return self.IsObject() && HasProperty(self.object, name);
+  }
+  const std::string key = Key(name);
+  const bool removedClip = object->kind == ObjectKind::Clip && static_cast<ClipObject*>(object)->clip->removed;
+  if (!removedClip) {
+    int hops = 0;
+    for (Object* at = object; at != nullptr; at = at->proto, ++hops) {
+      if (hops >= kPrototypeLimit) PrototypeLoop();
+      if (at->Own(key)) return true;
+    }
+  }
   if (object->kind == ObjectKind::Array) {
+    std::size_t index = 0;
+    return name == "length" || (ArrayIndex(name, index) && index < static_cast<ArrayObject*>(object)->items.size());
+  }
+  if (object->kind == ObjectKind::Clip) {
+    DisplayObject& clip = *static_cast<ClipObject*>(object)->clip;
+    if (ClipPropertyIndex(name) >= 0) return true;
+    Value member;
+    if (ClipPathMember(*this, clip, key, member)) return true;
+  }
+  return false;
+}
+
+void Vm::SetMember(Object* object, const std::string& name, Value value) {
+  if (object == nullptr || name.empty()) return;
+  if (value.IsString()) Checked(value.string);
+  const std::string key = Key(name);
+  Object* self = object;
+  Object* chain = object->proto;
+  if (object->kind == ObjectKind::Super) {
+    // `super.x = v` reaches only a setter above the method's class, on the object itself.
+    const auto& zuper = *static_cast<SuperObject*>(object);
+    if (!zuper.self.IsObject() || zuper.self.object->Own(key)) return;
+    self = zuper.self.object;
+    chain = SuperPrototype(zuper);
+  } else if (object->kind == ObjectKind::Array && !Virtual(object->Own(key))) {
     auto* array = static_cast<ArrayObject*>(object);
     std::size_t index = 0;
     if (name == "length") {
@@ -133,71 +241,107 @@ void Vm::SetMember(Object* object, const std::string& name, Value value) {
       return;
     }
   } else if (object->kind == ObjectKind::Clip && static_cast<ClipObject*>(object)->clip->textField &&
-             SetFieldMember(*static_cast<ClipObject*>(object)->clip, Key(name), value)) {
+             SetFieldMember(*static_cast<ClipObject*>(object)->clip, key, value)) {
     return;
-  } else if (object->kind == ObjectKind::Clip && !name.empty() && name[0] == '_') {
-    const int index = ClipPropertyIndex(name);
+  } else if (object->kind == ObjectKind::Clip && !key.empty() && key[0] == '_' && !object->Own(key)) {
+    const int index = ClipPropertyIndex(key);
     if (index >= 0) {
       SetClipProperty(*static_cast<ClipObject*>(object)->clip, index, value);
       return;
     }
   }
-  const std::string key = Key(name);
-  if (object->watchers) {
-    if (auto found = object->watchers->find(key); found != object->watchers->end() && !found->second.running) {
-      const Value old = GetMember(object, name);
-      Object* callback = found->second.callback;
-      const Value userData = found->second.userData;
-      found->second.running = true;
-      // The watcher may unwatch, or throw: the flag is found again by key.
-      struct Done {
-        Object* object;
-        const std::string& key;
-        ~Done() {
-          if (!object->watchers) return;
-          if (auto again = object->watchers->find(key); again != object->watchers->end()) again->second.running = false;
+  // A watcher sees the write first and gives what is stored; one that throws leaves undefined.
+  bool watcherThrew = false;
+  Value thrown;
+  if (self == object && object->watchers) {
+    if (auto found = object->watchers->find(key); found != object->watchers->end()) {
+      const Object::Watcher watcher = found->second;
+      Value old;
+      int hops = 0;
+      for (Object* at = object; at != nullptr; at = at->proto, ++hops) {
+        if (hops >= kPrototypeLimit) PrototypeLoop();
+        if (Property* property = at->Own(key)) {
+          old = property->value;
+          break;
         }
-      } done{object, key};
+      }
+      const Property* own = object->Own(key);
       try {
-        value = Call(Value(callback), Value(object), {Value(name), old, value, userData});
-      } catch (const ScriptThrow&) {
-        // A watcher that throws leaves the property undefined.
-        if (Property* own = object->Own(key); own && !own->getter && !(own->flags & kReadOnly)) own->value = Value();
-        throw;
+        value = Call(Value(watcher.callback), Value(object), {Value(name), old, value, watcher.userData},
+                     {0, CallReason::Property, own ? own->id : 0});
+      } catch (const PropertyRecursion&) {
+      } catch (const ScriptThrow& error) {
+        watcherThrew = true;
+        thrown = error.value;
+        value = Value();
       }
     }
   }
-  if (key == Key("__proto__")) {
+  auto finish = [&] {
+    if (watcherThrew) throw ScriptThrow{thrown};
+  };
+  if (key == Key("__proto__") && self == object) {
     object->proto = value.IsObject() ? value.object : nullptr;
-    return;
+    return finish();
   }
-  // A setter anywhere up the chain takes the value.
-  int hops = 0;
-  for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
-    if (Property* property = at->Own(key)) {
-      if (HiddenFrom(*property, version_)) {
-        // A hidden property of the object shows again with what is written to it; one up the
-        // chain is passed by.
-        if (at != object) break;
-        if (!(property->flags & kReadOnly)) {
-          property->value = std::move(value);
-          property->flags &= 7;
-        }
-        return;
-      }
+  if (self->Own(key) == nullptr) {
+    // A getter or setter up the chain takes the write; a plain value there is shadowed.
+    int hops = 0;
+    for (Object* at = chain; at != nullptr; at = at->proto, ++hops) {
+      if (hops >= kPrototypeLimit) PrototypeLoop();
+      Property* property = at->Own(key);
+      if (!Virtual(property)) continue;
+      // One hidden from the movie's version is passed by, and the object takes the value.
+      if (HiddenFrom(*property, version_)) break;
       if (property->setter) {
-        Call(Value(property->setter), Value(object), {value});
-        return;
+        try {
+          Call(Value(property->setter), Value(self), {value}, {1, CallReason::Property, property->id});
+        } catch (const PropertyRecursion&) {
+        }
       }
-      if (property->getter) return;  // read-only accessor
-      if (at == object) {
-        if (!(property->flags & kReadOnly)) property->value = std::move(value);
-        return;
-      }
-      break;
+      return finish();
+    }
+    if (self != object) return finish();
+    object->Define(key, name, std::move(value));
+    return finish();
+  }
+  if (self != object) return finish();
+  Property* property = object->Own(key);
+  if (property->setter) {
+    Object* setter = property->setter;
+    const std::uint32_t id = property->id;
+    try {
+      Call(Value(setter), Value(object), {value}, {1, CallReason::Property, id});
+    } catch (const PropertyRecursion&) {
+    }
+    // The setter may have removed the property; what is written is stored all the same.
+    property = object->Own(key);
+    if (property == nullptr) {
+      object->Define(key, name, std::move(value));
+      return finish();
     }
   }
-  object->Define(key, name, std::move(value));
+  if (!(property->flags & kReadOnly)) {
+    property->value = std::move(value);
+    // A hidden property shows again once written to.
+    property->flags &= 7;
+  }
+  finish();
+}
+
+bool Vm::Delete(Object* object, const std::string& name) {
+  if (object == nullptr || object->kind == ObjectKind::Super) return false;
+  if (object->kind == ObjectKind::Array && !object->Own(Key(name))) {
+    // An item deleted leaves undefined in its place; the length stays.
+    auto* array = static_cast<ArrayObject*>(object);
+    std::size_t index = 0;
+    if (ArrayIndex(name, index) && index < array->items.size()) {
+      array->items[index] = Value();
+      return true;
+    }
+    return false;
+  }
+  return object->Remove(Key(name));
 }
 
 }  // namespace vela::avm1

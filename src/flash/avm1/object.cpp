@@ -1,6 +1,7 @@
 #include "flash/avm1/object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "flash/movie/display_list.h"
 
@@ -13,6 +14,13 @@ bool HiddenFrom(const Property& property, int swfVersion) {
   const std::uint16_t mask = swfVersion < 5 ? 0x7FF8 : kMasks[swfVersion - 5];
   return (property.flags & mask) != 0;
 }
+
+namespace {
+
+// Machines may run on several threads; ids only need to differ.
+std::atomic<std::uint32_t> nextPropertyId{1};
+
+}  // namespace
 
 Property* Object::Own(const std::string& key) {
   const auto found = index_.find(key);
@@ -40,6 +48,7 @@ Property& Object::Define(const std::string& key, const std::string& name, Value 
   property.name = name;
   property.value = std::move(value);
   property.flags = flags;
+  property.id = nextPropertyId.fetch_add(1, std::memory_order_relaxed);
   properties_.push_back(std::move(property));
   return properties_.back();
 }
@@ -79,8 +88,13 @@ void Object::Trace(std::vector<Object*>& reachable) {
 void FunctionObject::Trace(std::vector<Object*>& reachable) {
   Object::Trace(reachable);
   if (script) {
-    for (Object* scope : script->scope) reachable.push_back(scope);
+    for (const ScopeLink& scope : script->scope) reachable.push_back(scope.object);
   }
+}
+
+void SuperObject::Trace(std::vector<Object*>& reachable) {
+  Object::Trace(reachable);
+  TraceValue(self, reachable);
 }
 
 void ArrayObject::Trace(std::vector<Object*>& reachable) {

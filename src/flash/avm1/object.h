@@ -32,13 +32,16 @@ struct Property {
   Object* setter = nullptr;
   std::uint16_t flags = 0;  // PropertyFlags, and from bit 7 the versions it is hidden from
   bool deleted = false;
+  // Tells a property from every other one: getters, setters and watchers calling themselves
+  // through the same property are counted by it.
+  std::uint32_t id = 0;
 };
 
 // Whether ASSetPropFlags' version bits hide a property from movies of `swfVersion`: such a
 // property reads as undefined and takes no values, though it is still listed.
 bool HiddenFrom(const Property& property, int swfVersion);
 
-enum class ObjectKind : std::uint8_t { Plain, Function, Array, Primitive, Clip };
+enum class ObjectKind : std::uint8_t { Plain, Function, Array, Primitive, Clip, Super };
 
 class Object {
  public:
@@ -67,7 +70,6 @@ class Object {
   struct Watcher {
     Object* callback = nullptr;
     Value userData;
-    bool running = false;  // a write made by the watcher itself is not watched again
   };
   std::unique_ptr<std::map<std::string, Watcher>> watchers;
 
@@ -87,6 +89,13 @@ using Args = std::vector<Value>;
 // finds in the machine's registry of built-ins.
 using NativeFunction = Value (*)(Vm& vm, const Value& self, Args& args);
 
+// One object of a scope chain; a with-object takes no variables that it does not hold already.
+struct ScopeLink {
+  Object* object = nullptr;
+  bool with = false;
+};
+using ScopeChain = std::vector<ScopeLink>;
+
 // What a DefineFunction or DefineFunction2 made: its code and the scope it closes over.
 struct ScriptCode {
   std::shared_ptr<const std::vector<std::uint8_t>> owner;  // keeps `code` alive
@@ -98,7 +107,7 @@ struct ScriptCode {
   std::uint16_t flags = 0;  // DefineFunction2's preload and suppress flags
   bool version2 = false;
   std::shared_ptr<const std::vector<std::string>> constants;
-  std::vector<Object*> scope;  // global first, the defining timeline next, then inner scopes
+  ScopeChain scope;  // global first, the defining timeline next, then inner scopes
   std::shared_ptr<vela::DisplayObject> target;
 };
 
@@ -125,6 +134,16 @@ class PrimitiveObject : public Object {
   PrimitiveObject() : Object(ObjectKind::Primitive) {}
   Value primitive;
   bool isDate = false;
+};
+
+// `super` in a method: the object the method runs on, and how far up its prototype chain the
+// method was found (0 for a plain call, 1 for a method of the object's own prototype).
+class SuperObject : public Object {
+ public:
+  SuperObject() : Object(ObjectKind::Super) {}
+  Value self;
+  int depth = 0;
+  void Trace(std::vector<Object*>& reachable) override;
 };
 
 class ClipObject : public Object, public StageScriptObject {

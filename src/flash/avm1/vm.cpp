@@ -12,7 +12,8 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
     : stage_(stage),
       host_(std::make_unique<ScriptHost>(std::move(host))),
       limits_(limits),
-      version_(stage.Movie().Version()) {
+      version_(stage.Movie().Version()),
+      recursionLimit_(std::min<int>(limits.callDepth, stage.Movie().MaxRecursion().value_or(limits.callDepth))) {
   // The prototypes every object and every function start from come first; _global has no
   // prototype, so that nothing of Object.prototype is a global.
   Object* objectPrototype = heap_.Make<Object>();
@@ -27,6 +28,12 @@ Vm::Vm(SwfStage& stage, ScriptHost host, ScriptLimits limits)
 Vm::~Vm() {
   // Clips outlive the machine; they must not point at its objects.
   heap_.Clear();
+}
+
+void Vm::StartTick() {
+  actions_ = 0;
+  stack_.clear();
+  registers_ = {};
 }
 
 void Vm::Note(const std::string& text) {
@@ -144,7 +151,7 @@ void Vm::Collect(const std::vector<Object*>& extraRoots) {
   for (Object* object : builtins_) {
     if (object != nullptr) roots.push_back(object);
   }
-  for (const auto& [id, constructor] : classes_) roots.push_back(constructor);
+  for (const auto& [key, registered] : classes_) roots.push_back(registered.second);
   roots.push_back(global_);
   roots.insert(roots.end(), streams_.begin(), streams_.end());
   std::vector<DisplayObject*> clips;
@@ -165,6 +172,8 @@ void Vm::Collect(const std::vector<Object*>& extraRoots) {
   }
   for (const Load& load : loads_) TraceValue(load.loader, roots);
   for (Frame* frame : frames_) frame->Trace(roots);
+  for (const Value& value : stack_) TraceValue(value, roots);
+  for (const Value& value : registers_) TraceValue(value, roots);
   // Removed clips keep their objects while scripts still reach them; the others forget theirs.
   heap_.Collect(roots);
 }

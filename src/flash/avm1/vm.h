@@ -16,9 +16,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flash/avm1/builtins.h"
+#include "flash/avm1/native_stack.h"
 #include "flash/avm1/object.h"
 #include "flash/movie/display_list.h"
 #include "flash/movie/script_limits.h"
@@ -38,6 +40,19 @@ struct ScriptAbort {
 struct ScriptThrow {
   Value value;
 };
+// A getter, setter or watcher refused as too deep in calls of itself: the player passes it by
+// (a read gives the value last stored, a write stores without it).
+struct PropertyRecursion {};
+
+// Why a function runs, for the limits the player keeps to each: calls by scripts, getters,
+// setters and watchers (counted per property too), and calls the player makes itself
+// (conversions, handlers, broadcasts).
+enum class CallReason : std::uint8_t { Function, Property, Special };
+struct CallKind {
+  int depth = 0;  // how far up `this`'s prototype chain the method was found, for `super`
+  CallReason reason = CallReason::Function;
+  std::uint32_t property = 0;
+};
 
 class Vm {
  public:
@@ -48,7 +63,8 @@ class Vm {
   const ScriptLimits& Limits() const { return limits_; }
   void SetClockMilliseconds(double milliseconds) { clock_ = milliseconds; }
   double ClockMilliseconds() const { return clock_; }
-  void StartTick() { actions_ = 0; }
+  // A new tick: the action count, the shared stack and registers start afresh.
+  void StartTick();
 
   // Runs a frame script or clip event script with `clip` as its timeline; what stops it is
   // noted and kept inside.
@@ -61,8 +77,9 @@ class Vm {
   // The clip's script object, made on first use; a clip of a symbol with a registered class
   // takes that class's prototype.
   ClipObject* ClipOf(DisplayObject& clip);
-  // Object.registerClass: the class of the clips of a symbol; none removes it.
-  void RegisterClass(std::uint16_t characterId, Object* constructor);
+  // Object.registerClass: the class of the clips of the symbol the running movie exports under
+  // `name`, whether or not one is yet; none removes it.
+  void RegisterClass(const std::string& name, Object* constructor);
   Object* ClassOf(const DisplayObject& clip) const;
   // Runs the clip's registered constructor on it, once: inside a running script (attachMovie)
   // or on its own with what stops it noted.
@@ -96,10 +113,21 @@ class Vm {
   Value GetMember(Object* object, const std::string& name);
   void SetMember(Object* object, const std::string& name, Value value);
   bool HasProperty(Object* object, const std::string& name);
-  Value Call(const Value& function, const Value& self, std::vector<Value> args);
+  // `delete object.name`: whether an own property was removed.
+  bool Delete(Object* object, const std::string& name);
+  // A function called as `f()`; `super` calls the constructor of the class above.
+  Value Call(const Value& function, const Value& self, std::vector<Value> args, CallKind kind = {});
   Value Construct(const Value& constructor, std::vector<Value> args);
-  Value CallMethodNamed(const Value& self, const std::string& name, std::vector<Value> args);
+  // `object.name(args)`: the method is found on the object's prototype chain (the object is
+  // `this`, and `super` starts above where it was found); undefined for a method that is none.
+  Value CallMethod(const Value& object, const std::string& name, std::vector<Value> args,
+                   CallReason reason = CallReason::Function);
+  Value CallMethodNamed(const Value& self, const std::string& name, std::vector<Value> args) {
+    return CallMethod(self, name, std::move(args));
+  }
   bool InstanceOf(const Value& value, Object* constructor);
+  // The deepest nesting of script functions the movie allows (its ScriptLimits tag, within ours).
+  int RecursionLimit() const { return recursionLimit_; }
 
   // Objects of the built-in kinds, counted against the object limit.
   Object* MakeObject();
@@ -191,27 +219,43 @@ class Vm {
   struct Frame;
   friend struct Interpreter;
   Value Run(Frame& frame);
-  Value CallScript(FunctionObject& function, const Value& self, std::vector<Value>& args);
+  Value CallScript(FunctionObject& function, const Value& self, std::vector<Value>& args, const CallKind& kind);
+  // Calls the constructor of the class above the one `super` stands in.
+  Value CallSuper(SuperObject& zuper, std::vector<Value> args);
+  // Refuses a call past the player's limits: too many functions deep, too many calls of the
+  // same property (PropertyRecursion), or too deep in calls the player made.
+  void CheckRecursion(const CallKind& kind) const;
   Value ArgumentsOf(Frame& frame);
-  // The object on `object`'s prototype chain that holds `name`; none when none does.
-  Object* Holder(Object* object, const std::string& name);
-  Object* home_ = nullptr;  // where the method about to be called was found
+  // A member found from `start` up its prototype chain, by key: getters run on `self`, and past
+  // the chain a `__resolve` method answers when `resolve`. `steps` is set to how far up it was.
+  Value Find(Object* start, const std::string& key, const Value& self, bool resolve, int* steps);
+  // What a clip, an array or a wrapped string answers for a name of its own; false for others.
+  bool OwnSpecial(Object* object, const std::string& name, const std::string& key, Value& value);
+  // Where a primitive's methods are.
+  Object* PrototypeOf(const Value& primitive) const;
   Value SuperOf(Frame& frame);
+  // The prototype `super` looks in: the one above where its method was found; none past the chain.
+  Object* SuperPrototype(const SuperObject& zuper) const;
+  Value* Register(Frame& frame, std::size_t index);
   bool AbstractEquals(const Value& self, const Value& other, int depth);
   void Uncaught(const Value& value);
   // Runs what the player itself starts (a frame's script, a callback, a constructor): a stopped
   // script is noted and the movie goes on, a throw that nothing caught is reported (when
-  // `reportThrows`), and the call depth starts afresh.
+  // `reportThrows`), and the call depth starts afresh, on a stack with room for it.
   template <typename Body>
   void RunStarted(Body&& body, bool reportThrows = true) {
-    try {
-      body();
-    } catch (const ScriptAbort& abort) {
-      Note("A script was stopped: " + abort.reason + "; the movie goes on.");
-    } catch (const ScriptThrow& error) {
-      if (reportThrows) Uncaught(error.value);
-    }
-    depth_ = 0;
+    const std::size_t outerRoot = std::exchange(rootFrame_, frames_.size());
+    deepStack_.Run([&] {
+      try {
+        body();
+      } catch (const ScriptAbort& abort) {
+        Note("A script was stopped: " + abort.reason + "; the movie goes on.");
+      } catch (const ScriptThrow& error) {
+        if (reportThrows) Uncaught(error.value);
+      } catch (const PropertyRecursion&) {
+      }
+    });
+    rootFrame_ = outerRoot;
   }
   // The object and member name a field's variable names; false when it names none.
   bool BoundVariable(DisplayObject& field, Object*& owner, std::string& name);
@@ -223,8 +267,16 @@ class Vm {
   Heap heap_;
   Object* global_ = nullptr;
   std::array<Object*, kBuiltinCount> builtins_{};
-  std::vector<Frame*> frames_;                // running activations, for the collector
-  std::map<std::uint16_t, Object*> classes_;  // registered classes by symbol
+  std::vector<Frame*> frames_;  // running activations, for the collector
+  std::size_t rootFrame_ = 0;   // the first of them in what the player started last
+  // The operand stack and the four registers every script of a tick shares.
+  std::vector<Value> stack_;
+  std::array<Value, 4> registers_{};
+  int recursionLimit_;
+  DeepStack deepStack_{limits_.callDepth};
+  // Registered classes by the movie that registered them (none: the main one) and the key of
+  // their symbol's name: the name, the constructor.
+  std::map<std::pair<const Timeline*, std::string>, std::pair<std::string, Object*>> classes_;
   std::vector<Interval> intervals_;
   std::vector<Object*> streams_;
   std::uint32_t streamKeys_ = 0xFFFF;

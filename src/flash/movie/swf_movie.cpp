@@ -173,6 +173,9 @@ void SwfMovie::AddTag(const RawTag& tag) {
       case SwfTag::DoABC2:
         actionScript3_ = true;
         break;
+      case SwfTag::ScriptLimits:
+        if (body.size() >= 2) maxRecursion_ = in.U16();
+        break;
       case SwfTag::DefineSound:
         soundIds_.insert(in.U16());
         break;

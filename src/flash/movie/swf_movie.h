@@ -162,6 +162,8 @@ class SwfMovie {
   bool ScriptsMention(std::string_view text) const;
   // Movies for ActionScript 3 carry scripts our player does not run.
   bool ActionScript3() const { return actionScript3_; }
+  // How deep the movie lets its script functions nest (ScriptLimits); none when it does not say.
+  std::optional<std::uint16_t> MaxRecursion() const { return maxRecursion_; }
 
   // The shape of a morph character at `ratio` (0 = start, 65535 = end); none for other ids.
   GeometryHandle MorphGeometry(std::uint16_t id, std::uint16_t ratio) const;
@@ -206,6 +208,7 @@ class SwfMovie {
   SwfRgba background_{255, 255, 255, 255};
   bool backgroundSet_ = false;
   bool actionScript3_ = false;
+  std::optional<std::uint16_t> maxRecursion_;
   std::set<std::uint16_t> soundIds_;  // DefineSound: the sound pass reads them, ids stay taken here
   std::map<std::string, std::uint16_t> exports_;
   Bytes jpegTables_;

@@ -10,6 +10,7 @@
 
 #include "action_writer.h"
 #include "flash/avm1/movie_scripts.h"
+#include "movie_writer.h"
 
 namespace vela::test {
 
@@ -45,6 +46,20 @@ class Played {
   SwfMovie movie_;
   std::unique_ptr<avm1::MovieScripts> scripts_;
 };
+
+inline std::vector<std::string> Strings(std::initializer_list<const char*> items) {
+  return {items.begin(), items.end()};
+}
+
+// A movie whose frames run the given scripts.
+inline Bytes FramesMovie(const std::vector<ActionWriter>& frames, std::uint8_t version = 8, double rate = 10) {
+  MovieWriter movie(4000, 3000, rate, version);
+  for (const ActionWriter& frame : frames) {
+    movie.Tag(SwfTag::DoAction, frame.Code());
+    movie.ShowFrame();
+  }
+  return movie.Build();
+}
 
 // object.method(args) with its result left on the stack; `object` is a variable's name.
 inline ActionWriter& CallOn(ActionWriter& w, const std::string& object, const std::string& method,

@@ -20,24 +20,14 @@ namespace {
 using avm1::MovieScripts;
 using test::ActionWriter;
 using test::CallOn;
+using test::FramesMovie;
 using test::MovieWriter;
 using test::NewGeom;
 using test::Null;
 using test::Played;
 using test::Register;
+using test::Strings;
 using test::TraceMember;
-
-std::vector<std::string> Strings(std::initializer_list<const char*> items) { return {items.begin(), items.end()}; }
-
-// A movie whose frames run the given scripts.
-Bytes FramesMovie(const std::vector<ActionWriter>& frames, std::uint8_t version = 8, double rate = 10) {
-  MovieWriter movie(4000, 3000, rate, version);
-  for (const ActionWriter& frame : frames) {
-    movie.Tag(SwfTag::DoAction, frame.Code());
-    movie.ShowFrame();
-  }
-  return movie.Build();
-}
 
 // Sprite 2 of three frames that trace "s0", "s1", "s2", placed as "s" at depth 1 before the root
 // frames run their scripts.

@@ -120,6 +120,26 @@ ActionWriter& ActionWriter::DefineFunction(const std::string& name, const std::v
   return *this;
 }
 
+ActionWriter& ActionWriter::DefineFunction2(const std::string& name, std::uint8_t registers, std::uint16_t flags,
+                                            const std::vector<std::pair<std::uint8_t, std::string>>& parameters,
+                                            const ActionWriter& body) {
+  Bytes code = body.Code();
+  code.pop_back();
+  Bytes payload;
+  PutString(payload, name);
+  PutU16(payload, static_cast<std::uint16_t>(parameters.size()));
+  payload.push_back(registers);
+  PutU16(payload, flags);
+  for (const auto& [reg, parameter] : parameters) {
+    payload.push_back(reg);
+    PutString(payload, parameter);
+  }
+  PutU16(payload, static_cast<std::uint16_t>(code.size()));
+  Record(SwfAction::DefineFunction2, payload);
+  bytes_.insert(bytes_.end(), code.begin(), code.end());
+  return *this;
+}
+
 Bytes ActionWriter::Code() const {
   Bytes code = bytes_;
   for (const auto& [at, label] : branches_) {

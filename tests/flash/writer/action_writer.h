@@ -83,6 +83,11 @@ class ActionWriter {
   ActionWriter& Label(const std::string& label);
   ActionWriter& DefineFunction(const std::string& name, const std::vector<std::string>& parameters,
                                const ActionWriter& body);
+  // DefineFunction2 with `registers` registers, the preload and suppress `flags` and parameters
+  // held in the given registers (0: a variable of the activation).
+  ActionWriter& DefineFunction2(const std::string& name, std::uint8_t registers, std::uint16_t flags,
+                                const std::vector<std::pair<std::uint8_t, std::string>>& parameters,
+                                const ActionWriter& body);
   ActionWriter& StoreRegister(std::uint8_t index) { return Record(SwfAction::StoreRegister, {index}); }
   // with (the object on the stack) { body }; the body has no labels of its own.
   ActionWriter& With(const ActionWriter& body);

@@ -46,7 +46,8 @@ Value RemoveListener(Vm& vm, const Value& self, Args& args) {
 }
 
 Value BroadcastMessage(Vm& vm, const Value& self, Args& args) {
-  if (args.empty() || args[0].IsUndefined()) return Value();
+  // Only a missing name sends nothing: undefined is the name "undefined".
+  if (args.empty()) return Value();
   const std::string name = vm.ToString(args[0]);
   const std::vector<Value> rest(args.begin() + 1, args.end());
   const Value list = Listeners(vm, self);

@@ -6,9 +6,19 @@ namespace vela::avm1 {
 
 namespace {
 
-Value FunctionItself(Vm&, const Value& self, Args&) { return self; }
+// Function(value) gives the value as it is; with none, an object without a prototype.
+Value FunctionOf(Vm& vm, const Value&, Args& args) {
+  if (!args.empty()) return args[0];
+  Object* bare = vm.MakeObject();
+  bare->proto = nullptr;
+  return Value(bare);
+}
 
-Value NewFunctionObject(Vm& vm, const Value&, Args&) { return Value(vm.MakeObject()); }
+// new Function(object) gives the object; anything else, a new object.
+Value NewFunctionObject(Vm& vm, const Value&, Args& args) {
+  const Value first = Arg(args, 0);
+  return first.IsObject() ? first : Value(vm.MakeObject());
+}
 
 Value Call(Vm& vm, const Value& self, Args& args) {
   const Value target = Arg(args, 0);
@@ -26,7 +36,7 @@ Value Apply(Vm& vm, const Value& self, Args& args) {
 
 void InstallFunction(Vm& vm) {
   const BuiltinClass function = DefineClass(vm, {.name = "Function",
-                                                 .call = FunctionItself,
+                                                 .call = FunctionOf,
                                                  .construct = NewFunctionObject,
                                                  .prototype = vm.Builtin(BuiltinId::FunctionPrototype)});
   DefineMembers(vm, function.prototype, {Method("call", Call), Method("apply", Apply)});

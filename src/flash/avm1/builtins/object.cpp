@@ -27,7 +27,7 @@ Value Watch(Vm& vm, const Value& self, Args& args) {
   }
   Object* object = self.object;
   if (!object->watchers) object->watchers = std::make_unique<std::map<std::string, Object::Watcher>>();
-  (*object->watchers)[vm.Key(vm.ToString(args[0]))] = {callback.object, Arg(args, 2), false};
+  (*object->watchers)[vm.Key(vm.ToString(args[0]))] = {callback.object, Arg(args, 2)};
   return Value(true);
 }
 
@@ -64,24 +64,25 @@ Value AddProperty(Vm& vm, const Value& self, Args& args) {
   const std::string name = vm.ToString(Arg(args, 0));
   const Value getter = Arg(args, 1);
   const Value setter = Arg(args, 2);
-  if (!self.IsObject() || name.empty() || !getter.IsObject() || getter.object->kind != ObjectKind::Function) {
+  // The setter must be given: an object, or null for a property that cannot be set.
+  if (!self.IsObject() || name.empty() || !getter.IsObject() ||
+      !(setter.IsObject() || setter.kind == Value::Kind::Null)) {
     return Value(false);
   }
-  Property& property = self.object->Define(vm.Key(name), name, Value());
+  Property& property = self.object->Define(vm.Key(name), name, Value(), setter.IsObject() ? 0 : kReadOnly);
   property.getter = getter.object;
-  property.setter = setter.IsObject() && setter.object->kind == ObjectKind::Function ? setter.object : nullptr;
+  property.setter = setter.IsObject() ? setter.object : nullptr;
   return Value(true);
 }
 
-// Object.registerClass(symbol, constructor): clips of the exported symbol become objects of that
-// class; anything but a function removes the class.
+// Object.registerClass(symbol, constructor): clips of the symbol exported under that name become
+// objects of the class; null or undefined removes it, and anything else but a function fails.
 Value RegisterClass(Vm& vm, const Value&, Args& args) {
   if (args.size() < 2) return Value(false);
-  const std::uint16_t id = vm.ExportedToScript(vm.ToString(args[0]));
-  if (id == 0) return Value(false);
   const Value constructor = args[1];
   const bool isFunction = constructor.IsObject() && constructor.object->kind == ObjectKind::Function;
-  vm.RegisterClass(id, isFunction ? constructor.object : nullptr);
+  if (!isFunction && !constructor.IsNullish()) return Value(false);
+  vm.RegisterClass(vm.ToString(args[0]), isFunction ? constructor.object : nullptr);
   return Value(true);
 }
 

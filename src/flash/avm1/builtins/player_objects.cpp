@@ -32,6 +32,29 @@ Value SetClipboard(Vm&, const Value&, Args&) { return Value(false); }
 
 Value Nothing(Vm&, const Value&, Args&) { return Value(); }
 
+// There is no input method: it stays off, and asking it for anything fails.
+Value Fails(Vm&, const Value&, Args&) { return Value(false); }
+
+Value Succeeds(Vm&, const Value&, Args&) { return Value(true); }
+
+Value ConversionMode(Vm&, const Value&, Args&) { return Value("KOREAN"); }
+
+// System.IME: a broadcaster with the names of the conversion modes.
+Object* MakeInputMethod(Vm& vm) {
+  Object* ime = vm.MakeObject();
+  MakeBroadcaster(vm, ime);
+  const std::uint16_t fixed = kFixed | kReadOnly;
+  for (const char* mode : {"UNKNOWN", "KOREAN", "JAPANESE_KATAKANA_HALF", "JAPANESE_KATAKANA_FULL", "JAPANESE_HIRAGANA",
+                           "CHINESE", "ALPHANUMERIC_HALF", "ALPHANUMERIC_FULL"}) {
+    DefineMembers(vm, ime, {Constant(mode, Value(mode), fixed)});
+  }
+  DefineMembers(vm, ime,
+                {Method("getEnabled", Fails, fixed), Method("setEnabled", Fails, fixed),
+                 Method("getConversionMode", ConversionMode, fixed), Method("setConversionMode", Fails, fixed),
+                 Method("setCompositionString", Fails, fixed), Method("doConversion", Succeeds, fixed)});
+  return ime;
+}
+
 void InstallStage(Vm& vm) {
   Object* stage = DefineObject(vm, "Stage");
   // scaleMode and align are kept as the script set them; with no window they change nothing.
@@ -100,7 +123,7 @@ void InstallSystem(Vm& vm) {
                  Constant("windowlessDisable", Value(true))});
   DefineMembers(vm, system,
                 {Constant("useCodepage", Value(false), kDontEnum), Method("setClipboard", SetClipboard),
-                 Method("showSettings", Nothing)});
+                 Method("showSettings", Nothing), Constant("IME", Value(MakeInputMethod(vm)), kFixed)});
 }
 
 }  // namespace
