@@ -22,6 +22,12 @@ Value Vm::Get(const Value& target, const std::string& name) {
 
 namespace {
 
+// The fields bound to a clip's member show what it is set to.
+void NotifyBound(Vm& vm, Object& object, const std::string& key, const Value& value) {
+  auto& clip = static_cast<ClipObject&>(object);
+  if (!clip.textBindings.empty()) vm.ShowBound(clip, key, value);
+}
+
 bool ArrayIndex(const std::string& name, std::size_t& index) {
   if (name.empty() || name.size() > 9) return false;
   std::size_t value = 0;
@@ -57,7 +63,6 @@ Value Vm::GetMember(Object* object, const std::string& name) {
       }
       if (key == Key("_global")) return Value(global_);
     }
-    if (Value field; clip.textField && FieldMember(clip, Key(name), field)) return field;
   } else if (object->kind == ObjectKind::Primitive && name == "length") {
     const Value& primitive = static_cast<PrimitiveObject*>(object)->primitive;
     if (primitive.IsString()) return Value(static_cast<double>(Utf16(primitive.string).size()));
@@ -80,6 +85,16 @@ Value Vm::GetMember(Object* object, const std::string& name) {
           }
         }
       }
+    }
+  }
+  return Value();
+}
+
+Value Vm::StoredValue(Object* object, const std::string& key) {
+  int hops = 0;
+  for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
+    if (Property* property = at->Own(key); property && !property->getter && !property->setter) {
+      return property->value;
     }
   }
   return Value();
@@ -132,9 +147,6 @@ void Vm::SetMember(Object* object, const std::string& name, Value value) {
       array->items[index] = std::move(value);
       return;
     }
-  } else if (object->kind == ObjectKind::Clip && static_cast<ClipObject*>(object)->clip->textField &&
-             SetFieldMember(*static_cast<ClipObject*>(object)->clip, Key(name), value)) {
-    return;
   } else if (object->kind == ObjectKind::Clip && !name.empty() && name[0] == '_') {
     const int index = ClipPropertyIndex(name);
     if (index >= 0) {
@@ -145,7 +157,7 @@ void Vm::SetMember(Object* object, const std::string& name, Value value) {
   const std::string key = Key(name);
   if (object->watchers) {
     if (auto found = object->watchers->find(key); found != object->watchers->end() && !found->second.running) {
-      const Value old = GetMember(object, name);
+      const Value old = StoredValue(object, key);
       Object* callback = found->second.callback;
       const Value userData = found->second.userData;
       found->second.running = true;
@@ -191,12 +203,14 @@ void Vm::SetMember(Object* object, const std::string& name, Value value) {
       }
       if (property->getter) return;  // read-only accessor
       if (at == object) {
+        if (object->kind == ObjectKind::Clip) NotifyBound(*this, *object, key, value);
         if (!(property->flags & kReadOnly)) property->value = std::move(value);
         return;
       }
       break;
     }
   }
+  if (object->kind == ObjectKind::Clip) NotifyBound(*this, *object, key, value);
   object->Define(key, name, std::move(value));
 }
 
