@@ -197,11 +197,9 @@ class Setter {
       const char32_t prev = text_[i - 1];
       const char32_t curr = text_[i];
       if (swf8_ && curr == U' ') continue;
-      if (prev == U' ' || prev == U'-' || (!swf8_ && curr == U'-')) {
-        breaks.push_back(i);
-      } else if ((Wide(prev) || Wide(curr)) && !Opening(prev) && !Closing(curr)) {
-        breaks.push_back(i);
-      }
+      const bool afterWord = prev == U' ' || prev == U'-' || (!swf8_ && curr == U'-');
+      const bool aroundWide = (Wide(prev) || Wide(curr)) && !Opening(prev) && !Closing(curr);
+      if (afterWord || aroundWide) breaks.push_back(i);
     }
     breaks.push_back(to);
     std::size_t lineEnd = from;
