@@ -25,11 +25,14 @@ list(TRANSFORM VELA_FLASH_FORMAT_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/forma
 set(VELA_FLASH_MOVIE_SOURCES
   bitmap_decode.cpp
   clip_drawing.cpp
+  css_text.cpp
   display_geometry.cpp
   display_list.cpp
   edit_text.cpp
   filters.cpp
   flv_file.cpp
+  formatted_text.cpp
+  formatted_text_html.cpp
   loaded_movies.cpp
   movie_timeline.cpp
   render_types.cpp

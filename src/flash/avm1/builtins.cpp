@@ -20,6 +20,7 @@ void InstallBuiltins(Vm& vm) {
   InstallSound(vm);
   InstallTextField(vm);
   InstallTextFormat(vm);
+  InstallStyleSheet(vm);
   InstallColor(vm);
   InstallGeom(vm);
   InstallBitmapData(vm);

@@ -9,6 +9,7 @@
 
 namespace vela::avm1 {
 
+class ClipObject;
 class Object;
 class Vm;
 
@@ -29,6 +30,8 @@ enum class BuiltinId : std::uint8_t {
   ColorPrototype,
   NetStreamPrototype,
   TextFormat,
+  TextFormatPrototype,
+  StyleSheetPrototype,
   Flash,  // the package object of flash.geom, flash.display and flash.filters
   Point,
   Rectangle,
@@ -65,6 +68,9 @@ inline constexpr std::size_t kBuiltinCount = static_cast<std::size_t>(BuiltinId:
 // Every built-in, in the order a new machine installs them.
 void InstallBuiltins(Vm& vm);
 
+// What a text field's new script object starts with: it is a broadcaster that hears itself.
+void InitFieldObject(Vm& vm, ClipObject& object);
+
 // The install functions, one per built-in class or small family (builtins/).
 void InstallObject(Vm& vm);
 void InstallFunction(Vm& vm);
@@ -81,6 +87,8 @@ void InstallMovieClipDrawing(Vm& vm);
 void InstallSound(Vm& vm);
 void InstallTextField(Vm& vm);
 void InstallTextFormat(Vm& vm);
+// TextField.StyleSheet.
+void InstallStyleSheet(Vm& vm);
 void InstallColor(Vm& vm);
 // flash.geom, into the flash package: Point, Rectangle, Matrix, ColorTransform, Transform.
 void InstallGeom(Vm& vm);

@@ -68,15 +68,24 @@ void SetTransform(DisplayObject& clip, double xscale, double yscale, double rota
 
 }  // namespace
 
+// A text field's place is where its box starts, its scale applied.
+double FieldOffset(const DisplayObject& clip, bool x) {
+  if (!clip.textField) return 0;
+  const SwfBounds& box = clip.textField->Bounds();
+  const DisplayObject::ScriptScales scales = ScalesOf(clip);
+  return std::trunc((x ? scales.xscale * box.xMin : scales.yscale * box.yMin) / 100);
+}
+
 Value Vm::GetClipProperty(DisplayObject& clip, int index) {
   const SwfMatrix& m = clip.matrix;
   const bool sprite = clip.IsSprite();
   const auto property = static_cast<ClipProperty>(index);
+  if (clip.textField) SettleField(clip);
   switch (property) {
     case ClipProperty::X:
-      return Value(m.tx / kTwipsPerPixel);
+      return Value((m.tx + FieldOffset(clip, true)) / kTwipsPerPixel);
     case ClipProperty::Y:
-      return Value(m.ty / kTwipsPerPixel);
+      return Value((m.ty + FieldOffset(clip, false)) / kTwipsPerPixel);
     case ClipProperty::XScale:
       return Value(ScalesOf(clip).xscale);
     case ClipProperty::YScale:
@@ -132,13 +141,14 @@ void Vm::SetClipProperty(DisplayObject& clip, int index, const Value& value) {
   const DisplayObject::ScriptScales scales = ScalesOf(clip);
   auto finite = [&] { return std::isfinite(number); };
   const auto property = static_cast<ClipProperty>(index);
+  if (clip.textField) SettleField(clip);
   switch (property) {
     case ClipProperty::X:
-      if (finite()) m.tx = std::trunc(number * kTwipsPerPixel);
+      if (finite()) m.tx = std::trunc(number * kTwipsPerPixel) - FieldOffset(clip, true);
       clip.scriptMoved = true;
       break;
     case ClipProperty::Y:
-      if (finite()) m.ty = std::trunc(number * kTwipsPerPixel);
+      if (finite()) m.ty = std::trunc(number * kTwipsPerPixel) - FieldOffset(clip, false);
       clip.scriptMoved = true;
       break;
     case ClipProperty::XScale:
@@ -159,6 +169,15 @@ void Vm::SetClipProperty(DisplayObject& clip, int index, const Value& value) {
       break;
     case ClipProperty::Width:
     case ClipProperty::Height: {
+      if (clip.textField) {
+        // A field's box changes size, not its scale.
+        if (!finite()) break;
+        const double twips = std::trunc(number * kTwipsPerPixel);
+        clip.textField->SetBoxSize(property == ClipProperty::Width ? std::optional<double>(twips) : std::nullopt,
+                                   property == ClipProperty::Height ? std::optional<double>(twips) : std::nullopt);
+        clip.scriptMoved = true;
+        break;
+      }
       const auto bounds = LocalBounds(stage_, clip, SwfMatrix());
       if (!finite() || !bounds || bounds->empty) break;
       const double size =

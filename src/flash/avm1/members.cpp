@@ -11,6 +11,12 @@ namespace vela::avm1 {
 
 namespace {
 
+// The fields bound to a clip's member show what it is set to.
+void NotifyBound(Vm& vm, Object& object, const std::string& key, const Value& value) {
+  auto& clip = static_cast<ClipObject&>(object);
+  if (!clip.textBindings.empty()) vm.ShowBound(clip, key, value);
+}
+
 bool ArrayIndex(const std::string& name, std::size_t& index) {
   if (name.empty() || name.size() > 9) return false;
   std::size_t value = 0;
@@ -75,7 +81,6 @@ bool Vm::OwnSpecial(Object* object, const std::string& name, const std::string& 
         return true;
       }
     }
-    if (clip.textField && FieldMember(clip, key, value)) return true;
   } else if (object->kind == ObjectKind::Primitive && name == "length") {
     const Value& primitive = static_cast<PrimitiveObject*>(object)->primitive;
     if (primitive.IsString()) {
@@ -240,9 +245,6 @@ void Vm::SetMember(Object* object, const std::string& name, Value value) {
       array->items[index] = std::move(value);
       return;
     }
-  } else if (object->kind == ObjectKind::Clip && static_cast<ClipObject*>(object)->clip->textField &&
-             SetFieldMember(*static_cast<ClipObject*>(object)->clip, key, value)) {
-    return;
   } else if (object->kind == ObjectKind::Clip && !key.empty() && key[0] == '_' && !object->Own(key)) {
     const int index = ClipPropertyIndex(key);
     if (index >= 0) {
@@ -302,6 +304,7 @@ void Vm::SetMember(Object* object, const std::string& name, Value value) {
       return finish();
     }
     if (self != object) return finish();
+    if (object->kind == ObjectKind::Clip) NotifyBound(*this, *object, key, value);
     object->Define(key, name, std::move(value));
     return finish();
   }
@@ -321,6 +324,7 @@ void Vm::SetMember(Object* object, const std::string& name, Value value) {
       return finish();
     }
   }
+  if (object->kind == ObjectKind::Clip) NotifyBound(*this, *object, key, value);
   if (!(property->flags & kReadOnly)) {
     property->value = std::move(value);
     // A hidden property shows again once written to.

@@ -112,7 +112,8 @@ void MovieScripts::RunQueued() {
     interval = interval->once ? intervals.erase(interval) : interval + 1;
   }
   for (const Vm::Interval& interval : due) vm_->RunCallback(interval.function, interval.self, interval.args);
-  vm_->ShowBoundVariables();
+  vm_->RunLater();
+  vm_->BindWaitingFields();
   // Unreachable objects go between ticks, when no script runs.
   if (vm_->HeapCount() > nextCollect_) {
     vm_->Collect({});

@@ -102,6 +102,11 @@ void ArrayObject::Trace(std::vector<Object*>& reachable) {
   for (const Value& item : items) TraceValue(item, reachable);
 }
 
+void ClipObject::Trace(std::vector<Object*>& reachable) {
+  Object::Trace(reachable);
+  if (styleSheet) reachable.push_back(styleSheet);
+}
+
 ClipObject::~ClipObject() {
   if (clip && clip->scriptObject == this) clip->scriptObject = nullptr;
 }

@@ -150,8 +150,18 @@ class ClipObject : public Object, public StageScriptObject {
  public:
   ClipObject() : Object(ObjectKind::Clip) {}
   ~ClipObject() override;
+  void Trace(std::vector<Object*>& reachable) override;
   std::shared_ptr<vela::DisplayObject> clip;
   bool constructed = false;  // its registered class's constructor has run
+  // Text fields bound to members of this clip: the member's key, and the variable the field
+  // named when it was bound (a field bound to another since is let go).
+  struct TextBinding {
+    std::weak_ptr<vela::DisplayObject> field;
+    std::string key;
+    std::string variable;
+  };
+  std::vector<TextBinding> textBindings;
+  Object* styleSheet = nullptr;  // a text field's style sheet
 };
 
 class Heap {

@@ -46,7 +46,9 @@ set(VELA_FLASH_AVM1_SOURCES
   builtins/rectangle.cpp
   builtins/sound.cpp
   builtins/string.cpp
+  builtins/style_sheet.cpp
   builtins/text_field.cpp
+  builtins/text_field_binding.cpp
   builtins/text_format.cpp
   builtins/transform.cpp)
 list(TRANSFORM VELA_FLASH_AVM1_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

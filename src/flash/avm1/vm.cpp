@@ -131,6 +131,22 @@ FunctionObject* Vm::MakeNative(NativeFunction function) {
   return made;
 }
 
+void Vm::Later(Object* object, std::string argument, LaterWork work) {
+  // A script that asks again and again waits for what it asked before.
+  if (later_.size() >= 4096) return;
+  later_.push_back({stage_.Tick(), object, std::move(argument), work});
+}
+
+void Vm::RunLater() {
+  std::vector<LaterEntry> due;
+  std::erase_if(later_, [&](const LaterEntry& entry) {
+    if (entry.tick >= stage_.Tick()) return false;
+    due.push_back(entry);
+    return true;
+  });
+  for (const LaterEntry& entry : due) RunStarted([&] { entry.work(*this, entry.object, entry.argument); });
+}
+
 ClipObject* Vm::ClipOf(DisplayObject& clip) {
   if (ClipObject* made = ScriptObjectOf(clip)) return made;
   ClipObject* object = heap_.Make<ClipObject>();
@@ -143,6 +159,7 @@ ClipObject* Vm::ClipOf(DisplayObject& clip) {
   }
   object->clip = clip.shared_from_this();
   clip.scriptObject = object;
+  if (clip.textField) InitFieldObject(*this, *object);
   return object;
 }
 
@@ -154,6 +171,7 @@ void Vm::Collect(const std::vector<Object*>& extraRoots) {
   for (const auto& [key, registered] : classes_) roots.push_back(registered.second);
   roots.push_back(global_);
   roots.insert(roots.end(), streams_.begin(), streams_.end());
+  for (const LaterEntry& entry : later_) roots.push_back(entry.object);
   std::vector<DisplayObject*> clips;
   auto addClip = [&](DisplayObject& clip) {
     if (ClipObject* object = ScriptObjectOf(clip)) roots.push_back(object);

@@ -174,16 +174,28 @@ class Vm {
   Value GetClipProperty(DisplayObject& clip, int index);
   void SetClipProperty(DisplayObject& clip, int index, const Value& value);
 
-  // Text fields (builtins/text_field.cpp). A field placed on the stage: its variable, when unset, takes
-  // the field's text, else the field shows it.
+  // Text fields (builtins/text_field*.cpp). A field placed on the stage binds to its variable:
+  // when that is set the field shows it, else the variable takes the field's text.
   void FieldPlaced(DisplayObject& field);
-  // Every field bound to a variable shows its value; after each tick's scripts.
-  void ShowBoundVariables();
-  // A text field's own members (text, htmlText, variable) by key; false for any other.
-  bool FieldMember(DisplayObject& field, const std::string& key, Value& value);
-  bool SetFieldMember(DisplayObject& field, const std::string& key, const Value& value);
+  // Binds the field to another variable (none for an empty name), starting from its own text.
+  void RebindField(DisplayObject& field, const std::string& variable);
+  // A script set the field's text: its variable takes it.
+  void FieldTextChanged(DisplayObject& field);
+  // A member of a clip was set: the fields bound to it show the value.
+  void ShowBound(ClipObject& clip, const std::string& key, const Value& value);
+  // Fields whose variable's clip was missing bind to it once it is there; after each tick's scripts.
+  void BindWaitingFields();
   // A field's text as laid out now; none without a host that lays text out.
   std::optional<FieldTextMetrics> Metrics(const TextField& field) const;
+  // A field that sizes itself takes the box its text gives it, before its place or size is read.
+  void SettleField(DisplayObject& field);
+
+  // Native work a script asked for that completes at the next tick (a file it loads arriving),
+  // for an object it keeps alive until then.
+  using LaterWork = void (*)(Vm& vm, Object* object, const std::string& argument);
+  void Later(Object* object, std::string argument, LaterWork work);
+  // Runs the work due by this tick; from the runtime after each tick's scripts.
+  void RunLater();
 
   // Intervals made by setInterval and setTimeout, run by the runtime as the clock passes them.
   struct Interval {
@@ -259,6 +271,9 @@ class Vm {
   }
   // The object and member name a field's variable names; false when it names none.
   bool BoundVariable(DisplayObject& field, Object*& owner, std::string& name);
+  // Binds a field to its variable's clip; `takeValue` first shows the variable or sets it from
+  // the field. False while the variable names no clip.
+  bool BindField(DisplayObject& field, bool takeValue);
 
   SwfStage& stage_;
   std::unique_ptr<ScriptHost> host_;  // a pointer, so that the seam is included only where it is used
@@ -282,6 +297,20 @@ class Vm {
   std::uint32_t streamKeys_ = 0xFFFF;
   int intervalIds_ = 0;
   std::vector<Load> loads_;
+  // Fields with a variable, and the clip whose member it is once found.
+  struct BoundField {
+    std::weak_ptr<DisplayObject> field;
+    std::weak_ptr<DisplayObject> owner;
+  };
+  std::vector<BoundField> boundFields_;
+  std::vector<const DisplayObject*> firing_;  // fields writing their text to their variable now
+  struct LaterEntry {
+    int tick = 0;
+    Object* object = nullptr;
+    std::string argument;
+    LaterWork work = nullptr;
+  };
+  std::vector<LaterEntry> later_;
   std::uint64_t actions_ = 0;
   int depth_ = 0;
   double clock_ = 0;

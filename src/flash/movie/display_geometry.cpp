@@ -25,7 +25,7 @@ void AddContentBounds(const SwfStage& stage, const DisplayObject& object, SwfBou
       if (const auto inner = LocalBounds(stage, *child, child->matrix)) add(*inner);
     }
   } else if (object.textField) {
-    add(object.textField->Definition().bounds);
+    add(object.textField->Bounds());
   } else if (object.bitmap) {
     add(object.bitmap->Bounds());
   } else if (object.character != nullptr) {

@@ -8,6 +8,18 @@ namespace vela {
 
 namespace {
 
+// The font a field's definition names by id, for the format its text starts with.
+DefinitionFont FontOf(const SwfMovie& movie, const EditTextDefinition& field) {
+  DefinitionFont font;
+  if (!field.fontId) return font;
+  if (const auto* character = std::get_if<FontCharacter>(movie.Find(*field.fontId))) {
+    font.name = character->font.name;
+    font.bold = character->font.bold;
+    font.italic = character->font.italic;
+  }
+  return font;
+}
+
 // Sprites that place themselves, or each other in a ring, would nest without
 // end.
 constexpr int kMaxNesting = 64;
@@ -316,7 +328,7 @@ std::shared_ptr<DisplayObject> SwfStage::Instantiate(DisplayObject& parent, std:
   if (nesting >= kMaxNesting) return object;
 
   if (const auto* edit = std::get_if<EditTextCharacter>(character)) {
-    object->textField = std::make_unique<TextField>(edit->field);
+    object->textField = std::make_unique<TextField>(edit->field, FontOf(movie_, edit->field), movie_.Version());
   } else if (const auto* sprite = std::get_if<SpriteCharacter>(character)) {
     object->children = std::make_unique<DisplayContainer>();
     object->children->timeline = &sprite->timeline;
@@ -406,7 +418,7 @@ DisplayObject* SwfStage::PlaceTextField(DisplayObject& parent, int depth, const 
   object->depth = depth + kScriptDepthOffset;
   object->name = name;
   object->matrix = at;
-  object->textField = std::make_unique<TextField>(*definition);
+  object->textField = std::make_unique<TextField>(*definition, FontOf(movie_, *definition), movie_.Version());
   object->fieldDefinition = std::move(definition);
   ++liveObjects_;
   DisplayObject* placed = object.get();

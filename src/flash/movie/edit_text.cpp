@@ -19,7 +19,9 @@ constexpr std::uint8_t kHasFont = 0x01;
 constexpr std::uint8_t kHasFontClass = 0x80;
 constexpr std::uint8_t kAutoSize = 0x40;
 constexpr std::uint8_t kHasLayout = 0x20;
+constexpr std::uint8_t kNoSelect = 0x10;
 constexpr std::uint8_t kBorder = 0x08;
+constexpr std::uint8_t kWasStatic = 0x04;
 constexpr std::uint8_t kHtml = 0x02;
 constexpr std::uint8_t kUseOutlines = 0x01;
 
@@ -44,6 +46,9 @@ EditTextDefinition ReadDefineEditText(FieldReader& in) {
   field.border = (second & kBorder) != 0;
   field.html = (second & kHtml) != 0;
   field.useOutlines = (second & kUseOutlines) != 0;
+  field.noSelect = (second & kNoSelect) != 0;
+  field.wasStatic = (second & kWasStatic) != 0;
+  field.hasText = (first & kHasText) != 0;
   if (first & kHasFont) field.fontId = in.U16();
   if (second & kHasFontClass) field.fontClass = ReadString(in);
   if ((first & kHasFont) || (second & kHasFontClass)) field.fontHeight = in.U16();

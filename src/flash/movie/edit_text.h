@@ -22,6 +22,9 @@ struct EditTextDefinition {
   bool border = false;
   bool html = false;
   bool useOutlines = false;  // embedded glyphs; otherwise the font's name picks a device font
+  bool noSelect = false;
+  bool wasStatic = false;  // made from static text by the authoring tool
+  bool hasText = false;    // the tag gives initial text, even an empty one
   std::optional<std::uint16_t> fontId;
   std::string fontClass;    // a font named by its class instead of its id
   double fontHeight = 240;  // twips
@@ -32,12 +35,13 @@ struct EditTextDefinition {
   double rightMargin = 0;
   double indent = 0;
   double leading = 0;
-  // The style of all of the text, as scripts' text formats set it.
-  bool bold = false;
-  bool italic = false;
-  bool underline = false;
   std::string variableName;  // UTF-8
   std::string initialText;   // UTF-8
+  // CSMTextSettings: how the field's text is drawn.
+  bool advancedAntiAlias = false;
+  std::uint8_t gridFit = 1;  // 0 none, 1 pixel, 2 subpixel
+  double thickness = 0;
+  double sharpness = 0;
 };
 
 // The body after the character id.

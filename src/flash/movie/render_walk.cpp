@@ -184,8 +184,8 @@ class Walker {
       }
     } else if (object.textField) {
       // Fields that size themselves to their text may grow past their box.
-      if (object.textField->Definition().autoSize) return std::nullopt;
-      add(object.textField->Definition().bounds, world);
+      if (object.textField->AutoSizing() != AutoSize::None) return std::nullopt;
+      add(object.textField->Bounds(), world);
     } else if (object.bitmap) {
       add(object.bitmap->Bounds(), world);
     } else if (object.character == nullptr) {

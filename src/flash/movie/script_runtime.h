@@ -82,13 +82,21 @@ struct BitmapDrawing {
   bool smooth = false;
 };
 
-// A field's text as it is laid out, for textWidth, textHeight, maxscroll and bottomScroll.
+// A field's text as it is laid out, for textWidth, textHeight, maxscroll, bottomScroll and the
+// box of fields that size themselves.
 struct FieldTextMetrics {
-  double width = 0;      // pixels of the widest line
-  double height = 0;     // pixels from the top of the first line to the bottom of the last
-  int maxScroll = 1;     // the last line that can be scrolled to the top
-  int bottomScroll = 1;  // the last line wholly in view at the field's scroll
-  int maxHScroll = 0;    // pixels the widest line is wider than the text area
+  double width = 0;       // pixels of the text, whole ones
+  double height = 0;      // pixels from the top of the first line to the bottom of the last
+  int maxScroll = 1;      // the last line that can be scrolled to the top
+  int bottomScroll = 1;   // the last line wholly in view at the field's scroll
+  double maxHScroll = 0;  // pixels the text is wider than the text area
+  SwfBounds box;          // the field's box (twips): its bounds, or the size of its text
+  // TextFormat.getTextExtent: the first characters' ascent and descent and the size of all the
+  // laid out text, in pixels.
+  double ascent = 0;
+  double descent = 0;
+  double extentWidth = 0;
+  double extentHeight = 0;
 };
 
 // What a runtime hands out of the movie, to the program that plays it.

@@ -1,6 +1,7 @@
 #include "flash/movie/swf_movie.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 
 #include "flash/format/swf_error.h"
@@ -328,6 +329,21 @@ void SwfMovie::AddTag(const RawTag& tag) {
       case SwfTag::DefineEditText: {
         const std::uint16_t id = in.U16();
         Define(id, EditTextCharacter{ReadDefineEditText(in)});
+        break;
+      }
+      case SwfTag::CSMTextSettings: {
+        const std::uint16_t id = in.U16();
+        const std::uint8_t flags = in.U8();
+        const std::uint32_t thickness = in.U32();
+        const std::uint32_t sharpness = in.U32();
+        const auto found = characters_.find(id);
+        if (found == characters_.end()) break;
+        if (auto* edit = std::get_if<EditTextCharacter>(&found->second); edit && (flags >> 6) == 1) {
+          edit->field.advancedAntiAlias = true;
+          edit->field.gridFit = std::min<std::uint8_t>((flags >> 3) & 7, 2);
+          edit->field.thickness = std::bit_cast<float>(thickness);
+          edit->field.sharpness = std::bit_cast<float>(sharpness);
+        }
         break;
       }
       case SwfTag::DefineVideoStream: {

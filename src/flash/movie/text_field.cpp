@@ -6,115 +6,126 @@
 
 namespace vela {
 
-TextField::TextField(const EditTextDefinition& definition)
+TextField::TextField(const EditTextDefinition& definition, const DefinitionFont& font, int swfVersion)
     : definition_(&definition),
+      swfVersion_(swfVersion),
+      bounds_(definition.bounds),
       variable_(definition.variableName),
+      html_(definition.html),
+      multiline_(definition.multiline),
+      wordWrap_(definition.wordWrap),
+      password_(definition.password),
+      editable_(!definition.readOnly),
+      selectable_(!definition.noSelect),
+      embedFonts_(definition.useOutlines),
       border_(definition.border),
-      background_(definition.border) {
+      background_(definition.border),
+      autoSize_(definition.autoSize ? AutoSize::Left : AutoSize::None),
+      maxChars_(definition.maxLength.value_or(0)),
+      advanced_(definition.advancedAntiAlias),
+      gridFit_(static_cast<GridFit>(definition.gridFit)),
+      thickness_(definition.thickness),
+      sharpness_(definition.sharpness) {
+  const TextFormatSetting defaults = DefinitionSetting(definition, font.name, font.bold, font.italic, swfVersion);
   // The definition's text is UTF-8 already: older movies' bytes were widened when read.
+  const std::u32string text = DecodeSwfText(definition.initialText, 6);
   if (definition.html) {
-    SetHtmlText(definition.initialText);
+    text_ = FormattedText::FromHtml(text, defaults, {nullptr, multiline_, false, swfVersion_});
   } else {
-    SetText(definition.initialText);
+    text_ = FormattedText::Plain(text, defaults);
   }
 }
 
-namespace {
-
-// The spans with `range`'s format over its characters, split where it starts and ends.
-std::vector<TextSpan> Formatted(std::vector<TextSpan> spans, const RangeFormat& range) {
-  std::vector<TextSpan> result;
-  std::size_t at = 0;
-  for (TextSpan& span : spans) {
-    const std::size_t begin = at;
-    const std::size_t end = at + span.text.size();
-    at = end;
-    const std::size_t from = std::clamp(range.begin, begin, end);
-    const std::size_t to = std::clamp(range.end, from, end);
-    if (from == to) {
-      result.push_back(std::move(span));
-      continue;
-    }
-    auto piece = [&](std::size_t first, std::size_t last, bool inside) {
-      if (first == last) return;
-      TextSpan part{span.text.substr(first - begin, last - first), span.format};
-      if (inside) {
-        TextFormat& f = part.format;
-        if (range.face) {
-          f.face = *range.face;
-          f.fontId.reset();
-        }
-        if (range.size) f.size = *range.size;
-        if (range.colour) f.colour = *range.colour;
-        if (range.bold) f.bold = *range.bold;
-        if (range.italic) f.italic = *range.italic;
-        if (range.underline) f.underline = *range.underline;
-      }
-      result.push_back(std::move(part));
-    };
-    piece(begin, from, false);
-    piece(from, to, true);
-    piece(to, end, false);
-  }
-  return result;
+void TextField::SetBoxSize(std::optional<double> width, std::optional<double> height) {
+  if (width) bounds_.xMax = bounds_.xMin + *width;
+  if (height) bounds_.yMax = bounds_.yMin + *height;
+  bounds_.empty = false;
+  Changed();
 }
 
-}  // namespace
-
-void TextField::Reformat(const std::function<void(EditTextDefinition&)>& change) {
-  auto copy = std::make_shared<EditTextDefinition>(*definition_);
-  change(*copy);
-  own_ = std::move(copy);
-  definition_ = own_.get();
+void TextField::Changed() {
+  scroll_ = 1;
+  hscroll_ = 0;
   ++revision_;
 }
+
+void TextField::ReadHtml(const std::u32string& html) {
+  text_ = FormattedText::FromHtml(html, text_.DefaultFormat(), {styles_, multiline_, condenseWhite_, swfVersion_});
+  if (styles_) {
+    styledHtml_ = html;
+  } else {
+    styledHtml_.reset();
+  }
+}
+
+std::string TextField::Text() const { return EncodeUtf8(text_.Text()); }
 
 void TextField::SetText(const std::string& text) {
-  source_ = DecodeSwfText(text, 6);
-  html_ = false;
-  ranges_.clear();
-  ++revision_;
+  const std::u32string decoded = DecodeSwfText(text, 6);
+  // Setting the same text keeps its formats.
+  if (decoded == text_.Text()) return;
+  if (styles_) {
+    ReadHtml(decoded);
+  } else {
+    text_ = FormattedText::Plain(decoded, text_.DefaultFormat());
+  }
+  Changed();
+}
+
+std::string TextField::HtmlText() const {
+  if (!EffectivelyHtml()) return Text();
+  if (styledHtml_) return EncodeUtf8(*styledHtml_);
+  return EncodeUtf8(text_.Html());
 }
 
 void TextField::SetHtmlText(const std::string& html) {
-  source_ = DecodeSwfText(html, 6);
-  html_ = true;
-  ranges_.clear();
-  ++revision_;
+  if (html == HtmlText()) return;
+  if (!EffectivelyHtml()) {
+    SetText(html);
+    return;
+  }
+  ReadHtml(DecodeSwfText(html, 6));
+  Changed();
 }
 
-void TextField::FormatRange(const RangeFormat& format) {
-  // Scripts may format a field again and again: a range that a later one covers goes.
-  std::erase_if(ranges_, [&](const RangeFormat& old) {
-    return old.begin >= format.begin && old.end <= format.end && (!old.face || format.face) &&
-           (!old.size || format.size) && (!old.colour || format.colour) && (!old.bold || format.bold) &&
-           (!old.italic || format.italic) && (!old.underline || format.underline);
-  });
-  ranges_.push_back(format);
-  ++revision_;
+void TextField::SetStyles(StyleLookup styles) {
+  styles_ = std::move(styles);
+  if (!styles_) styledHtml_.reset();
+  if (styledHtml_) ReadHtml(std::u32string(*styledHtml_));
+  Changed();
 }
 
-std::string TextField::Text() const { return EncodeUtf8(JoinSpans(Spans(false))); }
+std::u32string TextField::ShownText() const {
+  if (!password_) return text_.Text();
+  return std::u32string(text_.Text().size(), U'*');
+}
 
-std::string TextField::HtmlText() const { return EncodeUtf8(source_); }
-
-std::vector<TextSpan> TextField::Spans() const { return Spans(definition_->password); }
-
-std::vector<TextSpan> TextField::Spans(bool masked) const {
-  const TextFormat format = FieldFormat(*definition_);
-  std::vector<TextSpan> spans = html_ ? HtmlSpans(source_, format) : PlainSpans(source_, format);
-  if (textColour_) {
-    for (TextSpan& span : spans) span.format.colour = *textColour_;
+TextFormatSetting TextField::FormatOf(std::size_t from, std::size_t to) const {
+  if (from == to) {
+    TextFormatSetting none;
+    none.display = TextDisplay::Block;
+    return none;
   }
-  for (const RangeFormat& range : ranges_) spans = Formatted(std::move(spans), range);
-  if (masked) {
-    for (TextSpan& span : spans) {
-      for (char32_t& c : span.text) {
-        if (c != U'\n') c = U'*';
-      }
-    }
+  return text_.FormatOf(from, to);
+}
+
+void TextField::SetFormat(std::size_t from, std::size_t to, const TextFormatSetting& setting) {
+  text_.SetFormat(from, to, setting);
+  Changed();
+}
+
+void TextField::Replace(std::size_t from, std::size_t to, const std::string& text) {
+  text_.Replace(from, to, DecodeSwfText(text, 6));
+  Changed();
+}
+
+void TextField::SetSelection(std::optional<TextSelection> selection) {
+  if (selection) {
+    selection->begin = std::min(selection->begin, Length());
+    selection->end = std::min(selection->end, Length());
   }
-  return spans;
+  selection_ = selection;
+  ++revision_;
 }
 
 }  // namespace vela

@@ -95,33 +95,38 @@ struct OutlineFace::Face {
   }
 };
 
-OutlineFace::OutlineFace(std::unique_ptr<Face> face, bool slanted) : face_(std::move(face)), slanted_(slanted) {}
+OutlineFace::OutlineFace(std::unique_ptr<Face> face, bool slanted, bool device)
+    : face_(std::move(face)), slanted_(slanted), device_(device) {}
 OutlineFace::~OutlineFace() = default;
 
 bool OutlineFace::HasGlyph(char32_t code) const { return FT_Get_Char_Index(face_->face, code) != 0; }
 
-double OutlineFace::Advance(char32_t code, double size) const {
+double OutlineFace::UnitsPerEm() const { return face_->unitsPerEm; }
+
+double OutlineFace::Advance(char32_t code) const {
   auto found = advances_.find(code);
   if (found == advances_.end()) {
     FT_Fixed advance = 0;
     const FT_UInt index = FT_Get_Char_Index(face_->face, code);
     if (index != 0) FT_Get_Advance(face_->face, index, FT_LOAD_NO_SCALE, &advance);
-    found = advances_.emplace(code, advance / face_->unitsPerEm).first;
+    found = advances_.emplace(code, static_cast<double>(advance)).first;
   }
-  return found->second * size;
+  return found->second;
 }
 
-double OutlineFace::Kerning(char32_t left, char32_t right, double size) const {
+bool OutlineFace::HasKerning() const { return FT_HAS_KERNING(face_->face); }
+
+double OutlineFace::Kerning(char32_t left, char32_t right) const {
   if (!FT_HAS_KERNING(face_->face)) return 0;
   FT_Vector kerning{0, 0};
   FT_Get_Kerning(face_->face, FT_Get_Char_Index(face_->face, left), FT_Get_Char_Index(face_->face, right),
                  FT_KERNING_UNSCALED, &kerning);
-  return kerning.x / face_->unitsPerEm * size;
+  return static_cast<double>(kerning.x);
 }
 
-double OutlineFace::Ascent(double size) const { return face_->face->ascender / face_->unitsPerEm * size; }
+double OutlineFace::Ascent() const { return face_->face->ascender; }
 
-double OutlineFace::Descent(double size) const { return -face_->face->descender / face_->unitsPerEm * size; }
+double OutlineFace::Descent() const { return -face_->face->descender; }
 
 const QPainterPath& OutlineFace::UnitGlyph(char32_t code) const {
   auto found = glyphs_.find(code);
@@ -171,7 +176,7 @@ const OutlineFace* DeviceFonts::Load(const std::string& path, bool italic) {
   auto face = std::make_unique<OutlineFace::Face>();
   if (FT_New_Face(library_->library, path.c_str(), 0, &face->face) != 0) return nullptr;
   face->unitsPerEm = face->face->units_per_EM > 0 ? face->face->units_per_EM : 1000;
-  auto outline = std::unique_ptr<OutlineFace>(new OutlineFace(std::move(face), italic));
+  auto outline = std::unique_ptr<OutlineFace>(new OutlineFace(std::move(face), italic, true));
   return byPath_.emplace(key, std::move(outline)).first->second.get();
 }
 
@@ -200,6 +205,15 @@ const OutlineFace* DeviceFonts::Find(const std::string& name, bool bold, bool it
   return face;
 }
 
+bool DeviceFonts::Has(const std::string& name) {
+  const std::string lower = Lower(name);
+  if (lower == "_sans" || lower == "_serif" || lower == "_typewriter") return true;
+  if (lower.empty()) return false;
+  const auto found = installed_.find(lower);
+  if (found != installed_.end()) return found->second;
+  return installed_.emplace(lower, !InstalledFont(name, false, false).empty()).first->second;
+}
+
 const OutlineFace* DeviceFonts::FromData(const void* key, std::span<const std::uint8_t> data, bool, bool) {
   if (const auto found = byData_.find(key); found != byData_.end()) return found->second.get();
   std::unique_ptr<OutlineFace> outline;
@@ -209,7 +223,7 @@ const OutlineFace* DeviceFonts::FromData(const void* key, std::span<const std::u
       FT_New_Memory_Face(library_->library, face->data.data(), static_cast<FT_Long>(face->data.size()), 0,
                          &face->face) == 0) {
     face->unitsPerEm = face->face->units_per_EM > 0 ? face->face->units_per_EM : 1000;
-    outline.reset(new OutlineFace(std::move(face), false));
+    outline.reset(new OutlineFace(std::move(face), false, false));
   }
   const OutlineFace* result = outline.get();
   byData_.emplace(key, std::move(outline));

@@ -26,10 +26,13 @@ class OutlineFace final : public TextFace {
   OutlineFace& operator=(const OutlineFace&) = delete;
 
   bool HasGlyph(char32_t code) const override;
-  double Advance(char32_t code, double size) const override;
-  double Kerning(char32_t left, char32_t right, double size) const override;
-  double Ascent(double size) const override;
-  double Descent(double size) const override;
+  double UnitsPerEm() const override;
+  double Advance(char32_t code) const override;
+  bool HasKerning() const override;
+  double Kerning(char32_t left, char32_t right) const override;
+  double Ascent() const override;
+  double Descent() const override;
+  bool Device() const override { return device_; }
 
   // The glyph's outline for text of `size` twips, its origin on the baseline; empty without one.
   QPainterPath Glyph(char32_t code, double size) const;
@@ -37,13 +40,14 @@ class OutlineFace final : public TextFace {
  private:
   friend class DeviceFonts;
   struct Face;
-  explicit OutlineFace(std::unique_ptr<Face> face, bool slanted);
+  OutlineFace(std::unique_ptr<Face> face, bool slanted, bool device);
   const QPainterPath& UnitGlyph(char32_t code) const;
 
   std::unique_ptr<Face> face_;
   bool slanted_;                                               // an upright face standing in for an italic one
+  bool device_;                                                // a font of the system, not one the movie carries
   mutable std::unordered_map<char32_t, QPainterPath> glyphs_;  // in ems
-  mutable std::unordered_map<char32_t, double> advances_;      // in ems
+  mutable std::unordered_map<char32_t, double> advances_;      // in font units
 };
 
 class DeviceFonts {
@@ -56,6 +60,8 @@ class DeviceFonts {
   // _sans, _serif, _typewriter, or an installed font of that family; the fixed sans-serif font
   // for any other name. Never null while the fixed fonts are installed.
   const OutlineFace* Find(const std::string& name, bool bold, bool italic);
+  // Whether the name is one of the player's own (_sans ...) or an installed family.
+  bool Has(const std::string& name);
   // The font file of a DefineFont4; null when FreeType cannot read it.
   const OutlineFace* FromData(const void* key, std::span<const std::uint8_t> data, bool bold, bool italic);
   // The path of the fixed font of a family ("sans", "serif", "mono") and style.
@@ -69,6 +75,7 @@ class DeviceFonts {
   std::map<std::string, std::unique_ptr<OutlineFace>> byPath_;
   std::map<std::tuple<std::string, bool, bool>, const OutlineFace*> byName_;
   std::map<const void*, std::unique_ptr<OutlineFace>> byData_;
+  std::map<std::string, bool> installed_;
 };
 
 }  // namespace vela

@@ -13,14 +13,17 @@ namespace {
 
 // The space kept between a field's box and its text, on every side.
 constexpr double kGutter = 40;
+// Input fields that size themselves keep room for the caret after their text.
+constexpr double kCaretRoom = 50;
 
 // A face that draws nothing, for when not even the fixed fonts can be read.
 class EmptyFace final : public TextFace {
  public:
   bool HasGlyph(char32_t) const override { return false; }
-  double Advance(char32_t, double) const override { return 0; }
-  double Ascent(double size) const override { return size * 0.9; }
-  double Descent(double size) const override { return size * 0.25; }
+  double UnitsPerEm() const override { return 1024; }
+  double Advance(char32_t) const override { return 0; }
+  double Ascent() const override { return 1024 * 0.9; }
+  double Descent() const override { return 1024 * 0.25; }
 };
 
 const EmptyFace kEmptyFace;
@@ -42,9 +45,8 @@ class FieldFaces final : public TextFaces {
     const FontDefinition* font = nullptr;
     if (format.fontId) {
       if (const auto* character = std::get_if<FontCharacter>(movie_.Find(*format.fontId))) font = &character->font;
-    } else if (!format.face.empty()) {
-      font = movie_.FindFont(format.face, format.bold, format.italic);
     }
+    if (font == nullptr && !format.face.empty()) font = movie_.FindFont(format.face, format.bold, format.italic);
     const bool bold = format.bold || (font != nullptr && font->bold);
     const bool italic = format.italic || (font != nullptr && font->italic);
     if (font != nullptr && font->isFontFile) {
@@ -59,8 +61,22 @@ class FieldFaces final : public TextFaces {
       if (!face) face = std::make_unique<EmbeddedFace>(*font);
       return face.get();
     }
-    const std::string name = font != nullptr ? font->name : format.face;
-    const OutlineFace* face = fonts_.Find(name, bold, italic);
+    // Device fonts may be a list of names: the first one there is, else what stands in for the
+    // first one.
+    const std::string names = font != nullptr ? font->name : format.face;
+    std::string first;
+    const OutlineFace* face = nullptr;
+    for (std::size_t start = 0; start <= names.size() && face == nullptr;) {
+      const std::size_t comma = std::min(names.find(',', start), names.size());
+      std::string name = names.substr(start, comma - start);
+      while (!name.empty() && name.front() == ' ') name.erase(name.begin());
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      if (start == 0) first = name;
+      if (comma == names.size() && start == 0) break;  // one name: as it stands
+      if (fonts_.Has(name)) face = fonts_.Find(name, bold, italic);
+      start = comma + 1;
+    }
+    if (face == nullptr) face = fonts_.Find(first, bold, italic);
     return face != nullptr ? static_cast<const TextFace*>(face) : &kEmptyFace;
   }
 
@@ -80,41 +96,34 @@ void TextPainter::Clear() {
 }
 
 TextPainter::Laid TextPainter::LayOut(const SwfMovie& movie, const TextField& field) {
-  const EditTextDefinition& definition = field.Definition();
-  FieldFaces faces(movie, definition.useOutlines, fonts_, embedded_);
-  const std::vector<TextSpan> spans = field.Spans();
+  FieldFaces faces(movie, field.EmbedFonts(), fonts_, embedded_);
   Laid laid;
-  laid.box = definition.bounds;
+  laid.box = field.Bounds();
+  const AutoSize autoSize = field.AutoSizing();
   TextBox box;
-  box.width = std::max(0.0, laid.box.xMax - laid.box.xMin - 2 * kGutter);
-  box.wordWrap = definition.wordWrap;
-  box.leftMargin = definition.leftMargin;
-  box.rightMargin = definition.rightMargin;
-  box.indent = definition.indent;
-  box.leading = definition.leading;
-  laid.layout = LayOutText(spans, box, faces);
-  if (definition.autoSize) {
-    // The box follows the text: its width too unless the text wraps at it, growing away from
-    // the side the text is aligned to.
-    if (!definition.wordWrap) {
-      const double width = laid.layout.width + 2 * kGutter;
-      const double grow = width - (laid.box.xMax - laid.box.xMin);
-      switch (definition.align) {
-        case TextAlign::Right:
-          laid.box.xMin -= grow;
+  box.wordWrap = field.WordWrap();
+  box.editable = field.Editable();
+  box.swfVersion = field.SwfVersion();
+  // Fields that size themselves to their text without wrapping are as wide as their text.
+  if (autoSize == AutoSize::None || field.WordWrap()) box.width = laid.box.xMax - laid.box.xMin - 2 * kGutter;
+  laid.layout = LayOutText(field.Formatted(), field.ShownText(), box, faces);
+  if (autoSize != AutoSize::None) {
+    SwfBounds& b = laid.box;
+    if (!field.WordWrap()) {
+      const double width = laid.layout.width + 2 * kGutter + (field.Editable() ? kCaretRoom : 0);
+      switch (autoSize) {
+        case AutoSize::Center:
+          b.xMin = std::trunc((b.xMin + b.xMax - width) / 2);
           break;
-        case TextAlign::Center:
-          laid.box.xMin -= grow / 2;
-          laid.box.xMax += grow / 2;
+        case AutoSize::Right:
+          b.xMin = b.xMax - width;
           break;
         default:
-          laid.box.xMax += grow;
           break;
       }
-      box.width = std::max(0.0, width - 2 * kGutter);
-      laid.layout = LayOutText(spans, box, faces);
+      b.xMax = b.xMin + width;
     }
-    laid.box.yMax = laid.box.yMin + laid.layout.height + 2 * kGutter;
+    b.yMax = b.yMin + laid.layout.height + 2 * kGutter;
   }
   return laid;
 }
@@ -123,24 +132,53 @@ SwfBounds TextPainter::Box(const SwfMovie& movie, const TextField& field) { retu
 
 FieldTextMetrics TextPainter::Measure(const SwfMovie& movie, const TextField& field) {
   const Laid laid = LayOut(movie, field);
-  const std::vector<LaidLine>& lines = laid.layout.lines;
+  const TextLayout& layout = laid.layout;
+  const std::vector<LaidLine>& lines = layout.lines;
   FieldTextMetrics metrics;
+  metrics.box = laid.box;
   // Whole pixels, as the player gives them.
-  for (const LaidLine& line : lines) metrics.width = std::max(metrics.width, std::floor(line.width / kTwipsPerPixel));
-  metrics.height = std::floor(laid.layout.height / kTwipsPerPixel);
-  const double area = laid.box.xMax - laid.box.xMin - 2 * kGutter;
-  metrics.maxHScroll = static_cast<int>(std::max(0.0, metrics.width - std::floor(area / kTwipsPerPixel)));
+  auto pixels = [](double twips) { return std::trunc(twips / kTwipsPerPixel); };
+  metrics.width = pixels(layout.width);
+  metrics.height = pixels(layout.height);
+  const double areaWidth = std::max(0.0, laid.box.xMax - laid.box.xMin - 2 * kGutter);
+  if (!field.WordWrap()) {
+    // Input fields keep a quarter of their width free after their text.
+    const double text = layout.width + (field.Editable() ? areaWidth / 4 : 0);
+    metrics.maxHScroll = std::max(0.0, pixels(text - areaWidth));
+  }
+  metrics.ascent = layout.firstAscent / kTwipsPerPixel;
+  metrics.descent = layout.firstDescent / kTwipsPerPixel;
   if (lines.empty()) return metrics;
-  // A line is in view when its bottom is within the text area's height of the top line's top.
-  const double room = laid.box.yMax - laid.box.yMin - 2 * kGutter;
-  auto bottom = [&](std::size_t line) { return lines[line].top + lines[line].ascent + lines[line].descent; };
-  std::size_t top = lines.size() - 1;
-  while (top > 0 && bottom(lines.size() - 1) - lines[top - 1].top <= room) --top;
-  metrics.maxScroll = static_cast<int>(top) + 1;
-  const std::size_t first = std::min<std::size_t>(static_cast<std::size_t>(field.Scroll() - 1), lines.size() - 1);
-  std::size_t last = first;
-  while (last + 1 < lines.size() && bottom(last + 1) - lines[first].top <= room) ++last;
-  metrics.bottomScroll = static_cast<int>(last) + 1;
+  double x0 = lines[0].left, x1 = lines[0].left + lines[0].width, y0 = lines[0].top, y1 = lines[0].bottom;
+  for (const LaidLine& line : lines) {
+    x0 = std::min(x0, line.left);
+    x1 = std::max(x1, line.left + line.width);
+    y0 = std::min(y0, line.top);
+    y1 = std::max(y1, line.bottom);
+  }
+  metrics.extentWidth = (x1 - x0) / kTwipsPerPixel;
+  metrics.extentHeight = (y1 - y0 + layout.firstDescent + layout.firstLeading) / kTwipsPerPixel;
+  const double areaHeight = laid.box.yMax - laid.box.yMin - 2 * kGutter;
+  // The last line that can be scrolled to the top: the first that starts where the text's last
+  // window begins.
+  const double target = layout.height - areaHeight;
+  metrics.maxScroll = static_cast<int>(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].top >= target) {
+      metrics.maxScroll = static_cast<int>(i) + 1;
+      break;
+    }
+  }
+  // The line above the first that reaches past the bottom of the window.
+  const std::size_t scroll = std::min<std::size_t>(static_cast<std::size_t>(field.Scroll()), lines.size());
+  const double bottom = laid.box.yMax - laid.box.yMin + lines[scroll - 1].top - 2 * kGutter;
+  metrics.bottomScroll = static_cast<int>(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].bottom > bottom) {
+      metrics.bottomScroll = std::max(static_cast<int>(i), 1);
+      break;
+    }
+  }
   return metrics;
 }
 
@@ -201,7 +239,7 @@ void TextPainter::Paint(QPainter& painter, const SwfMovie& movie, const TextFiel
   const auto& lines = laid.layout.lines;
   const std::size_t first =
       std::min<std::size_t>(static_cast<std::size_t>(field.Scroll() - 1), lines.empty() ? 0 : lines.size() - 1);
-  const double offset = lines.empty() ? 0 : lines[first].top;
+  const double offset = first > 0 ? lines[first].top : 0;
   const double left = box.xMin + kGutter - field.HorizontalScroll() * kTwipsPerPixel;
   const double top = box.yMin + kGutter - offset;
   for (std::size_t l = first; l < lines.size(); ++l) {

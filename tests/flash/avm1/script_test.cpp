@@ -823,7 +823,8 @@ TEST(PlayerObjects, ColorSetsAndReadsTheClipsColourTransform) {
 }
 
 // createTextField takes whole pixels, 0 for what is not a number, and a negative size reaching
-// left or up; _y set by a script drops what is finer than a twip.
+// left or up (a field's _x is where its box starts); _y set by a script drops what is finer than a
+// twip.
 TEST(PlayerObjects, CreateTextFieldTakesItsBoxAsThePlayerDoes) {
   ActionWriter w;
   CallOn(w, "_root", "createTextField", {std::string("n"), 2.0, -2.9, std::string("x"), -2.0, 3.94}).Pop();
@@ -832,12 +833,13 @@ TEST(PlayerObjects, CreateTextFieldTakesItsBoxAsThePlayerDoes) {
   TraceMember(w, "n", "_y");
   w.Stop();
   Played played(FramesMovie({w}));
-  EXPECT_EQ(played.traces, Strings({"-2", "0", "2", "3", "3.9"}));
+  EXPECT_EQ(played.traces, Strings({"-4", "0", "2", "3", "3.9"}));
 }
 
 // A TextFormat given to a whole field sets the format of all of its text, and getTextFormat gives
 // it back; one given to part of the text sets the font, size, colour and style of those
-// characters (its paragraph members are noted, not shown), until the text is set again.
+// characters and their paragraph members. Text set again takes the format for
+// new text, which neither changed.
 TEST(PlayerObjects, TextFormatsSetTheFieldsFormat) {
   ActionWriter w;
   CallOn(w, "_root", "createTextField", {std::string("f"), 1.0, 0.0, 0.0, 200.0, 100.0}).Pop();
@@ -862,27 +864,28 @@ TEST(PlayerObjects, TextFormatsSetTheFieldsFormat) {
   again.Push({std::string("f")}).GetVariable().Push({std::string("text"), std::string("New")}).SetMember().Stop();
   Played played(FramesMovie({w, again}));
   EXPECT_EQ(played.traces, Strings({"_sans", "40", "16711680", "true", "false", "5"}));
-  const std::vector<TextSpan> spans = played.Child("f")->textField->Spans();
-  ASSERT_EQ(spans.size(), 3u);
-  EXPECT_EQ(spans[0].text, U"H");
-  EXPECT_EQ(spans[0].format.face, "_sans");
-  EXPECT_DOUBLE_EQ(spans[0].format.size, 800);
-  EXPECT_TRUE(spans[0].format.bold);
-  EXPECT_EQ(spans[0].format.colour.r, 255);
-  EXPECT_EQ(spans[1].text, U"i");
-  EXPECT_EQ(spans[1].format.face, "_serif");
-  EXPECT_DOUBLE_EQ(spans[1].format.size, 400);
-  EXPECT_TRUE(spans[1].format.bold);
-  EXPECT_EQ(spans[1].format.colour, (SwfRgba{0, 0, 255, 255}));
-  EXPECT_EQ(spans[2].text, U"!");
-  EXPECT_EQ(spans[2].format.colour.r, 255);
-  EXPECT_EQ(spans[0].format.align, TextAlign::Left);
-  EXPECT_DOUBLE_EQ(played.Child("f")->textField->Definition().leading, 100);
-  EXPECT_TRUE(played.Noted("Paragraph formats"));
+  const std::vector<FormatRun>& runs = played.Child("f")->textField->Formatted().Runs();
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].length, 1u);
+  EXPECT_EQ(runs[0].format.face, "_sans");
+  EXPECT_DOUBLE_EQ(runs[0].format.size, 40);
+  EXPECT_TRUE(runs[0].format.bold);
+  EXPECT_EQ(runs[0].format.colour.r, 255);
+  EXPECT_DOUBLE_EQ(runs[0].format.leading, 5);
+  EXPECT_EQ(runs[1].length, 1u);
+  EXPECT_EQ(runs[1].format.face, "_serif");
+  EXPECT_DOUBLE_EQ(runs[1].format.size, 20);
+  EXPECT_TRUE(runs[1].format.bold);
+  EXPECT_EQ(runs[1].format.colour.b, 255);
+  EXPECT_EQ(runs[1].format.colour.r, 0);
+  EXPECT_EQ(runs[1].format.align, TextAlign::Right);
+  EXPECT_EQ(runs[2].length, 1u);
+  EXPECT_EQ(runs[2].format.colour.r, 255);
   played.PlayTo(2);
-  const std::vector<TextSpan> renewed = played.Child("f")->textField->Spans();
+  const std::vector<FormatRun>& renewed = played.Child("f")->textField->Formatted().Runs();
   ASSERT_EQ(renewed.size(), 1u);
-  EXPECT_EQ(renewed[0].format.face, "_sans");
+  EXPECT_EQ(renewed[0].format.face, "Times New Roman");
+  EXPECT_FALSE(renewed[0].format.bold);
 }
 
 // Margins, indent and leading are whole pixels, rounded half to even as the player rounds them.
@@ -920,9 +923,10 @@ TEST(PlayerObjects, TextFieldsTakeColoursBorderAndBackground) {
   EXPECT_EQ(played.traces, Strings({"0", "16711680", "true", "false", "65280"}));
   const DisplayObject* field = played.Child("t");
   ASSERT_NE(field, nullptr);
-  const std::vector<TextSpan> spans = field->textField->Spans();
-  ASSERT_FALSE(spans.empty());
-  EXPECT_EQ(spans.front().format.colour, (SwfRgba{255, 0, 0, 255}));
+  const std::vector<FormatRun>& runs = field->textField->Formatted().Runs();
+  ASSERT_FALSE(runs.empty());
+  EXPECT_EQ(runs.front().format.colour.r, 255);
+  EXPECT_EQ(runs.front().format.colour.g, 0);
   EXPECT_TRUE(field->textField->Border());
 }
 

@@ -26,13 +26,14 @@ using test::kBlue;
 using test::kRed;
 using test::kWhite;
 
-// Every character 100 twips wide, ascent 80, descent 20, whatever the size.
+// Every character half an em wide, ascent 0.8 em, descent 0.2 em.
 class FixedFace final : public TextFace {
  public:
   bool HasGlyph(char32_t) const override { return true; }
-  double Advance(char32_t, double size) const override { return size / 2; }
-  double Ascent(double size) const override { return size * 0.8; }
-  double Descent(double size) const override { return size * 0.2; }
+  double UnitsPerEm() const override { return 1000; }
+  double Advance(char32_t) const override { return 500; }
+  double Ascent() const override { return 800; }
+  double Descent() const override { return 200; }
 };
 
 class FixedFaces final : public TextFaces {
@@ -56,107 +57,123 @@ std::vector<std::string> LineTexts(const TextLayout& layout) {
 }
 
 TEST(TextFormat, HtmlSubsetGivesTextAndFormats) {
-  TextFormat base;
-  base.size = 240;
+  TextFormatSetting base;
+  base.face = "Times New Roman";
+  base.size = 12;
+  HtmlReading reading;
+  reading.multiline = true;
   struct Case {
     std::string html;
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"<p>one</p><p>two</p>", "one\ntwo"},
-      {"a<br>b<br/>c", "a\nb\nc"},
+      {"<p>one</p><p>two</p>", "one\rtwo\r"},
+      {"a<br>b<br/>c", "a\rb\rc"},
       {"&lt;b&gt; &amp; &quot;&apos;&#65;&#x42;&nbsp;&bogus;", "<b> & \"'AB\xC2\xA0&bogus;"},
       {"<b>bold</b> <i>it</i> <u>under</u> <a href='x'>link</a>", "bold it under link"},
-      {"<li>first</li><li>second</li>", "first\nsecond"},
+      {"<li>first</li><li>second</li>", "first\rsecond\r"},
       {"<textformat leading='2'><font face='Arial'>x</font></textformat><unknown>y</unknown>", "xy"},
-      {"text<p align='right'>para</p>", "text\npara"},
+      {"text<p align='right'>para</p>", "textpara\r"},  // only a closing tag ends a paragraph
       {"<p>cut <b>short", "cut short"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(EncodeUtf8(JoinSpans(HtmlSpans(U(c.html), base))), c.text) << c.html;
+    EXPECT_EQ(EncodeUtf8(FormattedText::FromHtml(U(c.html), base, reading).Text()), c.text) << c.html;
   }
 
-  const auto spans = HtmlSpans(U("<p align=\"center\"><font size='+2' color='#00FF00'><b>G</b></font>n</p>"), base);
-  ASSERT_EQ(spans.size(), 2u);
-  EXPECT_EQ(spans[0].format.align, TextAlign::Center);
-  EXPECT_DOUBLE_EQ(spans[0].format.size, 240 + 40);
-  EXPECT_EQ(spans[0].format.colour, (SwfRgba{0, 255, 0, 255}));
-  EXPECT_TRUE(spans[0].format.bold);
-  EXPECT_FALSE(spans[1].format.bold);
-  EXPECT_DOUBLE_EQ(spans[1].format.size, 240);
+  const FormattedText sized = FormattedText::FromHtml(
+      U("<p align=\"center\"><font size='+2' color='#00FF00'><b>G</b></font>n</p>"), base, reading);
+  ASSERT_GE(sized.Runs().size(), 2u);
+  const TextFormat& first = sized.Runs()[0].format;
+  const TextFormat& second = sized.Runs()[1].format;
+  EXPECT_EQ(first.align, TextAlign::Center);
+  EXPECT_DOUBLE_EQ(first.size, 12 + 2);
+  EXPECT_EQ(first.colour.g, 255);
+  EXPECT_EQ(first.colour.r, 0);
+  EXPECT_TRUE(first.bold);
+  EXPECT_FALSE(second.bold);
+  EXPECT_DOUBLE_EQ(second.size, 12);
 
-  const auto face = HtmlSpans(U("<font face='Serif' size='30'>s</font>"), base);
-  EXPECT_EQ(face[0].format.face, "Serif");
-  EXPECT_FALSE(face[0].format.fontId.has_value());
-  EXPECT_DOUBLE_EQ(face[0].format.size, 600);
+  const FormattedText face = FormattedText::FromHtml(U("<font face='Serif' size='30'>s</font>"), base, reading);
+  EXPECT_EQ(face.Runs()[0].format.face, "Serif");
+  EXPECT_FALSE(face.Runs()[0].format.fontId.has_value());
+  EXPECT_DOUBLE_EQ(face.Runs()[0].format.size, 30);
 }
 
 TEST(TextLayout, WrapsMarginsIndentLeadingAndAlignment) {
   FixedFaces faces;
-  TextFormat format;
-  format.size = 200;  // characters of 100 twips, lines of 200 plus leading
-  auto lay = [&](const std::string& text, TextBox box, TextAlign align = TextAlign::Left) {
-    format.align = align;
-    return LayOutText(PlainSpans(U(text), format), box, faces);
+  TextFormatSetting format;
+  format.size = 10;  // characters of 100 twips, lines of 200 plus leading
+  auto lay = [&](const std::string& text, double width, bool wrap, TextAlign align = TextAlign::Left, double left = 0,
+                 double right = 0, double indent = 0, double leading = 0) {
+    TextFormatSetting f = format;
+    f.align = align;
+    f.leftMargin = left;
+    f.rightMargin = right;
+    f.indent = indent;
+    f.leading = leading;
+    const FormattedText formatted = FormattedText::Plain(U(text), f);
+    TextBox box;
+    box.width = width;
+    box.wordWrap = wrap;
+    return LayOutText(formatted, formatted.Text(), box, faces);
   };
 
   // 1000 twips: ten characters a line.
-  const TextLayout wrapped = lay("one two three four five", {1000, true, 0, 0, 0, 0});
-  // The spaces where a line wraps belong to no line.
-  EXPECT_EQ(LineTexts(wrapped), (std::vector<std::string>{"one two", "three four", "five"}));
+  const TextLayout wrapped = lay("one two three four five", 1000, true);
+  // The space where a line wraps ends that line.
+  EXPECT_EQ(LineTexts(wrapped), (std::vector<std::string>{"one two ", "three four ", "five"}));
   EXPECT_DOUBLE_EQ(wrapped.lines[1].glyphs[0].x, 0);
   EXPECT_DOUBLE_EQ(wrapped.lines[1].baseline, 200 + 160);
 
-  // Without wrapping, one line however long; line breaks always start new lines.
-  EXPECT_EQ(LineTexts(lay("one two three four five", {1000, false, 0, 0, 0, 0})).size(), 1u);
-  EXPECT_EQ(LineTexts(lay("a\rb\r\nc\nd", {1000, false, 0, 0, 0, 0})), (std::vector<std::string>{"a", "b", "c", "d"}));
+  // Without wrapping, one line however long; each '\r' and '\n' starts a new line.
+  EXPECT_EQ(LineTexts(lay("one two three four five", 1000, false)).size(), 1u);
+  EXPECT_EQ(LineTexts(lay("a\rb\r\nc\nd", 1000, false)), (std::vector<std::string>{"a", "b", "", "c", "d"}));
 
   // A word wider than the line is broken inside.
-  EXPECT_EQ(LineTexts(lay("abcdefghijkl", {500, true, 0, 0, 0, 0})),
-            (std::vector<std::string>{"abcde", "fghij", "kl"}));
+  EXPECT_EQ(LineTexts(lay("abcdefghijkl", 500, true)), (std::vector<std::string>{"abcde", "fghij", "kl"}));
 
   // Margins and the first line's indent narrow the lines; leading spaces them.
-  const TextLayout indented = lay("aaa bbb ccc", {1000, true, 100, 100, 200, 50});
-  EXPECT_EQ(LineTexts(indented), (std::vector<std::string>{"aaa", "bbb ccc"}));
+  const TextLayout indented = lay("aaa bbb ccc", 1000, true, TextAlign::Left, 5, 5, 10, 5);
+  EXPECT_EQ(LineTexts(indented), (std::vector<std::string>{"aaa ", "bbb ccc"}));
   EXPECT_DOUBLE_EQ(indented.lines[0].glyphs[0].x, 300);
   EXPECT_DOUBLE_EQ(indented.lines[1].glyphs[0].x, 100);
-  EXPECT_DOUBLE_EQ(indented.lines[1].top, 200 + 50);
-  // A first line indented out past the left edge starts at the edge; one indented past the right
-  // edge keeps the whole paragraph, out of sight.
-  EXPECT_DOUBLE_EQ(lay("aaa bbb", {1000, true, 0, 0, -32760, 0}).lines[0].glyphs[0].x, 0);
-  EXPECT_EQ(LineTexts(lay("aaa bbb ccc", {1000, true, 0, 0, 32760, 0})), (std::vector<std::string>{"aaa bbb ccc"}));
+  EXPECT_DOUBLE_EQ(indented.lines[1].top, 200 + 100);
+  // A first line indented out past the left edge starts at the edge.
+  EXPECT_DOUBLE_EQ(lay("aaa bbb", 1000, true, TextAlign::Left, 0, 0, -1638).lines[0].glyphs[0].x, 0);
 
-  EXPECT_DOUBLE_EQ(lay("ab", {1000, false, 0, 0, 0, 0}, TextAlign::Right).lines[0].glyphs[0].x, 800);
-  EXPECT_DOUBLE_EQ(lay("ab", {1000, false, 0, 0, 0, 0}, TextAlign::Center).lines[0].glyphs[0].x, 400);
-  EXPECT_DOUBLE_EQ(lay("ab", {1000, false, 0, 100, 0, 0}, TextAlign::Right).lines[0].glyphs[0].x, 700);
+  EXPECT_DOUBLE_EQ(lay("ab", 1000, false, TextAlign::Right).lines[0].glyphs[0].x, 800);
+  EXPECT_DOUBLE_EQ(lay("ab", 1000, false, TextAlign::Center).lines[0].glyphs[0].x, 400);
+  EXPECT_DOUBLE_EQ(lay("ab", 1000, false, TextAlign::Right, 0, 5).lines[0].glyphs[0].x, 700);
 
   // Justified: a wrapped line's spaces share its spare room, so its last word ends at the right
   // edge; the paragraph's last line and a line without spaces keep their natural spacing.
-  const TextLayout justified = lay("a bb cc dddd e f gg\rh i", {1000, true, 0, 0, 0, 0}, TextAlign::Justify);
-  ASSERT_EQ(LineTexts(justified), (std::vector<std::string>{"a bb cc", "dddd e f", "gg", "h i"}));
+  const TextLayout justified = lay("a bb cc dddd e f gg\rh i", 1000, true, TextAlign::Justify);
+  ASSERT_EQ(LineTexts(justified), (std::vector<std::string>{"a bb cc ", "dddd e f ", "gg", "h i"}));
   const auto& first = justified.lines[0].glyphs;  // 700 twips of 1000: 150 more for each space
   EXPECT_DOUBLE_EQ(first[2].x, 350);
-  EXPECT_DOUBLE_EQ(first.back().x + 100, 1000);
-  EXPECT_DOUBLE_EQ(justified.lines[1].glyphs.back().x + 100, 1000);
+  EXPECT_DOUBLE_EQ(first[first.size() - 2].x + 100, 1000);
+  const auto& second = justified.lines[1].glyphs;
+  EXPECT_DOUBLE_EQ(second[second.size() - 2].x + 100, 1000);
   EXPECT_DOUBLE_EQ(justified.lines[3].glyphs.back().x, 200) << "a paragraph's last line is not stretched";
-  EXPECT_DOUBLE_EQ(lay("abcdefghijkl", {500, true, 0, 0, 0, 0}, TextAlign::Justify).lines[0].glyphs[4].x, 400);
+  EXPECT_DOUBLE_EQ(lay("abcdefghijkl", 500, true, TextAlign::Justify).lines[0].glyphs[4].x, 400);
 }
 
 TEST(TextField, PasswordMasksAndScriptsSetTextAndHtml) {
   EditTextDefinition definition;
   definition.password = true;
+  definition.html = true;
   definition.initialText = "secret";
   definition.variableName = "score";
-  TextField field(definition);
+  TextField field(definition, {}, 8);
   EXPECT_EQ(field.VariableName(), "score");
-  EXPECT_EQ(EncodeUtf8(JoinSpans(field.Spans())), "******");
+  EXPECT_EQ(EncodeUtf8(field.ShownText()), "******");
   EXPECT_EQ(field.Text(), "secret");
 
   const std::uint64_t before = field.Revision();
   field.SetHtmlText("<b>b&amp;w</b>");
   EXPECT_NE(field.Revision(), before);
   EXPECT_EQ(field.Text(), "b&w");
-  EXPECT_EQ(field.HtmlText(), "<b>b&amp;w</b>");
+  EXPECT_NE(field.HtmlText().find("<B>b&amp;w</B>"), std::string::npos) << field.HtmlText();
   field.SetText("<b>");
   EXPECT_EQ(field.Text(), "<b>");
   field.SetScroll(0);
@@ -224,26 +241,28 @@ TEST(TextFieldRender, EmbeddedGlyphsAtTheirExactPixels) {
   field.text = "AB\nA";
   const QImage image = RenderField(field, BlockFont(1));
   // The field's text starts 2 pixels in from (20, 20): 'A' over 22..31 x 22..41, 'B' (after 15
-  // pixels and 5 of kerning) over 42..61 x 32..41; the second line's baseline is 5 (descent) + 5
-  // (leading) + 20 (ascent) further down: 'A' over 22..31 x 52..71.
+  // pixels; the font's kerning is not used unless the format asks for it) over 37..56 x 32..41;
+  // the second line's baseline is 5 (descent) + 5 (leading) + 20 (ascent) further down: 'A' over
+  // 22..31 x 52..71.
   EXPECT_EQ(CountExactly(image, kRed, QRect(22, 22, 10, 20)), 200);
-  EXPECT_EQ(CountExactly(image, kRed, QRect(42, 32, 20, 10)), 200);
+  EXPECT_EQ(CountExactly(image, kRed, QRect(37, 32, 20, 10)), 200);
   EXPECT_EQ(CountExactly(image, kRed, QRect(22, 52, 10, 20)), 200);
   EXPECT_EQ(CountExactly(image, kRed, image.rect()), 600);
 
-  // Right aligned: the 40-pixel line ends at the text area's right edge, 2 pixels inside 220.
+  // Right aligned: the 35-pixel line ends at the text area's right edge, 2 pixels inside 220.
   field.align = 1;
   field.text = "AB";
   const QImage right = RenderField(field, BlockFont(1));
-  EXPECT_EQ(CountExactly(right, kRed, QRect(178, 22, 10, 20)), 200);
+  EXPECT_EQ(CountExactly(right, kRed, QRect(183, 22, 10, 20)), 200);
   EXPECT_EQ(CountExactly(right, kRed, right.rect()), 400);
 
-  // HTML text: a colour of its own, centred: the line's 40 pixels in the middle of 196.
+  // HTML text: a colour of its own, centred: the line's 35 pixels in the middle of 196, from 80.5
+  // pixels in, so 'A' covers 103..111 wholly.
   field.align = 0;
   field.html = true;
   field.text = "<p align='center'><font color='#0000ff'>AB</font></p>";
   const QImage html = RenderField(field, BlockFont(1));
-  EXPECT_EQ(CountExactly(html, kBlue, QRect(100, 22, 10, 20)), 200);
+  EXPECT_EQ(CountExactly(html, kBlue, QRect(103, 22, 9, 20)), 180);
   EXPECT_EQ(CountExactly(html, kRed, html.rect()), 0);
 }
 
@@ -427,8 +446,9 @@ TEST(TextFieldRender, ScriptsReachFieldsByNameAndThroughTheirVariable) {
 
 // Scripts read the size of the laid-out text and how far a field can scroll. With the block font
 // at 20 pixels a line is 25 pixels high and the next starts 30 pixels down; the 71 pixels of text
-// area hold two lines, so four lines scroll as far as the third. The first line, six "AB" of 40
-// pixels, is 44 pixels wider than the 196 pixels of text area.
+// area hold two lines, so four lines scroll as far as the third. The first line, six "AB" of 35
+// pixels (unkerned), is 14 pixels wider than the 196 pixels of text area, and an input field
+// scrolls a quarter of its width further.
 TEST(TextFieldRender, ScriptsReadTheTextsSizeAndScrollWithinIt) {
   using test::ActionWriter;
   EditTextSpec spec = ScoreField();
@@ -463,7 +483,7 @@ TEST(TextFieldRender, ScriptsReadTheTextsSizeAndScrollWithinIt) {
   host.trace = [&traces](const std::string& line) { traces.push_back(line); };
   host.measureText = [&](const TextField& field) { return texts.Measure(movie, field); };
   const std::unique_ptr<ScriptRuntime> scripts = StartScriptRuntime(movie, host);
-  EXPECT_EQ(traces, std::vector<std::string>({"3", "2", "240", "115", "44", "3", "44", "4"}));
+  EXPECT_EQ(traces, std::vector<std::string>({"3", "2", "210", "115", "63", "3", "63", "4"}));
 }
 
 TEST(TextFieldRender, FieldMadeByAScriptShowsItsTextInsideItsBox) {

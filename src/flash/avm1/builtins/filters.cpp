@@ -358,6 +358,8 @@ Value Clone(Vm& vm, const Value& self, Args&) {
 // BitmapFilter: what every filter class extends; its own objects filter nothing.
 Value CloneNothing(Vm&, const Value&, Args&) { return Value(); }
 
+}  // namespace
+
 // The filters of clips and text fields: copies both ways.
 Value GetFilters(Vm& vm, const Value& self, Args&) {
   DisplayObject* clip = ClipOfValue(self);
@@ -372,7 +374,6 @@ Value SetFilters(Vm& vm, const Value& self, Args& args) {
   }
   return Value();
 }
-}  // namespace
 
 std::optional<std::vector<Filter>> FiltersOfValue(Vm& vm, const Value& value) {
   if (!value.IsObject() || value.object->kind != ObjectKind::Array) return std::nullopt;
@@ -404,9 +405,8 @@ void InstallFilters(Vm& vm) {
                                                  .keepPrototype = type.prototype});
     DefineMembers(vm, filter.prototype, {Method("clone", Clone)});
   }
-  for (const BuiltinId shown : {BuiltinId::ClipPrototype, BuiltinId::TextFieldPrototype}) {
-    DefineMembers(vm, vm.Builtin(shown), {Accessor("filters", GetFilters, SetFilters)});
-  }
+  // Text fields define theirs among their own members.
+  DefineMembers(vm, vm.Builtin(BuiltinId::ClipPrototype), {Accessor("filters", GetFilters, SetFilters)});
 }
 
 }  // namespace vela::avm1

@@ -7,8 +7,6 @@
 
 namespace vela::avm1 {
 
-namespace {
-
 Value ParseInt(Vm& vm, const Value&, Args& args) {
   if (args.empty()) return Value();
   std::string text = vm.ToString(Arg(args, 0));
@@ -40,6 +38,8 @@ Value ParseInt(Vm& vm, const Value&, Args& args) {
   if (!any) return Value(std::nan(""));
   return Value(negative ? -result : result);
 }
+
+namespace {
 
 Value ParseFloat(Vm& vm, const Value&, Args& args) {
   if (args.empty()) return Value();

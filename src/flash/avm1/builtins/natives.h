@@ -16,6 +16,8 @@ struct SliceRange {
   double end = 0;
 };
 SliceRange SliceOf(Vm& vm, const Args& args, double size);
+// The global parseInt(text, radix).
+Value ParseInt(Vm& vm, const Value& self, Args& args);
 // A String, Number, Boolean or Date object around `primitive`.
 Value Wrap(Vm& vm, Value primitive, Object* prototype, bool date = false);
 

@@ -1,225 +1,320 @@
-// TextFormat, and the text fields' setTextFormat, setNewTextFormat and getTextFormat. A format
-// given to a whole field changes its font, size, colour, style, alignment, margins and leading;
-// one given to part of its text changes the font, size, colour and style of those characters.
-// Members left null keep what the text has.
+// TextFormat: a format whose members are each set or null. Members are accessors over the format
+// the object holds, which convert what they are given as the player does: sizes, margins,
+// indents and leading to whole pixels (truncated before version 8, rounded half to even from
+// it), colours to 32 bits, flags to booleans. getTextExtent measures text in the format.
+
+#include "flash/avm1/builtins/text_format.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <optional>
+#include <limits>
 
-#include "flash/avm1/builtin_class.h"
+#include "flash/movie/script_runtime.h"
+#include "flash/movie/text_field.h"
 
 namespace vela::avm1 {
 
 namespace {
 
-constexpr const char* kMembers[] = {"font",   "size",  "color",      "bold",        "italic", "underline", "url",
-                                    "target", "align", "leftMargin", "rightMargin", "indent", "leading"};
-
-TextField* FieldOf(const Value& self) {
-  if (!self.IsObject() || self.object->kind != ObjectKind::Clip) return nullptr;
-  DisplayObject* clip = static_cast<ClipObject*>(self.object)->clip.get();
-  return clip->removed ? nullptr : clip->textField.get();
+TextFormatSetting* Own(const Value& self) {
+  if (!self.IsObject()) return nullptr;
+  auto* object = dynamic_cast<TextFormatObject*>(self.object);
+  return object ? &object->format : nullptr;
 }
 
-// What a format object asks for, read before the field changes.
-struct Requested {
-  std::optional<std::string> font;
-  std::optional<double> size;
-  std::optional<std::uint32_t> colour;
-  std::optional<bool> bold, italic, underline;
-  std::optional<TextAlign> align;
-  std::optional<double> leftMargin, rightMargin, indent, leading;
-};
+// Half to even; what is out of range or not a number is the least 32-bit integer.
+double RoundedToEven(double number) {
+  const double rounded = std::nearbyint(number);
+  if (!std::isfinite(rounded) || rounded > std::numeric_limits<std::int32_t>::max()) return -2147483648.0;
+  return std::max(rounded, -2147483648.0);
+}
 
-std::optional<double> Pixels(Vm& vm, const Value& value) {
+// A whole number of pixels as the movie's version converts it; `floor` keeps it from going below.
+std::optional<double> Pixels(Vm& vm, const Value& value, std::optional<double> floor = std::nullopt) {
   if (value.IsNullish()) return std::nullopt;
   const double number = vm.ToNumber(value);
-  if (!std::isfinite(number)) return std::nullopt;
-  return std::clamp(number, -1e5, 1e5) * kTwipsPerPixel;
-}
-
-// Margins, indent and leading are whole pixels in the player, rounded half to even (0.5 to 0,
-// 1.5 to 2).
-std::optional<double> WholePixels(Vm& vm, const Value& value) {
-  const std::optional<double> twips = Pixels(vm, value);
-  if (!twips) return std::nullopt;
-  return std::nearbyint(*twips / kTwipsPerPixel) * kTwipsPerPixel;
-}
-
-Value ShownPixels(double twips) { return Value(std::nearbyint(twips / kTwipsPerPixel)); }
-
-Requested Read(Vm& vm, Object* format) {
-  Requested r;
-  auto member = [&](const char* name) { return vm.GetMember(format, name); };
-  auto flag = [&](const char* name) -> std::optional<bool> {
-    const Value value = member(name);
-    if (value.IsNullish()) return std::nullopt;
-    return vm.ToBoolean(value);
-  };
-  if (const Value font = member("font"); !font.IsNullish()) r.font = vm.ToString(font);
-  if (const auto size = Pixels(vm, member("size")); size && *size >= 0) r.size = size;
-  if (const Value colour = member("color"); !colour.IsNullish()) {
-    const double number = vm.ToNumber(colour);
-    if (std::isfinite(number)) r.colour = static_cast<std::uint32_t>(ToInt32(number));
+  if (vm.Version() < 8) {
+    double whole = ToInt32(number);
+    if (floor) whole = std::max(whole, *floor);
+    return whole;
   }
-  r.bold = flag("bold");
-  r.italic = flag("italic");
-  r.underline = flag("underline");
-  if (const Value align = member("align"); !align.IsNullish()) {
-    std::string name = vm.ToString(align);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (name == "left") r.align = TextAlign::Left;
-    if (name == "right") r.align = TextAlign::Right;
-    if (name == "center") r.align = TextAlign::Center;
-    if (name == "justify") r.align = TextAlign::Justify;
+  return RoundedToEven(floor ? std::fmax(number, *floor) : number);
+}
+
+std::optional<bool> Flag(Vm& vm, const Value& value) {
+  if (value.IsNullish()) return std::nullopt;
+  return vm.ToBoolean(value);
+}
+
+std::optional<std::string> Text(Vm& vm, const Value& value) {
+  if (value.IsNullish()) return std::nullopt;
+  return vm.ToString(value);
+}
+
+SwfRgba Colour32(std::uint32_t value) {
+  return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 24)};
+}
+
+std::optional<TextAlign> AlignNamed(const std::string& name) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (lower == "left") return TextAlign::Left;
+  if (lower == "center") return TextAlign::Center;
+  if (lower == "right") return TextAlign::Right;
+  if (lower == "justify") return TextAlign::Justify;
+  return std::nullopt;
+}
+
+// Font names are cut to 64 characters.
+std::optional<std::string> FontName(Vm& vm, const Value& value) {
+  std::optional<std::string> name = Text(vm, value);
+  if (!name) return name;
+  const std::u32string wide = DecodeSwfText(*name, 6);
+  if (wide.size() > 64) name = EncodeUtf8(wide.substr(0, 64));
+  return name;
+}
+
+template <typename T>
+Value OrNull(const std::optional<T>& value) {
+  return value ? Value(*value) : Value::Null();
+}
+
+Value SetFont(Vm& vm, const Value& self, Args& args) {
+  if (TextFormatSetting* f = Own(self)) f->face = FontName(vm, Arg(args, 0));
+  return Value();
+}
+Value SetSize(Vm& vm, const Value& self, Args& args) {
+  if (TextFormatSetting* f = Own(self)) f->size = Pixels(vm, Arg(args, 0));
+  return Value();
+}
+Value GetColor(Vm&, const Value& self, Args&) {
+  const TextFormatSetting* f = Own(self);
+  if (f == nullptr) return Value();
+  if (!f->colour) return Value::Null();
+  const SwfRgba& c = *f->colour;
+  return Value(static_cast<double>((static_cast<std::uint32_t>(c.a) << 24) | (c.r << 16) | (c.g << 8) | c.b));
+}
+Value SetColor(Vm& vm, const Value& self, Args& args) {
+  TextFormatSetting* f = Own(self);
+  if (f == nullptr) return Value();
+  const Value value = Arg(args, 0);
+  if (value.IsNullish()) {
+    f->colour.reset();
+  } else {
+    f->colour = Colour32(static_cast<std::uint32_t>(ToInt32(vm.ToNumber(value))));
   }
-  r.leftMargin = WholePixels(vm, member("leftMargin"));
-  r.rightMargin = WholePixels(vm, member("rightMargin"));
-  r.indent = WholePixels(vm, member("indent"));
-  r.leading = WholePixels(vm, member("leading"));
-  return r;
+  return Value();
 }
-
-SwfRgba Colour(std::uint32_t rgb) {
-  return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb),
-          255};
+Value SetUrl(Vm& vm, const Value& self, Args& args) {
+  if (TextFormatSetting* f = Own(self)) f->url = Text(vm, Arg(args, 0));
+  return Value();
 }
-
-// What a format sets of characters [begin, end): their font, size, colour and style.
-RangeFormat CharacterFormat(const Requested& r, std::size_t begin, std::size_t end) {
-  RangeFormat range;
-  range.begin = begin;
-  range.end = end;
-  range.face = r.font;
-  range.size = r.size;
-  if (r.colour) range.colour = Colour(*r.colour);
-  range.bold = r.bold;
-  range.italic = r.italic;
-  range.underline = r.underline;
-  return range;
-}
-
-// The field's own format; with `overParts`, what parts of its text were given gives way where
-// this sets the same.
-void Apply(TextField& field, const Requested& r, bool overParts) {
-  field.Reformat([&](EditTextDefinition& d) {
-    if (r.font) {
-      d.fontClass = *r.font;
-      d.fontId.reset();
-    }
-    if (r.size) d.fontHeight = *r.size;
-    if (r.bold) d.bold = *r.bold;
-    if (r.italic) d.italic = *r.italic;
-    if (r.underline) d.underline = *r.underline;
-    if (r.align) d.align = *r.align;
-    if (r.leftMargin) d.leftMargin = std::max(0.0, *r.leftMargin);
-    if (r.rightMargin) d.rightMargin = std::max(0.0, *r.rightMargin);
-    if (r.indent) d.indent = *r.indent;
-    if (r.leading) d.leading = *r.leading;
-  });
-  if (r.colour) field.SetTextColour(Colour(*r.colour));
-  if (!overParts) return;
-  field.FormatRange(CharacterFormat(r, 0, JoinSpans(field.Spans(false)).size()));
-}
-
-const char* AlignName(TextAlign align) {
-  switch (align) {
-    case TextAlign::Right:
-      return "right";
-    case TextAlign::Center:
-      return "center";
-    case TextAlign::Justify:
-      return "justify";
-    default:
-      return "left";
-  }
-}
-
-Value SetMembers(Vm& vm, const Value& self, Args& args) {
-  if (!self.IsObject()) return Value();
-  for (std::size_t i = 0; i < std::size(kMembers); ++i) {
-    vm.SetMember(self.object, kMembers[i], i < args.size() ? args[i] : Value::Null());
-  }
-  for (const char* name : {"blockIndent", "bullet", "tabStops"}) vm.SetMember(self.object, name, Value::Null());
+Value SetTarget(Vm& vm, const Value& self, Args& args) {
+  if (TextFormatSetting* f = Own(self)) f->target = Text(vm, Arg(args, 0));
   return Value();
 }
 
-// setTextFormat([begin, [end,]] format): the whole field, or characters [begin, end) (one
-// character when only begin is given). Paragraph formats for part of the text are not shown.
-Value SetTextFormat(Vm& vm, const Value& self, Args& args) {
-  TextField* text = FieldOf(self);
-  if (text == nullptr || args.empty()) return Value();
-  const Value format = args.back();
-  if (!format.IsObject()) return Value();
-  const Requested requested = Read(vm, format.object);
-  const auto length = static_cast<double>(JoinSpans(text->Spans(false)).size());
-  double begin = 0;
-  double end = length;
-  if (args.size() > 1) {
-    begin = vm.ToNumber(args[0]);
-    end = args.size() > 2 ? vm.ToNumber(args[1]) : begin + 1;
-    if (std::isnan(begin) || std::isnan(end)) return Value();
-    begin = std::clamp(begin, 0.0, length);
-    end = std::clamp(end, begin, length);
-  }
-  if (begin <= 0 && end >= length) {
-    Apply(*text, requested, true);
+template <typename T>
+using Member = std::optional<T> TextFormatSetting::*;
+
+template <typename T, Member<T> member>
+Value Get(Vm&, const Value& self, Args&) {
+  const TextFormatSetting* f = Own(self);
+  return f ? OrNull(f->*member) : Value();
+}
+
+template <Member<bool> member>
+Value SetFlag(Vm& vm, const Value& self, Args& args) {
+  if (TextFormatSetting* f = Own(self)) f->*member = Flag(vm, Arg(args, 0));
+  return Value();
+}
+
+// Margins never go below 0; before version 8 indents, block indents and leading do not either.
+enum class Floor : std::uint8_t { None, Zero, ZeroBefore8 };
+
+template <Member<double> member, Floor floor>
+Value SetPixels(Vm& vm, const Value& self, Args& args) {
+  TextFormatSetting* f = Own(self);
+  if (f == nullptr) return Value();
+  const bool zero = floor == Floor::Zero || (floor == Floor::ZeroBefore8 && vm.Version() < 8);
+  f->*member = Pixels(vm, Arg(args, 0), zero ? std::optional<double>(0.0) : std::nullopt);
+  return Value();
+}
+
+Value GetAlign(Vm&, const Value& self, Args&) {
+  const TextFormatSetting* f = Own(self);
+  if (f == nullptr) return Value();
+  if (!f->align) return Value::Null();
+  static constexpr const char* kNames[] = {"left", "right", "center", "justify"};
+  return Value(kNames[static_cast<int>(*f->align)]);
+}
+Value SetAlign(Vm& vm, const Value& self, Args& args) {
+  TextFormatSetting* f = Own(self);
+  const Value value = Arg(args, 0);
+  // Null and names the player does not know leave the alignment as it is.
+  if (f == nullptr || value.IsNullish()) return Value();
+  if (const auto align = AlignNamed(vm.ToString(value))) f->align = align;
+  return Value();
+}
+
+Value GetTabStops(Vm& vm, const Value& self, Args&) {
+  const TextFormatSetting* f = Own(self);
+  if (f == nullptr) return Value();
+  if (!f->tabStops) return Value::Null();
+  std::vector<Value> items;
+  for (const double stop : *f->tabStops) items.emplace_back(stop);
+  return Value(static_cast<Object*>(vm.MakeArray(std::move(items))));
+}
+Value SetTabStops(Vm& vm, const Value& self, Args& args) {
+  TextFormatSetting* f = Own(self);
+  if (f == nullptr) return Value();
+  const Value value = Arg(args, 0);
+  if (!value.IsObject()) {
+    f->tabStops.reset();
     return Value();
   }
-  if (requested.align || requested.leftMargin || requested.rightMargin || requested.indent || requested.leading) {
-    vm.Note("Paragraph formats (alignment, margins, indent, leading) given to part of a field's text are not shown.");
+  const double length = vm.ToNumber(vm.GetMember(value.object, "length"));
+  std::vector<double> stops;
+  const auto count = static_cast<std::size_t>(std::isfinite(length) && length > 0 ? std::min(length, 1e5) : 0);
+  vm.CheckArray(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    stops.push_back(RoundedToEven(vm.ToNumber(vm.GetMember(value.object, std::to_string(i)))));
   }
-  text->FormatRange(CharacterFormat(requested, static_cast<std::size_t>(begin), static_cast<std::size_t>(end)));
+  f->tabStops = std::move(stops);
   return Value();
 }
 
-// The format of text set from now on; the field has one format, so it is the field's.
-Value SetNewTextFormat(Vm& vm, const Value& self, Args& args) {
-  TextField* text = FieldOf(self);
-  const Value format = Arg(args, 0);
-  if (text != nullptr && format.IsObject()) Apply(*text, Read(vm, format.object), false);
+Value GetDisplay(Vm&, const Value& self, Args&) {
+  const TextFormatSetting* f = Own(self);
+  if (f == nullptr) return Value();
+  if (!f->display) return Value::Null();
+  static constexpr const char* kNames[] = {"block", "inline", "none"};
+  return Value(kNames[static_cast<int>(*f->display)]);
+}
+Value SetDisplay(Vm& vm, const Value& self, Args& args) {
+  TextFormatSetting* f = Own(self);
+  if (f == nullptr) return Value();
+  const Value value = Arg(args, 0);
+  const std::string name = value.IsNullish() ? std::string() : vm.ToString(value);
+  f->display = name == "inline" ? TextDisplay::Inline : name == "none" ? TextDisplay::None : TextDisplay::Block;
   return Value();
 }
 
-Value GetTextFormat(Vm& vm, const Value& self, Args&) {
-  TextField* text = FieldOf(self);
-  if (text == nullptr) return Value();
-  Value made = vm.Construct(Value(vm.Builtin(BuiltinId::TextFormat)), {});
-  if (!made.IsObject()) return Value();
-  const EditTextDefinition& d = text->Definition();
-  Object* format = made.object;
-  std::string font = d.fontClass;
-  if (d.fontId) {
-    if (const auto* character = std::get_if<FontCharacter>(vm.Stage().Movie().Find(*d.fontId))) {
-      font = character->font.name;
-    }
+Value SetLetterSpacing(Vm& vm, const Value& self, Args& args) {
+  TextFormatSetting* f = Own(self);
+  if (f == nullptr) return Value();
+  const Value value = Arg(args, 0);
+  if (value.IsNullish()) {
+    f->letterSpacing.reset();
+  } else {
+    f->letterSpacing = vm.ToNumber(value);
   }
-  const SwfRgba colour = text->TextColour();
-  vm.SetMember(format, "font", Value(font));
-  vm.SetMember(format, "size", Value(d.fontHeight / kTwipsPerPixel));
-  vm.SetMember(format, "color", Value(static_cast<double>((colour.r << 16) | (colour.g << 8) | colour.b)));
-  vm.SetMember(format, "bold", Value(d.bold));
-  vm.SetMember(format, "italic", Value(d.italic));
-  vm.SetMember(format, "underline", Value(d.underline));
-  vm.SetMember(format, "url", Value(""));
-  vm.SetMember(format, "target", Value(""));
-  vm.SetMember(format, "align", Value(AlignName(d.align)));
-  vm.SetMember(format, "leftMargin", ShownPixels(d.leftMargin));
-  vm.SetMember(format, "rightMargin", ShownPixels(d.rightMargin));
-  vm.SetMember(format, "indent", ShownPixels(d.indent));
-  vm.SetMember(format, "leading", ShownPixels(d.leading));
-  return made;
+  return Value();
+}
+
+// The size text of this format takes in a field of its own that sizes itself to it, wrapped at
+// `width` when one is given.
+Value GetTextExtent(Vm& vm, const Value& self, Args& args) {
+  const TextFormatSetting* f = Own(self);
+  if (f == nullptr) return Value();
+  const std::string text = vm.ToString(Arg(args, 0));
+  const Value widthArg = Arg(args, 1);
+  const std::optional<double> width =
+      widthArg.IsUndefined() ? std::nullopt : std::optional<double>(vm.ToNumber(widthArg));
+  EditTextDefinition definition;
+  definition.bounds.Add({0, 0});
+  definition.bounds.Add({std::trunc(width.value_or(0) * kTwipsPerPixel), 0});
+  definition.readOnly = true;
+  TextField field(definition, {}, vm.Version());
+  field.SetAutoSize(AutoSize::Left);
+  field.SetWordWrap(width.has_value());
+  field.SetNewTextFormat(*f);
+  field.SetText(vm.Checked(text));
+  const FieldTextMetrics metrics = vm.Metrics(field).value_or(FieldTextMetrics{});
+  Object* result = vm.MakeObject();
+  result->proto = nullptr;
+  vm.SetMember(result, "ascent", Value(metrics.ascent));
+  vm.SetMember(result, "descent", Value(metrics.descent));
+  vm.SetMember(result, "width", Value(metrics.extentWidth));
+  vm.SetMember(result, "height", Value(metrics.extentHeight));
+  vm.SetMember(result, "textFieldHeight", Value((metrics.box.yMax - metrics.box.yMin) / kTwipsPerPixel));
+  vm.SetMember(result, "textFieldWidth", Value((metrics.box.xMax - metrics.box.xMin) / kTwipsPerPixel));
+  return Value(result);
+}
+
+// new TextFormat(font, size, color, bold, italic, underline, url, target, align, leftMargin,
+// rightMargin, indent, leading): sizes and margins are truncated to whole pixels here.
+Value NewTextFormat(Vm& vm, const Value&, Args& args) {
+  auto* made = vm.MakeOf<TextFormatObject>(vm.Builtin(BuiltinId::TextFormatPrototype));
+  TextFormatSetting& f = made->format;
+  f.display = TextDisplay::Block;
+  auto whole = [&](std::size_t index) -> std::optional<double> {
+    const Value value = Arg(args, index);
+    if (value.IsNullish()) return std::nullopt;
+    return ToInt32(vm.ToNumber(value));
+  };
+  f.face = FontName(vm, Arg(args, 0));
+  f.size = whole(1);
+  if (const Value colour = Arg(args, 2); !colour.IsNullish()) {
+    f.colour = Colour32(static_cast<std::uint32_t>(ToInt32(vm.ToNumber(colour))));
+  }
+  f.bold = Flag(vm, Arg(args, 3));
+  f.italic = Flag(vm, Arg(args, 4));
+  f.underline = Flag(vm, Arg(args, 5));
+  f.url = Text(vm, Arg(args, 6));
+  f.target = Text(vm, Arg(args, 7));
+  if (const Value align = Arg(args, 8); !align.IsNullish()) f.align = AlignNamed(vm.ToString(align));
+  f.leftMargin = whole(9);
+  f.rightMargin = whole(10);
+  f.indent = whole(11);
+  f.leading = whole(12);
+  return Value(static_cast<Object*>(made));
 }
 
 }  // namespace
 
+Value MakeTextFormat(Vm& vm, const TextFormatSetting& format) {
+  auto* made = vm.MakeOf<TextFormatObject>(vm.Builtin(BuiltinId::TextFormatPrototype));
+  made->format = format;
+  return Value(static_cast<Object*>(made));
+}
+
+const TextFormatSetting* FormatOfValue(const Value& value) { return Own(value); }
+
 void InstallTextFormat(Vm& vm) {
-  DefineClass(vm, {.name = "TextFormat", .call = SetMembers, .keepConstructor = BuiltinId::TextFormat});
-  DefineMembers(vm, vm.Builtin(BuiltinId::TextFieldPrototype),
-                {Method("setTextFormat", SetTextFormat), Method("setNewTextFormat", SetNewTextFormat),
-                 Method("getTextFormat", GetTextFormat), Method("getNewTextFormat", GetTextFormat)});
+  const BuiltinClass format = DefineClass(vm, {.name = "TextFormat",
+                                               .construct = NewTextFormat,
+                                               .keepConstructor = BuiltinId::TextFormat,
+                                               .keepPrototype = BuiltinId::TextFormatPrototype});
+  constexpr std::uint16_t kShown = 0;
+  DefineMembers(
+      vm, format.prototype,
+      {Method("getTextExtent", GetTextExtent, kDontEnum | kDontDelete),
+       Accessor("font", Get<std::string, &TextFormatSetting::face>, SetFont, kShown),
+       Accessor("size", Get<double, &TextFormatSetting::size>, SetSize, kShown),
+       Accessor("color", GetColor, SetColor, kShown),
+       Accessor("url", Get<std::string, &TextFormatSetting::url>, SetUrl, kShown),
+       Accessor("target", Get<std::string, &TextFormatSetting::target>, SetTarget, kShown),
+       Accessor("bold", Get<bool, &TextFormatSetting::bold>, SetFlag<&TextFormatSetting::bold>, kShown),
+       Accessor("italic", Get<bool, &TextFormatSetting::italic>, SetFlag<&TextFormatSetting::italic>, kShown),
+       Accessor("underline", Get<bool, &TextFormatSetting::underline>, SetFlag<&TextFormatSetting::underline>, kShown),
+       Accessor("align", GetAlign, SetAlign, kShown),
+       Accessor("leftMargin", Get<double, &TextFormatSetting::leftMargin>,
+                SetPixels<&TextFormatSetting::leftMargin, Floor::Zero>, kShown),
+       Accessor("rightMargin", Get<double, &TextFormatSetting::rightMargin>,
+                SetPixels<&TextFormatSetting::rightMargin, Floor::Zero>, kShown),
+       Accessor("indent", Get<double, &TextFormatSetting::indent>,
+                SetPixels<&TextFormatSetting::indent, Floor::ZeroBefore8>, kShown),
+       Accessor("leading", Get<double, &TextFormatSetting::leading>,
+                SetPixels<&TextFormatSetting::leading, Floor::ZeroBefore8>, kShown),
+       Accessor("blockIndent", Get<double, &TextFormatSetting::blockIndent>,
+                SetPixels<&TextFormatSetting::blockIndent, Floor::ZeroBefore8>, kShown),
+       Accessor("tabStops", GetTabStops, SetTabStops, kShown),
+       Accessor("bullet", Get<bool, &TextFormatSetting::bullet>, SetFlag<&TextFormatSetting::bullet>, kShown),
+       Accessor("display", GetDisplay, SetDisplay, kShown),
+       Accessor("kerning", Get<bool, &TextFormatSetting::kerning>, SetFlag<&TextFormatSetting::kerning>, kShown),
+       Accessor("letterSpacing", Get<double, &TextFormatSetting::letterSpacing>, SetLetterSpacing, kShown)});
 }
 
 }  // namespace vela::avm1
