@@ -42,18 +42,10 @@ bool ReadU30(ByteReader& reader, std::uint32_t& value) {
 }
 
 bool ReadS32(ByteReader& reader, std::int32_t& value) {
-  value = 0;
+  // The bits of the value as a u30 would carry them: no sign extension, so negative numbers
+  // always take five bytes, as the player reads them.
   std::uint32_t raw = 0;
-  int shift = 0;
-  for (int i = 0; i < 5; ++i) {
-    std::uint8_t byte = 0;
-    if (!reader.ReadU8(byte)) return false;
-    raw |= static_cast<std::uint32_t>(byte & 0x7F) << shift;
-    shift += 7;
-    if ((byte & 0x80) == 0) break;
-  }
-  // Fewer than five bytes carry a sign in their top bit.
-  if (shift < 32 && (raw & (1u << (shift - 1))) != 0) raw |= ~0u << shift;
+  if (!ReadU30(reader, raw)) return false;
   value = static_cast<std::int32_t>(raw);
   return true;
 }
@@ -209,8 +201,8 @@ bool AbcReader::ConstantPool() {
     auto bad = [&](std::uint32_t index) {
       return index >= file_.multinames.size() || file_.multinames[index].kind == MultinameKind::kTypeName;
     };
-    if (bad(name.base)) return Fail(Format("Error #1032: Cpool index %u is out of range %zu.", name.base,
-                                           file_.multinames.size()));
+    if (bad(name.base))
+      return Fail(Format("Error #1032: Cpool index %u is out of range %zu.", name.base, file_.multinames.size()));
     for (std::uint32_t parameter : name.parameters) {
       if (parameter >= file_.multinames.size()) {
         return Fail(Format("Error #1032: Cpool index %u is out of range %zu.", parameter, file_.multinames.size()));

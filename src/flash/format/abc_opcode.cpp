@@ -237,7 +237,8 @@ bool DecodeInstruction(ByteReader& code, Instruction& out) {
   bool read = true;
   if (out.op == Op::kLookupSwitch) {
     std::uint32_t count = 0;
-    read = ReadS24(code, out.branch) && ReadU30(code, count) && static_cast<std::uint64_t>(count) + 1 <= code.Remaining() / 3;
+    read = ReadS24(code, out.branch) && ReadU30(code, count) &&
+           static_cast<std::uint64_t>(count) + 1 <= code.Remaining() / 3;
     for (std::uint32_t i = 0; read && i <= count; ++i) {
       std::int32_t offset = 0;
       read = ReadS24(code, offset);

@@ -198,7 +198,7 @@ enum class Operand : std::uint8_t {
   kSlot,
   kCount,  // arguments or entries taken from the stack
   kLine,
-  kBranch,  // a signed 24-bit offset from the end of the instruction
+  kBranch,    // a signed 24-bit offset from the end of the instruction
   kDispatch,  // callmethod's disp_id
 };
 
