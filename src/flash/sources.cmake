@@ -23,7 +23,8 @@ set(VELA_FLASH_FORMAT_SOURCES
   tag.cpp
   tag_code.cpp
   tag_factory.cpp
-  tag_header.cpp)
+  tag_header.cpp
+  utf16_text.cpp)
 list(TRANSFORM VELA_FLASH_FORMAT_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/format/)
 
 set(VELA_FLASH_MOVIE_SOURCES
