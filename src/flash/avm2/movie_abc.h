@@ -1,0 +1,38 @@
+#pragma once
+// The ActionScript 3 content of a movie's main timeline: per frame, in the order of the tags, the
+// bytecode blocks (DoABC, DoABC2) and the classes linked to symbols (SymbolClass).
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "flash/format/byte_stream.h"
+
+namespace vela {
+class TSWFFile;
+}
+
+namespace vela::avm2 {
+
+struct AbcBlock {
+  Bytes data;
+  bool lazy = false;
+  std::string name;
+};
+
+struct FrameAbcItem {
+  enum class Kind : std::uint8_t { kAbc, kSymbols } kind = Kind::kAbc;
+  AbcBlock abc;
+  std::vector<std::pair<std::uint16_t, std::string>> symbols;  // character id (0: the main timeline), class
+};
+
+struct MovieAbc {
+  std::vector<std::vector<FrameAbcItem>> frames;  // by frame of the main timeline, from 0
+
+  bool Empty() const;
+  // The tags of a read movie; tags that cannot be read are left out.
+  static MovieAbc Of(const TSWFFile& file);
+};
+
+}  // namespace vela::avm2
