@@ -10,15 +10,19 @@ namespace vela::avm2 {
 // Pushes a frame on the machine's stacks for as long as it lives.
 class FrameGuard {
  public:
-  FrameGuard(Vm& vm, Frame& frame) : vm_(vm), values_(vm.valueTop_), scopes_(vm.scopeTop_) {
+  FrameGuard(Vm& vm, Frame& frame, FrameStack<Value>::Mark values = {}, FrameStack<ScopeEntry>::Mark scopes = {},
+             bool owns = false)
+      : vm_(vm), values_(values), scopes_(scopes), owns_(owns) {
     frame.caller = vm.top_;
     vm.top_ = &frame;
     ++vm.depth_;
   }
   ~FrameGuard() {
     vm_.top_ = vm_.top_->caller;
-    vm_.valueTop_ = values_;
-    vm_.scopeTop_ = scopes_;
+    if (owns_) {
+      vm_.values_.PopTo(values_);
+      vm_.scopeStack_.PopTo(scopes_);
+    }
     --vm_.depth_;
   }
   FrameGuard(const FrameGuard&) = delete;
@@ -26,8 +30,9 @@ class FrameGuard {
 
  private:
   Vm& vm_;
-  std::size_t values_;
-  std::size_t scopes_;
+  FrameStack<Value>::Mark values_;
+  FrameStack<ScopeEntry>::Mark scopes_;
+  bool owns_;
 };
 
 void Vm::CheckArguments(Method& method, std::size_t count) {
@@ -81,12 +86,24 @@ Value Vm::CallNative(Method* method, const Value& self, std::span<const Value> a
 
 Value Vm::Invoke(Method* method, ScopeChain* scope, ClassObject* declarer, const Value& self,
                  std::span<const Value> args, FunctionObject* callee) {
-  if (depth_ >= limits_.callDepth) Throw(ErrorType::kError, 1023);
+  if (depth_ >= limits_.callDepth + (makingOverflowError_ ? 16 : 0)) {
+    // Making the error calls its constructor: a few calls more are allowed for that.
+    if (makingOverflowError_) Abort("a script made calls deeper than the limit");
+    makingOverflowError_ = true;
+    const Value error = MakeError(ErrorType::kError, ErrorText(1023), 1023);
+    makingOverflowError_ = false;
+    ThrowValue(error);
+  }
   if (method->native != nullptr) return CallNative(method, self, args, declarer);
   Code& code = Prepare(*method);
   CheckArguments(*method, args.size());
   const std::size_t values = code.localCount + code.maxStack;
-  if (valueTop_ + values > limits_.stackValues || scopeTop_ + code.scopeDepth > limits_.stackValues / 8) {
+  const FrameStack<Value>::Mark valueMark = values_.Top();
+  const FrameStack<ScopeEntry>::Mark scopeMark = scopeStack_.Top();
+  Value* block = values_.Push(values);
+  ScopeEntry* scopes = block ? scopeStack_.Push(code.scopeDepth) : nullptr;
+  if (scopes == nullptr) {
+    values_.PopTo(valueMark);
     Throw(ErrorType::kError, 1023);
   }
   Frame frame;
@@ -95,17 +112,15 @@ Value Vm::Invoke(Method* method, ScopeChain* scope, ClassObject* declarer, const
   frame.declarer = declarer;
   frame.outer = scope;
   frame.self = self;
-  frame.locals = &values_[valueTop_];
+  frame.locals = block;
+  frame.localCount = code.localCount;
   frame.stack = frame.locals + code.localCount;
   frame.sp = frame.stack;
-  frame.scopes = &scopeStack_[scopeTop_];
-  frame.valueBase = valueTop_;
+  frame.scopes = scopes;
   // What an earlier method left here is no value of this one (and may be freed since).
   for (std::size_t i = 0; i < values; ++i) frame.locals[i] = Value();
   for (std::uint32_t i = 0; i < code.scopeDepth; ++i) frame.scopes[i] = ScopeEntry{};
-  FrameGuard guard(*this, frame);
-  valueTop_ += values;
-  scopeTop_ += code.scopeDepth;
+  FrameGuard guard(*this, frame, valueMark, scopeMark, true);
 
   if (code.localCount > 0) frame.locals[0] = self;
   const std::size_t params = method->params.size();

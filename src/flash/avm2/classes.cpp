@@ -231,6 +231,7 @@ ClassObject* Vm::NewClass(AbcUnit& unit, std::uint32_t index, ClassObject* base,
   auto staticTraits = std::make_unique<Traits>(classes_.klass->instanceTraits.get());
   ClassObject* klass = Make<ClassObject>(classes_.klass, staticTraits.get(), classes_.klass->prototype);
   klass->staticTraits = std::move(staticTraits);
+  klass->SetDynamicAllowed(true);
   klass->name = name;
   klass->base = base;
   klass->sealed = (info.flags & abc::kClassSealed) != 0;

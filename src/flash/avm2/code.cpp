@@ -132,22 +132,17 @@ Status Verifier::Decode() {
     instr.b = instruction.b;
     instr.offset = instruction.offset;
     const abc::OpInfo& info = abc::InfoOf(static_cast<std::uint8_t>(instruction.op));
+    // A target that is no instruction is an error only where the branch can be reached.
     if (info.first == abc::Operand::kBranch) {
       const std::int64_t to = std::int64_t{instruction.offset} + instruction.length + instruction.branch;
-      if (!targetOf(to, instr.target)) {
-        return Fail("Error #1021: At least one branch target was not on a valid instruction in the method.");
-      }
+      if (!targetOf(to, instr.target)) instr.target = -1;
     } else if (instruction.op == Op::kLookupSwitch) {
       std::vector<std::int32_t> targets;
       std::int32_t target = 0;
-      if (!targetOf(std::int64_t{instruction.offset} + instruction.branch, target)) {
-        return Fail("Error #1021: At least one branch target was not on a valid instruction in the method.");
-      }
+      if (!targetOf(std::int64_t{instruction.offset} + instruction.branch, target)) target = -1;
       targets.push_back(target);
       for (std::int32_t offset : instruction.cases) {
-        if (!targetOf(std::int64_t{instruction.offset} + offset, target)) {
-          return Fail("Error #1021: At least one branch target was not on a valid instruction in the method.");
-        }
+        if (!targetOf(std::int64_t{instruction.offset} + offset, target)) target = -1;
         targets.push_back(target);
       }
       instr.target = static_cast<std::int32_t>(code_.switches.size());
@@ -419,6 +414,9 @@ Status Verifier::Flow() {
   std::vector<int> scopeAt(count, -1);
   std::deque<std::uint32_t> work;
   auto reach = [&](std::uint32_t index, int stack, int scope) -> Status {
+    if (index == static_cast<std::uint32_t>(-1)) {
+      return Fail("Error #1021: At least one branch target was not on a valid instruction in the method.");
+    }
     if (index >= count) return Fail("Error #1020: Code cannot fall off the end of a method.");
     if (stackAt[index] < 0) {
       stackAt[index] = stack;

@@ -284,7 +284,9 @@ Value Interpreter::Super(const Value& self, const Multiname& name) {
   ClassObject* base = BaseOfDeclarer();
   if (self.IsNullish()) vm_.Throw(ErrorType::kTypeError, self.IsNull() ? 1009 : 1010);
   const Traits::Entry* entry = base->instanceTraits->Find(name);
-  if (entry == nullptr) return vm_.GetProperty(self, name);
+  if (entry == nullptr) {
+    vm_.Throw(ErrorType::kReferenceError, 1069, {name.name ? name.name->view() : u"", Dotted(base->QualifiedName())});
+  }
   const Traits& traits = *base->instanceTraits;
   switch (entry->binding.kind) {
     case Binding::Kind::kSlot:
@@ -324,6 +326,9 @@ Value Interpreter::CallSuper(const Value& self, const Multiname& name, std::span
   const Traits::Entry* entry = base->instanceTraits->Find(name);
   if (entry != nullptr && entry->binding.kind == Binding::Kind::kMethod) {
     return vm_.CallMethod(base->instanceTraits->methods[entry->binding.index], self, args);
+  }
+  if (entry == nullptr) {
+    vm_.Throw(ErrorType::kReferenceError, 1070, {name.name ? name.name->view() : u"", Dotted(base->QualifiedName())});
   }
   const Value function = Super(self, name);
   return vm_.Call(function, self, args);
@@ -699,7 +704,7 @@ Value Interpreter::Run() {
           case Op::kIsTypeLate: {
             const Value type = Pop();
             if (!type.IsObject() || type.AsObject()->Kind() != ObjectKind::kClass) {
-              vm_.Throw(ErrorType::kTypeError, 1041);
+              vm_.Throw(ErrorType::kTypeError, in.op == Op::kAsTypeLate ? 1009 : 1041);
             }
             const bool is = vm_.IsType(Top(), static_cast<ClassObject*>(type.AsObject()));
             if (in.op == Op::kIsTypeLate) {

@@ -213,9 +213,11 @@ void BindAccessor(Traits& traits, const QName& name, const MethodSlot& slot, boo
 
 }  // namespace
 
-void Vm::BindNativeMembers(ClassObject* klass, const NativeClass& native) {
+void Vm::BindNativeMembers(ClassObject* klass, const NativeClass& native, bool instance, bool statics) {
   const std::u16string holder = klass->QualifiedName();
   for (const NativeClass::Member& member : native.members) {
+    const bool memberStatic = (member.places & kStatic) != 0 || member.kind == NativeClass::Member::Kind::kConstant;
+    if (memberStatic ? !statics : !instance) continue;
     String* name = NewString(member.name);
     const Namespace* ns = member.inNamespace ? InternNamespace(Namespace::Kind::kPublic, member.ns) : public_;
     const std::u16string nsPrefix = member.inNamespace && !member.ns.empty() ? member.ns + u"::" : u"";
@@ -279,7 +281,7 @@ void Vm::BindNativeMembers(ClassObject* klass, const NativeClass& native) {
       }
     }
   }
-  InitSlots(klass, klass->staticTraits.get());
+  if (statics) InitSlots(klass, klass->staticTraits.get());
 }
 
 ClassObject* Vm::LibraryClass(std::u16string_view qualifiedName) {
@@ -297,6 +299,7 @@ ClassObject* Vm::MakeLibraryClass(const NativeClass& native) {
   auto staticTraits = std::make_unique<Traits>(classes_.klass->instanceTraits.get());
   ClassObject* klass = Make<ClassObject>(classes_.klass, staticTraits.get(), classes_.klass->prototype);
   klass->staticTraits = std::move(staticTraits);
+  klass->SetDynamicAllowed(true);
   const auto [package, local] = SplitQualified(native.name);
   klass->name = QName{InternNamespace(Namespace::Kind::kPublic, package), NewString(local)};
   klass->base = base;
@@ -352,17 +355,21 @@ void Vm::InstallLibrary() {
     nativeClasses_.push_back(std::move(native));
   }
 
-  // Object, Class and Function are instances of each other: made bare, then tied together.
+  // Object, Class and Function are instances of each other: made bare, then tied together. A
+  // table of traits starts as a copy of its base's, so each base is complete before what derives
+  // from it is filled: Object's instances, then Class's and Function's, then the three classes.
   const NativeClass* natives[3] = {nativeByName_.at(u"Object"), nativeByName_.at(u"Class"),
                                    nativeByName_.at(u"Function")};
   ClassObject* made[3];
-  for (int i = 0; i < 3; ++i) made[i] = Make<ClassObject>(nullptr, nullptr, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    made[i] = Make<ClassObject>(nullptr, nullptr, nullptr);
+    made[i]->instanceTraits = std::make_unique<Traits>();
+    made[i]->staticTraits = std::make_unique<Traits>();
+    made[i]->SetTraits(made[i]->staticTraits.get());
+  }
   classes_.object = made[0];
   classes_.klass = made[1];
   classes_.function = made[2];
-  made[0]->instanceTraits = std::make_unique<Traits>();
-  made[1]->instanceTraits = std::make_unique<Traits>(made[0]->instanceTraits.get());
-  made[2]->instanceTraits = std::make_unique<Traits>(made[0]->instanceTraits.get());
   Object* objectPrototype = Make<Object>(ObjectKind::kPlain, made[0], made[0]->instanceTraits.get(), nullptr);
   objectPrototype->SetDynamicAllowed(true);
   made[0]->prototype = objectPrototype;
@@ -377,8 +384,7 @@ void Vm::InstallLibrary() {
   for (int i = 0; i < 3; ++i) {
     ClassObject* klass = made[i];
     klass->SetClass(made[1]);
-    klass->staticTraits = std::make_unique<Traits>(made[1]->instanceTraits.get());
-    klass->SetTraits(klass->staticTraits.get());
+    klass->SetDynamicAllowed(true);
     const auto [package, local] = SplitQualified(natives[i]->name);
     klass->name = QName{public_, NewString(local)};
     klass->base = i == 0 ? nullptr : made[0];
@@ -386,13 +392,17 @@ void Vm::InstallLibrary() {
     klass->final = natives[i]->final;
     klass->native = natives[i];
     klass->scope = Make<ScopeChain>(std::vector<ScopeEntry>{{toplevel_, false}}, &systemDomain_);
-    if (i > 0) {
-      Object* prototype = NewObject();
-      klass->prototype = prototype;
-    }
+    if (i > 0) klass->prototype = NewObject();
+  }
+  BindNativeMembers(made[0], *natives[0], true, false);
+  for (int i = 1; i < 3; ++i) {
+    *made[i]->instanceTraits = Traits(made[0]->instanceTraits.get());
+    BindNativeMembers(made[i], *natives[i], true, false);
   }
   for (int i = 0; i < 3; ++i) {
     ClassObject* klass = made[i];
+    *klass->staticTraits = Traits(made[1]->instanceTraits.get());
+    BindNativeMembers(klass, *natives[i], false, true);
     klass->SetProto(made[1]->prototype);
     DynamicProperties& properties = klass->prototype->EnsureDynamic();
     properties.Set(strings_.constructor, Value(klass));
@@ -402,7 +412,6 @@ void Vm::InstallLibrary() {
           std::make_unique<Method>(natives[i]->init, natives[i]->initMin, natives[i]->initMax, klass->QualifiedName()));
       klass->iinit = nativeMethods_.back().get();
     }
-    BindNativeMembers(klass, *natives[i]);
     libraryClasses_[natives[i]->name] = klass;
     SlotInfo slot;
     slot.name = klass->name;

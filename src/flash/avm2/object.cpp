@@ -95,7 +95,11 @@ std::uint32_t Object::NextIndex(Vm& vm, std::uint32_t position) {
 Value Object::NameAt(Vm& vm, std::uint32_t position) {
   (void)vm;
   if (!dynamic_ || position == 0 || position > dynamic_->End()) return Value();
-  return Value(dynamic_->At(position - 1).name);
+  // Names that are indices come out as numbers, as the player keeps them.
+  String* name = dynamic_->At(position - 1).name;
+  std::uint32_t index = 0;
+  if (ArrayIndexOf(name->view(), index) && index <= 0x7FFFFFFFu) return Value::Int(static_cast<std::int32_t>(index));
+  return Value(name);
 }
 
 Value Object::ValueAt(Vm& vm, std::uint32_t position) {
@@ -283,10 +287,10 @@ bool ArrayObject::GetDynamic(Vm& vm, const Multiname& name, Value& result) {
 bool ArrayObject::SetDynamic(Vm& vm, const Multiname& name, const Value& value) {
   std::uint32_t index = 0;
   if (NameIndex(name, index)) {
-    vm.CheckArraySize(index);
     const std::size_t before = dense_.capacity();
     Set(index, value);
     if (dense_.capacity() != before) vm.Grew((dense_.capacity() - before) * sizeof(Value));
+    vm.CheckArraySize(dense_.size() + sparse_.size());
     return true;
   }
   return Object::SetDynamic(vm, name, value);
@@ -329,7 +333,7 @@ std::uint32_t ArrayObject::NextIndex(Vm& vm, std::uint32_t position) {
 Value ArrayObject::NameAt(Vm& vm, std::uint32_t position) {
   if (position >= 0x7FFFFFFFu) return Object::NameAt(vm, position - 0x7FFFFFFFu);
   if (position == 0) return Value();
-  return Value(vm.IntString(static_cast<std::int32_t>(position - 1)));
+  return Value::UInt(position - 1);
 }
 
 Value ArrayObject::ValueAt(Vm& vm, std::uint32_t position) {

@@ -82,8 +82,9 @@ Value Vm::GetProperty(const Value& target, const Multiname& name) {
   Object* object = target.IsObject() ? target.AsObject() : nullptr;
   if (object != nullptr && object->GetDynamic(*this, name, result)) return result;
   if (GetFromPrototypes(object ? object->Proto() : PrototypeOf(target), name, result)) return result;
-  if (object != nullptr && object->IsDynamic()) return Value();
-  Throw(ErrorType::kReferenceError, 1069, {NameText(name), ClassNameForError(*this, target)});
+  if (object != nullptr && object->IsDynamic() && name.HasPublic() && name.name != nullptr) return Value();
+  Throw(ErrorType::kReferenceError, name.HasPublic() && name.name != nullptr ? 1069 : 1081,
+        {NameText(name), ClassNameForError(*this, target)});
 }
 
 void Vm::SetBound(const Value& target, Object* object, const Traits::Entry& entry, const Value& value, bool init) {
@@ -144,7 +145,10 @@ void Vm::InitProperty(const Value& target, const Multiname& name, const Value& v
 
 bool Vm::DeleteProperty(const Value& target, const Multiname& name) {
   if (target.IsNullish()) Throw(ErrorType::kTypeError, target.IsNull() ? 1009 : 1010);
-  if (FindTrait(target, name) != nullptr) return false;
+  if (FindTrait(target, name) != nullptr) {
+    if (!target.IsObject()) Throw(ErrorType::kReferenceError, 1120, {NameText(name), ClassNameForError(*this, target)});
+    return false;
+  }
   if (!target.IsObject()) return true;
   Object* object = target.AsObject();
   if (object->DeleteDynamic(*this, name)) return true;
@@ -178,10 +182,7 @@ Value Vm::CallProperty(const Value& target, const Multiname& name, std::span<con
   Value function;
   bool found = object != nullptr && object->GetDynamic(*this, name, function);
   if (!found) found = GetFromPrototypes(object ? object->Proto() : PrototypeOf(target), name, function);
-  if (!found && (object == nullptr || !object->IsDynamic())) {
-    if (object == nullptr) Throw(ErrorType::kTypeError, 1006, {NameText(name)});
-    Throw(ErrorType::kReferenceError, 1069, {NameText(name), ClassNameForError(*this, target)});
-  }
+  if (!found) Throw(ErrorType::kTypeError, 1006, {NameText(name)});
   if (!function.IsObject() || (function.AsObject()->Kind() != ObjectKind::kFunction &&
                                function.AsObject()->Kind() != ObjectKind::kClass)) {
     Throw(ErrorType::kTypeError, 1006, {NameText(name)});

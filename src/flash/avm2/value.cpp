@@ -186,10 +186,10 @@ std::u16string NumberToString(double number) {
 
 std::u16string NumberToString(double number, int radix) {
   if (radix == 10 || !std::isfinite(number)) return NumberToString(number);
-  // Whole numbers write every digit; fractions stop where a double's precision does.
-  const bool negative = number < 0;
+  // The player writes the whole part only.
+  const bool negative = number <= -1;
   double whole = std::floor(std::fabs(number));
-  double fraction = std::fabs(number) - whole;
+  double fraction = 0;
   std::u16string digits;
   do {
     const double next = std::floor(whole / radix);

@@ -8,9 +8,11 @@
 namespace vela::avm2 {
 
 Vm::Vm(Host host, Limits limits)
-    : host_(std::move(host)), limits_(limits), movieDomain_(&systemDomain_) {
-  values_ = std::make_unique<Value[]>(limits_.stackValues);
-  scopeStack_ = std::make_unique<ScopeEntry[]>(limits_.stackValues / 8);
+    : host_(std::move(host)),
+      limits_(limits),
+      movieDomain_(&systemDomain_),
+      values_(limits_.stackValues),
+      scopeStack_(limits_.stackValues / 8) {
   public_ = InternNamespace(Namespace::Kind::kPublic, u"");
   as3_ = InternNamespace(Namespace::Kind::kPublic, u"http://adobe.com/AS3/2006/builtin");
   publicSet_ = {public_};
@@ -126,8 +128,6 @@ void Vm::TraceRoots(Tracer& tracer) {
   for (const auto& [name, klass] : libraryClasses_) tracer.Mark(klass);
   for (const auto& unit : units_) unit->Trace(tracer);
   for (const auto& [cell, count] : pinned_) tracer.Mark(cell);
-  for (std::size_t i = 0; i < valueTop_; ++i) tracer.Mark(values_[i]);
-  for (std::size_t i = 0; i < scopeTop_; ++i) tracer.Mark(scopeStack_[i].object);
   for (const Frame* frame = top_; frame != nullptr; frame = frame->caller) {
     tracer.Mark(frame->callee);
     tracer.Mark(frame->declarer);
@@ -135,6 +135,8 @@ void Vm::TraceRoots(Tracer& tracer) {
     tracer.Mark(frame->self);
     tracer.Mark(frame->debugFile);
     for (std::uint32_t i = 0; i < frame->scopeCount; ++i) tracer.Mark(frame->scopes[i].object);
+    for (std::uint32_t i = 0; i < frame->localCount; ++i) tracer.Mark(frame->locals[i]);
+    for (const Value* v = frame->stack; v != nullptr && v < frame->sp; ++v) tracer.Mark(*v);
   }
   for (const auto& method : nativeMethods_) {
     if (method->activationTraits) method->activationTraits->Trace(tracer);
@@ -214,7 +216,9 @@ void Vm::Note(const std::string& text) {
 }
 
 void Vm::TraceLine(const std::u16string& text) {
-  if (host_.trace) host_.trace(Utf8(text));
+  if (!host_.trace) return;
+  const std::size_t end = text.find(u'\0');
+  host_.trace(Utf8(std::u16string_view(text).substr(0, end)));
 }
 
 std::string Vm::ToUtf8(const Value& value) { return Utf8(ToText(value)); }
@@ -237,6 +241,7 @@ bool Vm::RunGuarded(const std::function<void()>& body) {
     Note("A script was stopped: " + abort.reason + "; the movie goes on.");
   }
   depth_ = depth;
+  makingOverflowError_ = false;
   return completed;
 }
 

@@ -19,6 +19,7 @@
 #include "core/result.h"
 #include "flash/avm2/domain.h"
 #include "flash/avm2/errors.h"
+#include "flash/avm2/frame_stack.h"
 #include "flash/avm2/native.h"
 
 namespace vela::avm2 {
@@ -119,6 +120,7 @@ struct Frame {
   ScopeChain* outer = nullptr;
   Value self;
   Value* locals = nullptr;
+  std::uint32_t localCount = 0;
   Value* stack = nullptr;  // the operand stack's bottom
   Value* sp = nullptr;     // above its top
   ScopeEntry* scopes = nullptr;
@@ -128,7 +130,6 @@ struct Frame {
   String* debugFile = nullptr;
   std::uint32_t debugLine = 0;
   Frame* caller = nullptr;
-  std::size_t valueBase = 0;  // where its values start in the machine's value stack
 };
 
 class Vm {
@@ -320,7 +321,8 @@ class Vm {
   void CheckMemory();
   void InstallLibrary();
   ClassObject* MakeLibraryClass(const NativeClass& native);
-  void BindNativeMembers(ClassObject* klass, const NativeClass& native);
+  // The members of a native class: those of its instances (and prototype), of the class, or both.
+  void BindNativeMembers(ClassObject* klass, const NativeClass& native, bool instance = true, bool statics = true);
   // Binds traits of the file; `holder` names the methods ("Test", "Test$", "global").
   void BindTraits(Traits& traits, AbcUnit& unit, const std::vector<abc::TraitInfo>& infos, ClassObject* declarer,
                   ScopeChain* scope, const std::u16string& holder);
@@ -361,12 +363,11 @@ class Vm {
   std::unordered_map<Cell*, int> pinned_;
   std::vector<String*> intStrings_;
 
-  std::unique_ptr<Value[]> values_;
-  std::size_t valueTop_ = 0;
-  std::unique_ptr<ScopeEntry[]> scopeStack_;
-  std::size_t scopeTop_ = 0;
+  FrameStack<Value> values_;
+  FrameStack<ScopeEntry> scopeStack_;
   Frame* top_ = nullptr;
   int depth_ = 0;
+  bool makingOverflowError_ = false;
   int nativeDepth_ = 0;  // native functions running: no collection below them
   std::size_t nextCollect_ = 64u << 20;
 

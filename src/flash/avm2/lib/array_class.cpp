@@ -42,8 +42,8 @@ class ArrayLike {
   }
   void Set(std::uint32_t index, const Value& value) {
     if (array_) {
-      vm_.CheckArraySize(index);
       array_->Set(index, value);
+      vm_.CheckArraySize(array_->Dense().size());
     } else {
       vm_.SetProperty(self_, Name(index), value);
     }

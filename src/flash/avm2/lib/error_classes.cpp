@@ -64,6 +64,9 @@ Value ThrowError(Vm& vm, const Value&, Args args) {
   vm.ThrowValue(vm.Construct(Arg(args, 0), constructorArgs));
 }
 
+// Error(message) called as a function makes an error, as `new` does.
+Value ErrorCall(Vm& vm, const Value& klass, Args args) { return vm.Construct(klass, args); }
+
 void SetName(Vm& vm, ClassObject* made) {
   DynamicProperties& properties = made->prototype->EnsureDynamic();
   properties.Set(vm.Strings().name, Value(made->name.name));
@@ -71,7 +74,7 @@ void SetName(Vm& vm, ClassObject* made) {
 }
 
 void DeclareSubclass(ClassBuilder& c, const char* base = "Error") {
-  c.Base(base).Dynamic().Init(ErrorInit, 0, 2).Setup(SetName).Constant("length", Value::Int(1));
+  c.Base(base).Dynamic().Init(ErrorInit, 0, 2).Call(ErrorCall).Setup(SetName).Constant("length", Value::Int(1));
 }
 
 }  // namespace
@@ -80,6 +83,7 @@ void DeclareError(ClassBuilder& c) {
   c.Dynamic()
       .Allocate(MakeError)
       .Init(ErrorInit, 0, 2)
+      .Call(ErrorCall)
       .Setup(SetName)
       .StringVariable("message", "")
       .StringVariable("name", "Error")

@@ -13,17 +13,20 @@ FunctionObject* AsFunction(Vm& vm, const Value& self) {
 }
 
 Value FunctionCall(Vm& vm, const Value& self, Args args) {
-  if (!IsCallable(self)) vm.Throw(ErrorType::kTypeError, 1006, {u"value"});
+  if (!IsCallable(self)) return Value();
   const Value receiver = Arg(args, 0);
   return vm.Call(self, receiver, args.size() > 1 ? args.subspan(1) : Args());
 }
 
 Value FunctionApply(Vm& vm, const Value& self, Args args) {
-  if (!IsCallable(self)) vm.Throw(ErrorType::kTypeError, 1006, {u"value"});
   const Value receiver = Arg(args, 0);
   const Value& list = Arg(args, 1);
+  if (!list.IsNullish() && (!list.IsObject() || list.AsObject()->Kind() != ObjectKind::kArray)) {
+    vm.Throw(ErrorType::kTypeError, 1116);
+  }
+  // Function.prototype is a function that does nothing.
+  if (!IsCallable(self)) return Value();
   if (list.IsNullish()) return vm.Call(self, receiver, {});
-  if (!list.IsObject() || list.AsObject()->Kind() != ObjectKind::kArray) vm.Throw(ErrorType::kTypeError, 1116);
   const std::vector<Value> items = static_cast<ArrayObject*>(list.AsObject())->Items();
   return vm.Call(self, receiver, items);
 }

@@ -66,11 +66,8 @@ Value NotAConstructor(Vm& vm, const Value&, Args) { vm.Throw(ErrorType::kTypeErr
 
 }  // namespace
 
-void DeclareMath(ClassBuilder& c) {
-  c.Final()
-      .Call(NotAFunction)
-      .Construct(NotAConstructor)
-      .Constant("E", Value::Number(2.718281828459045))
+void DeclareMathMembers(ClassBuilder& c) {
+  c.Constant("E", Value::Number(2.718281828459045))
       .Constant("LN10", Value::Number(2.302585092994046))
       .Constant("LN2", Value::Number(0.6931471805599453))
       .Constant("LOG10E", Value::Number(0.4342944819032518))
@@ -96,6 +93,11 @@ void DeclareMath(ClassBuilder& c) {
       .StaticMethod("sin", Unary<Sin>, 1, 1)
       .StaticMethod("sqrt", Unary<Sqrt>, 1, 1)
       .StaticMethod("tan", Unary<Tan>, 1, 1);
+}
+
+void DeclareMath(ClassBuilder& c) {
+  c.Final().Call(NotAFunction).Construct(NotAConstructor);
+  DeclareMathMembers(c);
 }
 
 }  // namespace vela::avm2

@@ -43,6 +43,9 @@ inline double ClampIndex(double position, double length) {
   return std::min(position, length);
 }
 
+// Math's constants and functions, which Number has too.
+void DeclareMathMembers(ClassBuilder& c);
+
 // Whether a value is a function the machine can call.
 inline bool IsCallable(const Value& value) {
   return value.IsObject() &&

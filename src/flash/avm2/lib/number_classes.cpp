@@ -23,7 +23,7 @@ double ThisNumber(Vm& vm, const Value& self, std::u16string_view method) {
   vm.Throw(ErrorType::kTypeError, 1004, {method});
 }
 
-Value NumberConstruct(Vm& vm, const Value&, Args args) { return Value::Number(NumberArg(vm, args, 0, 0)); }
+Value NumberConstruct(Vm& vm, const Value&, Args args) { return Value::Number(args.empty() ? 0 : vm.ToNumber(args[0])); }
 Value IntConstruct(Vm& vm, const Value&, Args args) { return Value::Int(args.empty() ? 0 : vm.ToInt32(args[0])); }
 Value UintConstruct(Vm& vm, const Value&, Args args) { return Value::UInt(args.empty() ? 0 : vm.ToUint32(args[0])); }
 
@@ -97,6 +97,7 @@ Value BooleanValueOf(Vm& vm, const Value& self, Args) {
 
 void DeclareNumber(ClassBuilder& c) {
   DeclareNumberMethods(c);
+  DeclareMathMembers(c);
   c.Construct(NumberConstruct)
       .Call(NumberConstruct)
       .Constant("MAX_VALUE", Value::Number(std::numeric_limits<double>::max()))

@@ -223,7 +223,9 @@ void DeclareFlashUtilsFunctions(GlobalBuilder& g) {
   g.Function("flash.utils.getQualifiedClassName", QualifiedClassName, 1, 1)
       .Function("flash.utils.getQualifiedSuperclassName", QualifiedSuperclassName, 1, 1)
       .Function("flash.utils.getTimer", GetTimer, 0, 0)
-      .Function("flash.utils.getDefinitionByName", GetDefinitionByName, 1, 1);
+      .Function("flash.utils.getDefinitionByName", GetDefinitionByName, 1, 1)
+      .Function("avmplus.getQualifiedClassName", QualifiedClassName, 1, 1)
+      .Function("avmplus.getQualifiedSuperclassName", QualifiedSuperclassName, 1, 1);
 }
 
 }  // namespace vela::avm2
