@@ -36,6 +36,13 @@ class FrameGuard {
 };
 
 void Vm::CheckArguments(Method& method, std::size_t count) {
+  // Functions made by newfunction whose parameters have no types and no defaults take any number
+  // of arguments, as the language's older functions did.
+  if (method.isFunction && method.native == nullptr) {
+    bool unchecked = true;
+    for (const ParamInfo& param : method.params) unchecked = unchecked && param.typeName == 0 && !param.optional;
+    if (unchecked) return;
+  }
   const bool few = static_cast<int>(count) < method.minArgs;
   const bool many = method.maxArgs >= 0 && static_cast<int>(count) > method.maxArgs;
   if (!few && !many) return;
@@ -179,9 +186,7 @@ Value Vm::Construct(const Value& constructor, std::span<const Value> args) {
     if (object->Kind() == ObjectKind::kClass) return ConstructClass(static_cast<ClassObject*>(object), args);
     if (object->Kind() == ObjectKind::kFunction) {
       auto* f = static_cast<FunctionObject*>(object);
-      if (f->bound || f->method->native != nullptr) {
-        Throw(ErrorType::kTypeError, 1064, {f->method->displayName + u"()"});
-      }
+      if (f->bound) Throw(ErrorType::kTypeError, 1064, {f->method->displayName + u"()"});
       const Value prototype = GetProperty(constructor, PublicName(strings_.prototype));
       Object* instance = NewObject();
       if (prototype.IsObject()) instance->SetProto(prototype.AsObject());

@@ -86,8 +86,9 @@ void Vm::BindTraits(Traits& traits, AbcUnit& unit, const std::vector<abc::TraitI
           }
         }
         const std::uint32_t id = traits.AddSlot(std::move(slot), info.id);
-        traits.Bind(name, Binding{info.kind == abc::TraitKind::kConst ? Binding::Kind::kConst : Binding::Kind::kSlot,
-                                  id, 0});
+        // Classes are constants: newclass sets them with initproperty.
+        const bool constant = info.kind == abc::TraitKind::kConst || info.kind == abc::TraitKind::kClass;
+        traits.Bind(name, Binding{constant ? Binding::Kind::kConst : Binding::Kind::kSlot, id, 0});
         break;
       }
       case abc::TraitKind::kMethod:
@@ -136,7 +137,6 @@ void Vm::FillFunctionSlots(Object* object, const Traits& traits, ScopeChain* sco
     const SlotInfo& slot = traits.slots[i];
     if (slot.function >= 0 && slot.unit != nullptr) {
       FunctionObject* function = NewFunction(slot.unit->MethodAt(static_cast<std::uint32_t>(slot.function)), scope);
-      function->method->isFunction = true;
       object->Slot(static_cast<std::uint32_t>(i)) = Value(function);
     }
   }

@@ -85,12 +85,11 @@ Value Vm::ToPrimitive(const Value& value, Hint hint) {
   String* order[2] = {strings_.valueOf, strings_.toString};
   if (hint == Hint::kString) std::swap(order[0], order[1]);
   for (String* name : order) {
-    const Value method = GetProperty(value, PublicName(name));
-    if (method.IsObject() &&
-        (method.AsObject()->Kind() == ObjectKind::kFunction || method.AsObject()->Kind() == ObjectKind::kClass)) {
-      const Value result = Call(method, value, {});
-      if (result.IsPrimitive()) return result;
-    }
+    // What is there is called, functions or not, as the player calls it.
+    const Multiname method = PublicName(name);
+    if (!HasProperty(value, method)) continue;
+    const Value result = CallProperty(value, method, {});
+    if (result.IsPrimitive()) return result;
   }
   Throw(ErrorType::kTypeError, 1050, {Describe(value)});
 }
@@ -230,6 +229,8 @@ ClassObject* Vm::ClassOf(const Value& value) const {
 
 Object* Vm::PrototypeOf(const Value& value) const {
   if (value.IsObject()) return value.AsObject()->Proto();
+  // Whole numbers are Numbers as far as their prototype goes.
+  if (value.IsInt() && classes_.number != nullptr) return classes_.number->prototype;
   ClassObject* klass = ClassOf(value);
   return klass ? klass->prototype : nullptr;
 }

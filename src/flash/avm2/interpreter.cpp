@@ -1033,6 +1033,11 @@ Value Interpreter::Run() {
             Value& indexRegister = f_.locals[in.b];
             std::uint32_t index = static_cast<std::uint32_t>(vm_.ToInt32(indexRegister));
             bool more = false;
+            // A primitive enumerates what its prototypes hold.
+            if (!objectRegister.IsNullish() && !objectRegister.IsObject()) {
+              Object* proto = vm_.PrototypeOf(objectRegister);
+              objectRegister = proto ? Value(proto) : Value::Null();
+            }
             while (objectRegister.IsObject()) {
               Object* object = objectRegister.AsObject();
               const std::uint32_t next = object->NextIndex(vm_, index);

@@ -40,6 +40,7 @@ class Method {
   const NativeFn native = nullptr;
   int minArgs = 0;
   int maxArgs = -1;
+  int length = 0;  // natives: what Function.length says
 
   std::vector<ParamInfo> params;
   std::uint32_t returnTypeName = 0;

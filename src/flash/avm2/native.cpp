@@ -83,6 +83,16 @@ ClassBuilder& ClassBuilder::Construct(NativeFn construct) {
   return *this;
 }
 
+ClassBuilder& ClassBuilder::PrototypeOfOwnKind() {
+  class_.allocatedPrototype = true;
+  return *this;
+}
+
+ClassBuilder& ClassBuilder::Length(int length) {
+  if (!class_.members.empty()) class_.members.back().length = length;
+  return *this;
+}
+
 ClassBuilder& ClassBuilder::Setup(void (*setup)(Vm& vm, ClassObject* made)) {
   class_.setup = setup;
   return *this;
@@ -224,7 +234,9 @@ void Vm::BindNativeMembers(ClassObject* klass, const NativeClass& native, bool i
     const bool isStatic = (member.places & kStatic) != 0;
     auto method = [&](std::u16string display) {
       nativeMethods_.push_back(std::make_unique<Method>(member.fn, member.minArgs, member.maxArgs, std::move(display)));
-      return nativeMethods_.back().get();
+      Method* made = nativeMethods_.back().get();
+      made->length = member.length >= 0 ? member.length : (member.maxArgs >= 0 ? member.maxArgs : member.minArgs);
+      return made;
     };
     switch (member.kind) {
       case NativeClass::Member::Kind::kMethod: {
@@ -317,7 +329,8 @@ ClassObject* Vm::MakeLibraryClass(const NativeClass& native) {
       for (ClassObject* inherited : implemented->interfaces) klass->interfaces.push_back(inherited);
     }
   }
-  Object* prototype = NewObject();
+  Object* prototype = native.allocatedPrototype && klass->allocate ? klass->allocate(*this, klass) : NewObject();
+  prototype->SetDynamicAllowed(true);
   prototype->SetProto(base ? base->prototype : classes_.object->prototype);
   prototype->EnsureDynamic().Set(strings_.constructor, Value(klass));
   prototype->EnsureDynamic().FindEntry(strings_.constructor)->enumerable = false;
@@ -392,7 +405,16 @@ void Vm::InstallLibrary() {
     klass->final = natives[i]->final;
     klass->native = natives[i];
     klass->scope = Make<ScopeChain>(std::vector<ScopeEntry>{{toplevel_, false}}, &systemDomain_);
-    if (i > 0) klass->prototype = NewObject();
+    if (i == 1) klass->prototype = NewObject();
+  }
+  // Function.prototype is itself a function, which does nothing and gives undefined.
+  {
+    nativeMethods_.push_back(std::make_unique<Method>(
+        [](Vm&, const Value&, std::span<const Value>) { return Value(); }, 0, -1, u"Function/<anonymous>"));
+    FunctionObject* prototype = Make<FunctionObject>(made[2], made[2]->instanceTraits.get(), objectPrototype,
+                                                     nativeMethods_.back().get(), nullptr);
+    prototype->SetDynamicAllowed(true);
+    made[2]->prototype = prototype;
   }
   BindNativeMembers(made[0], *natives[0], true, false);
   for (int i = 1; i < 3; ++i) {
@@ -461,8 +483,10 @@ void Vm::InstallLibrary() {
     slot.name = name;
     slot.constant = true;
     if (global.fn != nullptr) {
-      slot.initial = Value(NewNativeFunction(global.fn, global.minArgs, global.maxArgs,
-                                             (package.empty() ? u"global/" : package + u"::") + local));
+      FunctionObject* function = NewNativeFunction(global.fn, global.minArgs, global.maxArgs,
+                                                   (package.empty() ? u"global/" : package + u"::") + local);
+      function->method->length = global.maxArgs >= 0 ? global.maxArgs : global.minArgs;
+      slot.initial = Value(function);
     } else {
       slot.initial = global.hasText ? Value(NewString(global.text)) : global.value;
     }

@@ -42,6 +42,7 @@ struct NativeClass {
     NativeFn fn = nullptr;
     int minArgs = 0;
     int maxArgs = -1;
+    int length = -1;  // what the function's length says; -1: its most arguments, or its least
     Value value;  // constants and the initial value of variables
     std::u16string text;  // the same when it is a string
     bool hasText = false;
@@ -54,6 +55,7 @@ struct NativeClass {
   bool final = false;
   bool dynamic = false;
   bool isInterface = false;
+  bool allocatedPrototype = false;
   Allocator allocate = nullptr;
   NativeFn init = nullptr;
   int initMin = 0;
@@ -81,6 +83,10 @@ class ClassBuilder {
   ClassBuilder& Call(NativeFn call);
   // What `new` gives instead of making an instance (new int(5) gives 5).
   ClassBuilder& Construct(NativeFn construct);
+  // The prototype is an instance of the class's own kind (Array.prototype is an array).
+  ClassBuilder& PrototypeOfOwnKind();
+  // The length of the function declared last, when it differs from its most arguments.
+  ClassBuilder& Length(int length);
   // Run once the class is made: anything the table cannot say.
   ClassBuilder& Setup(void (*setup)(Vm& vm, ClassObject* made));
 

@@ -82,9 +82,12 @@ Value Vm::GetProperty(const Value& target, const Multiname& name) {
   Object* object = target.IsObject() ? target.AsObject() : nullptr;
   if (object != nullptr && object->GetDynamic(*this, name, result)) return result;
   if (GetFromPrototypes(object ? object->Proto() : PrototypeOf(target), name, result)) return result;
-  if (object != nullptr && object->IsDynamic() && name.HasPublic() && name.name != nullptr) return Value();
-  Throw(ErrorType::kReferenceError, name.HasPublic() && name.name != nullptr ? 1069 : 1081,
-        {NameText(name), ClassNameForError(*this, target)});
+  const bool named = name.name != nullptr || !name.key.IsUndefined();
+  if (object != nullptr && object->IsDynamic()) {
+    if (name.HasPublic() && named) return Value();
+    Throw(ErrorType::kReferenceError, 1081, {NameText(name), ClassNameForError(*this, target)});
+  }
+  Throw(ErrorType::kReferenceError, name.HasPublic() ? 1069 : 1081, {NameText(name), ClassNameForError(*this, target)});
 }
 
 void Vm::SetBound(const Value& target, Object* object, const Traits::Entry& entry, const Value& value, bool init) {
@@ -182,6 +185,10 @@ Value Vm::CallProperty(const Value& target, const Multiname& name, std::span<con
   Value function;
   bool found = object != nullptr && object->GetDynamic(*this, name, function);
   if (!found) found = GetFromPrototypes(object ? object->Proto() : PrototypeOf(target), name, function);
+  // Sealed objects have no such property; on anything else it reads as undefined, no function.
+  if (!found && object != nullptr && !object->IsDynamic()) {
+    Throw(ErrorType::kReferenceError, 1069, {NameText(name), ClassNameForError(*this, target)});
+  }
   if (!found) Throw(ErrorType::kTypeError, 1006, {NameText(name)});
   if (!function.IsObject() || (function.AsObject()->Kind() != ObjectKind::kFunction &&
                                function.AsObject()->Kind() != ObjectKind::kClass)) {

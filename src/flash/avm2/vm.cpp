@@ -168,7 +168,10 @@ void Vm::Throw(ErrorType type, int id, std::initializer_list<std::u16string_view
   ThrowValue(MakeError(type, ErrorText(id, args), id));
 }
 
-void Vm::ThrowValue(const Value& value) { throw ScriptThrow{value}; }
+void Vm::ThrowValue(const Value& value) {
+  const bool error = value.IsObject() && value.AsObject()->Kind() == ObjectKind::kError;
+  throw ScriptThrow{value, error ? std::u16string() : StackTrace()};
+}
 
 void Vm::Abort(std::string reason) { throw ScriptAbort{std::move(reason)}; }
 
@@ -233,7 +236,7 @@ bool Vm::RunGuarded(const std::function<void()>& body) {
     completed = true;
   } catch (const ScriptThrow& error) {
     try {
-      ReportUncaught(error.value);
+      TraceLine(UncaughtText(error.value) + error.stack);
     } catch (const ScriptAbort& abort) {
       Note("A script was stopped: " + abort.reason + "; the movie goes on.");
     }

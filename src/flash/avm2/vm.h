@@ -47,6 +47,7 @@ struct ScriptAbort {
 // A value thrown by a script (or an error of the machine) on its way to a handler.
 struct ScriptThrow {
   Value value;
+  std::u16string stack;  // where a value that is no Error was thrown
 };
 
 enum class Hint : std::uint8_t { kNone, kNumber, kString };

@@ -530,6 +530,7 @@ Value SortOn(Vm& vm, const Value& self, Args args) {
 void DeclareArray(ClassBuilder& c) {
   c.Dynamic()
       .Allocate(MakeArray)
+      .PrototypeOfOwnKind()
       .Init(ArrayInit)
       .Call(ArrayCall)
       .Getter("length", GetLength)
@@ -555,6 +556,7 @@ void DeclareArray(ClassBuilder& c) {
       .Method("forEach", ForEach, 1, 2)
       .Method("map", Map, 1, 2)
       .Method("sort", Sort)
+      .Length(0)
       .Method("sortOn", SortOn, 1, 2)
       .Constant("CASEINSENSITIVE", Value::Int(kSortCaseInsensitive))
       .Constant("DESCENDING", Value::Int(kSortDescending))

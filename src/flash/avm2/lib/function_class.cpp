@@ -34,7 +34,7 @@ Value FunctionApply(Vm& vm, const Value& self, Args args) {
 Value FunctionLength(Vm& vm, const Value& self, Args) {
   const FunctionObject* function = AsFunction(vm, self);
   const Method* method = function->method;
-  if (method->native != nullptr) return Value::Int(method->minArgs);
+  if (method->native != nullptr) return Value::Int(method->length);
   return Value::Int(static_cast<std::int32_t>(method->params.size()));
 }
 
@@ -80,6 +80,7 @@ void DeclareFunction(ClassBuilder& c) {
       .Construct(FunctionConstruct)
       .Call(FunctionConstruct)
       .Method("call", FunctionCall)
+      .Length(1)
       .Method("apply", FunctionApply, 0, 2)
       .Method("toString", FunctionToString, 0, -1, kOnPrototype)
       .Getter("length", FunctionLength)

@@ -1,6 +1,7 @@
 // Object: the root of every class, and the methods every object has.
 
 #include "flash/avm2/lib/natives.h"
+#include "flash/avm2/method.h"
 
 namespace vela::avm2 {
 
@@ -70,6 +71,11 @@ Value ObjectToString(Vm& vm, const Value& self, Args) {
   std::u16string name = u"Object";
   if (klass != nullptr && klass->name.name != nullptr) name = klass->name.name->text();
   if (self.IsObject() && self.AsObject()->Kind() == ObjectKind::kGlobal) name = u"global";
+  // Each function has a class of its own in the player, named by its method.
+  if (self.IsObject() && self.AsObject()->Kind() == ObjectKind::kFunction) {
+    const Method* method = static_cast<FunctionObject*>(self.AsObject())->method;
+    name = u"Function-" + NumberToString(method->unit ? method->index : 0);
+  }
   return Value(vm.NewString(u"[object " + name + u"]"));
 }
 

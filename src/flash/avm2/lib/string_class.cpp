@@ -2,6 +2,9 @@
 // to the RegExp library through the machine's hook; with strings they work here.
 
 #include <algorithm>
+#include <clocale>
+#include <cwctype>
+#include <locale.h>
 
 #include "flash/avm2/lib/natives.h"
 
@@ -97,34 +100,32 @@ Value Substr(Vm& vm, const Value& self, Args args) {
   return Value(vm.NewString(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count))));
 }
 
+// Unicode case mapping of the C library's own UTF-8 locale, kept apart from the program's locale.
+locale_t CaseLocale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  return locale;
+}
+
 char16_t Lower(char16_t c) {
-  if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
-  if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3AB && c != 0x3A2) ||
-      (c >= 0x410 && c <= 0x42F)) {
-    return static_cast<char16_t>(c + 32);
-  }
-  if (c >= 0x400 && c <= 0x40F) return static_cast<char16_t>(c + 80);
-  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x178 && c != 0x17F) {
-    // Latin Extended-A pairs: even (up to 0x137) or odd (from 0x139) upper case.
-    const bool upper = (c < 0x138) ? (c % 2 == 0) : (c % 2 == 1);
-    if (upper) return static_cast<char16_t>(c + 1);
-  }
-  return c;
+  if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+  // Georgian keeps the player's older mapping, to its letters of U+10D0.
+  if (c >= 0x10A0 && c <= 0x10C5) return static_cast<char16_t>(c + 0x30);
+  if (c >= 0x10C6 && c <= 0x10CF) return c;
+  if (c >= 0xD800 && c < 0xE000) return c;
+  const locale_t locale = CaseLocale();
+  if (locale == static_cast<locale_t>(nullptr)) return c;
+  const wint_t lower = towlower_l(c, locale);
+  return lower <= 0xFFFF ? static_cast<char16_t>(lower) : c;
 }
 
 char16_t Upper(char16_t c) {
-  if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
-  if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) ||
-      (c >= 0x430 && c <= 0x44F)) {
-    return static_cast<char16_t>(c - 32);
-  }
-  if (c == 0xFF) return 0x178;
-  if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 80);
-  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F) {
-    const bool lower = (c < 0x138) ? (c % 2 == 1) : (c % 2 == 0 && c != 0x178);
-    if (lower) return static_cast<char16_t>(c - 1);
-  }
-  return c;
+  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+  if ((c >= 0x10D0 && c <= 0x10FF) || c == 0xB5) return c;
+  if (c >= 0xD800 && c < 0xE000) return c;
+  const locale_t locale = CaseLocale();
+  if (locale == static_cast<locale_t>(nullptr)) return c;
+  const wint_t upper = towupper_l(c, locale);
+  return upper <= 0xFFFF ? static_cast<char16_t>(upper) : c;
 }
 
 Value ToLowerCase(Vm& vm, const Value& self, Args) {
@@ -163,12 +164,12 @@ Value Split(Vm& vm, const Value& self, Args args) {
   auto add = [&](std::u16string part) {
     if (static_cast<double>(parts.size()) < limit) parts.push_back(Value(vm.NewString(std::move(part))));
   };
-  if (Arg(args, 0).IsUndefined()) {
-    add(text);
-  } else {
-    const std::u16string separator = vm.ToText(args[0]);
+  {
+    // The separator is a String: undefined splits at "undefined".
+    const std::u16string separator = vm.ToText(Arg(args, 0));
     if (separator.empty()) {
       for (char16_t c : text) add(std::u16string(1, c));
+      if (text.empty()) add(std::u16string());
     } else {
       std::size_t start = 0;
       for (;;) {

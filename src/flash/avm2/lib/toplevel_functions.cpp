@@ -39,8 +39,14 @@ bool Within(char16_t c, std::string_view set) {
          (c < 0x80 && set.find(static_cast<char>(c)) != std::string_view::npos);
 }
 
+// The parameter is a String: undefined is null, and "null" the text.
+std::u16string StringParameter(Vm& vm, Args args) {
+  const Value& value = Arg(args, 0);
+  return value.IsNullish() ? std::u16string(u"null") : vm.ToText(value);
+}
+
 Value Escape(Vm& vm, const Value&, Args args) {
-  const std::u16string text = TextArg(vm, args, 0, u"undefined");
+  const std::u16string text = StringParameter(vm, args);
   std::u16string out;
   for (char16_t c : text) {
     if (Within(c, "@-_.*+/")) {
@@ -77,7 +83,7 @@ int HexAt(const std::u16string& text, std::size_t at, int count) {
 }
 
 Value Unescape(Vm& vm, const Value&, Args args) {
-  const std::u16string text = TextArg(vm, args, 0, u"undefined");
+  const std::u16string text = StringParameter(vm, args);
   std::u16string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'%') {
