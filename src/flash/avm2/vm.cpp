@@ -38,6 +38,7 @@ Vm::Vm(Host host, Limits limits)
   strings_.xml = make(u"xml");
   for (int i = 0; i < 10; ++i) strings_.digits[i] = NewString(std::u16string(1, static_cast<char16_t>(u'0' + i)));
   InstallLibrary();
+  nextCollect_ = heap_.Bytes() + limits_.collectBytes;
 }
 
 Vm::~Vm() = default;
@@ -148,7 +149,7 @@ void Vm::Collect() {
   TraceRoots(tracer);
   tracer.Drain();
   heap_.Sweep();
-  nextCollect_ = std::max<std::size_t>(64u << 20, heap_.Bytes() * 2);
+  nextCollect_ = heap_.Bytes() + std::max(limits_.collectBytes, limits_.collectBytes == 0 ? 0 : heap_.Bytes());
 }
 
 void Vm::SafePoint() {

@@ -31,6 +31,8 @@ struct Limits {
   std::size_t stackValues = 1u << 20;  // locals, operands and scopes of the running methods
   std::size_t stringUnits = 64u << 20;
   std::size_t arrayItems = 32u << 20;
+  // How much the heap may grow between collections while scripts run.
+  std::size_t collectBytes = 64u << 20;
 };
 
 struct Host {
@@ -370,7 +372,7 @@ class Vm {
   int depth_ = 0;
   bool makingOverflowError_ = false;
   int nativeDepth_ = 0;  // native functions running: no collection below them
-  std::size_t nextCollect_ = 64u << 20;
+  std::size_t nextCollect_ = 0;
 
   std::uint64_t instructions_ = 0;
   int swfVersion_ = 10;

@@ -42,6 +42,7 @@ bool Within(char16_t c, std::string_view set) {
 // The parameter is a String: undefined is null, and "null" the text.
 std::u16string StringParameter(Vm& vm, Args args) {
   const Value& value = Arg(args, 0);
+  if (args.empty()) return u"undefined";
   return value.IsNullish() ? std::u16string(u"null") : vm.ToText(value);
 }
 
