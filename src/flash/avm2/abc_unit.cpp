@@ -54,7 +54,7 @@ AbcUnit::AbcUnit(Vm& vm, abc::AbcFile file, Domain* domain) : file_(std::move(fi
     const abc::NamespaceInfo& ns = file_.namespaces[i];
     const std::u16string uri = strings_[ns.name]->text();
     namespaces_.push_back(ns.kind == abc::NamespaceKind::kPrivate ? vm.NewPrivateNamespace(uri)
-                                                                 : vm.InternNamespace(KindOf(ns.kind), uri));
+                                                                  : vm.InternNamespace(KindOf(ns.kind), uri));
   }
   sets_.reserve(file_.nsSets.size());
   for (const std::vector<std::uint32_t>& set : file_.nsSets) {
@@ -110,8 +110,8 @@ AbcUnit::AbcUnit(Vm& vm, abc::AbcFile file, Domain* domain) : file_(std::move(fi
     method->returnBuiltin = BuiltinOf(info.returnType);
     method->body = info.body >= 0 ? &file_.bodies[info.body] : nullptr;
     method->minArgs = static_cast<int>(info.paramTypes.size() - info.optional.size());
-    method->maxArgs = (info.flags & (abc::kNeedRest | abc::kNeedArguments)) ? -1
-                                                                            : static_cast<int>(info.paramTypes.size());
+    method->maxArgs =
+        (info.flags & (abc::kNeedRest | abc::kNeedArguments)) ? -1 : static_cast<int>(info.paramTypes.size());
     const std::size_t firstOptional = info.paramTypes.size() - info.optional.size();
     for (std::size_t p = 0; p < info.paramTypes.size(); ++p) {
       ParamInfo param;
@@ -211,9 +211,7 @@ Script* Domain::Find(const Multiname& name) const {
   return nullptr;
 }
 
-Script* Domain::Find(const String* name, const Namespace* ns) const {
-  return FindText(name->view(), ns);
-}
+Script* Domain::Find(const String* name, const Namespace* ns) const { return FindText(name->view(), ns); }
 
 Script* Domain::FindText(std::u16string_view name, const Namespace* ns) const {
   if (parent_ != nullptr) {

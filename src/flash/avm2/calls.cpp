@@ -63,8 +63,8 @@ Code& Vm::Prepare(Method& method) {
     if (method.body == nullptr) {
       method.verifyError = ErrorText(1001, {method.displayName + u"()"});
     } else {
-      Result<Code> code = BuildCode(method.unit->File(), *method.body, method.NeedsActivation(),
-                                    Utf8(method.displayName + u"()"));
+      Result<Code> code =
+          BuildCode(method.unit->File(), *method.body, method.NeedsActivation(), Utf8(method.displayName + u"()"));
       if (code) {
         method.code = std::make_unique<Code>(std::move(code.value()));
       } else {
@@ -74,7 +74,8 @@ Code& Vm::Prepare(Method& method) {
   }
   if (!method.code) {
     const std::u16string& message = method.verifyError;
-    const std::int32_t id = message.rfind(u"Error #", 0) == 0 ? static_cast<std::int32_t>(ParseInt(message.substr(7), 10)) : 0;
+    const std::int32_t id =
+        message.rfind(u"Error #", 0) == 0 ? static_cast<std::int32_t>(ParseInt(message.substr(7), 10)) : 0;
     ThrowValue(MakeError(ErrorType::kVerifyError, message, id));
   }
   return *method.code;
@@ -243,9 +244,8 @@ ArrayObject* Vm::NewArray(std::vector<Value> items) {
 
 FunctionObject* Vm::NewFunction(Method* method, ScopeChain* scope) {
   ClassObject* klass = classes_.function;
-  FunctionObject* made =
-      Make<FunctionObject>(klass, klass ? klass->instanceTraits.get() : nullptr, klass ? klass->prototype : nullptr,
-                           method, scope);
+  FunctionObject* made = Make<FunctionObject>(klass, klass ? klass->instanceTraits.get() : nullptr,
+                                              klass ? klass->prototype : nullptr, method, scope);
   made->SetDynamicAllowed(true);
   return made;
 }

@@ -124,7 +124,8 @@ void Vm::BindTraits(Traits& traits, AbcUnit& unit, const std::vector<abc::TraitI
           traits.Bind(name, binding);
         } else {
           const std::uint32_t index = traits.AddMethod(slot);
-          traits.Bind(name, getter ? Binding{Binding::Kind::kGetter, index, 0} : Binding{Binding::Kind::kSetter, index, index});
+          traits.Bind(
+              name, getter ? Binding{Binding::Kind::kGetter, index, 0} : Binding{Binding::Kind::kSetter, index, index});
         }
         break;
       }
@@ -324,8 +325,7 @@ const Traits* Vm::ActivationTraits(Method& method, ClassObject* declarer) {
   if (!method.activationTraits) {
     method.activationTraits = std::make_unique<Traits>();
     if (method.unit != nullptr && method.body != nullptr) {
-      BindTraits(*method.activationTraits, *method.unit, method.body->traits, declarer, nullptr,
-                 method.displayName);
+      BindTraits(*method.activationTraits, *method.unit, method.body->traits, declarer, nullptr, method.displayName);
     }
   }
   return method.activationTraits.get();

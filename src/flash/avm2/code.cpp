@@ -15,8 +15,8 @@ using abc::Op;
 struct Effect {
   int pops = 0;
   int pushes = 0;
-  int scopes = 0;  // change of the scope depth
-  bool ends = false;     // no fall-through to the next instruction
+  int scopes = 0;         // change of the scope depth
+  bool ends = false;      // no fall-through to the next instruction
   bool branches = false;  // `target` is a successor
 };
 
@@ -69,20 +69,21 @@ Status Verifier::CheckOperands(const abc::Instruction& raw) {
         return pool(file_.multinames.size());
       case abc::Operand::kMethod:
         if (value >= file_.methods.size()) {
-          return Status::Error(Format("Error #1027: Method_info %u exceeds method_count=%zu.", value,
-                                      file_.methods.size()));
+          return Status::Error(
+              Format("Error #1027: Method_info %u exceeds method_count=%zu.", value, file_.methods.size()));
         }
         return Status::Ok();
       case abc::Operand::kClass:
         if (value >= file_.classes.size()) {
-          return Status::Error(Format("Error #1060: ClassInfo %u exceeds class_count=%zu.", value,
-                                      file_.classes.size()));
+          return Status::Error(
+              Format("Error #1060: ClassInfo %u exceeds class_count=%zu.", value, file_.classes.size()));
         }
         return Status::Ok();
       case abc::Operand::kException:
         return pool(body_.exceptions.size());
       case abc::Operand::kRegister:
-        if (value >= body_.localCount) return Status::Error(Format("Error #1025: An invalid register %u was accessed.", value));
+        if (value >= body_.localCount)
+          return Status::Error(Format("Error #1025: An invalid register %u was accessed.", value));
         return Status::Ok();
       default:
         return Status::Ok();
@@ -424,8 +425,10 @@ Status Verifier::Flow() {
       work.push_back(index);
       return Status::Ok();
     }
-    if (stackAt[index] != stack) return Fail(Format("Error #1030: Stack depth is unbalanced. %d != %d.", stackAt[index], stack));
-    if (scopeAt[index] != scope) return Fail(Format("Error #1031: Scope depth is unbalanced. %d != %d.", scopeAt[index], scope));
+    if (stackAt[index] != stack)
+      return Fail(Format("Error #1030: Stack depth is unbalanced. %d != %d.", stackAt[index], stack));
+    if (scopeAt[index] != scope)
+      return Fail(Format("Error #1031: Scope depth is unbalanced. %d != %d.", scopeAt[index], scope));
     return Status::Ok();
   };
   if (Status started = reach(0, 0, 0); !started) return started;
@@ -453,7 +456,8 @@ Status Verifier::Flow() {
     if (instr.op == Op::kGetScopeObject && static_cast<int>(instr.a) >= scope) {
       return Fail(Format("Error #1019: Getscopeobject %u is out of bounds.", instr.a));
     }
-    if (instr.op == Op::kCallMethod) return Fail(Format("Error #1051: Illegal early binding access to %s.", name_.c_str()));
+    if (instr.op == Op::kCallMethod)
+      return Fail(Format("Error #1051: Illegal early binding access to %s.", name_.c_str()));
     if (stack < e.pops) return Fail("Error #1024: Stack underflow occurred.");
     stack += e.pushes - e.pops;
     if (stack > maxStack) return Fail("Error #1023: Stack overflow occurred.");

@@ -22,7 +22,7 @@ struct Instr {
   abc::Op op = abc::Op::kNop;
   std::uint32_t a = 0;
   std::uint32_t b = 0;
-  std::int32_t target = 0;  // branches: the instruction; lookupswitch: its table
+  std::int32_t target = 0;   // branches: the instruction; lookupswitch: its table
   std::uint32_t offset = 0;  // in the body's code
 };
 

@@ -640,7 +640,8 @@ Value Interpreter::Run() {
             const double d = index.IsInt() ? index.AsInt() : vm_.ToNumber(index);
             const std::size_t cases = targets.size() - 1;
             std::size_t chosen = 0;
-            if (d >= 0 && d < static_cast<double>(cases) && d == std::trunc(d)) chosen = static_cast<std::size_t>(d) + 1;
+            if (d >= 0 && d < static_cast<double>(cases) && d == std::trunc(d))
+              chosen = static_cast<std::size_t>(d) + 1;
             const auto target = static_cast<std::uint32_t>(targets[chosen]);
             if (target <= pc) {
               Count();
@@ -748,7 +749,8 @@ Value Interpreter::Run() {
             Push(Value(f_.scopes[in.a].object));
             break;
           case Op::kGetOuterScope:
-            if (f_.outer == nullptr || in.a >= f_.outer->entries.size()) vm_.Throw(ErrorType::kVerifyError, 1019, {u""});
+            if (f_.outer == nullptr || in.a >= f_.outer->entries.size())
+              vm_.Throw(ErrorType::kVerifyError, 1019, {u""});
             Push(Value(f_.outer->entries[in.a].object));
             break;
           case Op::kGetGlobalScope:
@@ -856,9 +858,8 @@ Value Interpreter::Run() {
             if (slot.builtin == BuiltinType::kClass && type == nullptr && slot.unit != nullptr) {
               type = const_cast<SlotInfo&>(slot).type = vm_.ResolveType(*slot.unit, slot.typeName);
             }
-            object->Slot(in.a) =
-                vm_.CoerceTo(value, slot.builtin == BuiltinType::kClass && type == nullptr ? BuiltinType::kAny : slot.builtin,
-                             type);
+            object->Slot(in.a) = vm_.CoerceTo(
+                value, slot.builtin == BuiltinType::kClass && type == nullptr ? BuiltinType::kAny : slot.builtin, type);
             break;
           }
           case Op::kGetGlobalSlot: {

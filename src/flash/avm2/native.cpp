@@ -110,8 +110,7 @@ ClassBuilder& ClassBuilder::Public() {
   return *this;
 }
 
-ClassBuilder& ClassBuilder::Method(std::string_view name, NativeFn fn, int minArgs, int maxArgs,
-                                   std::uint8_t places) {
+ClassBuilder& ClassBuilder::Method(std::string_view name, NativeFn fn, int minArgs, int maxArgs, std::uint8_t places) {
   NativeClass::Member& member = Add(NativeClass::Member::Kind::kMethod, name);
   member.fn = fn;
   member.minArgs = minArgs;
@@ -248,20 +247,21 @@ void Vm::BindNativeMembers(ClassObject* klass, const NativeClass& native, bool i
         }
         if (member.places & kAS3) {
           Method* m = method(holder + u"/http://adobe.com/AS3/2006/builtin::" + member.name);
-          klass->instanceTraits->Bind(QName{as3_, name},
-                                      Binding{Binding::Kind::kMethod,
-                                              klass->instanceTraits->AddMethod({m, klass, klass->scope}), 0});
+          klass->instanceTraits->Bind(
+              QName{as3_, name},
+              Binding{Binding::Kind::kMethod, klass->instanceTraits->AddMethod({m, klass, klass->scope}), 0});
         }
         if (member.places & kPublicMethod) {
           Method* m = method(holder + u"/" + nsPrefix + member.name);
-          klass->instanceTraits->Bind(QName{ns, name},
-                                      Binding{Binding::Kind::kMethod,
-                                              klass->instanceTraits->AddMethod({m, klass, klass->scope}), 0});
+          klass->instanceTraits->Bind(
+              QName{ns, name},
+              Binding{Binding::Kind::kMethod, klass->instanceTraits->AddMethod({m, klass, klass->scope}), 0});
         }
         if (isStatic) {
           Method* m = method(holder + u"$/" + nsPrefix + member.name);
-          klass->staticTraits->Bind(QName{ns, name}, Binding{Binding::Kind::kMethod,
-                                                             klass->staticTraits->AddMethod({m, klass, klass->scope}), 0});
+          klass->staticTraits->Bind(
+              QName{ns, name},
+              Binding{Binding::Kind::kMethod, klass->staticTraits->AddMethod({m, klass, klass->scope}), 0});
         }
         break;
       }
@@ -336,7 +336,8 @@ ClassObject* Vm::MakeLibraryClass(const NativeClass& native) {
   prototype->EnsureDynamic().FindEntry(strings_.constructor)->enumerable = false;
   klass->prototype = prototype;
   if (native.init != nullptr) {
-    nativeMethods_.push_back(std::make_unique<Method>(native.init, native.initMin, native.initMax, klass->QualifiedName()));
+    nativeMethods_.push_back(
+        std::make_unique<Method>(native.init, native.initMin, native.initMax, klass->QualifiedName()));
     klass->iinit = nativeMethods_.back().get();
   } else if (base != nullptr) {
     klass->iinit = base->iinit;
@@ -409,8 +410,8 @@ void Vm::InstallLibrary() {
   }
   // Function.prototype is itself a function, which does nothing and gives undefined.
   {
-    nativeMethods_.push_back(std::make_unique<Method>(
-        [](Vm&, const Value&, std::span<const Value>) { return Value(); }, 0, -1, u"Function/<anonymous>"));
+    nativeMethods_.push_back(std::make_unique<Method>([](Vm&, const Value&, std::span<const Value>) { return Value(); },
+                                                      0, -1, u"Function/<anonymous>"));
     FunctionObject* prototype = Make<FunctionObject>(made[2], made[2]->instanceTraits.get(), objectPrototype,
                                                      nativeMethods_.back().get(), nullptr);
     prototype->SetDynamicAllowed(true);
@@ -470,7 +471,8 @@ void Vm::InstallLibrary() {
   classes_.number->builtin = BuiltinType::kNumber;
   classes_.boolean->builtin = BuiltinType::kBoolean;
   classes_.string->builtin = BuiltinType::kString;
-  for (int type = 0; type < 12; ++type) classes_.errors[type] = core(Wide(ErrorClassName(static_cast<ErrorType>(type))));
+  for (int type = 0; type < 12; ++type)
+    classes_.errors[type] = core(Wide(ErrorClassName(static_cast<ErrorType>(type))));
 
   std::vector<NativeGlobal> globals;
   GlobalBuilder builder(globals);

@@ -42,8 +42,8 @@ struct NativeClass {
     NativeFn fn = nullptr;
     int minArgs = 0;
     int maxArgs = -1;
-    int length = -1;  // what the function's length says; -1: its most arguments, or its least
-    Value value;  // constants and the initial value of variables
+    int length = -1;      // what the function's length says; -1: its most arguments, or its least
+    Value value;          // constants and the initial value of variables
     std::u16string text;  // the same when it is a string
     bool hasText = false;
     BuiltinType type = BuiltinType::kAny;  // variables
@@ -121,7 +121,7 @@ struct NativeGlobal {
   NativeFn fn = nullptr;
   int minArgs = 0;
   int maxArgs = -1;
-  Value value;  // constants, when fn is none
+  Value value;          // constants, when fn is none
   std::u16string text;  // string constants
   bool hasText = false;
 };

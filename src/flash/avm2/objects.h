@@ -133,7 +133,7 @@ class ArrayObject final : public Object {
   std::size_t ExtraBytes() const override;
 
  private:
-  std::vector<Value> dense_;            // indices from 0, holes included
+  std::vector<Value> dense_;               // indices from 0, holes included
   std::map<std::uint32_t, Value> sparse_;  // indices far past the dense part
   std::uint32_t length_ = 0;
 };

@@ -105,10 +105,9 @@ void Vm::SetBound(const Value& target, Object* object, const Traits::Entry& entr
       if (slot.builtin == BuiltinType::kClass && slot.type == nullptr && slot.unit != nullptr) {
         slot.type = ResolveType(*slot.unit, slot.typeName);
       }
-      object->Slot(binding.index) = CoerceTo(value, slot.type == nullptr && slot.builtin == BuiltinType::kClass
-                                                        ? BuiltinType::kAny
-                                                        : slot.builtin,
-                                             slot.type);
+      object->Slot(binding.index) = CoerceTo(
+          value, slot.type == nullptr && slot.builtin == BuiltinType::kClass ? BuiltinType::kAny : slot.builtin,
+          slot.type);
       return;
     }
     case Binding::Kind::kMethod:
@@ -190,8 +189,8 @@ Value Vm::CallProperty(const Value& target, const Multiname& name, std::span<con
     Throw(ErrorType::kReferenceError, 1069, {NameText(name), ClassNameForError(*this, target)});
   }
   if (!found) Throw(ErrorType::kTypeError, 1006, {NameText(name)});
-  if (!function.IsObject() || (function.AsObject()->Kind() != ObjectKind::kFunction &&
-                               function.AsObject()->Kind() != ObjectKind::kClass)) {
+  if (!function.IsObject() ||
+      (function.AsObject()->Kind() != ObjectKind::kFunction && function.AsObject()->Kind() != ObjectKind::kClass)) {
     Throw(ErrorType::kTypeError, 1006, {NameText(name)});
   }
   return Call(function, self, args);

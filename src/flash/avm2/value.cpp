@@ -34,7 +34,9 @@ int DigitOf(char16_t c, int radix) {
   return digit < radix ? digit : -1;
 }
 
-bool StartsWith(std::u16string_view text, std::u16string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
 
 // The decimal number at the start of `text` as the player reads it: up to 15 digits in double
 // arithmetic, more as an exact integer; the part read is taken off `text`. None when no digit

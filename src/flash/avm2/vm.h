@@ -235,8 +235,8 @@ class Vm {
   // A method of a trait table called on `self`.
   Value CallMethod(const MethodSlot& slot, const Value& self, std::span<const Value> args);
   // A method with its scope, `self` and the closure it is called as (none for trait calls).
-  Value Invoke(Method* method, ScopeChain* scope, ClassObject* declarer, const Value& self,
-               std::span<const Value> args, FunctionObject* callee);
+  Value Invoke(Method* method, ScopeChain* scope, ClassObject* declarer, const Value& self, std::span<const Value> args,
+               FunctionObject* callee);
 
   // ---- making objects
   Object* NewObject();

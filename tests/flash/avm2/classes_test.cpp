@@ -76,13 +76,13 @@ struct TwoClasses {
 
 TEST(ClassesTest, SlotsStartAtTheirTypesDefaults) {
   TwoClasses t;
-  t.specA.instanceTraits = {AbcWriter::Slot(t.w.PublicName("i"), t.w.PublicName("int")),
-                            AbcWriter::Slot(t.w.PublicName("n"), t.w.PublicName("Number")),
-                            AbcWriter::Slot(t.w.PublicName("s"), t.w.PublicName("String")),
-                            AbcWriter::Slot(t.w.PublicName("b"), t.w.PublicName("Boolean")),
-                            AbcWriter::Slot(t.w.PublicName("any")),
-                            AbcWriter::Slot(t.w.PublicName("given"), t.w.PublicName("int"),
-                                            {abc::kConstInt, t.w.Int(42)})};
+  t.specA.instanceTraits = {
+      AbcWriter::Slot(t.w.PublicName("i"), t.w.PublicName("int")),
+      AbcWriter::Slot(t.w.PublicName("n"), t.w.PublicName("Number")),
+      AbcWriter::Slot(t.w.PublicName("s"), t.w.PublicName("String")),
+      AbcWriter::Slot(t.w.PublicName("b"), t.w.PublicName("Boolean")),
+      AbcWriter::Slot(t.w.PublicName("any")),
+      AbcWriter::Slot(t.w.PublicName("given"), t.w.PublicName("int"), {abc::kConstInt, t.w.Int(42)})};
   const Ran ran = t.Run(R"(
       findpropstrict trace
       findpropstrict A
@@ -125,7 +125,8 @@ TEST(ClassesTest, ConstructorsRunBaseFirstAndOverridesCallSuper) {
       getlocal1
       callpropvoid trace, 2
       returnvoid
-  )", 1);
+  )",
+                           1);
   t.specB.iinit = t.Method(R"(
       getlocal0
       getlocal1
@@ -136,7 +137,8 @@ TEST(ClassesTest, ConstructorsRunBaseFirstAndOverridesCallSuper) {
       pushstring "B constructed"
       callpropvoid trace, 1
       returnvoid
-  )", 1);
+  )",
+                           1);
   t.specA.instanceTraits = {AbcWriter::MethodTrait(name, t.Method("pushstring \"A\"\nreturnvalue"))};
   vela::test::AbcTrait overriding = AbcWriter::MethodTrait(name, t.Method(R"(
       pushstring "B over "
@@ -181,7 +183,8 @@ TEST(ClassesTest, AccessorsStaticsAndProtectedNames) {
   const std::string storeName = std::string("#").append(std::to_string(store));
   t.specA.instanceTraits = {
       AbcWriter::Slot(store, t.w.PublicName("int")),
-      AbcWriter::MethodTrait(value, t.Method(std::string("getlocal0\ngetproperty ").append(storeName).append("\nreturnvalue")),
+      AbcWriter::MethodTrait(value,
+                             t.Method(std::string("getlocal0\ngetproperty ").append(storeName).append("\nreturnvalue")),
                              TraitKind::kGetter),
       AbcWriter::MethodTrait(value,
                              t.Method(std::string("getlocal0\ngetlocal1\npushbyte 2\nmultiply\nsetproperty ")
@@ -190,12 +193,13 @@ TEST(ClassesTest, AccessorsStaticsAndProtectedNames) {
                                       1),
                              TraitKind::kSetter),
       AbcWriter::MethodTrait(helper, t.Method("pushstring \"protected helper\"\nreturnvalue"))};
-  t.specA.classTraits = {AbcWriter::Const(t.w.PublicName("LIMIT"), t.w.PublicName("int"), {abc::kConstInt, t.w.Int(9)})};
+  t.specA.classTraits = {
+      AbcWriter::Const(t.w.PublicName("LIMIT"), t.w.PublicName("int"), {abc::kConstInt, t.w.Int(9)})};
   // B reaches A's protected method under its own protected namespace.
   const std::string helperOfB = std::string("#").append(std::to_string(t.w.QName(t.protectedB, "helper")));
-  t.specB.instanceTraits = {
-      AbcWriter::MethodTrait(t.w.PublicName("callHelper"),
-                             t.Method(std::string("getlocal0\ncallproperty ").append(helperOfB).append(", 0\nreturnvalue")))};
+  t.specB.instanceTraits = {AbcWriter::MethodTrait(
+      t.w.PublicName("callHelper"),
+      t.Method(std::string("getlocal0\ncallproperty ").append(helperOfB).append(", 0\nreturnvalue")))};
   const Ran ran = t.Run(R"(
       findpropstrict B
       constructprop B, 0

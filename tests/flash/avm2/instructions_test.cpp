@@ -127,8 +127,10 @@ TEST(InstructionsTest, ComparisonsAndBranches) {
       {"iflt does not jump for NaN",
        "pushnan\npushbyte 1\niflt taken\npushstring \"not taken\"\njump done\ntaken:\npushstring \"taken\"\ndone:",
        "not taken"},
-      {"ifstrictne", "pushbyte 1\npushstring \"1\"\nifstrictne yes\npushfalse\njump done\nyes:\npushtrue\ndone:", "true"},
-      {"iffalse of an empty string", "pushstring \"\"\niffalse yes\npushfalse\njump done\nyes:\npushtrue\ndone:", "true"},
+      {"ifstrictne",
+       "pushbyte 1\npushstring \"1\"\nifstrictne yes\npushfalse\njump done\nyes:\npushtrue\ndone:", "true"},
+      {"iffalse of an empty string",
+       "pushstring \"\"\niffalse yes\npushfalse\njump done\nyes:\npushtrue\ndone:", "true"},
       {"lookupswitch picks its case",
        "pushbyte 1\nlookupswitch other, zero, one\nzero:\npushstring \"zero\"\njump done\none:\npushstring "
        "\"one\"\njump done\nother:\npushstring \"other\"\ndone:",
@@ -156,10 +158,9 @@ TEST(InstructionsTest, LocalsAndStack) {
 TEST(InstructionsTest, ObjectsArraysAndNames) {
   ExpectTraced({
       {"newobject and getproperty", "pushstring \"a\"\npushbyte 7\nnewobject 1\ngetproperty a", "7"},
-      {"newobject with a number name",
-       "pushbyte 5\npushstring \"five\"\nnewobject 1\npushstring \"5\"\ngetproperty []", "five"},
-      {"setproperty of a new dynamic property",
-       "newobject 0\ndup\npushbyte 3\nsetproperty x\ngetproperty x", "3"},
+      {"newobject with a number name", "pushbyte 5\npushstring \"five\"\nnewobject 1\npushstring \"5\"\ngetproperty []",
+       "five"},
+      {"setproperty of a new dynamic property", "newobject 0\ndup\npushbyte 3\nsetproperty x\ngetproperty x", "3"},
       {"deleteproperty", "pushstring \"a\"\npushbyte 1\nnewobject 1\ndup\ndeleteproperty a\npop\ngetproperty a",
        "undefined"},
       {"in finds a dynamic property", "pushstring \"a\"\npushstring \"a\"\npushbyte 1\nnewobject 1\nin", "true"},

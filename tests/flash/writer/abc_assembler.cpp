@@ -50,7 +50,8 @@ std::vector<std::string> Operands(const std::string& text) {
 }
 
 std::string Unquote(const std::string& text, const std::string& line) {
-  if (text.size() < 2 || text.front() != '"' || text.back() != '"') throw std::invalid_argument("not a string: " + line);
+  if (text.size() < 2 || text.front() != '"' || text.back() != '"')
+    throw std::invalid_argument("not a string: " + line);
   std::string out;
   for (std::size_t i = 1; i + 1 < text.size(); ++i) {
     if (text[i] == '\\' && i + 2 < text.size()) {

@@ -17,7 +17,8 @@ class ArrayLike {
  public:
   ArrayLike(Vm& vm, const Value& self) : vm_(vm), self_(self) {
     if (self.IsNullish()) vm.Throw(ErrorType::kTypeError, self.IsNull() ? 1009 : 1010);
-    if (self.IsObject() && self.AsObject()->Kind() == ObjectKind::kArray) array_ = static_cast<ArrayObject*>(self.AsObject());
+    if (self.IsObject() && self.AsObject()->Kind() == ObjectKind::kArray)
+      array_ = static_cast<ArrayObject*>(self.AsObject());
   }
 
   std::uint32_t Length() {
@@ -264,9 +265,8 @@ Value Splice(Vm& vm, const Value& self, Args args) {
   const std::uint32_t length = items.Length();
   const std::uint32_t start = Position(vm, args, 0, 0, length);
   const double wanted = args.size() > 1 ? vm.ToNumber(args[1]) : static_cast<double>(length - start);
-  const std::uint32_t removeCount =
-      static_cast<std::uint32_t>(std::clamp(std::isnan(wanted) ? 0.0 : std::trunc(wanted), 0.0,
-                                            static_cast<double>(length - start)));
+  const std::uint32_t removeCount = static_cast<std::uint32_t>(
+      std::clamp(std::isnan(wanted) ? 0.0 : std::trunc(wanted), 0.0, static_cast<double>(length - start)));
   const Args inserted = args.size() > 2 ? args.subspan(2) : Args();
   std::vector<Value> removed;
   std::vector<Value> all;
@@ -338,7 +338,8 @@ Value LastIndexOf(Vm& vm, const Value& self, Args args) {
   if (std::isnan(from)) from = 0;
   from = from < 0 ? length + std::trunc(from) : std::min(std::trunc(from), length - 1);
   for (double i = from; i >= 0; --i) {
-    if (vm.StrictEquals(items.Get(static_cast<std::uint32_t>(i)), wanted)) return Value::Int(static_cast<std::int32_t>(i));
+    if (vm.StrictEquals(items.Get(static_cast<std::uint32_t>(i)), wanted))
+      return Value::Int(static_cast<std::int32_t>(i));
   }
   return Value::Int(-1);
 }
@@ -504,7 +505,8 @@ Value SortOn(Vm& vm, const Value& self, Args args) {
   std::vector<std::uint32_t> options;
   const Value& flagArg = Arg(args, 1);
   if (flagArg.IsObject() && flagArg.AsObject()->Kind() == ObjectKind::kArray) {
-    for (const Value& flag : static_cast<ArrayObject*>(flagArg.AsObject())->Items()) options.push_back(vm.ToUint32(flag));
+    for (const Value& flag : static_cast<ArrayObject*>(flagArg.AsObject())->Items())
+      options.push_back(vm.ToUint32(flag));
   } else {
     options.push_back(vm.ToUint32(flagArg));
   }

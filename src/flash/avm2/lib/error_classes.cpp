@@ -18,8 +18,8 @@ ErrorObject* AsError(Vm& vm, const Value& self) { return ThisAs<ErrorObject>(vm,
 
 Value ErrorInit(Vm& vm, const Value& self, Args args) {
   ErrorObject* error = AsError(vm, self);
-  vm.SetPublic(self, u"message", Value(args.empty() || args[0].IsUndefined() ? vm.Strings().empty
-                                                                             : vm.ToString(args[0])));
+  vm.SetPublic(self, u"message",
+               Value(args.empty() || args[0].IsUndefined() ? vm.Strings().empty : vm.ToString(args[0])));
   error->errorId = IntArg(vm, args, 1, 0);
   Value name;
   for (Object* o = error->Proto(); o != nullptr; o = o->Proto()) {

@@ -50,7 +50,8 @@ Value Extreme(Vm& vm, Args args, bool max) {
   for (const Value& arg : args) {
     const double x = vm.ToNumber(arg);
     if (std::isnan(x)) return Value::Number(std::nan(""));
-    if (max ? (x > best || (x == 0 && best == 0 && !std::signbit(x))) : (x < best || (x == 0 && best == 0 && std::signbit(x)))) {
+    if (max ? (x > best || (x == 0 && best == 0 && !std::signbit(x)))
+            : (x < best || (x == 0 && best == 0 && std::signbit(x)))) {
       best = x;
     }
   }

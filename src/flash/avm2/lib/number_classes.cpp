@@ -23,7 +23,9 @@ double ThisNumber(Vm& vm, const Value& self, std::u16string_view method) {
   vm.Throw(ErrorType::kTypeError, 1004, {method});
 }
 
-Value NumberConstruct(Vm& vm, const Value&, Args args) { return Value::Number(args.empty() ? 0 : vm.ToNumber(args[0])); }
+Value NumberConstruct(Vm& vm, const Value&, Args args) {
+  return Value::Number(args.empty() ? 0 : vm.ToNumber(args[0]));
+}
 Value IntConstruct(Vm& vm, const Value&, Args args) { return Value::Int(args.empty() ? 0 : vm.ToInt32(args[0])); }
 Value UintConstruct(Vm& vm, const Value&, Args args) { return Value::UInt(args.empty() ? 0 : vm.ToUint32(args[0])); }
 

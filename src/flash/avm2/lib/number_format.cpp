@@ -40,7 +40,8 @@ Digits ShortestDigits(double value) {
   for (; p != end && *p != 'e'; ++p) {
     if (*p >= '0' && *p <= '9') out.digits.push_back(*p);
   }
-  out.exponent = p != end ? std::atoi(std::string(static_cast<const char*>(p) + 1, static_cast<const char*>(end)).c_str()) : 0;
+  out.exponent =
+      p != end ? std::atoi(std::string(static_cast<const char*>(p) + 1, static_cast<const char*>(end)).c_str()) : 0;
   return out;
 }
 
@@ -55,7 +56,8 @@ void RoundTo(Digits& number, int count) {
   number.digits.resize(static_cast<std::size_t>(count));
   if (up) {
     int i = count - 1;
-    while (i >= 0 && number.digits[static_cast<std::size_t>(i)] == '9') number.digits[static_cast<std::size_t>(i--)] = '0';
+    while (i >= 0 && number.digits[static_cast<std::size_t>(i)] == '9')
+      number.digits[static_cast<std::size_t>(i--)] = '0';
     if (i >= 0) {
       ++number.digits[static_cast<std::size_t>(i)];
     } else {
@@ -73,12 +75,12 @@ std::string Fixed(const Digits& number, int fraction) {
   const int point = number.exponent + 1;  // digits before the point
   for (int i = 0; i < std::max(point, 1); ++i) {
     whole.push_back(i < point && i < static_cast<int>(number.digits.size()) ? number.digits[static_cast<std::size_t>(i)]
-                                                                               : '0');
+                                                                            : '0');
   }
   for (int i = 0; i < fraction; ++i) {
     const int at = point + i;
     after.push_back(at >= 0 && at < static_cast<int>(number.digits.size()) ? number.digits[static_cast<std::size_t>(at)]
-                                                                            : '0');
+                                                                           : '0');
   }
   if (fraction > 0) whole.append(1, '.').append(after);
   return whole;

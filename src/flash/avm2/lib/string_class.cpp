@@ -151,7 +151,8 @@ Value StringValue(Vm& vm, const Value& self, Args) {
 bool IsRegExp(const Value& value) { return value.IsObject() && value.AsObject()->Kind() == ObjectKind::kRegExp; }
 
 Value WithRegExp(Vm& vm, std::u16string_view method, const Value& self, Args args) {
-  if (vm.hooks.stringWithRegExp == nullptr) vm.Throw(ErrorType::kTypeError, 1034, {vm.Describe(Arg(args, 0)), u"String"});
+  if (vm.hooks.stringWithRegExp == nullptr)
+    vm.Throw(ErrorType::kTypeError, 1034, {vm.Describe(Arg(args, 0)), u"String"});
   return vm.hooks.stringWithRegExp(vm, method, Value(vm.NewString(ThisText(vm, self))), args);
 }
 
@@ -188,7 +189,8 @@ Value Split(Vm& vm, const Value& self, Args args) {
 std::u16string Replacement(Vm& vm, const Value& with, const std::u16string& text, std::size_t at,
                            const std::u16string& match) {
   if (IsCallable(with)) {
-    const Value call[] = {Value(vm.NewString(match)), Value::Int(static_cast<std::int32_t>(at)), Value(vm.NewString(text))};
+    const Value call[] = {Value(vm.NewString(match)), Value::Int(static_cast<std::int32_t>(at)),
+                          Value(vm.NewString(text))};
     return vm.ToText(vm.Call(with, Value::Null(), call));
   }
   const std::u16string pattern = vm.ToText(with);

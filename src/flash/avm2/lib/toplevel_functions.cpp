@@ -28,9 +28,7 @@ Value ParseIntFn(Vm& vm, const Value&, Args args) {
   return Value::Number(ParseInt(TextArg(vm, args, 0, u"NaN"), IntArg(vm, args, 1, 0)));
 }
 
-Value ParseFloatFn(Vm& vm, const Value&, Args args) {
-  return Value::Number(ParseFloat(TextArg(vm, args, 0, u"NaN")));
-}
+Value ParseFloatFn(Vm& vm, const Value&, Args args) { return Value::Number(ParseFloat(TextArg(vm, args, 0, u"NaN"))); }
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
@@ -125,9 +123,10 @@ Value EncodeWith(Vm& vm, Args args, std::string_view unreserved, std::u16string_
       }
       code = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
     }
-    const std::string bytes = Utf8(code < 0x10000 ? std::u16string(1, static_cast<char16_t>(code))
-                                                  : std::u16string{static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)),
-                                                                   static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF))});
+    const std::string bytes =
+        Utf8(code < 0x10000 ? std::u16string(1, static_cast<char16_t>(code))
+                            : std::u16string{static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)),
+                                             static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF))});
     for (unsigned char byte : bytes) {
       out += u'%';
       out += static_cast<char16_t>(kHex[byte >> 4]);
