@@ -26,7 +26,7 @@ enum Place : std::uint8_t {
 
 // The argument `index` of a native call; undefined when it was not given.
 inline const Value& Arg(std::span<const Value> args, std::size_t index) {
-  static const Value undefined;
+  static const Value undefined{};
   return index < args.size() ? args[index] : undefined;
 }
 

@@ -58,7 +58,10 @@ Value ThrowError(Vm& vm, const Value&, Args args) {
   const std::int32_t id = IntArg(vm, args, 1, 0);
   std::vector<std::u16string> texts;
   for (std::size_t i = 2; i < args.size(); ++i) texts.push_back(vm.ToText(args[i]));
-  const auto at = [&](std::size_t i) -> std::u16string_view { return i < texts.size() ? texts[i] : u""; };
+  const auto at = [&](std::size_t i) -> std::u16string_view {
+    if (i < texts.size()) return texts[i];
+    return u"";
+  };
   const std::u16string message = ErrorText(id, {at(0), at(1), at(2), at(3)});
   const Value constructorArgs[] = {Value(vm.NewString(message)), Value::Int(id)};
   vm.ThrowValue(vm.Construct(Arg(args, 0), constructorArgs));
