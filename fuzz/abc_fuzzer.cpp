@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   limits.stackValues = 1u << 16;
   limits.stringUnits = 1u << 20;
   limits.arrayItems = 1u << 18;
-  limits.collectBytes = 1u << 20;
+  // Collections come often, so that what is not kept alive shows at once.
+  limits.collectBytes = 64u << 10;
   vela::avm2::Host host;
   host.trace = [](const std::string&) {};
   vela::avm2::Vm vm(host, limits);

@@ -325,12 +325,14 @@ Value Interpreter::CallSuper(const Value& self, const Multiname& name, std::span
   if (self.IsNullish()) vm_.Throw(ErrorType::kTypeError, self.IsNull() ? 1009 : 1010);
   const Traits::Entry* entry = base->instanceTraits->Find(name);
   if (entry != nullptr && entry->binding.kind == Binding::Kind::kMethod) {
+    CleanCall clean(vm_);
     return vm_.CallMethod(base->instanceTraits->methods[entry->binding.index], self, args);
   }
   if (entry == nullptr) {
     vm_.Throw(ErrorType::kReferenceError, 1070, {name.name ? name.name->view() : u"", Dotted(base->QualifiedName())});
   }
   const Value function = Super(self, name);
+  CleanCall clean(vm_);
   return vm_.Call(function, self, args);
 }
 
@@ -408,6 +410,9 @@ bool Interpreter::FindHandler(const ScriptThrow& thrown, std::uint32_t& pc) {
 Value Interpreter::Run() {
   const Instr* const instrs = code_.instrs.data();
   std::uint32_t pc = 0;
+  // Handlers keep values in their own variables while they convert and look up; only what a call
+  // instruction invokes, once resolved, may collect (CleanCall).
+  NativeScope region(vm_);
   vm_.SafePoint();
   for (;;) {
     try {
@@ -887,7 +892,11 @@ Value Interpreter::Run() {
             Count();
             const std::uint32_t argc = in.a;
             Value* args = f_.sp - argc;
-            const Value result = vm_.Call(args[-2], args[-1], std::span<const Value>(args, argc));
+            Value result;
+            {
+              CleanCall clean(vm_);
+              result = vm_.Call(args[-2], args[-1], std::span<const Value>(args, argc));
+            }
             f_.sp = args - 2;
             Push(result);
             break;
@@ -896,7 +905,11 @@ Value Interpreter::Run() {
             Count();
             const std::uint32_t argc = in.a;
             Value* args = f_.sp - argc;
-            const Value result = vm_.Construct(args[-1], std::span<const Value>(args, argc));
+            Value result;
+            {
+              CleanCall clean(vm_);
+              result = vm_.Construct(args[-1], std::span<const Value>(args, argc));
+            }
             f_.sp = args - 1;
             Push(result);
             break;
@@ -917,16 +930,22 @@ Value Interpreter::Run() {
             const std::span<const Value> arguments(args, argc);
             Value result;
             switch (in.op) {
-              case Op::kConstructProp:
-                result = vm_.ConstructProperty(target, name, arguments);
+              case Op::kConstructProp: {
+                const Value constructor = vm_.GetProperty(target, name);
+                CleanCall clean(vm_);
+                result = vm_.Construct(constructor, arguments);
                 break;
+              }
               case Op::kCallSuper:
               case Op::kCallSuperVoid:
                 result = CallSuper(target, name, arguments);
                 break;
-              default:
-                result = vm_.CallProperty(target, name, arguments, in.op == Op::kCallPropLex);
+              default: {
+                const Vm::CallTarget resolved = vm_.ResolveCall(target, name, in.op == Op::kCallPropLex);
+                CleanCall clean(vm_);
+                result = vm_.CallResolved(resolved, arguments);
                 break;
+              }
             }
             f_.sp = args - parts - 1;
             if (in.op != Op::kCallPropVoid && in.op != Op::kCallSuperVoid) Push(result);
@@ -937,8 +956,11 @@ Value Interpreter::Run() {
             const std::uint32_t argc = in.b;
             Value* args = f_.sp - argc;
             Method* method = unit_.MethodAt(in.a);
-            const Value result =
-                vm_.Invoke(method, f_.outer, f_.declarer, args[-1], std::span<const Value>(args, argc), nullptr);
+            Value result;
+            {
+              CleanCall clean(vm_);
+              result = vm_.Invoke(method, f_.outer, f_.declarer, args[-1], std::span<const Value>(args, argc), nullptr);
+            }
             f_.sp = args - 1;
             Push(result);
             break;
@@ -947,7 +969,10 @@ Value Interpreter::Run() {
             Count();
             const std::uint32_t argc = in.a;
             Value* args = f_.sp - argc;
-            vm_.ConstructSuper(f_.declarer, args[-1], std::span<const Value>(args, argc));
+            {
+              CleanCall clean(vm_);
+              vm_.ConstructSuper(f_.declarer, args[-1], std::span<const Value>(args, argc));
+            }
             f_.sp = args - 1;
             break;
           }

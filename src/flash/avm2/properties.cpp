@@ -168,32 +168,43 @@ bool Vm::HasProperty(const Value& target, const Multiname& name) {
   return false;
 }
 
-Value Vm::CallProperty(const Value& target, const Multiname& name, std::span<const Value> args, bool lex) {
+Vm::CallTarget Vm::ResolveCall(const Value& target, const Multiname& name, bool lex) {
   if (target.IsNullish()) Throw(ErrorType::kTypeError, target.IsNull() ? 1009 : 1010);
   Object* object = target.IsObject() ? target.AsObject() : nullptr;
-  const Value self = lex ? Value::Null() : target;
+  CallTarget resolved;
+  resolved.self = lex ? Value::Null() : target;
   if (const Traits::Entry* entry = FindTrait(target, name)) {
     if (entry->binding.kind == Binding::Kind::kMethod) {
       const Traits* traits = object ? object->GetTraits() : ClassOf(target)->instanceTraits.get();
-      return CallMethod(traits->methods[entry->binding.index], target, args);
+      resolved.method = &traits->methods[entry->binding.index];
+      resolved.self = target;
+      return resolved;
     }
-    const Value function = GetBound(target, object, *entry);
-    if (!function.IsObject()) Throw(ErrorType::kTypeError, 1006, {NameText(name)});
-    return Call(function, self, args);
+    resolved.function = GetBound(target, object, *entry);
+    if (!resolved.function.IsObject()) Throw(ErrorType::kTypeError, 1006, {NameText(name)});
+    return resolved;
   }
-  Value function;
-  bool found = object != nullptr && object->GetDynamic(*this, name, function);
-  if (!found) found = GetFromPrototypes(object ? object->Proto() : PrototypeOf(target), name, function);
+  bool found = object != nullptr && object->GetDynamic(*this, name, resolved.function);
+  if (!found) found = GetFromPrototypes(object ? object->Proto() : PrototypeOf(target), name, resolved.function);
   // Sealed objects have no such property; on anything else it reads as undefined, no function.
   if (!found && object != nullptr && !object->IsDynamic()) {
     Throw(ErrorType::kReferenceError, 1069, {NameText(name), ClassNameForError(*this, target)});
   }
   if (!found) Throw(ErrorType::kTypeError, 1006, {NameText(name)});
-  if (!function.IsObject() ||
-      (function.AsObject()->Kind() != ObjectKind::kFunction && function.AsObject()->Kind() != ObjectKind::kClass)) {
+  if (!resolved.function.IsObject() || (resolved.function.AsObject()->Kind() != ObjectKind::kFunction &&
+                                        resolved.function.AsObject()->Kind() != ObjectKind::kClass)) {
     Throw(ErrorType::kTypeError, 1006, {NameText(name)});
   }
-  return Call(function, self, args);
+  return resolved;
+}
+
+Value Vm::CallResolved(const CallTarget& target, std::span<const Value> args) {
+  if (target.method != nullptr) return CallMethod(*target.method, target.self, args);
+  return Call(target.function, target.self, args);
+}
+
+Value Vm::CallProperty(const Value& target, const Multiname& name, std::span<const Value> args, bool lex) {
+  return CallResolved(ResolveCall(target, name, lex), args);
 }
 
 Value Vm::ConstructProperty(const Value& target, const Multiname& name, std::span<const Value> args) {

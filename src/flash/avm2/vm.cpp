@@ -152,10 +152,6 @@ void Vm::Collect() {
   nextCollect_ = heap_.Bytes() + std::max(limits_.collectBytes, limits_.collectBytes == 0 ? 0 : heap_.Bytes());
 }
 
-void Vm::SafePoint() {
-  if (nativeDepth_ == 0 && heap_.Bytes() > nextCollect_) Collect();
-}
-
 void Vm::Pin(Cell* cell) { ++pinned_[cell]; }
 
 void Vm::Unpin(Cell* cell) {

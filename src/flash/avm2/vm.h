@@ -218,6 +218,15 @@ class Vm {
   bool DeleteProperty(const Value& target, const Multiname& name);
   bool HasProperty(const Value& target, const Multiname& name);
   Value CallProperty(const Value& target, const Multiname& name, std::span<const Value> args, bool lex = false);
+  // What a call of a property calls: a method of the receiver's traits, or a function value; and
+  // the call of it. (CallProperty is both.)
+  struct CallTarget {
+    const MethodSlot* method = nullptr;
+    Value function;
+    Value self;
+  };
+  CallTarget ResolveCall(const Value& target, const Multiname& name, bool lex);
+  Value CallResolved(const CallTarget& target, std::span<const Value> args);
   Value ConstructProperty(const Value& target, const Multiname& name, std::span<const Value> args);
   Value GetPublic(const Value& target, std::u16string_view name);
   void SetPublic(const Value& target, std::u16string_view name, const Value& value);
@@ -295,8 +304,11 @@ class Vm {
   // ---- memory
   // Frees unreachable cells; only between the host's calls (no script running).
   void Collect();
-  // Where the interpreter may collect: no native code is running below it.
-  void SafePoint();
+  // Where the interpreter may collect: between instructions of a method that only clean calls
+  // lead to.
+  void SafePoint() {
+    if (unsafeDepth_ == 1 && heap_.Bytes() > nextCollect_) Collect();
+  }
   std::size_t HeapBytes() const { return heap_.Bytes(); }
   // Cells the host keeps (objects of display objects), reachable while pinned.
   void Pin(Cell* cell);
@@ -319,6 +331,7 @@ class Vm {
   friend class Interpreter;
   friend class Library;
   friend class NativeScope;
+  friend class CleanCall;
   friend class FrameGuard;
 
   void CheckMemory();
@@ -371,7 +384,10 @@ class Vm {
   Frame* top_ = nullptr;
   int depth_ = 0;
   bool makingOverflowError_ = false;
-  int nativeDepth_ = 0;  // native functions running: no collection below them
+  // Regions where C++ holds cells in its own variables: natives, and each running method's
+  // instructions. Collection needs exactly one: the method at the safe point, every method
+  // under it in a clean call (CleanCall).
+  int unsafeDepth_ = 0;
   std::size_t nextCollect_ = 0;
 
   std::uint64_t instructions_ = 0;
@@ -384,10 +400,23 @@ class Vm {
 // Keeps the machine from collecting while native code holds cells in its own variables.
 class NativeScope {
  public:
-  explicit NativeScope(Vm& vm) : vm_(vm) { ++vm_.nativeDepth_; }
-  ~NativeScope() { --vm_.nativeDepth_; }
+  explicit NativeScope(Vm& vm) : vm_(vm) { ++vm_.unsafeDepth_; }
+  ~NativeScope() { --vm_.unsafeDepth_; }
   NativeScope(const NativeScope&) = delete;
   NativeScope& operator=(const NativeScope&) = delete;
+
+ private:
+  Vm& vm_;
+};
+
+// A call instruction's invocation of what it resolved: everything the caller's C++ holds is on
+// its operand stack or in the callee's frame, so the callee may collect.
+class CleanCall {
+ public:
+  explicit CleanCall(Vm& vm) : vm_(vm) { --vm_.unsafeDepth_; }
+  ~CleanCall() { ++vm_.unsafeDepth_; }
+  CleanCall(const CleanCall&) = delete;
+  CleanCall& operator=(const CleanCall&) = delete;
 
  private:
   Vm& vm_;
