@@ -94,7 +94,12 @@ Value Vm::CallNative(Method* method, const Value& self, std::span<const Value> a
 
 Value Vm::Invoke(Method* method, ScopeChain* scope, ClassObject* declarer, const Value& self,
                  std::span<const Value> args, FunctionObject* callee) {
-  if (depth_ >= limits_.callDepth + (makingOverflowError_ ? 16 : 0)) {
+  const char here = 0;
+  const auto address = reinterpret_cast<std::uintptr_t>(&here);
+  if (depth_ == 0) stackBase_ = address;
+  // The stack grows down.
+  const bool deep = stackBase_ > address && stackBase_ - address > limits_.nativeStackBytes;
+  if (depth_ >= limits_.callDepth + (makingOverflowError_ ? 16 : 0) || (deep && !makingOverflowError_)) {
     // Making the error calls its constructor: a few calls more are allowed for that.
     if (makingOverflowError_) Abort("a script made calls deeper than the limit");
     makingOverflowError_ = true;

@@ -53,8 +53,8 @@ void Traits::Bind(const QName& name, const Binding& binding) {
   std::vector<Entry>& entries = names_[NameKey::Of(name.name)];
   for (Entry& entry : entries) {
     if (entry.ns == name.ns) {
+      // The entry keeps the string it was made with: the table's key points into it.
       entry.binding = binding;
-      entry.name = name;
       return;
     }
   }

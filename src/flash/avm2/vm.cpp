@@ -287,6 +287,8 @@ bool Vm::FindDefinition(std::u16string_view name, Value& result) {
   Multiname multiname;
   multiname.ns = ns;
   multiname.name = NewString(std::u16string(local));
+  // The script may run now, and collect.
+  PinScope pin(*this, multiname.name);
   result = DefinitionValue(*script, multiname);
   return true;
 }

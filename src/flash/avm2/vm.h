@@ -27,6 +27,9 @@ namespace vela::avm2 {
 struct Limits {
   std::uint64_t instructionsPerTick = 50'000'000;
   int callDepth = 1000;
+  // The machine's own stack in calls of scripts (a call takes about a kilobyte), whatever the
+  // depth; a call past it is the same error as one past the depth.
+  std::size_t nativeStackBytes = 4u << 20;
   std::size_t memoryBytes = 768u << 20;
   std::size_t stackValues = 1u << 20;  // locals, operands and scopes of the running methods
   std::size_t stringUnits = 64u << 20;
@@ -320,10 +323,13 @@ class Vm {
   void Note(const std::string& text);
   void TraceLine(const std::u16string& text);
   Frame* TopFrame() const { return top_; }
+  // Instructions run since the machine was made, for the benchmark.
+  std::uint64_t InstructionsRun() const { return totalInstructions_; }
 
   // Every instruction counts against the tick's budget.
   void CountInstructions(std::uint64_t count) {
     instructions_ += count;
+    totalInstructions_ += count;
     if (instructions_ > limits_.instructionsPerTick) Abort("a script ran more instructions than the limit");
   }
 
@@ -383,6 +389,7 @@ class Vm {
   FrameStack<ScopeEntry> scopeStack_;
   Frame* top_ = nullptr;
   int depth_ = 0;
+  std::uintptr_t stackBase_ = 0;  // where the outermost call began
   bool makingOverflowError_ = false;
   // Regions where C++ holds cells in its own variables: natives, and each running method's
   // instructions. Collection needs exactly one: the method at the safe point, every method
@@ -391,6 +398,7 @@ class Vm {
   std::size_t nextCollect_ = 0;
 
   std::uint64_t instructions_ = 0;
+  std::uint64_t totalInstructions_ = 0;
   int swfVersion_ = 10;
   double clock_ = 0;
   std::uint64_t seed_ = 0x2545F4914F6CDD1Dull;
@@ -407,6 +415,19 @@ class NativeScope {
 
  private:
   Vm& vm_;
+};
+
+// Keeps a cell the host holds alive while scripts it starts run (and may collect).
+class PinScope {
+ public:
+  PinScope(Vm& vm, Cell* cell) : vm_(vm), cell_(cell) { vm_.Pin(cell_); }
+  ~PinScope() { vm_.Unpin(cell_); }
+  PinScope(const PinScope&) = delete;
+  PinScope& operator=(const PinScope&) = delete;
+
+ private:
+  Vm& vm_;
+  Cell* cell_;
 };
 
 // A call instruction's invocation of what it resolved: everything the caller's C++ holds is on
