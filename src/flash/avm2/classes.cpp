@@ -150,7 +150,7 @@ void Vm::PrepareScript(Script& script) {
   Object* global = Make<Object>(ObjectKind::kGlobal, classes_.object, script.traits.get(), classes_.object->prototype);
   global->SetDynamicAllowed(true);
   script.global = global;
-  ScopeChain* scope = Make<ScopeChain>(std::vector<ScopeEntry>{{global, false}}, unit.GetDomain());
+  ScopeChain* scope = Make<ScopeChain>(std::vector<ScopeEntry>{{global, false, Value()}}, unit.GetDomain());
   BindTraits(*script.traits, unit, info.traits, nullptr, scope, u"global");
   InitSlots(global, script.traits.get());
   FillFunctionSlots(global, *script.traits, scope);
@@ -242,7 +242,7 @@ ClassObject* Vm::NewClass(AbcUnit& unit, std::uint32_t index, ClassObject* base,
   klass->allocate = base ? base->allocate : nullptr;
   klass->nativeInit = base ? base->nativeInit : nullptr;
   std::vector<ScopeEntry> entries = scope ? scope->entries : std::vector<ScopeEntry>{};
-  entries.push_back({klass, false});
+  entries.push_back({klass, false, Value()});
   klass->scope = Make<ScopeChain>(std::move(entries), unit.GetDomain());
   klass->instanceTraits = std::make_unique<Traits>(base ? base->instanceTraits.get() : nullptr);
   Traits& traits = *klass->instanceTraits;

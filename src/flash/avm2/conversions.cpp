@@ -200,6 +200,14 @@ Value Vm::Add(const Value& a, const Value& b) {
     Value result;
     if (hooks.addObjects(*this, a, b, result)) return result;
   }
+  // Text with anything: the other operand as text (an object by its toString), as the player adds.
+  if (a.IsString() || b.IsString()) {
+    String* left = ToString(a);
+    String* right = ToString(b);
+    if (left->empty()) return Value(right);
+    if (right->empty()) return Value(left);
+    return Value(NewString(left->text() + right->text()));
+  }
   const Value pa = ToPrimitive(a, Hint::kNone);
   const Value pb = ToPrimitive(b, Hint::kNone);
   if (pa.IsString() || pb.IsString()) {

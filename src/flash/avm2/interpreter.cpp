@@ -106,19 +106,19 @@ Value Interpreter::Global() const {
 
 Value Interpreter::FindProperty(const Multiname& name, bool strict) {
   auto holds = [&](const ScopeEntry& entry) {
-    const Value scope(entry.object);
+    const Value scope = entry.AsValue();
     if (vm_.FindTrait(scope, name) != nullptr) return true;
     return entry.with && vm_.HasProperty(scope, name);
   };
   const bool outerEmpty = f_.outer == nullptr || f_.outer->entries.empty();
   for (std::uint32_t i = f_.scopeCount; i-- > 0;) {
     if (i == 0 && outerEmpty) break;  // the global object comes last
-    if (holds(f_.scopes[i])) return Value(f_.scopes[i].object);
+    if (holds(f_.scopes[i])) return f_.scopes[i].AsValue();
   }
   if (!outerEmpty) {
     const std::vector<ScopeEntry>& entries = f_.outer->entries;
     for (std::size_t i = entries.size(); i-- > 1;) {
-      if (holds(entries[i])) return Value(entries[i].object);
+      if (holds(entries[i])) return entries[i].AsValue();
     }
   }
   Domain* domain = f_.outer != nullptr ? f_.outer->domain : unit_.GetDomain();
@@ -743,20 +743,24 @@ Value Interpreter::Run() {
           case Op::kPushScope:
           case Op::kPushWith: {
             const Value scope = Pop();
-            if (!scope.IsObject()) vm_.Throw(ErrorType::kTypeError, scope.IsUndefined() ? 1010 : 1009);
-            f_.scopes[f_.scopeCount++] = ScopeEntry{scope.AsObject(), in.op == Op::kPushWith};
+            if (scope.IsNullish()) vm_.Throw(ErrorType::kTypeError, scope.IsUndefined() ? 1010 : 1009);
+            if (scope.IsObject()) {
+              f_.scopes[f_.scopeCount++] = ScopeEntry{scope.AsObject(), in.op == Op::kPushWith, Value()};
+            } else {
+              f_.scopes[f_.scopeCount++] = ScopeEntry{nullptr, in.op == Op::kPushWith, scope};
+            }
             break;
           }
           case Op::kPopScope:
             f_.scopes[--f_.scopeCount] = ScopeEntry{};
             break;
           case Op::kGetScopeObject:
-            Push(Value(f_.scopes[in.a].object));
+            Push(f_.scopes[in.a].AsValue());
             break;
           case Op::kGetOuterScope:
             if (f_.outer == nullptr || in.a >= f_.outer->entries.size())
               vm_.Throw(ErrorType::kVerifyError, 1019, {u""});
-            Push(Value(f_.outer->entries[in.a].object));
+            Push(f_.outer->entries[in.a].AsValue());
             break;
           case Op::kGetGlobalScope:
             Push(Global());

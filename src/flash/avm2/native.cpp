@@ -320,7 +320,7 @@ ClassObject* Vm::MakeLibraryClass(const NativeClass& native) {
   klass->isInterface = native.isInterface;
   klass->native = &native;
   klass->allocate = native.allocate ? native.allocate : (base ? base->allocate : nullptr);
-  klass->scope = Make<ScopeChain>(std::vector<ScopeEntry>{{toplevel_, false}}, &systemDomain_);
+  klass->scope = Make<ScopeChain>(std::vector<ScopeEntry>{{toplevel_, false, Value()}}, &systemDomain_);
   klass->instanceTraits = std::make_unique<Traits>(base ? base->instanceTraits.get() : nullptr);
   if (base != nullptr) klass->interfaces = base->interfaces;
   for (const std::u16string& name : native.interfaces) {
@@ -405,7 +405,7 @@ void Vm::InstallLibrary() {
     klass->sealed = !natives[i]->dynamic;
     klass->final = natives[i]->final;
     klass->native = natives[i];
-    klass->scope = Make<ScopeChain>(std::vector<ScopeEntry>{{toplevel_, false}}, &systemDomain_);
+    klass->scope = Make<ScopeChain>(std::vector<ScopeEntry>{{toplevel_, false, Value()}}, &systemDomain_);
     if (i == 1) klass->prototype = NewObject();
   }
   // Function.prototype is itself a function, which does nothing and gives undefined.

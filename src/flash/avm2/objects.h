@@ -21,6 +21,9 @@ struct NativeClass;
 struct ScopeEntry {
   Object* object = nullptr;
   bool with = false;
+  Value primitive;  // `with (7)`: a primitive value in place of an object
+
+  Value AsValue() const { return object != nullptr ? Value(object) : primitive; }
 };
 
 // The scopes a function or class closes over, outermost (the global object) first.
@@ -29,7 +32,10 @@ class ScopeChain final : public Cell {
   ScopeChain(std::vector<ScopeEntry> entries, Domain* domain) : entries(std::move(entries)), domain(domain) {}
   Object* Global() const { return entries.empty() ? nullptr : entries.front().object; }
   void Trace(Tracer& tracer) override {
-    for (const ScopeEntry& entry : entries) tracer.Mark(entry.object);
+    for (const ScopeEntry& entry : entries) {
+      tracer.Mark(entry.object);
+      tracer.Mark(entry.primitive);
+    }
   }
   std::size_t ExtraBytes() const override { return entries.capacity() * sizeof(ScopeEntry); }
 

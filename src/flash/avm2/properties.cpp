@@ -16,6 +16,14 @@ std::u16string NameText(const Multiname& name) {
   return local;
 }
 
+// A trait's name: in a user namespace with its URI ("ns::x").
+std::u16string NameText(const Traits::Entry& entry) {
+  Multiname name;
+  name.name = entry.name.name;
+  name.ns = entry.ns;
+  return NameText(name);
+}
+
 }  // namespace
 
 // A class name as the player's messages write it: "flash.display.Sprite".
@@ -68,7 +76,7 @@ Value Vm::GetBound(const Value& target, Object* object, const Traits::Entry& ent
       return CallMethod(traits->methods[binding.index], target, {});
     case Binding::Kind::kSetter:
       Throw(ErrorType::kReferenceError, 1077,
-            {NameText(PublicName(entry.name.name)), ClassNameForError(*this, target)});
+            {NameText(entry), ClassNameForError(*this, target)});
   }
   return Value();
 }
@@ -97,7 +105,7 @@ void Vm::SetBound(const Value& target, Object* object, const Traits::Entry& entr
     case Binding::Kind::kConst:
       if (!init) {
         Throw(ErrorType::kReferenceError, 1074,
-              {NameText(PublicName(entry.name.name)), ClassNameForError(*this, target)});
+              {NameText(entry), ClassNameForError(*this, target)});
       }
       [[fallthrough]];
     case Binding::Kind::kSlot: {
@@ -112,7 +120,7 @@ void Vm::SetBound(const Value& target, Object* object, const Traits::Entry& entr
     }
     case Binding::Kind::kMethod:
       Throw(ErrorType::kReferenceError, 1037,
-            {NameText(PublicName(entry.name.name)), ClassNameForError(*this, target)});
+            {NameText(entry), ClassNameForError(*this, target)});
     case Binding::Kind::kSetter:
     case Binding::Kind::kAccessor: {
       const Value argument[] = {value};
@@ -121,7 +129,7 @@ void Vm::SetBound(const Value& target, Object* object, const Traits::Entry& entr
     }
     case Binding::Kind::kGetter:
       Throw(ErrorType::kReferenceError, 1074,
-            {NameText(PublicName(entry.name.name)), ClassNameForError(*this, target)});
+            {NameText(entry), ClassNameForError(*this, target)});
   }
 }
 

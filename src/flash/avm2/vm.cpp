@@ -48,6 +48,7 @@ Vm::~Vm() = default;
 String* Vm::NewString(std::u16string text) {
   if (text.size() > limits_.stringUnits) Abort("a script made a string longer than the limit");
   CheckMemory();
+  heap_.Grew(text.size() * sizeof(char16_t));
   return heap_.Make<String>(std::move(text));
 }
 
@@ -135,7 +136,10 @@ void Vm::TraceRoots(Tracer& tracer) {
     tracer.Mark(frame->outer);
     tracer.Mark(frame->self);
     tracer.Mark(frame->debugFile);
-    for (std::uint32_t i = 0; i < frame->scopeCount; ++i) tracer.Mark(frame->scopes[i].object);
+    for (std::uint32_t i = 0; i < frame->scopeCount; ++i) {
+      tracer.Mark(frame->scopes[i].object);
+      tracer.Mark(frame->scopes[i].primitive);
+    }
     for (std::uint32_t i = 0; i < frame->localCount; ++i) tracer.Mark(frame->locals[i]);
     for (const Value* v = frame->stack; v != nullptr && v < frame->sp; ++v) tracer.Mark(*v);
   }
@@ -217,8 +221,16 @@ void Vm::Note(const std::string& text) {
 
 void Vm::TraceLine(const std::u16string& text) {
   if (!host_.trace) return;
-  const std::size_t end = text.find(u'\0');
-  host_.trace(Utf8(std::u16string_view(text).substr(0, end)));
+  std::u16string line = text.substr(0, text.find(u'\0'));
+  // The log ends a line at a carriage return too.
+  for (std::size_t at = line.find(u'\r'); at != std::u16string::npos; at = line.find(u'\r', at)) {
+    if (at + 1 < line.size() && line[at + 1] == u'\n') {
+      line.erase(at, 1);
+    } else {
+      line[at] = u'\n';
+    }
+  }
+  host_.trace(Utf8(line));
 }
 
 std::string Vm::ToUtf8(const Value& value) { return Utf8(ToText(value)); }

@@ -82,7 +82,6 @@ Value ArrayInit(Vm& vm, const Value& self, Args args) {
     if (length < 0 || length > 4294967295.0 || length != std::trunc(length)) {
       vm.Throw(ErrorType::kRangeError, 1005, {NumberToString(length)});
     }
-    vm.CheckArraySize(static_cast<std::size_t>(length) / 64);
     array->SetLength(static_cast<std::uint32_t>(length));
     return Value();
   }

@@ -25,11 +25,11 @@ double Log(double x) { return std::log(x); }
 double Sin(double x) { return std::sin(x); }
 double Sqrt(double x) { return std::sqrt(x); }
 double Tan(double x) { return std::tan(x); }
-// Halves go up (-2.5 rounds to -2), and the sign of zero stays.
+// Halves go up (-2.5 rounds to -2); what rounds to zero is +0, as the player gives it.
 double Round(double x) {
-  if (!std::isfinite(x) || x == 0) return x;
+  if (!std::isfinite(x)) return x;
   const double r = std::floor(x + 0.5);
-  return (r == 0 && x < 0) ? -0.0 : r;
+  return r == 0 ? 0.0 : r;
 }
 
 Value Atan2(Vm& vm, const Value&, Args args) {
@@ -42,6 +42,8 @@ Value Pow(Vm& vm, const Value&, Args args) {
   // 1 to the power of anything but NaN is 1; to Infinity it is NaN in the language.
   if (std::isnan(y)) return Value::Number(std::nan(""));
   if ((x == 1 || x == -1) && std::isinf(y)) return Value::Number(std::nan(""));
+  // The player's negative infinity to a negative power is always -0.
+  if (std::isinf(x) && x < 0 && y < 0) return Value::Number(-0.0);
   return Value::Number(std::pow(x, y));
 }
 

@@ -61,15 +61,22 @@ Value LastIndexOf(Vm& vm, const Value& self, Args args) {
   const std::u16string wanted = TextArg(vm, args, 0, u"undefined");
   double from = NumberArg(vm, args, 1, 0x7FFFFFFF);
   if (std::isnan(from)) from = 0x7FFFFFFF;
-  from = std::clamp(std::trunc(from), 0.0, static_cast<double>(text.size()));
+  // A position before the start finds nothing, as the player has it.
+  if (from < 0) return Value::Int(-1);
+  from = std::min(std::trunc(from), static_cast<double>(text.size()));
   const std::size_t found = text.rfind(wanted, static_cast<std::size_t>(from));
   return Value::Int(found == std::u16string::npos ? -1 : static_cast<std::int32_t>(found));
 }
 
+// The player gives the difference of the first code units that differ, or of the lengths.
 Value LocaleCompare(Vm& vm, const Value& self, Args args) {
   const std::u16string text = ThisText(vm, self);
   const std::u16string other = TextArg(vm, args, 0, u"undefined");
-  return Value::Int(text < other ? -1 : (text == other ? 0 : 1));
+  const std::size_t common = std::min(text.size(), other.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (text[i] != other[i]) return Value::Int(static_cast<int>(text[i]) - static_cast<int>(other[i]));
+  }
+  return Value::Int(static_cast<int>(text.size()) - static_cast<int>(other.size()));
 }
 
 Value Slice(Vm& vm, const Value& self, Args args) {
@@ -140,13 +147,16 @@ Value ToUpperCase(Vm& vm, const Value& self, Args) {
   return Value(vm.NewString(std::move(text)));
 }
 
-Value StringValue(Vm& vm, const Value& self, Args) {
+Value StringValue(Vm& vm, const Value& self, std::u16string_view method) {
   if (self.IsString()) return self;
   if (self.IsObject() && vm.Classes().string != nullptr && self.AsObject() == vm.Classes().string->prototype) {
     return Value(vm.Strings().empty);
   }
-  vm.Throw(ErrorType::kTypeError, 1004, {u"String.prototype.toString"});
+  vm.Throw(ErrorType::kTypeError, 1004, {method});
 }
+
+Value StringToString(Vm& vm, const Value& self, Args) { return StringValue(vm, self, u"String.prototype.toString"); }
+Value StringValueOf(Vm& vm, const Value& self, Args) { return StringValue(vm, self, u"String.prototype.valueOf"); }
 
 bool IsRegExp(const Value& value) { return value.IsObject() && value.AsObject()->Kind() == ObjectKind::kRegExp; }
 
@@ -281,8 +291,8 @@ void DeclareString(ClassBuilder& c) {
       .Method("toUpperCase", ToUpperCase, 0, 0)
       .Method("toLocaleLowerCase", ToLowerCase, 0, 0)
       .Method("toLocaleUpperCase", ToUpperCase, 0, 0)
-      .Method("toString", StringValue, 0, 0)
-      .Method("valueOf", StringValue, 0, 0)
+      .Method("toString", StringToString, 0, 0)
+      .Method("valueOf", StringValueOf, 0, 0)
       .StaticMethod("fromCharCode", FromCharCode)
       .Constant("length", Value::Int(1));
 }

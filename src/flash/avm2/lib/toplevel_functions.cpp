@@ -165,7 +165,8 @@ Value DecodeWith(Vm& vm, Args args, std::string_view reserved, std::u16string_vi
       if (next < 0 || (next & 0xC0) != 0x80) vm.Throw(ErrorType::kURIError, 1052, {function});
       code = (code << 6) | static_cast<char32_t>(next & 0x3F);
     }
-    if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) vm.Throw(ErrorType::kURIError, 1052, {function});
+    // Surrogates written as UTF-8 come out as themselves.
+    if (code > 0x10FFFF) vm.Throw(ErrorType::kURIError, 1052, {function});
     if (code >= 0x10000) {
       out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
       out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
