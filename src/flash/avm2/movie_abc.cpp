@@ -8,6 +8,7 @@ namespace vela::avm2 {
 namespace {
 
 constexpr std::uint16_t kShowFrame = 1;
+constexpr std::uint16_t kScriptLimits = 65;
 
 // A tag's body when the format library kept it raw; the tag's own class otherwise.
 const Bytes* RawBody(const TSWF_TAG& tag) {
@@ -33,6 +34,18 @@ MovieAbc MovieAbc::Of(const TSWFFile& file) {
       case kShowFrame:
         movie.frames.emplace_back();
         break;
+      case kScriptLimits: {
+        const Bytes* body = RawBody(*tag);
+        std::uint16_t recursion = 0;
+        std::uint16_t timeout = 0;
+        if (body == nullptr) break;
+        ByteReader in(*body);
+        if (!movie.maxRecursion && in.ReadU16(recursion) && in.ReadU16(timeout)) {
+          movie.maxRecursion = recursion;
+          movie.timeoutSeconds = timeout;
+        }
+        break;
+      }
       case TSWF_TAG_DoABC::kCode:
       case TSWF_TAG_DoABC2::kCode: {
         FrameAbcItem item;

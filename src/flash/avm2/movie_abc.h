@@ -3,6 +3,7 @@
 // bytecode blocks (DoABC, DoABC2) and the classes linked to symbols (SymbolClass).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,9 @@ struct FrameAbcItem {
 
 struct MovieAbc {
   std::vector<std::vector<FrameAbcItem>> frames;  // by frame of the main timeline, from 0
+  // The movie's ScriptLimits tag: the deepest recursion and the seconds a script may run.
+  std::optional<std::uint16_t> maxRecursion;
+  std::optional<std::uint16_t> timeoutSeconds;
 
   bool Empty() const;
   // The tags of a read movie; tags that cannot be read are left out.

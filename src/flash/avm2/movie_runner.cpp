@@ -10,8 +10,19 @@ constexpr double kDefaultFrameRate = 12;
 
 }  // namespace
 
+Limits MovieRunner::ForMovie(const MovieAbc& abc, Limits limits) {
+  if (abc.maxRecursion && *abc.maxRecursion > 0) limits.callDepth = std::min<int>(limits.callDepth, *abc.maxRecursion);
+  if (abc.timeoutSeconds && *abc.timeoutSeconds > 0) {
+    limits.instructionsPerTick =
+        std::min(limits.instructionsPerTick, std::uint64_t{*abc.timeoutSeconds} * kInstructionsPerScriptSecond);
+  }
+  return limits;
+}
+
 MovieRunner::MovieRunner(MovieAbc abc, int swfVersion, double frameRate, Host host, Limits limits)
-    : abc_(std::move(abc)), frameRate_(frameRate > 0 ? frameRate : kDefaultFrameRate), vm_(std::move(host), limits) {
+    : abc_(std::move(abc)),
+      frameRate_(frameRate > 0 ? frameRate : kDefaultFrameRate),
+      vm_(std::move(host), ForMovie(abc_, limits)) {
   vm_.SetSwfVersion(swfVersion);
 }
 

@@ -13,9 +13,17 @@
 
 namespace vela::avm2 {
 
+// Scripts run at this many instructions a second of the player's script timeout: a movie's
+// ScriptLimits tag sets the budget of a tick in these.
+inline constexpr std::uint64_t kInstructionsPerScriptSecond = 4'000'000;
+
 class MovieRunner {
  public:
   MovieRunner(MovieAbc abc, int swfVersion, double frameRate, Host host, Limits limits = {});
+  // The limits a movie's ScriptLimits tag makes of `limits`: a recursion depth no deeper than
+  // they allow, and the timeout's seconds as instructions, as the player runs 15 seconds without
+  // the tag.
+  static Limits ForMovie(const MovieAbc& abc, Limits limits);
 
   Vm& Machine() { return vm_; }
   // Enters frame `frame` (from 0) at tick `tick` (from 0): the frame's scripts run the first

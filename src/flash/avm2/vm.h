@@ -25,7 +25,8 @@
 namespace vela::avm2 {
 
 struct Limits {
-  std::uint64_t instructionsPerTick = 50'000'000;
+  // 15 seconds of the player's script timeout at 4 million instructions a second.
+  std::uint64_t instructionsPerTick = 60'000'000;
   int callDepth = 1000;
   // The machine's own stack in calls of scripts (a call takes about a kilobyte), whatever the
   // depth; a call past it is the same error as one past the depth.

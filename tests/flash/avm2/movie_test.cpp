@@ -91,5 +91,26 @@ TEST(MovieTest, ABlockThatCannotBeReadIsAVerifyError) {
                                       "next block"}));
 }
 
+TEST(MovieTest, ScriptLimitsBoundRecursionAndTime) {
+  vela::test::MovieWriter writer(5500, 4000, 24);
+  writer.Tag(69, vela::test::FileAttributesBody(true));
+  writer.Tag(65, {50, 0, 2, 0});  // recursion 50, timeout 2 seconds
+  writer.Tag(82, vela::test::DoAbc2Body(ScriptOf("").Build(), 0, "a"));
+  writer.ShowFrame();
+  TSWFFile file;
+  ASSERT_TRUE(file.LoadFromMemory(writer.Build()).ok());
+  const MovieAbc abc = MovieAbc::Of(file);
+  const Limits limits = MovieRunner::ForMovie(abc, Limits{});
+  EXPECT_EQ(limits.callDepth, 50);
+  EXPECT_EQ(limits.instructionsPerTick, 2 * kInstructionsPerScriptSecond);
+  // A tag cannot lift the machine's own bounds.
+  MovieAbc generous = abc;
+  generous.maxRecursion = 60000;
+  generous.timeoutSeconds = 60000;
+  const Limits bounded = MovieRunner::ForMovie(generous, Limits{});
+  EXPECT_EQ(bounded.callDepth, Limits{}.callDepth);
+  EXPECT_EQ(bounded.instructionsPerTick, Limits{}.instructionsPerTick);
+}
+
 }  // namespace
 }  // namespace vela::avm2::test
