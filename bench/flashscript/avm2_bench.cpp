@@ -52,7 +52,7 @@ Avm2Run RunAvm2(const vela::Bytes& abc) {
 // The same work as action records: a frame script of one movie.
 vela::Bytes Avm1Movie(const vela::test::ActionWriter& script) {
   vela::test::MovieWriter movie(5500, 4000, 24, 8);
-  movie.Tag(12, script.Code());
+  movie.Tag(vela::SwfTag::DoAction, script.Code());
   movie.ShowFrame();
   return movie.Build();
 }

@@ -1,10 +1,8 @@
 // vela-swfdump FILE: prints a Flash movie's header and the description of every tag.
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
-#include "flash/format/abc_tags.h"
 #include "flash/format/dump_text.h"
 #include "flash/format/swf_file.h"
 #include "flash/format/tag_factory.h"
@@ -21,34 +19,6 @@ void PrintText(const std::string& text) {
   }
   if (out.empty() || out.back() != '\n') out += '\n';
   std::fwrite(out.data(), 1, out.size(), stdout);
-}
-
-// Tags of ActionScript 3 movies that the factory keeps raw: dumped by their own classes, the
-// bytecode disassembled.
-std::unique_ptr<vela::TSWF_TAG> ScriptTagOf(const vela::TSWF_TAG& tag) {
-  const auto* raw = dynamic_cast<const vela::TSWF_TAG_DUMP*>(&tag);
-  if (raw == nullptr) return nullptr;
-  std::unique_ptr<vela::TSWF_TAG> made;
-  switch (tag.TagCode) {
-    case vela::TSWF_TAG_DoABC::kCode:
-      made = std::make_unique<vela::TSWF_TAG_DoABC>();
-      break;
-    case vela::TSWF_TAG_DoABC2::kCode:
-      made = std::make_unique<vela::TSWF_TAG_DoABC2>();
-      break;
-    case vela::TSWF_TAG_SymbolClass::kCode:
-      made = std::make_unique<vela::TSWF_TAG_SymbolClass>();
-      break;
-    case vela::TSWF_TAG_Metadata::kCode:
-      made = std::make_unique<vela::TSWF_TAG_Metadata>();
-      break;
-    default:
-      return nullptr;
-  }
-  made->SetLength(tag.Length);
-  vela::ByteReader body(raw->Body);
-  if (!made->ReadBody(body)) return nullptr;
-  return made;
 }
 
 }  // namespace
@@ -85,11 +55,7 @@ int main(int argc, char** argv) {
   PrintText(header);
   for (const auto& tag : movie.Tags) {
     std::string text;
-    if (const std::unique_ptr<vela::TSWF_TAG> script = ScriptTagOf(*tag)) {
-      script->Dump(text);
-    } else {
-      tag->Dump(text);
-    }
+    tag->Dump(text);
     PrintText(text);
   }
   return 0;

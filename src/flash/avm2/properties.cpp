@@ -75,8 +75,7 @@ Value Vm::GetBound(const Value& target, Object* object, const Traits::Entry& ent
     case Binding::Kind::kAccessor:
       return CallMethod(traits->methods[binding.index], target, {});
     case Binding::Kind::kSetter:
-      Throw(ErrorType::kReferenceError, 1077,
-            {NameText(entry), ClassNameForError(*this, target)});
+      Throw(ErrorType::kReferenceError, 1077, {NameText(entry), ClassNameForError(*this, target)});
   }
   return Value();
 }
@@ -104,8 +103,7 @@ void Vm::SetBound(const Value& target, Object* object, const Traits::Entry& entr
   switch (binding.kind) {
     case Binding::Kind::kConst:
       if (!init) {
-        Throw(ErrorType::kReferenceError, 1074,
-              {NameText(entry), ClassNameForError(*this, target)});
+        Throw(ErrorType::kReferenceError, 1074, {NameText(entry), ClassNameForError(*this, target)});
       }
       [[fallthrough]];
     case Binding::Kind::kSlot: {
@@ -119,8 +117,7 @@ void Vm::SetBound(const Value& target, Object* object, const Traits::Entry& entr
       return;
     }
     case Binding::Kind::kMethod:
-      Throw(ErrorType::kReferenceError, 1037,
-            {NameText(entry), ClassNameForError(*this, target)});
+      Throw(ErrorType::kReferenceError, 1037, {NameText(entry), ClassNameForError(*this, target)});
     case Binding::Kind::kSetter:
     case Binding::Kind::kAccessor: {
       const Value argument[] = {value};
@@ -128,8 +125,7 @@ void Vm::SetBound(const Value& target, Object* object, const Traits::Entry& entr
       return;
     }
     case Binding::Kind::kGetter:
-      Throw(ErrorType::kReferenceError, 1074,
-            {NameText(entry), ClassNameForError(*this, target)});
+      Throw(ErrorType::kReferenceError, 1074, {NameText(entry), ClassNameForError(*this, target)});
   }
 }
 

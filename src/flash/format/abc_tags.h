@@ -9,24 +9,21 @@
 #include <vector>
 
 #include "flash/format/tag.h"
+#include "flash/format/tag_code.h"
 
 namespace vela {
 
 class TSWF_TAG_DoABC : public TSWF_TAG {
  public:
-  static constexpr std::uint16_t kCode = 72;
+  static constexpr std::uint16_t kCode = CodeOf(SwfTag::DoABC);
   Bytes AbcData;
 
-  TSWF_TAG_DoABC() { Name(kCode, "DoABC"); }
+  TSWF_TAG_DoABC() { SetTagCode(kCode); }
   bool ReadBody(ByteReader& stream) override;
   bool WriteBody(ByteWriter& stream) override;
   void Dump(std::string& result) override;
 
  protected:
-  void Name(std::uint16_t code, const char* name) {
-    SetTagCode(code);
-    SetTagName(name);
-  }
   void DumpAbc(std::vector<std::string>& lines) const;
 };
 
@@ -34,12 +31,12 @@ class TSWF_TAG_DoABC : public TSWF_TAG {
 // their definitions is first used.
 class TSWF_TAG_DoABC2 : public TSWF_TAG_DoABC {
  public:
-  static constexpr std::uint16_t kCode = 82;
+  static constexpr std::uint16_t kCode = CodeOf(SwfTag::DoABC2);
   static constexpr std::uint32_t kLazyInitialize = 1;
   std::uint32_t Flags = 0;
   std::string AbcName;
 
-  TSWF_TAG_DoABC2() { Name(kCode, "DoABC2"); }
+  TSWF_TAG_DoABC2() { SetTagCode(kCode); }
   bool ReadBody(ByteReader& stream) override;
   bool WriteBody(ByteWriter& stream) override;
   void Dump(std::string& result) override;
@@ -48,13 +45,10 @@ class TSWF_TAG_DoABC2 : public TSWF_TAG_DoABC {
 // Character ids with the names of their classes; id 0 is the main timeline.
 class TSWF_TAG_SymbolClass : public TSWF_TAG {
  public:
-  static constexpr std::uint16_t kCode = 76;
+  static constexpr std::uint16_t kCode = CodeOf(SwfTag::SymbolClass);
   std::vector<std::pair<std::uint16_t, std::string>> Symbols;
 
-  TSWF_TAG_SymbolClass() {
-    SetTagCode(kCode);
-    SetTagName("SymbolClass");
-  }
+  TSWF_TAG_SymbolClass() { SetTagCode(kCode); }
   bool ReadBody(ByteReader& stream) override;
   bool WriteBody(ByteWriter& stream) override;
   void Dump(std::string& result) override;
@@ -63,13 +57,10 @@ class TSWF_TAG_SymbolClass : public TSWF_TAG {
 // An XML text (RDF) describing the movie.
 class TSWF_TAG_Metadata : public TSWF_TAG {
  public:
-  static constexpr std::uint16_t kCode = 77;
+  static constexpr std::uint16_t kCode = CodeOf(SwfTag::Metadata);
   std::string Text;
 
-  TSWF_TAG_Metadata() {
-    SetTagCode(kCode);
-    SetTagName("Metadata");
-  }
+  TSWF_TAG_Metadata() { SetTagCode(kCode); }
   bool ReadBody(ByteReader& stream) override;
   bool WriteBody(ByteWriter& stream) override;
   void Dump(std::string& result) override;

@@ -69,10 +69,11 @@ TEST(MovieTest, ADocumentClassMustBeASprite) {
 TEST(MovieTest, ScriptsOfALazyBlockRunWhenTheirDefinitionIsUsed) {
   // Two blocks: the first waits; the second's script uses the first's class.
   vela::test::MovieWriter writer(5500, 4000, 24);
-  writer.Tag(69, vela::test::FileAttributesBody(true));
-  writer.Tag(82, vela::test::DoAbc2Body(DocumentClass("Main", "flash.display:Sprite", "lazy script").Build(), 1, "a"));
+  writer.Tag(SwfTag::FileAttributes, vela::test::FileAttributesBody(true));
+  writer.Tag(SwfTag::DoABC2,
+             vela::test::DoAbc2Body(DocumentClass("Main", "flash.display:Sprite", "lazy script").Build(), 1, "a"));
   writer.Tag(
-      82,
+      SwfTag::DoABC2,
       vela::test::DoAbc2Body(
           ScriptOf(TraceOf("pushstring \"eager script\"") + "findpropstrict Main\nconstructprop Main, 0\npop").Build(),
           0, "b"));
@@ -82,9 +83,9 @@ TEST(MovieTest, ScriptsOfALazyBlockRunWhenTheirDefinitionIsUsed) {
 
 TEST(MovieTest, ABlockThatCannotBeReadIsAVerifyError) {
   vela::test::MovieWriter writer(5500, 4000, 24);
-  writer.Tag(69, vela::test::FileAttributesBody(true));
-  writer.Tag(82, vela::test::DoAbc2Body({16, 0, 47, 0}, 0, "bad"));
-  writer.Tag(82, vela::test::DoAbc2Body(ScriptOf(TraceOf("pushstring \"next block\"")).Build(), 0, "good"));
+  writer.Tag(SwfTag::FileAttributes, vela::test::FileAttributesBody(true));
+  writer.Tag(SwfTag::DoABC2, vela::test::DoAbc2Body({16, 0, 47, 0}, 0, "bad"));
+  writer.Tag(SwfTag::DoABC2, vela::test::DoAbc2Body(ScriptOf(TraceOf("pushstring \"next block\"")).Build(), 0, "good"));
   writer.ShowFrame();
   EXPECT_EQ(FirstFrame(writer.Build()),
             (std::vector<std::string>{"VerifyError: Error #1042: Not an ABC file.  major_version=47 minor_version=16.",
@@ -93,9 +94,9 @@ TEST(MovieTest, ABlockThatCannotBeReadIsAVerifyError) {
 
 TEST(MovieTest, ScriptLimitsBoundRecursionAndTime) {
   vela::test::MovieWriter writer(5500, 4000, 24);
-  writer.Tag(69, vela::test::FileAttributesBody(true));
-  writer.Tag(65, {50, 0, 2, 0});  // recursion 50, timeout 2 seconds
-  writer.Tag(82, vela::test::DoAbc2Body(ScriptOf("").Build(), 0, "a"));
+  writer.Tag(SwfTag::FileAttributes, vela::test::FileAttributesBody(true));
+  writer.Tag(SwfTag::ScriptLimits, {50, 0, 2, 0});  // recursion 50, timeout 2 seconds
+  writer.Tag(SwfTag::DoABC2, vela::test::DoAbc2Body(ScriptOf("").Build(), 0, "a"));
   writer.ShowFrame();
   TSWFFile file;
   ASSERT_TRUE(file.LoadFromMemory(writer.Build()).ok());

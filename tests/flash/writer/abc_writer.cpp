@@ -572,9 +572,9 @@ Bytes SymbolClassBody(const std::vector<std::pair<std::uint16_t, std::string>>& 
 
 Bytes As3Movie(const Bytes& abc, const std::string& documentClass, int frames, std::uint8_t version) {
   MovieWriter movie(5500, 4000, 24, version);
-  movie.Tag(69, FileAttributesBody(true));
-  movie.Tag(82, DoAbc2Body(abc, 1, "frame1"));
-  if (!documentClass.empty()) movie.Tag(76, SymbolClassBody({{0, documentClass}}));
+  movie.Tag(SwfTag::FileAttributes, FileAttributesBody(true));
+  movie.Tag(SwfTag::DoABC2, DoAbc2Body(abc, 1, "frame1"));
+  if (!documentClass.empty()) movie.Tag(SwfTag::SymbolClass, SymbolClassBody({{0, documentClass}}));
   for (int i = 0; i < frames; ++i) movie.ShowFrame();
   return movie.Build();
 }
