@@ -29,8 +29,8 @@ constexpr const char* kUsage =
 
 }  // namespace
 
-// ActionScript 3: the main timeline's frames are entered one a tick, from the first to the last
-// and round again, each running its scripts when first entered.
+// ActionScript 3: one tick a frame; the main timeline's playhead moves on while it plays, each
+// frame running its tags when first entered and its frame script when the playhead enters it.
 int TraceActionScript3(const std::string& path, const vela::SwfMovie& movie, int frames) {
   vela::TSWFFile file;
   if (const vela::Status loaded = file.LoadFromFile(path); !loaded && file.Tags.empty()) {
@@ -44,8 +44,7 @@ int TraceActionScript3(const std::string& path, const vela::SwfMovie& movie, int
   };
   host.note = [](const std::string& note) { std::fprintf(stderr, "vela-swftrace: %s\n", note.c_str()); };
   vela::avm2::MovieRunner runner(vela::avm2::MovieAbc::Of(file), movie.Version(), movie.FrameRate(), host);
-  const int count = std::max(1, runner.FrameCount());
-  for (int tick = 0; tick < frames; ++tick) runner.EnterFrame(tick % count, tick);
+  for (int tick = 0; tick < frames; ++tick) runner.Tick(tick);
   return kExitDone;
 }
 

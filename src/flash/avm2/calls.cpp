@@ -210,9 +210,12 @@ Value Vm::ConstructClass(ClassObject* klass, std::span<const Value> args) {
   }
   if (klass->isInterface) Throw(ErrorType::kTypeError, 1007);
   Object* instance = Instantiate(klass);
-  const Value self(instance);
-  if (klass->iinit != nullptr) Invoke(klass->iinit, klass->scope, klass, self, args, nullptr);
-  return self;
+  RunConstructor(klass, instance, args);
+  return Value(instance);
+}
+
+void Vm::RunConstructor(ClassObject* klass, Object* instance, std::span<const Value> args) {
+  if (klass->iinit != nullptr) Invoke(klass->iinit, klass->scope, klass, Value(instance), args, nullptr);
 }
 
 Object* Vm::Instantiate(ClassObject* klass) {

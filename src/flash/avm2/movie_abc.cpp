@@ -1,5 +1,8 @@
 #include "flash/avm2/movie_abc.h"
 
+#include <algorithm>
+
+#include "flash/format/abc_file.h"
 #include "flash/format/abc_tags.h"
 #include "flash/format/swf_file.h"
 
@@ -9,11 +12,48 @@ namespace {
 
 constexpr std::uint16_t kShowFrame = 1;
 constexpr std::uint16_t kScriptLimits = 65;
+constexpr std::uint16_t kFrameLabel = 43;
+constexpr std::uint16_t kSceneAndFrameLabelData = 86;
 
 // A tag's body when the format library kept it raw; the tag's own class otherwise.
 const Bytes* RawBody(const TSWF_TAG& tag) {
   const auto* raw = dynamic_cast<const TSWF_TAG_DUMP*>(&tag);
   return raw ? &raw->Body : nullptr;
+}
+
+// A text ended by a zero byte, or by the end of the data.
+bool ReadText(ByteReader& in, std::string& text) {
+  text.clear();
+  std::uint8_t c = 0;
+  while (in.ReadU8(c)) {
+    if (c == 0) return true;
+    text.push_back(static_cast<char>(c));
+  }
+  return !text.empty();
+}
+
+void AddLabel(MovieAbc& movie, std::string name, int frame) {
+  for (const FrameLabel& label : movie.labels) {
+    if (label.name == name) return;
+  }
+  movie.labels.push_back({std::move(name), frame});
+}
+
+// The labels of DefineSceneAndFrameLabelData: scenes first (skipped), then labels by frame from 0.
+void ReadSceneLabels(MovieAbc& movie, const Bytes& body) {
+  ByteReader in(body);
+  std::uint32_t count = 0;
+  std::uint32_t frame = 0;
+  std::string name;
+  if (!abc::ReadU30(in, count)) return;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!abc::ReadU30(in, frame) || !ReadText(in, name)) return;
+  }
+  if (!abc::ReadU30(in, count)) return;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (!abc::ReadU30(in, frame) || !ReadText(in, name)) return;
+    if (frame < 0xFFFF) AddLabel(movie, name, static_cast<int>(frame) + 1);
+  }
 }
 
 }  // namespace
@@ -27,12 +67,23 @@ bool MovieAbc::Empty() const {
 
 MovieAbc MovieAbc::Of(const TSWFFile& file) {
   MovieAbc movie;
+  movie.frameCount = std::max<int>(1, file.FrameInfo.FrameCount);
   movie.frames.emplace_back();
   for (const auto& tag : file.Tags) {
     std::vector<FrameAbcItem>& frame = movie.frames.back();
     switch (tag->TagCode) {
       case kShowFrame:
         movie.frames.emplace_back();
+        break;
+      case kFrameLabel:
+        if (const Bytes* body = RawBody(*tag)) {
+          ByteReader in(*body);
+          std::string name;
+          if (ReadText(in, name)) AddLabel(movie, std::move(name), static_cast<int>(movie.frames.size()));
+        }
+        break;
+      case kSceneAndFrameLabelData:
+        if (const Bytes* body = RawBody(*tag)) ReadSceneLabels(movie, *body);
         break;
       case kScriptLimits: {
         const Bytes* body = RawBody(*tag);

@@ -28,8 +28,17 @@ struct FrameAbcItem {
   std::vector<std::pair<std::uint16_t, std::string>> symbols;  // character id (0: the main timeline), class
 };
 
+struct FrameLabel {
+  std::string name;
+  int frame = 1;  // from 1
+};
+
 struct MovieAbc {
   std::vector<std::vector<FrameAbcItem>> frames;  // by frame of the main timeline, from 0
+  // The main timeline's frames as the header counts them, at least one, and its labels (FrameLabel
+  // and DefineSceneAndFrameLabelData tags, each name once).
+  int frameCount = 1;
+  std::vector<FrameLabel> labels;
   // The movie's ScriptLimits tag: the deepest recursion and the seconds a script may run.
   std::optional<std::uint16_t> maxRecursion;
   std::optional<std::uint16_t> timeoutSeconds;

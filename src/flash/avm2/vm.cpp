@@ -257,7 +257,7 @@ bool Vm::RunGuarded(const std::function<void()>& body) {
   return completed;
 }
 
-bool Vm::LoadAbc(std::span<const std::uint8_t> abc, bool lazy) {
+bool Vm::LoadAbc(std::span<const std::uint8_t> abc, bool lazy, std::vector<Script*>* eager) {
   return RunGuarded([&] {
     Result<abc::AbcFile> file = abc::ReadAbc(abc);
     if (!file) {
@@ -270,8 +270,17 @@ bool Vm::LoadAbc(std::span<const std::uint8_t> abc, bool lazy) {
     units_.push_back(std::make_unique<AbcUnit>(*this, std::move(file.value()), &movieDomain_));
     AbcUnit& unit = *units_.back();
     for (auto& script : unit.Scripts()) PrepareScript(*script);
-    if (!lazy && !unit.Scripts().empty()) RunScript(*unit.Scripts().back());
+    if (lazy || unit.Scripts().empty()) return;
+    if (eager != nullptr) {
+      eager->push_back(unit.Scripts().back().get());
+    } else {
+      RunScript(*unit.Scripts().back());
+    }
   });
+}
+
+void Vm::RunScripts(std::span<Script* const> scripts) {
+  for (Script* script : scripts) RunGuarded([&] { RunScript(*script); });
 }
 
 ClassObject* Vm::FindClass(std::u16string_view name) {

@@ -152,8 +152,11 @@ class Vm {
   // nothing catches is reported as the player reports it (through Host::trace), a script past a
   // limit is stopped with a note; false in both cases.
 
-  // Reads ABC into the movie's domain; unless `lazy`, runs its last script.
-  bool LoadAbc(std::span<const std::uint8_t> abc, bool lazy);
+  // Reads ABC into the movie's domain; unless `lazy`, runs its last script, or, given `eager`,
+  // adds it there to run later with RunScripts (as a frame's blocks wait for its symbols).
+  bool LoadAbc(std::span<const std::uint8_t> abc, bool lazy, std::vector<Script*>* eager = nullptr);
+  // Runs scripts LoadAbc held back that have not run, each guarded on its own.
+  void RunScripts(std::span<Script* const> scripts);
   // Runs `body` as the player runs what it starts itself (a constructor, a frame script).
   bool RunGuarded(const std::function<void()>& body);
   // The class a qualified name ("flash.display.Sprite" or "flash.display::Sprite") defines in
@@ -243,6 +246,8 @@ class Vm {
   Value Construct(const Value& constructor, std::span<const Value> args);
   // Makes an instance of a class and runs its constructor.
   Value ConstructClass(ClassObject* klass, std::span<const Value> args);
+  // The constructor of `klass` on an instance Instantiate made (which the host prepared).
+  void RunConstructor(ClassObject* klass, Object* instance, std::span<const Value> args);
   // super(args) of a class's constructor: the base's constructor on the same object.
   void ConstructSuper(ClassObject* klass, const Value& self, std::span<const Value> args);
   // A method of a trait table called on `self`.

@@ -49,13 +49,115 @@ std::vector<std::string> FirstFrame(const Bytes& movie) {
   Host host;
   host.trace = [&](const std::string& line) { lines.push_back(line); };
   MovieRunner runner(MovieAbc::Of(file), file.Version, 24, host);
-  runner.EnterFrame(0, 0);
+  runner.Tick(0);
   return lines;
+}
+
+// What a movie traces over `ticks` ticks.
+std::vector<std::string> Ticks(const Bytes& movie, int ticks) {
+  TSWFFile file;
+  EXPECT_TRUE(file.LoadFromMemory(movie).ok());
+  std::vector<std::string> lines;
+  Host host;
+  host.trace = [&](const std::string& line) { lines.push_back(line); };
+  MovieRunner runner(MovieAbc::Of(file), file.Version, 24, host);
+  for (int tick = 0; tick < ticks; ++tick) runner.Tick(tick);
+  return lines;
+}
+
+// A movie of `frames` frames whose document class, a MovieClip, sets frame scripts: `scripts[i]`
+// (assembly, `this` in local 0) for frame i + 1, none when empty. The constructor does `tail`
+// after setting them.
+Bytes FrameScriptMovie(int frames, const std::vector<std::string>& scripts, const std::string& tail = "",
+                       std::uint8_t version = 10) {
+  AbcWriter w;
+  std::string setting = "getlocal0\n";
+  int count = 0;
+  for (std::size_t i = 0; i < scripts.size(); ++i) {
+    if (scripts[i].empty()) continue;
+    const std::uint32_t method = w.Function(Assemble(w, scripts[i] + "\nreturnvoid"));
+    setting.append("pushbyte ").append(std::to_string(i)).append("\nnewfunction ").append(std::to_string(method));
+    setting.append("\n");
+    ++count;
+  }
+  setting.append("callpropvoid addFrameScript, ").append(std::to_string(2 * count)).append("\n");
+  vela::test::AbcClassSpec spec;
+  spec.name = NameOperand(w, "Main");
+  spec.superName = NameOperand(w, "flash.display:MovieClip");
+  spec.iinit = w.Function(Assemble(w, std::string("getlocal0\npushscope\ngetlocal0\nconstructsuper 0\n")
+                                          .append(setting)
+                                          .append(tail)
+                                          .append("\nreturnvoid")));
+  spec.cinit = w.Function(Assemble(w, "returnvoid"));
+  w.Class(spec);
+  w.Script(w.Function(Assemble(w, R"(
+      getlocal0
+      pushscope
+      getscopeobject 0
+      getlex flash.display:MovieClip
+      newclass 0
+      initproperty Main
+      returnvoid
+  )")),
+           {AbcWriter::ClassTrait(spec.name, 0, 1)});
+  return vela::test::As3Movie(w.Build(), "Main", frames, version);
+}
+
+// trace(text + this.currentFrame) in a frame script or the constructor.
+std::string TraceFrame(const std::string& text) {
+  return TraceOf("pushstring \"" + text + "\"\ngetlocal0\ngetproperty currentFrame\nadd");
 }
 
 TEST(MovieTest, TheDocumentClassIsConstructedAfterTheScripts) {
   const Bytes movie = vela::test::As3Movie(DocumentClass("Main", "flash.display:Sprite", "script").Build(), "Main");
   EXPECT_EQ(FirstFrame(movie), (std::vector<std::string>{"script", "constructed"}));
+}
+
+TEST(MovieTest, FrameScriptsRunAsThePlayheadEntersTheirFrames) {
+  const std::string stop = "getlocal0\ncallpropvoid stop, 0\n";
+  const struct {
+    const char* what;
+    Bytes movie;
+    int ticks;
+    std::vector<std::string> traced;
+  } cases[] = {
+      {"a playing timeline goes round again",
+       FrameScriptMovie(3, {TraceFrame("f"), "", TraceFrame("f")}),
+       5,
+       {"f1", "f3", "f1"}},
+      {"stop keeps the playhead, and the frame's script does not run again",
+       FrameScriptMovie(3, {TraceFrame("f"), stop + TraceFrame("f")}),
+       5,
+       {"f1", "f2"}},
+      {"a frame script's goto waits until it returns, then the target's script runs",
+       FrameScriptMovie(3, {"getlocal0\npushbyte 3\ncallpropvoid gotoAndStop, 1\n" + TraceFrame("after goto "), "",
+                            TraceFrame("f")}),
+       4,
+       {"after goto 1", "f3"}},
+      {"a goto of the constructor runs the target's script at once",
+       FrameScriptMovie(2, {TraceFrame("f"), TraceFrame("f")},
+                        "getlocal0\npushbyte 2\ncallpropvoid gotoAndStop, 1\n" + TraceFrame("constructed ")),
+       3,
+       {"f2", "constructed 2"}},
+      {"frames count from 1, clamped to the timeline; a number as text is a frame",
+       FrameScriptMovie(2, {"", TraceFrame("f")},
+                        "getlocal0\npushstring \"9\"\ncallpropvoid gotoAndStop, 1\n" + TraceFrame("at ") +
+                            "getlocal0\npushbyte 0\ncallpropvoid gotoAndStop, 1\n" + TraceFrame("at ")),
+       2,
+       {"f2", "at 2", "at 1"}},
+      {"an unknown label goes to the first frame before SWF 11",
+       FrameScriptMovie(2, {}, "getlocal0\npushstring \"nowhere\"\ncallpropvoid gotoAndStop, 1\n" + TraceFrame("at ")),
+       1,
+       {"at 1"}},
+      {"and is an ArgumentError from SWF 11",
+       FrameScriptMovie(1, {}, "getlocal0\npushstring \"nowhere\"\ncallpropvoid gotoAndPlay, 1", 11),
+       1,
+       {"ArgumentError: Error #2109: Frame label nowhere not found in scene nowhere.\n"
+        "\tat flash.display::MovieClip/gotoAndPlay()\n\tat Main()"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Ticks(c.movie, c.ticks), c.traced) << c.what;
+  }
 }
 
 TEST(MovieTest, ADocumentClassMustBeASprite) {
