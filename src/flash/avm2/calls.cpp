@@ -152,11 +152,14 @@ Value Vm::Invoke(Method* method, ScopeChain* scope, ClassObject* declarer, const
     }
     frame.locals[params + 1] = Value(array);
   }
-  Value result = RunFrame(frame);
-  if (method->returnBuiltin == BuiltinType::kVoid) return Value();
-  if (method->returnBuiltin != BuiltinType::kClass) return CoerceTo(result, method->returnBuiltin, nullptr);
-  if (method->returnType == nullptr) method->returnType = ResolveType(*method->unit, method->returnTypeName);
-  return method->returnType ? Coerce(result, method->returnType) : result;
+  return RunFrame(frame);
+}
+
+Value Vm::CoerceResult(Method& method, const Value& result) {
+  if (method.returnBuiltin == BuiltinType::kVoid) return Value();
+  if (method.returnBuiltin != BuiltinType::kClass) return CoerceTo(result, method.returnBuiltin, nullptr);
+  if (method.returnType == nullptr) method.returnType = ResolveType(*method.unit, method.returnTypeName);
+  return method.returnType ? Coerce(result, method.returnType) : result;
 }
 
 Value Vm::CallMethod(const MethodSlot& slot, const Value& self, std::span<const Value> args) {
@@ -208,7 +211,10 @@ Value Vm::ConstructClass(ClassObject* klass, std::span<const Value> args) {
     NativeScope scope(*this);
     return klass->native->construct(*this, Value(klass), args);
   }
-  if (klass->isInterface) Throw(ErrorType::kTypeError, 1007);
+  // An interface's constructor is a method without a body.
+  if (klass->isInterface) {
+    Throw(ErrorType::kVerifyError, 1001, {(klass->iinit ? klass->iinit->displayName : klass->QualifiedName()) + u"()"});
+  }
   Object* instance = Instantiate(klass);
   RunConstructor(klass, instance, args);
   return Value(instance);

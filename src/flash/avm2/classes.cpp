@@ -195,8 +195,26 @@ ClassObject* Vm::ResolveType(AbcUnit& unit, std::uint32_t multiname) {
   Script* script = unit.GetDomain()->Find(name);
   if (script == nullptr) return nullptr;
   const Value value = DefinitionValue(*script, name);
-  if (!value.IsObject() || value.AsObject()->Kind() != ObjectKind::kClass) return nullptr;
-  return static_cast<ClassObject*>(value.AsObject());
+  if (value.IsObject() && value.AsObject()->Kind() == ObjectKind::kClass)
+    return static_cast<ClassObject*>(value.AsObject());
+  return EarlyClass(*script, name);
+}
+
+ClassObject* Vm::EarlyClass(Script& script, const Multiname& name) {
+  // A class being made (its static initialiser names its own type) is found before the script
+  // stores it. A class may implement an interface its script defines after it: the player knows
+  // the interface from the file already, so it is made here, and its newclass then finds it.
+  AbcUnit& unit = *script.unit;
+  for (const abc::TraitInfo& trait : unit.File().scripts[script.index].traits) {
+    if (trait.kind != abc::TraitKind::kClass || trait.index >= unit.Classes().size()) continue;
+    const Multiname& traitName = unit.MultinameAt(trait.name);
+    if (!traitName.name->Equals(name.name) || !name.Matches(traitName.ns)) continue;
+    if (unit.Classes()[trait.index] != nullptr) return unit.Classes()[trait.index];
+    if ((unit.File().instances[trait.index].flags & abc::kClassInterface) == 0) return nullptr;
+    ScopeChain* scope = Make<ScopeChain>(std::vector<ScopeEntry>{{script.global, false, Value()}}, unit.GetDomain());
+    return NewClass(unit, trait.index, nullptr, scope);
+  }
+  return nullptr;
 }
 
 ClassObject* Vm::ApplyType(ClassObject* generic, std::span<const Value> parameters) {
@@ -224,6 +242,7 @@ ClassObject* Vm::NewClass(AbcUnit& unit, std::uint32_t index, ClassObject* base,
   const Multiname& nameOf = unit.MultinameAt(info.name);
   const QName name{nameOf.ns, nameOf.name};
   const bool isInterface = (info.flags & abc::kClassInterface) != 0;
+  if (isInterface && unit.Classes()[index] != nullptr) return unit.Classes()[index];
   if (base != nullptr && base->final) Throw(ErrorType::kVerifyError, 1103, {Describe(Value(base))});
   if (base != nullptr && base->isInterface) {
     Throw(ErrorType::kVerifyError, 1110, {nameOf.name->text(), base->QualifiedName()});
@@ -345,6 +364,7 @@ const Traits* Vm::CatchTraits(Method& method, std::uint32_t handler) {
       slot.builtin = method.unit->BuiltinOf(h.type);
       const std::uint32_t id = traits->AddSlot(std::move(slot), 1);
       traits->Bind(QName{name.ns, name.name}, Binding{Binding::Kind::kSlot, id, 0});
+      if (name.name != nullptr) traits->ownerName = name.name->text();
     }
     method.catchTraits[handler] = std::move(traits);
   }

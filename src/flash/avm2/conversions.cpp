@@ -85,10 +85,9 @@ Value Vm::ToPrimitive(const Value& value, Hint hint) {
   String* order[2] = {strings_.valueOf, strings_.toString};
   if (hint == Hint::kString) std::swap(order[0], order[1]);
   for (String* name : order) {
-    // What is there is called, functions or not, as the player calls it.
-    const Multiname method = PublicName(name);
-    if (!HasProperty(value, method)) continue;
-    const Value result = CallProperty(value, method, {});
+    // What is there is called, functions or not, as the player calls it; an object without the
+    // method (one with no prototype) fails as the call does.
+    const Value result = CallProperty(value, PublicName(name), {});
     if (result.IsPrimitive()) return result;
   }
   Throw(ErrorType::kTypeError, 1050, {Describe(value)});
@@ -222,8 +221,13 @@ ClassObject* Vm::ClassOf(const Value& value) const {
   switch (value.kind()) {
     case Value::Kind::kBoolean:
       return classes_.boolean;
-    case Value::Kind::kInt:
-      return classes_.intClass;
+    case Value::Kind::kInt: {
+      // The player keeps whole numbers of 29 bits as ints and any other as a Number, which is
+      // the class it names for them.
+      constexpr std::int32_t kIntAtomLimit = 1 << 28;
+      const std::int32_t i = value.AsInt();
+      return i >= -kIntAtomLimit && i < kIntAtomLimit ? classes_.intClass : classes_.number;
+    }
     case Value::Kind::kNumber:
       return classes_.number;
     case Value::Kind::kString:
@@ -344,6 +348,9 @@ std::u16string Vm::QualifiedClassName(const Value& value) const {
     Object* object = value.AsObject();
     if (object->Kind() == ObjectKind::kClass) return static_cast<ClassObject*>(object)->QualifiedName();
     if (object->Kind() == ObjectKind::kGlobal) return u"global";
+    if (object->Class() == nullptr && object->GetTraits() != nullptr && !object->GetTraits()->ownerName.empty()) {
+      return object->GetTraits()->ownerName;
+    }
   }
   const ClassObject* klass = ClassOf(value);
   return klass ? klass->QualifiedName() : u"Object";

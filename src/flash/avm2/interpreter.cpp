@@ -312,12 +312,29 @@ Value Interpreter::Super(const Value& self, const Multiname& name) {
 void Interpreter::SetSuper(const Value& self, const Multiname& name, const Value& value) {
   ClassObject* base = BaseOfDeclarer();
   const Traits::Entry* entry = base->instanceTraits->Find(name);
-  if (entry != nullptr && entry->binding.HasSetter()) {
-    const Value argument[] = {value};
-    vm_.CallMethod(base->instanceTraits->methods[entry->binding.Setter()], self, argument);
+  if (entry == nullptr) {
+    vm_.SetProperty(self, name, value);
     return;
   }
-  vm_.SetProperty(self, name, value);
+  switch (entry->binding.kind) {
+    case Binding::Kind::kSetter:
+    case Binding::Kind::kAccessor: {
+      const Value argument[] = {value};
+      vm_.CallMethod(base->instanceTraits->methods[entry->binding.Setter()], self, argument);
+      return;
+    }
+    case Binding::Kind::kSlot:
+      // The base's own slot, even where the class declares a variable of the same name.
+      if (self.IsObject()) vm_.SetBound(self, self.AsObject(), *entry, value, false);
+      return;
+    case Binding::Kind::kConst:
+    case Binding::Kind::kGetter:
+      // The player lets a super write to a constant or a getter do nothing.
+      return;
+    case Binding::Kind::kMethod:
+      vm_.SetProperty(self, name, value);
+      return;
+  }
 }
 
 Value Interpreter::CallSuper(const Value& self, const Multiname& name, std::span<const Value> args) {
@@ -935,7 +952,7 @@ Value Interpreter::Run() {
             Value result;
             switch (in.op) {
               case Op::kConstructProp: {
-                const Value constructor = vm_.GetProperty(target, name);
+                const Value constructor = vm_.ConstructorAt(target, name);
                 CleanCall clean(vm_);
                 result = vm_.Construct(constructor, arguments);
                 break;
@@ -973,6 +990,7 @@ Value Interpreter::Run() {
             Count();
             const std::uint32_t argc = in.a;
             Value* args = f_.sp - argc;
+            if (args[-1].IsNullish()) vm_.Throw(ErrorType::kTypeError, args[-1].IsNull() ? 1009 : 1010);
             {
               CleanCall clean(vm_);
               vm_.ConstructSuper(f_.declarer, args[-1], std::span<const Value>(args, argc));
@@ -995,12 +1013,14 @@ Value Interpreter::Run() {
           }
           case Op::kCallMethod:
             vm_.Throw(ErrorType::kVerifyError, 1051, {f_.method->displayName + u"()"});
+          // The result takes the method's return type here, where the method's own handlers
+          // catch a failed coercion.
           case Op::kReturnVoid:
             Count();
-            return Value();
+            return vm_.CoerceResult(*f_.method, Value());
           case Op::kReturnValue:
             Count();
-            return Pop();
+            return vm_.CoerceResult(*f_.method, Pop());
 
           // ---- making objects
           case Op::kNewObject: {

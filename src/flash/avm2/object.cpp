@@ -57,7 +57,7 @@ DynamicProperties& Object::EnsureDynamic() {
 
 bool Object::GetDynamic(Vm& vm, const Multiname& name, Value& result) {
   (void)vm;
-  if (!dynamic_ || name.name == nullptr) return false;
+  if (!dynamic_ || name.name == nullptr || !name.HasPublic()) return false;
   const Value* found = dynamic_->Find(name.name);
   if (!found) return false;
   result = *found;
@@ -66,20 +66,20 @@ bool Object::GetDynamic(Vm& vm, const Multiname& name, Value& result) {
 
 bool Object::SetDynamic(Vm& vm, const Multiname& name, const Value& value) {
   (void)vm;
-  if (!IsDynamic() || name.name == nullptr) return false;
+  if (!IsDynamic() || name.name == nullptr || !name.HasPublic()) return false;
   EnsureDynamic().Set(name.name, value);
   return true;
 }
 
 bool Object::DeleteDynamic(Vm& vm, const Multiname& name) {
   (void)vm;
-  if (!dynamic_ || name.name == nullptr) return false;
+  if (!dynamic_ || name.name == nullptr || !name.HasPublic()) return false;
   return dynamic_->Remove(name.name);
 }
 
 bool Object::HasDynamic(Vm& vm, const Multiname& name) {
   (void)vm;
-  return dynamic_ && name.name != nullptr && dynamic_->Find(name.name) != nullptr;
+  return dynamic_ && name.name != nullptr && name.HasPublic() && dynamic_->Find(name.name) != nullptr;
 }
 
 std::uint32_t Object::NextIndex(Vm& vm, std::uint32_t position) {
@@ -276,6 +276,7 @@ void ArrayObject::Assign(std::vector<Value> items) {
 
 bool ArrayObject::GetDynamic(Vm& vm, const Multiname& name, Value& result) {
   std::uint32_t index = 0;
+  if (!name.HasPublic()) return false;
   if (NameIndex(name, index)) {
     if (!Has(index)) return false;
     result = Get(index);
@@ -286,6 +287,7 @@ bool ArrayObject::GetDynamic(Vm& vm, const Multiname& name, Value& result) {
 
 bool ArrayObject::SetDynamic(Vm& vm, const Multiname& name, const Value& value) {
   std::uint32_t index = 0;
+  if (!name.HasPublic()) return false;
   if (NameIndex(name, index)) {
     const std::size_t before = dense_.capacity();
     Set(index, value);
@@ -298,6 +300,7 @@ bool ArrayObject::SetDynamic(Vm& vm, const Multiname& name, const Value& value) 
 
 bool ArrayObject::DeleteDynamic(Vm& vm, const Multiname& name) {
   std::uint32_t index = 0;
+  if (!name.HasPublic()) return false;
   if (NameIndex(name, index)) {
     Remove(index);
     return true;
@@ -307,6 +310,7 @@ bool ArrayObject::DeleteDynamic(Vm& vm, const Multiname& name) {
 
 bool ArrayObject::HasDynamic(Vm& vm, const Multiname& name) {
   std::uint32_t index = 0;
+  if (!name.HasPublic()) return false;
   if (NameIndex(name, index)) return Has(index);
   return Object::HasDynamic(vm, name);
 }

@@ -86,7 +86,8 @@ class Object : public Cell {
   DynamicProperties& EnsureDynamic();
 
   // Dynamic names an object kind answers for itself (an array's indices, a dictionary's keys).
-  // The defaults look in the dynamic properties; the multiname has the public namespace.
+  // The defaults look in the dynamic properties, which are public: a multiname without the
+  // public namespace finds none of them.
   virtual bool GetDynamic(Vm& vm, const Multiname& name, Value& result);
   virtual bool SetDynamic(Vm& vm, const Multiname& name, const Value& value);
   virtual bool DeleteDynamic(Vm& vm, const Multiname& name);

@@ -90,11 +90,13 @@ Value Vm::GetProperty(const Value& target, const Multiname& name) {
   if (object != nullptr && object->GetDynamic(*this, name, result)) return result;
   if (GetFromPrototypes(object ? object->Proto() : PrototypeOf(target), name, result)) return result;
   const bool named = name.name != nullptr || !name.key.IsUndefined();
-  if (object != nullptr && object->IsDynamic()) {
-    if (name.HasPublic() && named) return Value();
-    Throw(ErrorType::kReferenceError, 1081, {NameText(name), ClassNameForError(*this, target)});
-  }
-  Throw(ErrorType::kReferenceError, name.HasPublic() ? 1069 : 1081, {NameText(name), ClassNameForError(*this, target)});
+  if (object != nullptr && object->IsDynamic() && name.HasPublic() && named) return Value();
+  // A name no dynamic property can have: #1081 when it was searched in a set of namespaces (or
+  // is any name on an object), #1069 otherwise.
+  const bool inSet = name.set != nullptr && !name.HasPublic();
+  const bool anyOnObject = !named && object != nullptr && object->IsDynamic();
+  Throw(ErrorType::kReferenceError, inSet || anyOnObject ? 1081 : 1069,
+        {NameText(name), ClassNameForError(*this, target)});
 }
 
 void Vm::SetBound(const Value& target, Object* object, const Traits::Entry& entry, const Value& value, bool init) {
@@ -211,10 +213,22 @@ Value Vm::CallProperty(const Value& target, const Multiname& name, std::span<con
   return CallResolved(ResolveCall(target, name, lex), args);
 }
 
+Value Vm::ConstructorAt(const Value& target, const Multiname& name) {
+  if (!target.IsNullish() && !target.IsObject() && FindTrait(target, name) == nullptr) {
+    // On a primitive, what the prototypes lack is undefined here, not a missing property.
+    Value constructor;
+    GetFromPrototypes(PrototypeOf(target), name, constructor);
+    return constructor;
+  }
+  if (const Traits::Entry* entry = FindTrait(target, name); entry && entry->binding.kind == Binding::Kind::kMethod) {
+    const Traits* traits = target.IsObject() ? target.AsObject()->GetTraits() : ClassOf(target)->instanceTraits.get();
+    Throw(ErrorType::kTypeError, 1064, {traits->methods[entry->binding.index].method->displayName + u"()"});
+  }
+  return GetProperty(target, name);
+}
+
 Value Vm::ConstructProperty(const Value& target, const Multiname& name, std::span<const Value> args) {
-  const Value constructor = GetProperty(target, name);
-  if (!constructor.IsObject()) Throw(ErrorType::kTypeError, 1007);
-  return Construct(constructor, args);
+  return Construct(ConstructorAt(target, name), args);
 }
 
 Value Vm::GetPublic(const Value& target, std::u16string_view name) { return GetProperty(target, PublicName(name)); }

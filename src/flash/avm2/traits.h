@@ -104,6 +104,9 @@ class Traits {
 
   std::vector<SlotInfo> slots;  // by slot id; entry 0 is unused
   std::vector<MethodSlot> methods;
+  // What errors call an object of these traits that has no class (a catch block's scope is
+  // named after its variable); empty for "Object".
+  std::u16string ownerName;
 
  private:
   std::unordered_map<NameKey, std::vector<Entry>, NameKeyHash> names_;

@@ -234,6 +234,9 @@ class Vm {
   };
   CallTarget ResolveCall(const Value& target, const Multiname& name, bool lex);
   Value CallResolved(const CallTarget& target, std::span<const Value> args);
+  // What constructprop constructs: the property, undefined where a primitive's prototypes lack
+  // it; a method is #1064.
+  Value ConstructorAt(const Value& target, const Multiname& name);
   Value ConstructProperty(const Value& target, const Multiname& name, std::span<const Value> args);
   Value GetPublic(const Value& target, std::u16string_view name);
   void SetPublic(const Value& target, std::u16string_view name, const Value& value);
@@ -253,6 +256,8 @@ class Vm {
   // A method of a trait table called on `self`.
   Value CallMethod(const MethodSlot& slot, const Value& self, std::span<const Value> args);
   // A method with its scope, `self` and the closure it is called as (none for trait calls).
+  // A method's result as its return type makes it.
+  Value CoerceResult(Method& method, const Value& result);
   Value Invoke(Method* method, ScopeChain* scope, ClassObject* declarer, const Value& self, std::span<const Value> args,
                FunctionObject* callee);
 
@@ -298,6 +303,7 @@ class Vm {
   ClassObject* NewClass(AbcUnit& unit, std::uint32_t index, ClassObject* base, ScopeChain* scope);
   // The class a type name of a unit stands for; none for "*" and names not (yet) defined.
   ClassObject* ResolveType(AbcUnit& unit, std::uint32_t multiname);
+  ClassObject* EarlyClass(Script& script, const Multiname& name);
   // Vector.<T>: a generic class applied to its parameter.
   ClassObject* ApplyType(ClassObject* generic, std::span<const Value> parameters);
   // The global object of a unit's script, its traits bound, the script not yet run.

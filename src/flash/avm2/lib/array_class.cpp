@@ -140,6 +140,21 @@ Value Push(Vm& vm, const Value& self, Args args) {
 
 Value Pop(Vm& vm, const Value& self, Args) {
   ArrayLike items(vm, self);
+  if (ArrayObject* array = items.Array(); array && array->IsDense() && array->Length() > 0) {
+    // The player takes the last item the array holds, wherever it is (the holes after it move
+    // down one), and the length goes down by one; holes alone give undefined.
+    std::vector<Value>& dense = array->Dense();
+    const std::uint32_t length = array->Length();
+    Value last;
+    for (std::size_t i = dense.size(); i-- > 0;) {
+      if (dense[i].IsHole()) continue;
+      last = dense[i];
+      dense.erase(dense.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+    array->SetLength(length - 1);
+    return last;
+  }
   const std::uint32_t length = items.Length();
   if (length == 0) {
     if (!items.Array()) items.SetLength(0);
@@ -204,6 +219,11 @@ Value Unshift(Vm& vm, const Value& self, Args args) {
 
 Value Reverse(Vm& vm, const Value& self, Args) {
   ArrayLike items(vm, self);
+  if (ArrayObject* array = items.Array(); array && array->IsDense()) {
+    // The player turns round what the array holds; holes past its last item stay where they are.
+    std::reverse(array->Dense().begin(), array->Dense().end());
+    return self;
+  }
   if (ArrayObject* array = items.Array()) {
     std::vector<Value> all = array->Items();
     std::vector<bool> present(all.size());
@@ -252,7 +272,8 @@ Value Slice(Vm& vm, const Value& self, Args args) {
   const std::uint32_t from = Position(vm, args, 0, 0, length);
   const std::uint32_t to = Position(vm, args, 1, 4294967295.0, length);
   std::vector<Value> part;
-  for (std::uint32_t i = from; i < to; ++i) part.push_back(items.Has(i) ? items.Get(i) : Value::Hole());
+  // Holes are read through the prototype: the copy holds what they showed.
+  for (std::uint32_t i = from; i < to; ++i) part.push_back(items.Get(i));
   ArrayObject* made = vm.NewArray();
   made->Assign(std::move(part));
   return Value(made);
@@ -260,7 +281,7 @@ Value Slice(Vm& vm, const Value& self, Args args) {
 
 Value Splice(Vm& vm, const Value& self, Args args) {
   ArrayLike items(vm, self);
-  if (args.empty()) return Value::Null();
+  if (args.empty()) return Value();
   const std::uint32_t length = items.Length();
   const std::uint32_t start = Position(vm, args, 0, 0, length);
   const double wanted = args.size() > 1 ? vm.ToNumber(args[1]) : static_cast<double>(length - start);
@@ -269,7 +290,11 @@ Value Splice(Vm& vm, const Value& self, Args args) {
   const Args inserted = args.size() > 2 ? args.subspan(2) : Args();
   std::vector<Value> removed;
   std::vector<Value> all;
-  for (std::uint32_t i = 0; i < length; ++i) all.push_back(items.Has(i) ? items.Get(i) : Value::Hole());
+  // Items from the start on are read through the prototype where they are holes, as the player
+  // moves them: the ones taken out and the ones moved hold what the holes showed.
+  for (std::uint32_t i = 0; i < length; ++i) {
+    all.push_back(i >= start ? items.Get(i) : items.Has(i) ? items.Get(i) : Value::Hole());
+  }
   removed.assign(all.begin() + start, all.begin() + start + removeCount);
   all.erase(all.begin() + start, all.begin() + start + removeCount);
   all.insert(all.begin() + start, inserted.begin(), inserted.end());
@@ -308,8 +333,8 @@ Value RemoveAt(Vm& vm, const Value& self, Args args) {
   ArrayLike items(vm, self);
   const double length = items.Length();
   double at = std::trunc(NumberArg(vm, args, 0, 0));
-  if (at < 0) at += length;
-  if (at < 0 || at >= length) return Value();
+  if (at < 0) at = std::max(0.0, at + length);
+  if (at >= length) return Value();
   std::vector<Value> all;
   for (std::uint32_t i = 0; i < length; ++i) all.push_back(items.Get(i));
   const Value removed = all[static_cast<std::size_t>(at)];
@@ -335,7 +360,7 @@ Value LastIndexOf(Vm& vm, const Value& self, Args args) {
   const Value& wanted = Arg(args, 0);
   double from = NumberArg(vm, args, 1, 0x7FFFFFFF);
   if (std::isnan(from)) from = 0;
-  from = from < 0 ? length + std::trunc(from) : std::min(std::trunc(from), length - 1);
+  from = from < 0 ? std::max(0.0, length + std::trunc(from)) : std::min(std::trunc(from), length - 1);
   for (double i = from; i >= 0; --i) {
     if (vm.StrictEquals(items.Get(static_cast<std::uint32_t>(i)), wanted))
       return Value::Int(static_cast<std::int32_t>(i));
