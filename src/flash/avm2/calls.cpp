@@ -146,7 +146,9 @@ Value Vm::Invoke(Method* method, ScopeChain* scope, ClassObject* declarer, const
     const std::size_t from = method->NeedsRest() ? params : 0;
     for (std::size_t i = from; i < args.size(); ++i) rest.push_back(args[i]);
     ArrayObject* array = NewArray(std::move(rest));
-    if (!method->NeedsRest() && callee != nullptr) {
+    // A method called through its trait is its own closure to arguments.callee.
+    if (!method->NeedsRest() && callee == nullptr) callee = MethodClosure(self, MethodSlot{method, declarer, scope});
+    if (!method->NeedsRest()) {
       array->EnsureDynamic().Set(NewString(u"callee"), Value(callee));
       array->EnsureDynamic().FindEntry(NewString(u"callee"))->enumerable = false;
     }
@@ -196,6 +198,7 @@ Value Vm::Construct(const Value& constructor, std::span<const Value> args) {
     if (object->Kind() == ObjectKind::kFunction) {
       auto* f = static_cast<FunctionObject*>(object);
       if (f->bound) Throw(ErrorType::kTypeError, 1064, {f->method->displayName + u"()"});
+      f->prototypeCleared = false;
       const Value prototype = GetProperty(constructor, PublicName(strings_.prototype));
       Object* instance = NewObject();
       if (prototype.IsObject()) instance->SetProto(prototype.AsObject());

@@ -5,6 +5,7 @@
 #include "flash/format/abc_file.h"
 #include "flash/format/abc_tags.h"
 #include "flash/format/swf_file.h"
+#include "flash/format/tag_code.h"
 
 namespace vela::avm2 {
 
@@ -56,6 +57,50 @@ void ReadSceneLabels(MovieAbc& movie, const Bytes& body) {
   }
 }
 
+// Whether a tag defines a character, its id first.
+bool DefinesCharacter(std::uint16_t code) {
+  switch (static_cast<SwfTag>(code)) {
+    case SwfTag::DefineShape:
+    case SwfTag::DefineBits:
+    case SwfTag::DefineButton:
+    case SwfTag::DefineFont:
+    case SwfTag::DefineText:
+    case SwfTag::DefineSound:
+    case SwfTag::DefineBitsLossless:
+    case SwfTag::DefineBitsJPEG2:
+    case SwfTag::DefineShape2:
+    case SwfTag::DefineShape3:
+    case SwfTag::DefineText2:
+    case SwfTag::DefineButton2:
+    case SwfTag::DefineBitsJPEG3:
+    case SwfTag::DefineBitsLossless2:
+    case SwfTag::DefineEditText:
+    case SwfTag::DefineSprite:
+    case SwfTag::DefineMorphShape:
+    case SwfTag::DefineFont2:
+    case SwfTag::DefineVideoStream:
+    case SwfTag::DefineFont3:
+    case SwfTag::DefineShape4:
+    case SwfTag::DefineMorphShape2:
+    case SwfTag::DefineBinaryData:
+    case SwfTag::DefineBitsJPEG4:
+    case SwfTag::DefineFont4:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AddCharacter(MovieAbc& movie, const TSWF_TAG& tag) {
+  if (const auto* definition = dynamic_cast<const TSWF_TAG_Def*>(&tag)) {
+    movie.characters.insert(definition->CharacterId);
+  } else if (const Bytes* body = RawBody(tag)) {
+    ByteReader in(*body);
+    std::uint16_t id = 0;
+    if (in.ReadU16(id)) movie.characters.insert(id);
+  }
+}
+
 }  // namespace
 
 bool MovieAbc::Empty() const {
@@ -71,6 +116,7 @@ MovieAbc MovieAbc::Of(const TSWFFile& file) {
   movie.frames.emplace_back();
   for (const auto& tag : file.Tags) {
     std::vector<FrameAbcItem>& frame = movie.frames.back();
+    if (DefinesCharacter(tag->TagCode)) AddCharacter(movie, *tag);
     switch (tag->TagCode) {
       case kShowFrame:
         movie.frames.emplace_back();

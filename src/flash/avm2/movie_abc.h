@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,9 @@ struct MovieAbc {
   // and DefineSceneAndFrameLabelData tags, each name once).
   int frameCount = 1;
   std::vector<FrameLabel> labels;
+  // The ids of the characters the movie defines: a class linked to any other id is the main
+  // timeline's, as to id 0.
+  std::set<std::uint16_t> characters;
   // The movie's ScriptLimits tag: the deepest recursion and the seconds a script may run.
   std::optional<std::uint16_t> maxRecursion;
   std::optional<std::uint16_t> timeoutSeconds;

@@ -61,7 +61,7 @@ void MovieRunner::EnterTags(int frame) {
     for (const FrameAbcItem& item : abc_.frames[index]) {
       if (item.kind != FrameAbcItem::Kind::kSymbols) continue;
       for (const auto& symbol : item.symbols) {
-        if (symbol.first == 0) {
+        if (symbol.first == 0 || abc_.characters.count(symbol.first) == 0) {
           if (!documentClass_) documentClass_ = symbol.second;
         } else {
           vm_.RunGuarded([&] { vm_.FindClass(Utf16(symbol.second)); });

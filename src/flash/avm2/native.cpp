@@ -245,7 +245,7 @@ void Vm::BindNativeMembers(ClassObject* klass, const NativeClass& native, bool i
           properties.Set(name, Value(function));
           properties.FindEntry(name)->enumerable = false;
         }
-        if (member.places & kAS3) {
+        if ((member.places & kAS3) && !isStatic) {
           Method* m = method(holder + u"/http://adobe.com/AS3/2006/builtin::" + member.name);
           klass->instanceTraits->Bind(
               QName{as3_, name},
@@ -259,9 +259,11 @@ void Vm::BindNativeMembers(ClassObject* klass, const NativeClass& native, bool i
         }
         if (isStatic) {
           Method* m = method(holder + u"$/" + nsPrefix + member.name);
-          klass->staticTraits->Bind(
-              QName{ns, name},
-              Binding{Binding::Kind::kMethod, klass->staticTraits->AddMethod({m, klass, klass->scope}), 0});
+          const std::uint32_t index = klass->staticTraits->AddMethod({m, klass, klass->scope});
+          klass->staticTraits->Bind(QName{ns, name}, Binding{Binding::Kind::kMethod, index, 0});
+          // kStatic | kAS3: the AS3 namespace has it too.
+          if (member.places & kAS3)
+            klass->staticTraits->Bind(QName{as3_, name}, Binding{Binding::Kind::kMethod, index, 0});
         }
         break;
       }

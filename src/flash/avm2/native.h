@@ -20,7 +20,7 @@ enum Place : std::uint8_t {
   kOnPrototype = 1,
   kAS3 = 2,
   kPublicMethod = 4,  // a public method of instances
-  kStatic = 8,        // a public method of the class
+  kStatic = 8,        // a public method of the class (with kAS3, an AS3 one as well)
   kPrototypeAndAS3 = kOnPrototype | kAS3,
 };
 

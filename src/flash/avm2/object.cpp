@@ -108,14 +108,14 @@ Value Object::ValueAt(Vm& vm, std::uint32_t position) {
   return dynamic_->At(position - 1).value;
 }
 
-Object* Object::BoundMethod(std::uint32_t method) const {
+Object* Object::BoundMethod(const Method* method) const {
   if (!bound_) return nullptr;
   const auto found = bound_->find(method);
   return found == bound_->end() ? nullptr : found->second;
 }
 
-void Object::KeepBoundMethod(std::uint32_t method, Object* closure) {
-  if (!bound_) bound_ = std::make_unique<std::unordered_map<std::uint32_t, Object*>>();
+void Object::KeepBoundMethod(const Method* method, Object* closure) {
+  if (!bound_) bound_ = std::make_unique<std::unordered_map<const Method*, Object*>>();
   (*bound_)[method] = closure;
 }
 

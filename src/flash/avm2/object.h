@@ -15,6 +15,7 @@
 namespace vela::avm2 {
 
 class ClassObject;
+class Method;
 class Vm;
 
 // Dynamic properties, public names only, in the order they were made.
@@ -112,8 +113,8 @@ class Object : public Cell {
 
   // The cached closure of a method bound to this object (the same closure each time, so that
   // `o.f == o.f`).
-  Object* BoundMethod(std::uint32_t method) const;
-  void KeepBoundMethod(std::uint32_t method, Object* closure);
+  Object* BoundMethod(const Method* method) const;
+  void KeepBoundMethod(const Method* method, Object* closure);
 
   void Trace(Tracer& tracer) override;
   std::size_t ExtraBytes() const override;
@@ -130,7 +131,7 @@ class Object : public Cell {
   const Traits* traits_;
   Object* proto_;
   std::unique_ptr<DynamicProperties> dynamic_;
-  std::unique_ptr<std::unordered_map<std::uint32_t, Object*>> bound_;
+  std::unique_ptr<std::unordered_map<const Method*, Object*>> bound_;
 };
 
 }  // namespace vela::avm2

@@ -57,8 +57,10 @@ class FunctionObject final : public Object {
   Value receiver;
   bool bound = false;
   ClassObject* declarer = nullptr;
-  // The object `new` gives its instances as their prototype, made when first asked for.
+  // The object `new` gives its instances as their prototype, made when first asked for. Set to
+  // something not an object, it reads as undefined until `new` makes another.
   Object* prototypeObject = nullptr;
+  bool prototypeCleared = false;
 
   void Trace(Tracer& tracer) override;
 };

@@ -49,6 +49,20 @@ bool Vm::GetFromPrototypes(Object* start, const Multiname& name, Value& result) 
   return false;
 }
 
+FunctionObject* Vm::MethodClosure(const Value& target, const MethodSlot& slot) {
+  Object* object = target.IsObject() ? target.AsObject() : nullptr;
+  if (object != nullptr) {
+    if (Object* cached = object->BoundMethod(slot.method)) return static_cast<FunctionObject*>(cached);
+  }
+  FunctionObject* closure = NewFunction(slot.method, slot.scope);
+  closure->bound = true;
+  closure->receiver = target;
+  closure->declarer = slot.declarer;
+  if (classes_.methodClosure != nullptr) closure->SetProto(classes_.methodClosure->prototype);
+  if (object != nullptr) object->KeepBoundMethod(slot.method, closure);
+  return closure;
+}
+
 Value Vm::GetBound(const Value& target, Object* object, const Traits::Entry& entry) {
   const Binding& binding = entry.binding;
   const Traits* traits = object ? object->GetTraits() : ClassOf(target)->instanceTraits.get();
@@ -56,21 +70,8 @@ Value Vm::GetBound(const Value& target, Object* object, const Traits::Entry& ent
     case Binding::Kind::kSlot:
     case Binding::Kind::kConst:
       return object->Slot(binding.index);
-    case Binding::Kind::kMethod: {
-      if (object != nullptr) {
-        if (Object* cached = object->BoundMethod(binding.index)) return Value(cached);
-      }
-      const MethodSlot& slot = traits->methods[binding.index];
-      FunctionObject* closure = NewFunction(slot.method, slot.scope);
-      closure->bound = true;
-      closure->receiver = target;
-      closure->declarer = slot.declarer;
-      if (classes_.methodClosure != nullptr) {
-        closure->SetProto(classes_.methodClosure->prototype);
-      }
-      if (object != nullptr) object->KeepBoundMethod(binding.index, closure);
-      return Value(closure);
-    }
+    case Binding::Kind::kMethod:
+      return Value(MethodClosure(target, traits->methods[binding.index]));
     case Binding::Kind::kGetter:
     case Binding::Kind::kAccessor:
       return CallMethod(traits->methods[binding.index], target, {});
@@ -229,6 +230,12 @@ Value Vm::ConstructorAt(const Value& target, const Multiname& name) {
 
 Value Vm::ConstructProperty(const Value& target, const Multiname& name, std::span<const Value> args) {
   return Construct(ConstructorAt(target, name), args);
+}
+
+Multiname Vm::IndexName(std::uint32_t index) {
+  Multiname name = PublicName(NewString(NumberToString(index)));
+  name.key = Value::UInt(index);
+  return name;
 }
 
 Value Vm::GetPublic(const Value& target, std::u16string_view name) { return GetProperty(target, PublicName(name)); }

@@ -221,7 +221,9 @@ void Vm::Note(const std::string& text) {
 
 void Vm::TraceLine(const std::u16string& text) {
   if (!host_.trace) return;
-  std::u16string line = text.substr(0, text.find(u'\0'));
+  // The log leaves out NUL characters.
+  std::u16string line = text;
+  std::erase(line, u'\0');
   // The log ends a line at a carriage return too.
   for (std::size_t at = line.find(u'\r'); at != std::u16string::npos; at = line.find(u'\r', at)) {
     if (at + 1 < line.size() && line[at + 1] == u'\n') {

@@ -187,6 +187,8 @@ class Vm {
   const NamespaceSet& PublicSet() const { return publicSet_; }
   Multiname PublicName(String* name) const;
   Multiname PublicName(std::u16string_view name);
+  // The public name of an array index.
+  Multiname IndexName(std::uint32_t index);
 
   // ---- conversions and operators, as the player does them
   bool ToBoolean(const Value& value) const;
@@ -368,6 +370,8 @@ class Vm {
   Code& Prepare(Method& method);
   // Searches the prototype chain's dynamic properties.
   bool GetFromPrototypes(Object* start, const Multiname& name, Value& result);
+  // The closure of a method bound to `target`: the same one each time for an object.
+  FunctionObject* MethodClosure(const Value& target, const MethodSlot& slot);
   Value GetBound(const Value& target, Object* object, const Traits::Entry& entry);
   void SetBound(const Value& target, Object* object, const Traits::Entry& entry, const Value& value, bool init);
   Value CoerceArgument(const Value& value, ParamInfo& param, Method& method);

@@ -151,7 +151,7 @@ TEST(LibraryTest, StringsMathAndErrors) {
       {"Error() makes an error", "findpropstrict Error\npushstring \"m\"\ncallproperty Error, 1", "Error: m"},
       {"an error without a message", "findpropstrict RangeError\nconstructprop RangeError, 0", "RangeError"},
       {"getErrorMessage", "getlex Error\npushshort 1009\ncallproperty getErrorMessage, 1",
-       "Cannot access a property or method of a null object reference."},
+       "Error #1009: Cannot access a property or method of a null object reference."},
       {"lengths of functions", "getlex Array\ngetproperty prototype\ngetproperty slice\ngetproperty length", "2"},
       {"escape", "findpropstrict escape\npushstring \"a b+\xc3\xa9\"\ncallproperty escape, 1", "a%20b+%E9"},
       {"encodeURIComponent",

@@ -60,11 +60,7 @@ class ArrayLike {
   const Value& Self() const { return self_; }
 
  private:
-  Multiname Name(std::uint32_t index) {
-    Multiname name = vm_.PublicName(vm_.NewString(NumberToString(index)));
-    name.key = Value::UInt(index);
-    return name;
-  }
+  Multiname Name(std::uint32_t index) { return vm_.IndexName(index); }
   Vm& vm_;
   Value self_;
   ArrayObject* array_ = nullptr;

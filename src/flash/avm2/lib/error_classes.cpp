@@ -21,9 +21,13 @@ Value ErrorInit(Vm& vm, const Value& self, Args args) {
   vm.SetPublic(self, u"message",
                Value(args.empty() || args[0].IsUndefined() ? vm.Strings().empty : vm.ToString(args[0])));
   error->errorId = IntArg(vm, args, 1, 0);
+  // The constructors of the language's error classes name the error after their own class's
+  // prototype; classes of packages (flash.errors) and of scripts leave the name their base gave.
+  ClassObject* named = error->Class();
+  while (named != nullptr && (named->native == nullptr || !named->name.ns->uri.empty())) named = named->base;
   Value name;
-  for (Object* o = error->Proto(); o != nullptr; o = o->Proto()) {
-    if (o->GetDynamic(vm, vm.PublicName(vm.Strings().name), name)) break;
+  if (named != nullptr && named->prototype != nullptr) {
+    named->prototype->GetDynamic(vm, vm.PublicName(vm.Strings().name), name);
   }
   vm.SetPublic(self, u"name", name.IsUndefined() ? Value(vm.NewString(u"Error")) : name);
   return Value();
@@ -47,10 +51,9 @@ Value GetStackTrace(Vm& vm, const Value& self, Args) {
 
 Value GetErrorMessage(Vm& vm, const Value&, Args args) {
   const std::int32_t id = IntArg(vm, args, 0, 0);
-  std::u16string text = ErrorText(id, {u"%1", u"%2", u"%3", u"%4"});
-  const std::u16string prefix = u"Error #" + NumberToString(id) + u": ";
-  if (text.rfind(prefix, 0) == 0) text = text.substr(prefix.size());
-  return Value(vm.NewString(text));
+  // "Error #1009: Cannot access ...", with the places of the arguments as "%1"; only the number
+  // for numbers without a message.
+  return Value(vm.NewString(ErrorText(id, {u"%1", u"%2", u"%3", u"%4", u"%5", u"%6", u"%7", u"%8", u"%9"})));
 }
 
 // Error.throwError(type, id, ...args): throws `new type(message, id)` with the player's message.

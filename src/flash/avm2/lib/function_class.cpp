@@ -27,7 +27,13 @@ Value FunctionApply(Vm& vm, const Value& self, Args args) {
   // Function.prototype is a function that does nothing.
   if (!IsCallable(self)) return Value();
   if (list.IsNullish()) return vm.Call(self, receiver, {});
-  const std::vector<Value> items = static_cast<ArrayObject*>(list.AsObject())->Items();
+  // Holes of the array are read through its prototype.
+  const auto* array = static_cast<ArrayObject*>(list.AsObject());
+  std::vector<Value> items;
+  items.reserve(array->Length());
+  for (std::uint32_t i = 0; i < array->Length(); ++i) {
+    items.push_back(array->Has(i) ? array->Get(i) : vm.GetProperty(list, vm.IndexName(i)));
+  }
   return vm.Call(self, receiver, items);
 }
 
@@ -41,6 +47,7 @@ Value FunctionLength(Vm& vm, const Value& self, Args) {
 Value FunctionPrototype(Vm& vm, const Value& self, Args) {
   FunctionObject* function = AsFunction(vm, self);
   if (function->bound) return Value::Null();
+  if (function->prototypeCleared) return Value();
   if (function->prototypeObject == nullptr) {
     Object* prototype = vm.NewObject();
     prototype->EnsureDynamic().Set(vm.Strings().constructor, self);
@@ -55,6 +62,7 @@ Value SetFunctionPrototype(Vm& vm, const Value& self, Args args) {
   if (function->bound) vm.Throw(ErrorType::kReferenceError, 1074, {u"prototype", u"MethodClosure"});
   const Value& value = Arg(args, 0);
   function->prototypeObject = value.IsObject() ? value.AsObject() : nullptr;
+  function->prototypeCleared = !value.IsObject();
   return Value();
 }
 
@@ -83,6 +91,7 @@ void DeclareFunction(ClassBuilder& c) {
       .Length(1)
       .Method("apply", FunctionApply, 0, 2)
       .Method("toString", FunctionToString, 0, -1, kOnPrototype)
+      .Method("toLocaleString", FunctionToString, 0, -1, kOnPrototype)
       .Getter("length", FunctionLength)
       .Getter("prototype", FunctionPrototype)
       .Setter("prototype", SetFunctionPrototype)

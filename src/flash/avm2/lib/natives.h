@@ -12,16 +12,25 @@ namespace vela::avm2 {
 
 using Args = std::span<const Value>;
 
+// Parameters with a default take it only when the argument is missing: an undefined argument
+// converts as any other (to NaN, to 0), as a typed parameter of the player's does.
 inline double NumberArg(Vm& vm, Args args, std::size_t index, double otherwise) {
-  return index < args.size() && !args[index].IsUndefined() ? vm.ToNumber(args[index]) : otherwise;
+  return index < args.size() ? vm.ToNumber(args[index]) : otherwise;
 }
 
 inline std::int32_t IntArg(Vm& vm, Args args, std::size_t index, std::int32_t otherwise) {
-  return index < args.size() && !args[index].IsUndefined() ? vm.ToInt32(args[index]) : otherwise;
+  return index < args.size() ? vm.ToInt32(args[index]) : otherwise;
 }
 
 inline std::u16string TextArg(Vm& vm, Args args, std::size_t index, std::u16string_view otherwise) {
   return index < args.size() && !args[index].IsUndefined() ? vm.ToText(args[index]) : std::u16string(otherwise);
+}
+
+// A parameter of type String with a default: given as undefined or null it is null, whose text
+// is "null".
+inline std::u16string StringParam(Vm& vm, Args args, std::size_t index, std::u16string_view otherwise) {
+  if (index >= args.size()) return std::u16string(otherwise);
+  return args[index].IsNullish() ? std::u16string(u"null") : vm.ToText(args[index]);
 }
 
 // The receiver as a C++ kind of object (checked by `kind`), or TypeError #1034 as the player

@@ -23,11 +23,8 @@ Multiname NameOf(Vm& vm, const Value& key) {
 Value HasOwnProperty(Vm& vm, const Value& self, Args args) {
   if (self.IsNullish()) vm.Throw(ErrorType::kTypeError, self.IsNull() ? 1009 : 1010);
   const Multiname name = NameOf(vm, Arg(args, 0));
-  if (vm.FindTrait(self, name) != nullptr) {
-    // Methods of classes are not own properties of their instances; slots and accessors are.
-    const Traits::Entry* entry = vm.FindTrait(self, name);
-    return Value::Bool(entry->binding.kind != Binding::Kind::kMethod);
-  }
+  // Every trait of the object's class is its own property, methods too.
+  if (vm.FindTrait(self, name) != nullptr) return Value::Bool(true);
   return Value::Bool(self.IsObject() && self.AsObject()->HasDynamic(vm, name));
 }
 

@@ -28,16 +28,22 @@ Value Length(Vm& vm, const Value& self, Args) {
   return Value::Int(static_cast<std::int32_t>(self.AsString()->size()));
 }
 
+// A position as charAt and charCodeAt take it: NaN is 0.
+double CharPosition(Vm& vm, Args args) {
+  const double at = std::trunc(NumberArg(vm, args, 0, 0));
+  return std::isnan(at) ? 0 : at;
+}
+
 Value CharAt(Vm& vm, const Value& self, Args args) {
   const std::u16string text = ThisText(vm, self);
-  const double at = std::trunc(NumberArg(vm, args, 0, 0));
+  const double at = CharPosition(vm, args);
   if (!(at >= 0 && at < static_cast<double>(text.size()))) return Value(vm.Strings().empty);
   return Value(vm.NewString(std::u16string(1, text[static_cast<std::size_t>(at)])));
 }
 
 Value CharCodeAt(Vm& vm, const Value& self, Args args) {
   const std::u16string text = ThisText(vm, self);
-  const double at = std::trunc(NumberArg(vm, args, 0, 0));
+  const double at = CharPosition(vm, args);
   if (!(at >= 0 && at < static_cast<double>(text.size()))) return Value::Number(std::nan(""));
   return Value::Int(text[static_cast<std::size_t>(at)]);
 }
@@ -50,15 +56,19 @@ Value Concat(Vm& vm, const Value& self, Args args) {
 
 Value IndexOf(Vm& vm, const Value& self, Args args) {
   const std::u16string text = ThisText(vm, self);
-  const std::u16string wanted = TextArg(vm, args, 0, u"undefined");
-  const double from = ClampIndex(NumberArg(vm, args, 1, 0), static_cast<double>(text.size()));
+  // Nothing, undefined or null is found nowhere.
+  if (args.empty() || args[0].IsNullish()) return Value::Int(-1);
+  const std::u16string wanted = vm.ToText(args[0]);
+  double from = NumberArg(vm, args, 1, 0);
+  from = std::isnan(from) ? 0 : std::clamp(std::trunc(from), 0.0, static_cast<double>(text.size()));
   const std::size_t found = text.find(wanted, static_cast<std::size_t>(std::max(0.0, from)));
   return Value::Int(found == std::u16string::npos ? -1 : static_cast<std::int32_t>(found));
 }
 
 Value LastIndexOf(Vm& vm, const Value& self, Args args) {
   const std::u16string text = ThisText(vm, self);
-  const std::u16string wanted = TextArg(vm, args, 0, u"undefined");
+  if (args.empty() || args[0].IsNullish()) return Value::Int(-1);
+  const std::u16string wanted = vm.ToText(args[0]);
   double from = NumberArg(vm, args, 1, 0x7FFFFFFF);
   if (std::isnan(from)) from = 0x7FFFFFFF;
   // A position before the start finds nothing, as the player has it.
@@ -102,9 +112,11 @@ Value Substr(Vm& vm, const Value& self, Args args) {
   const std::u16string text = ThisText(vm, self);
   const double length = static_cast<double>(text.size());
   const double from = ClampIndex(NumberArg(vm, args, 0, 0), length);
-  double count = NumberArg(vm, args, 1, 0x7FFFFFFF);
-  count = std::isnan(count) ? 0 : std::clamp(std::trunc(count), 0.0, length - from);
-  return Value(vm.NewString(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(count))));
+  // The end is where the count takes it from the start, clamped as a position (a negative end
+  // counts from the end of the text); none when it is not after the start.
+  const double to = ClampIndex(from + NumberArg(vm, args, 1, 0x7FFFFFFF), length);
+  if (to <= from) return Value(vm.Strings().empty);
+  return Value(vm.NewString(text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))));
 }
 
 // Unicode case mapping of the C library's own UTF-8 locale, kept apart from the program's locale.
@@ -169,7 +181,7 @@ Value WithRegExp(Vm& vm, std::u16string_view method, const Value& self, Args arg
 Value Split(Vm& vm, const Value& self, Args args) {
   if (IsRegExp(Arg(args, 0))) return WithRegExp(vm, u"split", self, args);
   const std::u16string text = ThisText(vm, self);
-  const double limitArg = NumberArg(vm, args, 1, 4294967295.0);
+  const double limitArg = args.size() > 1 && !args[1].IsUndefined() ? vm.ToNumber(args[1]) : 4294967295.0;
   const double limit = std::isnan(limitArg) ? 0 : std::trunc(limitArg);
   std::vector<Value> parts;
   auto add = [&](std::u16string part) {
@@ -293,7 +305,7 @@ void DeclareString(ClassBuilder& c) {
       .Method("toLocaleUpperCase", ToUpperCase, 0, 0)
       .Method("toString", StringToString, 0, 0)
       .Method("valueOf", StringValueOf, 0, 0)
-      .StaticMethod("fromCharCode", FromCharCode)
+      .Method("fromCharCode", FromCharCode, 0, -1, kStatic | kAS3)
       .Constant("length", Value::Int(1));
 }
 

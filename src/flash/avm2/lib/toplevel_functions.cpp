@@ -37,15 +37,8 @@ bool Within(char16_t c, std::string_view set) {
          (c < 0x80 && set.find(static_cast<char>(c)) != std::string_view::npos);
 }
 
-// The parameter is a String: undefined is null, and "null" the text.
-std::u16string StringParameter(Vm& vm, Args args) {
-  const Value& value = Arg(args, 0);
-  if (args.empty()) return u"undefined";
-  return value.IsNullish() ? std::u16string(u"null") : vm.ToText(value);
-}
-
 Value Escape(Vm& vm, const Value&, Args args) {
-  const std::u16string text = StringParameter(vm, args);
+  const std::u16string text = StringParam(vm, args, 0, u"undefined");
   std::u16string out;
   for (char16_t c : text) {
     if (Within(c, "@-_.*+/")) {
@@ -82,7 +75,7 @@ int HexAt(const std::u16string& text, std::size_t at, int count) {
 }
 
 Value Unescape(Vm& vm, const Value&, Args args) {
-  const std::u16string text = StringParameter(vm, args);
+  const std::u16string text = StringParam(vm, args, 0, u"undefined");
   std::u16string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'%') {
@@ -107,7 +100,7 @@ Value Unescape(Vm& vm, const Value&, Args args) {
 }
 
 Value EncodeWith(Vm& vm, Args args, std::string_view unreserved, std::u16string_view function) {
-  const std::u16string text = TextArg(vm, args, 0, u"undefined");
+  const std::u16string text = StringParam(vm, args, 0, u"undefined");
   std::u16string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
@@ -137,7 +130,7 @@ Value EncodeWith(Vm& vm, Args args, std::string_view unreserved, std::u16string_
 }
 
 Value DecodeWith(Vm& vm, Args args, std::string_view reserved, std::u16string_view function) {
-  const std::u16string text = TextArg(vm, args, 0, u"undefined");
+  const std::u16string text = StringParam(vm, args, 0, u"undefined");
   std::u16string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != u'%') {
