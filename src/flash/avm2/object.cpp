@@ -177,6 +177,24 @@ void ClassObject::Trace(Tracer& tracer) {
   }
 }
 
+std::uint32_t NamespaceObject::NextIndex(Vm& vm, std::uint32_t position) {
+  (void)vm;
+  return position < 2 ? position + 1 : 0;
+}
+
+Value NamespaceObject::NameAt(Vm& vm, std::uint32_t position) {
+  if (position == 1) return Value(vm.NewString(u"uri"));
+  if (position == 2) return Value(vm.NewString(u"prefix"));
+  return Value();
+}
+
+Value NamespaceObject::ValueAt(Vm& vm, std::uint32_t position) {
+  (void)vm;
+  if (position == 1) return Value(ns->uriString);
+  if (position == 2) return prefix;
+  return Value();
+}
+
 void NamespaceObject::Trace(Tracer& tracer) {
   Object::Trace(tracer);
   tracer.Mark(ns->uriString);

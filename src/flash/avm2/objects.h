@@ -153,6 +153,10 @@ class NamespaceObject final : public Object {
       : Object(ObjectKind::kNamespace, namespaceClass, traits, proto), ns(ns) {}
   const Namespace* ns;
   Value prefix;
+  // for-in gives "uri" and "prefix", for each their values.
+  std::uint32_t NextIndex(Vm& vm, std::uint32_t position) override;
+  Value NameAt(Vm& vm, std::uint32_t position) override;
+  Value ValueAt(Vm& vm, std::uint32_t position) override;
   void Trace(Tracer& tracer) override;
 };
 

@@ -38,10 +38,25 @@ bool StartsWith(std::u16string_view text, std::u16string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// Ten to the power `n` as the player computes it: by squaring, so that large powers round as
+// the player's do.
+double PowerOfTen(std::uint32_t n) {
+  double result = 1;
+  double base = 10;
+  while (n != 0) {
+    if ((n & 1) != 0) result *= base;
+    base *= base;
+    n >>= 1;
+  }
+  return result;
+}
+
 // The decimal number at the start of `text` as the player reads it: up to 15 digits in double
-// arithmetic, more as an exact integer; the part read is taken off `text`. None when no digit
-// (nor Infinity) leads.
-bool LeadingDecimal(std::u16string_view& text, double& result) {
+// arithmetic, more as an exact integer; an exponent in 32-bit arithmetic that wraps round; the
+// part read is taken off `text`. With `legacyDigits` (movies before SWF 11) the digits run on
+// past a second point ("1.5.25" reads as 15.25), as the player's old reader did. None when no
+// digit (nor Infinity) leads.
+bool LeadingDecimal(std::u16string_view& text, double& result, bool legacyDigits = false) {
   const bool negative = Sign(text);
   std::string digits;
   int fraction = -1;
@@ -58,51 +73,72 @@ bool LeadingDecimal(std::u16string_view& text, double& result) {
     }
   }
   if (digits.empty()) {
-    if (StartsWith(text, u"Infinity")) {
-      text.remove_prefix(8);
-      result = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-      return true;
+    // Infinity, after a lone point or exponent and blanks, and before the end or a blank.
+    std::u16string_view rest = text.substr(i);
+    if (!rest.empty() && (rest.front() == u'e' || rest.front() == u'E')) {
+      rest.remove_prefix(1);
+      Sign(rest);
+      while (!rest.empty() && rest.front() >= u'0' && rest.front() <= u'9') rest.remove_prefix(1);
     }
-    return false;
+    SkipSpaces(rest);
+    if (!StartsWith(rest, u"Infinity") || (rest.size() > 8 && !IsSpace(rest[8]))) return false;
+    text = rest.substr(8);
+    result = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return true;
   }
-  long exponent = 0;
+  const bool manyDigits = digits.size() > 15;
+  if (legacyDigits) {
+    for (std::size_t j = i; j < text.size(); ++j) {
+      const char16_t c = text[j];
+      if (c >= u'0' && c <= u'9') {
+        digits.push_back(static_cast<char>(c));
+        if (fraction >= 0) ++fraction;
+      } else if (c == u'.') {
+        fraction = 0;
+      } else {
+        break;
+      }
+    }
+  }
+  std::int64_t exponent = 0;
   if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
     std::u16string_view rest = text.substr(i + 1);
     const bool negativeExponent = Sign(rest);
     if (negativeExponent && rest.empty()) return false;
     std::size_t used = 0;
-    long value = 0;
+    std::uint32_t value = 0;
     while (used < rest.size() && rest[used] >= u'0' && rest[used] <= u'9') {
-      if (value < 100000) value = value * 10 + (rest[used] - u'0');
+      value = value * 10 + static_cast<std::uint32_t>(rest[used] - u'0');
       ++used;
     }
-    exponent = negativeExponent ? -value : value;
+    if (negativeExponent) value = 0u - value;
+    exponent = static_cast<std::int32_t>(value);
     i = text.size() - rest.size() + used;
   }
   text.remove_prefix(i);
   if (fraction > 0) exponent -= fraction;
   double value = 0;
-  if (digits.size() > 15) {
+  if (manyDigits) {
     // The exact integer, correctly rounded, then scaled up exactly.
     std::string exact = digits;
     if (exponent > 0) {
-      exact.append(static_cast<std::size_t>(std::min(exponent, 400L)), '0');
+      exact.append(static_cast<std::size_t>(std::min<std::int64_t>(exponent, 400)), '0');
       exponent = 0;
     }
     value = std::strtod(exact.c_str(), nullptr);
   } else {
     for (char d : digits) value = value * 10 + (d - '0');
     if (exponent > 0) {
-      value *= std::pow(10.0, static_cast<double>(exponent));
+      value *= PowerOfTen(static_cast<std::uint32_t>(exponent));
       exponent = 0;
     }
   }
   if (exponent < 0) {
     if (exponent < -307) {
-      value /= std::pow(10.0, static_cast<double>(-(exponent + 307)));
+      value /= PowerOfTen(static_cast<std::uint32_t>(-(exponent + 307)));
       exponent = -307;
     }
-    value /= std::pow(10.0, static_cast<double>(-exponent));
+    value /= PowerOfTen(static_cast<std::uint32_t>(-exponent));
   }
   result = negative ? -value : value;
   return true;
@@ -236,10 +272,10 @@ double ParseInt(std::u16string_view text, int radix) {
   return LeadingInteger(text, radix);
 }
 
-double ParseFloat(std::u16string_view text) {
+double ParseFloat(std::u16string_view text, int swfVersion) {
   SkipSpaces(text);
   double value = 0;
-  if (!LeadingDecimal(text, value)) return std::nan("");
+  if (!LeadingDecimal(text, value, swfVersion < 11)) return std::nan("");
   return value;
 }
 

@@ -108,7 +108,7 @@ std::u16string NumberToString(double number, int radix);
 double StringToNumber(std::u16string_view text);
 // parseInt and parseFloat of the top level.
 double ParseInt(std::u16string_view text, int radix);
-double ParseFloat(std::u16string_view text);
+double ParseFloat(std::u16string_view text, int swfVersion = 11);
 
 // Whether a string is an array index ("0", "17", not "01" or "4294967295"), and which.
 bool ArrayIndexOf(std::u16string_view text, std::uint32_t& index);

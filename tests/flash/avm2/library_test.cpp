@@ -58,7 +58,16 @@ TEST(LibraryTest, NumbersFormatAsThePlayerWritesThem) {
        "255"},
       {"parseInt stops at a letter", "findpropstrict parseInt\npushstring \"  42px\"\ncallproperty parseInt, 1", "42"},
       {"parseFloat", "findpropstrict parseFloat\npushstring \"3.5e2x\"\ncallproperty parseFloat, 1", "350"},
+      {"parseFloat exponent wraps round",
+       "findpropstrict parseFloat\npushstring \"1e4294967297\"\ncallproperty parseFloat, 1", "10"},
   });
+}
+
+TEST(LibraryTest, OldMoviesReadDigitsPastASecondPoint) {
+  ExpectTraced(
+      {{"parseFloat", "findpropstrict parseFloat\npushstring \"1.5.25\"\ncallproperty parseFloat, 1", "15.25"}}, 10);
+  ExpectTraced({{"parseFloat", "findpropstrict parseFloat\npushstring \"1.5.25\"\ncallproperty parseFloat, 1", "1.5"}},
+               11);
 }
 
 TEST(LibraryTest, ArraysSortAsThePlayerSortsThem) {

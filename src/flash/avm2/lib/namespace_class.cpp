@@ -17,7 +17,8 @@ NamespaceObject* AsNamespace(Vm& vm, const Value& self) {
 // new Namespace(), new Namespace(uri), new Namespace(prefix, uri).
 Value NamespaceInit(Vm& vm, const Value& self, Args args) {
   NamespaceObject* made = AsNamespace(vm, self);
-  const Value& last = args.empty() ? Value() : args.back();
+  // new Namespace(uri) or new Namespace(prefix, uri); arguments past two are left alone.
+  const Value last = args.empty() ? Value() : args.size() == 1 ? args[0] : args[1];
   std::u16string uri;
   if (last.IsObject() && last.AsObject()->Kind() == ObjectKind::kNamespace) {
     const auto* other = static_cast<NamespaceObject*>(last.AsObject());
@@ -49,7 +50,7 @@ Value Prefix(Vm& vm, const Value& self, Args) { return AsNamespace(vm, self)->pr
 void DeclareNamespace(ClassBuilder& c) {
   c.Final()
       .Allocate(MakeNamespace)
-      .Init(NamespaceInit, 0, 2)
+      .Init(NamespaceInit, 0, -1)
       .Call(NamespaceCall)
       .Getter("uri", Uri)
       .Getter("prefix", Prefix)

@@ -25,10 +25,12 @@ Value IsFinite(Vm& vm, const Value&, Args args) {
 }
 
 Value ParseIntFn(Vm& vm, const Value&, Args args) {
-  return Value::Number(ParseInt(TextArg(vm, args, 0, u"NaN"), IntArg(vm, args, 1, 0)));
+  return Value::Number(ParseInt(StringParam(vm, args, 0, u"NaN"), IntArg(vm, args, 1, 0)));
 }
 
-Value ParseFloatFn(Vm& vm, const Value&, Args args) { return Value::Number(ParseFloat(TextArg(vm, args, 0, u"NaN"))); }
+Value ParseFloatFn(Vm& vm, const Value&, Args args) {
+  return Value::Number(ParseFloat(StringParam(vm, args, 0, u"NaN"), vm.SwfVersion()));
+}
 
 constexpr char kHex[] = "0123456789ABCDEF";
 
