@@ -62,34 +62,34 @@ vela::Bytes Avm1PropertyLoop(int iterations) {
   vela::test::ActionWriter w;
   // var o = new Object(); o.x = 0; for (var i = 0; i < N; i++) o.x = o.x + (i & 7); trace(o.x);
   w.Push({0.0, std::string("Object")})
-      .Op(0x40)  // new
+      .Op(vela::SwfAction::NewObject)
       .StoreRegister(1)
-      .Op(0x17)
+      .Op(vela::SwfAction::Pop)
       .Push({Register{1}, std::string("x"), 0.0})
-      .Op(0x4F)  // set member
+      .Op(vela::SwfAction::SetMember)
       .Push({0.0})
       .StoreRegister(2)
-      .Op(0x17)
+      .Op(vela::SwfAction::Pop)
       .Label("loop")
       .Push({Register{2}, static_cast<double>(iterations)})
-      .Op(0x48)  // less
-      .Op(0x12)  // not
+      .Op(vela::SwfAction::Less2)
+      .Op(vela::SwfAction::Not)
       .If("done")
       .Push({Register{1}, std::string("x"), Register{1}, std::string("x")})
-      .Op(0x4E)  // get member
+      .Op(vela::SwfAction::GetMember)
       .Push({Register{2}, 7.0})
-      .Op(0x60)  // bit and
-      .Op(0x47)  // add
-      .Op(0x4F)
+      .Op(vela::SwfAction::BitAnd)
+      .Op(vela::SwfAction::Add2)
+      .Op(vela::SwfAction::SetMember)
       .Push({Register{2}})
-      .Op(0x50)  // increment
+      .Op(vela::SwfAction::Increment)
       .StoreRegister(2)
-      .Op(0x17)
+      .Op(vela::SwfAction::Pop)
       .Jump("loop")
       .Label("done")
       .Push({Register{1}, std::string("x")})
-      .Op(0x4E)
-      .Op(0x26);  // trace
+      .Op(vela::SwfAction::GetMember)
+      .Op(vela::SwfAction::Trace);
   return Avm1Movie(w);
 }
 
@@ -99,62 +99,62 @@ vela::Bytes Avm1NumericSort(int count) {
   // var a = []; var s = 42; for (i < N) { s = (s * 1103515245 + 12345) % 2147483648; a.push(s / 1000); }
   // a.sort(16); trace(a[0] + " " + a[a.length - 1]);
   w.Push({0.0})
-      .Op(0x42)  // init array
+      .Op(vela::SwfAction::InitArray)
       .StoreRegister(1)
-      .Op(0x17)
+      .Op(vela::SwfAction::Pop)
       .Push({42.0})
       .StoreRegister(2)
-      .Op(0x17)
+      .Op(vela::SwfAction::Pop)
       .Push({0.0})
       .StoreRegister(3)
-      .Op(0x17)
+      .Op(vela::SwfAction::Pop)
       .Label("loop")
       .Push({Register{3}, static_cast<double>(count)})
-      .Op(0x48)
-      .Op(0x12)
+      .Op(vela::SwfAction::Less2)
+      .Op(vela::SwfAction::Not)
       .If("done")
       .Push({Register{2}, 1103515245.0})
-      .Op(0x0C)  // multiply
+      .Op(vela::SwfAction::Multiply)
       .Push({12345.0})
-      .Op(0x47)
+      .Op(vela::SwfAction::Add2)
       .Push({2147483648.0})
-      .Op(0x3F)  // modulo
+      .Op(vela::SwfAction::Modulo)
       .StoreRegister(2)
-      .Op(0x17)
+      .Op(vela::SwfAction::Pop)
       .Push({Register{2}, 1000.0})
-      .Op(0x0D)  // divide
+      .Op(vela::SwfAction::Divide)
       .Push({1.0, Register{1}, std::string("push")})
-      .Op(0x52)  // call method
-      .Op(0x17)
+      .Op(vela::SwfAction::CallMethod)
+      .Op(vela::SwfAction::Pop)
       .Push({Register{3}})
-      .Op(0x50)
+      .Op(vela::SwfAction::Increment)
       .StoreRegister(3)
-      .Op(0x17)
+      .Op(vela::SwfAction::Pop)
       .Jump("loop")
       .Label("done")
       .Push({16.0, 1.0, Register{1}, std::string("sort")})
-      .Op(0x52)
-      .Op(0x17)
+      .Op(vela::SwfAction::CallMethod)
+      .Op(vela::SwfAction::Pop)
       .Push({Register{1}, 0.0})
-      .Op(0x4E)
+      .Op(vela::SwfAction::GetMember)
       .Push({std::string(" ")})
-      .Op(0x47)
+      .Op(vela::SwfAction::Add2)
       .Push({Register{1}, Register{1}, std::string("length")})
-      .Op(0x4E)
+      .Op(vela::SwfAction::GetMember)
       .Push({1.0})
-      .Op(0x0B)  // subtract
-      .Op(0x4E)
-      .Op(0x47)
-      .Op(0x26);
+      .Op(vela::SwfAction::Subtract)
+      .Op(vela::SwfAction::GetMember)
+      .Op(vela::SwfAction::Add2)
+      .Op(vela::SwfAction::Trace);
   return Avm1Movie(w);
 }
 
 double RunAvm1(const vela::Bytes& movieBytes, std::string& traced) {
   vela::SwfMovie movie;
   if (!movie.LoadFromMemory(movieBytes)) return -1;
-  vela::avm1::ScriptHost host;
+  vela::ScriptHost host;
   host.trace = [&traced](const std::string& line) { traced += line; };
-  vela::avm1::ScriptLimits limits;
+  vela::ScriptLimits limits;
   limits.actionsPerTick = 1ull << 40;
   return Seconds([&] { vela::avm1::MovieScripts scripts(movie, host, limits); });
 }
