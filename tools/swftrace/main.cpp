@@ -3,7 +3,6 @@
 // output (for ActionScript 3 also the errors nothing caught, as the player's log shows them);
 // notes about the scripts (limits reached, links not opened) go to standard error.
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -11,8 +10,6 @@
 #include <vector>
 
 #include "core/number_text.h"
-#include "flash/avm2/movie_runner.h"
-#include "flash/format/swf_file.h"
 #include "flash/player/movie_files.h"
 #include "flash/player/text_painter.h"
 #include "flash/runtimes/script_runtimes.h"
@@ -28,25 +25,6 @@ constexpr const char* kUsage =
     "Plays N frames of a Flash movie and prints what its scripts trace.\n";
 
 }  // namespace
-
-// ActionScript 3: one tick a frame; the main timeline's playhead moves on while it plays, each
-// frame running its tags when first entered and its frame script when the playhead enters it.
-int TraceActionScript3(const std::string& path, const vela::SwfMovie& movie, int frames) {
-  vela::TSWFFile file;
-  if (const vela::Status loaded = file.LoadFromFile(path); !loaded && file.Tags.empty()) {
-    std::fprintf(stderr, "vela-swftrace: %s: %s\n", path.c_str(), loaded.message().c_str());
-    return kExitFailed;
-  }
-  vela::avm2::Host host;
-  host.trace = [](const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-  };
-  host.note = [](const std::string& note) { std::fprintf(stderr, "vela-swftrace: %s\n", note.c_str()); };
-  vela::avm2::MovieRunner runner(vela::avm2::MovieAbc::Of(file), movie.Version(), movie.FrameRate(), host);
-  for (int tick = 0; tick < frames; ++tick) runner.Tick(tick);
-  return kExitDone;
-}
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -76,7 +54,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vela-swftrace: %s: %s\n", path.c_str(), loaded.message().c_str());
     return kExitFailed;
   }
-  if (movie.ActionScript3()) return TraceActionScript3(path, movie, *frames);
   vela::ScriptHost host;
   host.trace = [](const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);

@@ -4,23 +4,11 @@
 
 #include "flash/format/abc_file.h"
 #include "flash/format/abc_tags.h"
-#include "flash/format/swf_file.h"
 #include "flash/format/tag_code.h"
 
 namespace vela::avm2 {
 
 namespace {
-
-constexpr std::uint16_t kShowFrame = 1;
-constexpr std::uint16_t kScriptLimits = 65;
-constexpr std::uint16_t kFrameLabel = 43;
-constexpr std::uint16_t kSceneAndFrameLabelData = 86;
-
-// A tag's body when the format library kept it raw; the tag's own class otherwise.
-const Bytes* RawBody(const TSWF_TAG& tag) {
-  const auto* raw = dynamic_cast<const TSWF_TAG_DUMP*>(&tag);
-  return raw ? &raw->Body : nullptr;
-}
 
 // A text ended by a zero byte, or by the end of the data.
 bool ReadText(ByteReader& in, std::string& text) {
@@ -41,7 +29,7 @@ void AddLabel(MovieAbc& movie, std::string name, int frame) {
 }
 
 // The labels of DefineSceneAndFrameLabelData: scenes first (skipped), then labels by frame from 0.
-void ReadSceneLabels(MovieAbc& movie, const Bytes& body) {
+void ReadSceneLabels(MovieAbc& movie, std::span<const std::uint8_t> body) {
   ByteReader in(body);
   std::uint32_t count = 0;
   std::uint32_t frame = 0;
@@ -58,8 +46,8 @@ void ReadSceneLabels(MovieAbc& movie, const Bytes& body) {
 }
 
 // Whether a tag defines a character, its id first.
-bool DefinesCharacter(std::uint16_t code) {
-  switch (static_cast<SwfTag>(code)) {
+bool DefinesCharacter(SwfTag code) {
+  switch (code) {
     case SwfTag::DefineShape:
     case SwfTag::DefineBits:
     case SwfTag::DefineButton:
@@ -91,14 +79,10 @@ bool DefinesCharacter(std::uint16_t code) {
   }
 }
 
-void AddCharacter(MovieAbc& movie, const TSWF_TAG& tag) {
-  if (const auto* definition = dynamic_cast<const TSWF_TAG_Def*>(&tag)) {
-    movie.characters.insert(definition->CharacterId);
-  } else if (const Bytes* body = RawBody(tag)) {
-    ByteReader in(*body);
-    std::uint16_t id = 0;
-    if (in.ReadU16(id)) movie.characters.insert(id);
-  }
+void AddCharacter(MovieAbc& movie, std::span<const std::uint8_t> body) {
+  ByteReader in(body);
+  std::uint16_t id = 0;
+  if (in.ReadU16(id)) movie.characters.insert(id);
 }
 
 }  // namespace
@@ -110,77 +94,52 @@ bool MovieAbc::Empty() const {
   return true;
 }
 
-MovieAbc MovieAbc::Of(const TSWFFile& file) {
+MovieAbc MovieAbc::Of(std::span<const RawTag> tags, int frameCount) {
   MovieAbc movie;
-  movie.frameCount = std::max<int>(1, file.FrameInfo.FrameCount);
+  movie.frameCount = std::max(1, frameCount);
   movie.frames.emplace_back();
-  for (const auto& tag : file.Tags) {
+  for (const RawTag& tag : tags) {
     std::vector<FrameAbcItem>& frame = movie.frames.back();
-    if (DefinesCharacter(tag->TagCode)) AddCharacter(movie, *tag);
-    switch (tag->TagCode) {
-      case kShowFrame:
+    ByteReader in(tag.body);
+    if (DefinesCharacter(tag.code)) AddCharacter(movie, tag.body);
+    switch (tag.code) {
+      case SwfTag::ShowFrame:
         movie.frames.emplace_back();
         break;
-      case kFrameLabel:
-        if (const Bytes* body = RawBody(*tag)) {
-          ByteReader in(*body);
-          std::string name;
-          if (ReadText(in, name)) AddLabel(movie, std::move(name), static_cast<int>(movie.frames.size()));
-        }
+      case SwfTag::FrameLabel: {
+        std::string name;
+        if (ReadText(in, name)) AddLabel(movie, std::move(name), static_cast<int>(movie.frames.size()));
         break;
-      case kSceneAndFrameLabelData:
-        if (const Bytes* body = RawBody(*tag)) ReadSceneLabels(movie, *body);
+      }
+      case SwfTag::DefineSceneAndFrameLabelData:
+        ReadSceneLabels(movie, tag.body);
         break;
-      case kScriptLimits: {
-        const Bytes* body = RawBody(*tag);
+      case SwfTag::ScriptLimits: {
         std::uint16_t recursion = 0;
         std::uint16_t timeout = 0;
-        if (body == nullptr) break;
-        ByteReader in(*body);
         if (!movie.maxRecursion && in.ReadU16(recursion) && in.ReadU16(timeout)) {
           movie.maxRecursion = recursion;
           movie.timeoutSeconds = timeout;
         }
         break;
       }
-      case TSWF_TAG_DoABC::kCode:
-      case TSWF_TAG_DoABC2::kCode: {
-        FrameAbcItem item;
-        if (const auto* abc = dynamic_cast<const TSWF_TAG_DoABC*>(tag.get())) {
-          item.abc.data = abc->AbcData;
-          if (const auto* two = dynamic_cast<const TSWF_TAG_DoABC2*>(abc)) {
-            item.abc.lazy = (two->Flags & TSWF_TAG_DoABC2::kLazyInitialize) != 0;
-            item.abc.name = two->AbcName;
-          }
-        } else if (const Bytes* body = RawBody(*tag)) {
-          TSWF_TAG_DoABC2 two;
-          TSWF_TAG_DoABC one;
-          ByteReader in(*body);
-          if (tag->TagCode == TSWF_TAG_DoABC2::kCode) {
-            if (!two.ReadBody(in)) break;
-            item.abc.data = std::move(two.AbcData);
-            item.abc.lazy = (two.Flags & TSWF_TAG_DoABC2::kLazyInitialize) != 0;
-            item.abc.name = two.AbcName;
-          } else {
-            one.ReadBody(in);
-            item.abc.data = std::move(one.AbcData);
-          }
-        }
-        frame.push_back(std::move(item));
+      case SwfTag::DoABC: {
+        TSWF_TAG_DoABC one;
+        if (!one.ReadBody(in)) break;
+        frame.push_back({FrameAbcItem::Kind::kAbc, {std::move(one.AbcData), false, {}}, {}});
         break;
       }
-      case TSWF_TAG_SymbolClass::kCode: {
-        FrameAbcItem item;
-        item.kind = FrameAbcItem::Kind::kSymbols;
-        if (const auto* symbols = dynamic_cast<const TSWF_TAG_SymbolClass*>(tag.get())) {
-          item.symbols = symbols->Symbols;
-        } else if (const Bytes* body = RawBody(*tag)) {
-          TSWF_TAG_SymbolClass read;
-          ByteReader in(*body);
-          if (!read.ReadBody(in)) break;
-          item.symbols = std::move(read.Symbols);
-        }
-        frame.push_back(std::move(item));
+      case SwfTag::DoABC2: {
+        TSWF_TAG_DoABC2 two;
+        if (!two.ReadBody(in)) break;
+        const bool lazy = (two.Flags & TSWF_TAG_DoABC2::kLazyInitialize) != 0;
+        frame.push_back({FrameAbcItem::Kind::kAbc, {std::move(two.AbcData), lazy, std::move(two.AbcName)}, {}});
+        break;
+      }
+      case SwfTag::SymbolClass: {
+        TSWF_TAG_SymbolClass read;
+        if (!read.ReadBody(in)) break;
+        frame.push_back({FrameAbcItem::Kind::kSymbols, {}, std::move(read.Symbols)});
         break;
       }
       default:

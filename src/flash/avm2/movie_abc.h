@@ -5,15 +5,13 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "flash/format/byte_stream.h"
-
-namespace vela {
-class TSWFFile;
-}
+#include "flash/format/tag_header.h"
 
 namespace vela::avm2 {
 
@@ -48,8 +46,9 @@ struct MovieAbc {
   std::optional<std::uint16_t> timeoutSeconds;
 
   bool Empty() const;
-  // The tags of a read movie; tags that cannot be read are left out.
-  static MovieAbc Of(const TSWFFile& file);
+  // The main timeline's tags of a movie of `frameCount` frames; tags that cannot be read are
+  // left out.
+  static MovieAbc Of(std::span<const RawTag> tags, int frameCount);
 };
 
 }  // namespace vela::avm2

@@ -5,6 +5,8 @@
 
 #include "flash/avm2/movie_runner.h"
 #include "flash/format/swf_file.h"
+#include "flash/movie/swf_movie.h"
+#include "flash/runtimes/script_runtimes.h"
 #include "machine.h"
 #include "movie_writer.h"
 
@@ -41,29 +43,29 @@ AbcWriter DocumentClass(const std::string& name, const std::string& base, const 
   return w;
 }
 
-// What the movie traces when its first frame is entered.
-std::vector<std::string> FirstFrame(const Bytes& movie) {
-  TSWFFile file;
-  EXPECT_TRUE(file.LoadFromMemory(movie).ok());
-  std::vector<std::string> lines;
-  Host host;
-  host.trace = [&](const std::string& line) { lines.push_back(line); };
-  MovieRunner runner(MovieAbc::Of(file), file.Version, 24, host);
-  runner.Tick(0);
-  return lines;
+// The ActionScript 3 of a movie file, and its version.
+MovieAbc AbcOf(const Bytes& movie, int* version = nullptr) {
+  const Result<MovieBody> body = ReadMovieBody(movie);
+  EXPECT_TRUE(body.ok());
+  if (!body.ok()) return {};
+  if (version != nullptr) *version = body->version;
+  return MovieAbc::Of(SplitTags(body->Tags()), body->frameInfo.FrameCount);
 }
 
 // What a movie traces over `ticks` ticks.
 std::vector<std::string> Ticks(const Bytes& movie, int ticks) {
-  TSWFFile file;
-  EXPECT_TRUE(file.LoadFromMemory(movie).ok());
+  int version = 0;
+  MovieAbc abc = AbcOf(movie, &version);
   std::vector<std::string> lines;
   Host host;
   host.trace = [&](const std::string& line) { lines.push_back(line); };
-  MovieRunner runner(MovieAbc::Of(file), file.Version, 24, host);
+  MovieRunner runner(std::move(abc), version, 24, host);
   for (int tick = 0; tick < ticks; ++tick) runner.Tick(tick);
   return lines;
 }
+
+// What the movie traces when its first frame is entered.
+std::vector<std::string> FirstFrame(const Bytes& movie) { return Ticks(movie, 1); }
 
 // A movie of `frames` frames whose document class, a MovieClip, sets frame scripts: `scripts[i]`
 // (assembly, `this` in local 0) for frame i + 1, none when empty. The constructor does `tail`
@@ -194,15 +196,31 @@ TEST(MovieTest, ABlockThatCannotBeReadIsAVerifyError) {
                                       "next block"}));
 }
 
+TEST(MovieTest, ThePlayersStageShowsTheFrameTheScriptsKeep) {
+  const std::string stop = "getlocal0\ncallpropvoid stop, 0\n";
+  SwfMovie movie;
+  ASSERT_TRUE(movie.LoadFromMemory(FrameScriptMovie(3, {TraceFrame("f"), stop + TraceFrame("f")})).ok());
+  std::vector<std::string> lines;
+  ScriptHost host;
+  host.trace = [&](const std::string& line) { lines.push_back(line); };
+  const std::unique_ptr<ScriptRuntime> scripts = StartScriptRuntime(movie, host);
+  EXPECT_EQ(scripts->Stage().CurrentFrame(), 0);
+  for (int tick = 1; tick < 5; ++tick) scripts->Stage().NextFrame();
+  EXPECT_EQ(scripts->Stage().CurrentFrame(), 1);
+  EXPECT_EQ(lines, (std::vector<std::string>{"f1", "f2"}));
+  // Going back to the start runs the scripts from the start again.
+  scripts->Stage().GotoFrame(0);
+  EXPECT_EQ(scripts->Stage().CurrentFrame(), 0);
+  EXPECT_EQ(lines.size(), 3u);
+}
+
 TEST(MovieTest, ScriptLimitsBoundRecursionAndTime) {
   vela::test::MovieWriter writer(5500, 4000, 24);
   writer.Tag(SwfTag::FileAttributes, vela::test::FileAttributesBody(true));
   writer.Tag(SwfTag::ScriptLimits, {50, 0, 2, 0});  // recursion 50, timeout 2 seconds
   writer.Tag(SwfTag::DoABC2, vela::test::DoAbc2Body(ScriptOf("").Build(), 0, "a"));
   writer.ShowFrame();
-  TSWFFile file;
-  ASSERT_TRUE(file.LoadFromMemory(writer.Build()).ok());
-  const MovieAbc abc = MovieAbc::Of(file);
+  const MovieAbc abc = AbcOf(writer.Build());
   const Limits limits = MovieRunner::ForMovie(abc, Limits{});
   EXPECT_EQ(limits.callDepth, 50);
   EXPECT_EQ(limits.instructionsPerTick, 2 * kInstructionsPerScriptSecond);
