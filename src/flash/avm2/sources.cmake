@@ -18,6 +18,7 @@ set(VELA_FLASH_AVM2_SOURCES
   vm.cpp
   lib/array_class.cpp
   lib/array_sort.cpp
+  lib/date_class.cpp
   lib/display_classes.cpp
   lib/error_classes.cpp
   lib/function_class.cpp

@@ -63,6 +63,42 @@ TEST(LibraryTest, NumbersFormatAsThePlayerWritesThem) {
   });
 }
 
+// new Date(<what the code pushes>) with `count` arguments, then `then`.
+std::string NewDate(const std::string& pushes, int count, const std::string& then) {
+  return "findpropstrict Date\n" + pushes + "constructprop Date, " + std::to_string(count) + "\n" + then;
+}
+
+TEST(LibraryTest, DatesCountAndReadAsThePlayersDo) {
+  const std::string y2000Feb29 = "pushshort 2000\npushbyte 1\npushbyte 29\n";
+  ExpectTraced({
+      {"local time is UTC, written as the player writes it", NewDate(y2000Feb29, 3, "callproperty toString, 0"),
+       "Tue Feb 29 00:00:00 GMT+0000 2000"},
+      {"toUTCString", NewDate("pushbyte 0\n", 1, "callproperty toUTCString, 0"), "Thu Jan 1 00:00:00 1970 UTC"},
+      {"toLocaleString has a twelve-hour clock",
+       NewDate("pushshort 2000\npushbyte 0\npushbyte 1\npushbyte 13\npushbyte 5\n", 5,
+               "callproperty toLocaleString, 0"),
+       "Sat Jan 1 2000 01:05:00 PM"},
+      {"two-digit years are of the 1900s", NewDate("pushbyte 99\npushbyte 11\n", 2, "callproperty getFullYear, 0"),
+       "1999"},
+      {"setMonth past December moves the year", NewDate(y2000Feb29, 3, "pushbyte 12\ncallproperty setMonth, 1"),
+       "980726400000"},
+      {"a setter of a date that is no time gives none", NewDate("pushnan\n", 1, "pushbyte 1\ncallproperty setHours, 1"),
+       "NaN"},
+      {"setFullYear starts a date that is no time from zero",
+       NewDate("pushnan\n", 1, "pushshort 2000\ncallproperty setFullYear, 1"), "946684800000"},
+      {"a setter given no argument gives none", NewDate("pushbyte 0\n", 1, "callproperty setMinutes, 0"), "NaN"},
+      {"times past the calendar are none", NewDate("pushdouble 1e20\n", 1, "callproperty getTime, 0"), "NaN"},
+      {"the accessors of AS3", NewDate(y2000Feb29, 3, "getproperty day"), "2"},
+      {"Date.UTC", "getlex Date\npushshort 1970\npushbyte 0\ncallproperty UTC, 2", "0"},
+      {"Date.parse of month/day/year with PM", "getlex Date\npushstring \"1/1/1999 12:30 PM\"\ncallproperty parse, 1",
+       "915193800000"},
+      {"Date.parse reads what toString writes, with its offset",
+       "getlex Date\npushstring \"Wed Dec 31 16:00:00 GMT-0800 1969\"\ncallproperty parse, 1", "0"},
+      {"Date.parse of what is no date", "getlex Date\npushstring \"soon\"\ncallproperty parse, 1", "NaN"},
+      {"an invalid date as text", NewDate("pushnan\n", 1, "convert_s"), "Invalid Date"},
+  });
+}
+
 TEST(LibraryTest, OldMoviesReadDigitsPastASecondPoint) {
   ExpectTraced(
       {{"parseFloat", "findpropstrict parseFloat\npushstring \"1.5.25\"\ncallproperty parseFloat, 1", "15.25"}}, 10);
