@@ -96,6 +96,8 @@ TEST(LibraryTest, DatesCountAndReadAsThePlayersDo) {
        "getlex Date\npushstring \"Wed Dec 31 16:00:00 GMT-0800 1969\"\ncallproperty parse, 1", "0"},
       {"Date.parse of what is no date", "getlex Date\npushstring \"soon\"\ncallproperty parse, 1", "NaN"},
       {"an invalid date as text", NewDate("pushnan\n", 1, "convert_s"), "Invalid Date"},
+      {"the prototype's functions on another object read Date.prototype",
+       "getlex Date\ngetproperty prototype\ngetproperty toString\nnewobject 0\ncallproperty call, 1", "Invalid Date"},
   });
 }
 

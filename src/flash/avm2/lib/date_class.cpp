@@ -36,7 +36,17 @@ class DateObject final : public Object {
 
 Object* MakeDate(Vm& vm, ClassObject* of) { return vm.Make<DateObject>(of); }
 
-DateObject* AsDate(Vm& vm, const Value& self) { return ThisAs<DateObject>(vm, self, ObjectKind::kDate, u"Date"); }
+// The date a method works on. Date.prototype is a date (of no time), and the prototype's
+// functions called on anything else work on it, as the player's do: they neither fail nor
+// change the object they were called on.
+DateObject* AsDate(Vm& vm, const Value& self) {
+  if (self.IsObject() && self.AsObject()->Kind() == ObjectKind::kDate) return static_cast<DateObject*>(self.AsObject());
+  ClassObject* date = vm.LibraryClass(u"Date");
+  if (date != nullptr && date->prototype != nullptr && date->prototype->Kind() == ObjectKind::kDate) {
+    return static_cast<DateObject*>(date->prototype);
+  }
+  return ThisAs<DateObject>(vm, self, ObjectKind::kDate, u"Date");
+}
 
 double Day(double t) { return std::floor(t / kMsPerDay); }
 
@@ -411,6 +421,7 @@ void Accessor(ClassBuilder& c, std::string_view name, bool writable = true) {
 void DeclareDate(ClassBuilder& c) {
   c.Dynamic()
       .Allocate(MakeDate)
+      .PrototypeOfOwnKind()
       .Init(DateInit, 0, 7)
       .Call(DateCall)
       .StaticMethod("parse", Parse, 0, 1)
