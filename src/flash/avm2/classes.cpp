@@ -85,7 +85,7 @@ void Vm::BindTraits(Traits& traits, AbcUnit& unit, const std::vector<abc::TraitI
             slot.builtin = BuiltinType::kAny;
           }
         }
-        const std::uint32_t id = traits.AddSlot(std::move(slot), info.id);
+        const std::uint32_t id = traits.AddSlot(slot, info.id);
         // Classes are constants: newclass sets them with initproperty.
         const bool constant = info.kind == abc::TraitKind::kConst || info.kind == abc::TraitKind::kClass;
         traits.Bind(name, Binding{constant ? Binding::Kind::kConst : Binding::Kind::kSlot, id, 0});
@@ -109,24 +109,7 @@ void Vm::BindTraits(Traits& traits, AbcUnit& unit, const std::vector<abc::TraitI
           }
           break;
         }
-        const bool getter = info.kind == abc::TraitKind::kGetter;
-        if (existing != nullptr && (existing->binding.HasGetter() || existing->binding.HasSetter())) {
-          Binding binding = existing->binding;
-          if (getter && binding.HasGetter()) {
-            traits.methods[binding.index] = slot;
-          } else if (!getter && binding.HasSetter()) {
-            traits.methods[binding.Setter()] = slot;
-          } else if (getter) {
-            binding = Binding{Binding::Kind::kAccessor, traits.AddMethod(slot), binding.Setter()};
-          } else {
-            binding = Binding{Binding::Kind::kAccessor, binding.index, traits.AddMethod(slot)};
-          }
-          traits.Bind(name, binding);
-        } else {
-          const std::uint32_t index = traits.AddMethod(slot);
-          traits.Bind(
-              name, getter ? Binding{Binding::Kind::kGetter, index, 0} : Binding{Binding::Kind::kSetter, index, index});
-        }
+        traits.BindAccessor(name, slot, info.kind == abc::TraitKind::kGetter);
         break;
       }
     }
@@ -362,7 +345,7 @@ const Traits* Vm::CatchTraits(Method& method, std::uint32_t handler) {
       slot.unit = method.unit;
       slot.typeName = h.type;
       slot.builtin = method.unit->BuiltinOf(h.type);
-      const std::uint32_t id = traits->AddSlot(std::move(slot), 1);
+      const std::uint32_t id = traits->AddSlot(slot, 1);
       traits->Bind(QName{name.ns, name.name}, Binding{Binding::Kind::kSlot, id, 0});
       if (name.name != nullptr) traits->ownerName = name.name->text();
     }

@@ -366,7 +366,6 @@ Value Interpreter::MemoryLoad(Op op, const Value& address) {
   for (std::size_t i = size; i-- > 0;) raw = (raw << 8) | bytes[i];
   switch (op) {
     case Op::kLi8:
-      return Value::Int(static_cast<std::int32_t>(raw));
     case Op::kLi16:
       return Value::Int(static_cast<std::int32_t>(raw));
     case Op::kLi32:

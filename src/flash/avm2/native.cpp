@@ -198,30 +198,6 @@ GlobalBuilder& GlobalBuilder::StringConstant(std::string_view qualifiedName, std
 
 // ---- the machine's library
 
-namespace {
-
-void BindAccessor(Traits& traits, const QName& name, const MethodSlot& slot, bool getter) {
-  Traits::Entry* existing = traits.FindMutable(name.name, name.ns);
-  if (existing != nullptr && (existing->binding.HasGetter() || existing->binding.HasSetter())) {
-    Binding binding = existing->binding;
-    if (getter && binding.HasGetter()) {
-      traits.methods[binding.index] = slot;
-    } else if (!getter && binding.HasSetter()) {
-      traits.methods[binding.Setter()] = slot;
-    } else if (getter) {
-      binding = Binding{Binding::Kind::kAccessor, traits.AddMethod(slot), binding.Setter()};
-    } else {
-      binding = Binding{Binding::Kind::kAccessor, binding.index, traits.AddMethod(slot)};
-    }
-    traits.Bind(name, binding);
-    return;
-  }
-  const std::uint32_t index = traits.AddMethod(slot);
-  traits.Bind(name, getter ? Binding{Binding::Kind::kGetter, index, 0} : Binding{Binding::Kind::kSetter, index, index});
-}
-
-}  // namespace
-
 void Vm::BindNativeMembers(ClassObject* klass, const NativeClass& native, bool instance, bool statics) {
   const std::u16string holder = klass->QualifiedName();
   for (const NativeClass::Member& member : native.members) {
@@ -271,8 +247,8 @@ void Vm::BindNativeMembers(ClassObject* klass, const NativeClass& native, bool i
       case NativeClass::Member::Kind::kSetter: {
         const bool getter = member.kind == NativeClass::Member::Kind::kGetter;
         Method* m = method(holder + (isStatic ? u"$/" : u"/") + (getter ? u"get " : u"set ") + nsPrefix + member.name);
-        BindAccessor(isStatic ? *klass->staticTraits : *klass->instanceTraits, QName{ns, name},
-                     MethodSlot{m, klass, klass->scope}, getter);
+        Traits& traits = isStatic ? *klass->staticTraits : *klass->instanceTraits;
+        traits.BindAccessor(QName{ns, name}, MethodSlot{m, klass, klass->scope}, getter);
         break;
       }
       case NativeClass::Member::Kind::kConstant: {
@@ -280,7 +256,7 @@ void Vm::BindNativeMembers(ClassObject* klass, const NativeClass& native, bool i
         slot.name = QName{ns, name};
         slot.constant = true;
         slot.initial = member.hasText ? Value(NewString(member.text)) : member.value;
-        const std::uint32_t id = klass->staticTraits->AddSlot(std::move(slot), 0);
+        const std::uint32_t id = klass->staticTraits->AddSlot(slot, 0);
         klass->staticTraits->Bind(QName{ns, name}, Binding{Binding::Kind::kConst, id, 0});
         break;
       }
@@ -289,7 +265,7 @@ void Vm::BindNativeMembers(ClassObject* klass, const NativeClass& native, bool i
         slot.name = QName{ns, name};
         slot.builtin = member.type;
         slot.initial = member.hasText ? Value(NewString(member.text)) : member.value;
-        const std::uint32_t id = klass->instanceTraits->AddSlot(std::move(slot), 0);
+        const std::uint32_t id = klass->instanceTraits->AddSlot(slot, 0);
         klass->instanceTraits->Bind(QName{ns, name}, Binding{Binding::Kind::kSlot, id, 0});
         break;
       }
@@ -352,7 +328,7 @@ ClassObject* Vm::MakeLibraryClass(const NativeClass& native) {
   slot.constant = true;
   slot.initial = Value(klass);
   Traits& traits = *toplevelScript_->traits;
-  const std::uint32_t id = traits.AddSlot(std::move(slot), 0);
+  const std::uint32_t id = traits.AddSlot(slot, 0);
   traits.Bind(klass->name, Binding{Binding::Kind::kConst, id, 0});
   toplevel_->slots_.resize(traits.slots.size());
   toplevel_->slots_[id] = Value(klass);
@@ -443,7 +419,7 @@ void Vm::InstallLibrary() {
     slot.constant = true;
     slot.initial = Value(klass);
     Traits& traits = *toplevelScript_->traits;
-    const std::uint32_t id = traits.AddSlot(std::move(slot), 0);
+    const std::uint32_t id = traits.AddSlot(slot, 0);
     traits.Bind(klass->name, Binding{Binding::Kind::kConst, id, 0});
     toplevel_->slots_.resize(traits.slots.size());
     toplevel_->slots_[id] = Value(klass);
@@ -495,7 +471,7 @@ void Vm::InstallLibrary() {
       slot.initial = global.hasText ? Value(NewString(global.text)) : global.value;
     }
     const Value initial = slot.initial;
-    const std::uint32_t id = traits.AddSlot(std::move(slot), 0);
+    const std::uint32_t id = traits.AddSlot(slot, 0);
     traits.Bind(name, Binding{Binding::Kind::kConst, id, 0});
     toplevel_->slots_.resize(traits.slots.size());
     toplevel_->slots_[id] = initial;

@@ -63,15 +63,15 @@ void Traits::Bind(const QName& name, const Binding& binding) {
 
 std::uint32_t Traits::AddSlot(SlotInfo slot, std::uint32_t wantedId) {
   if (wantedId != 0 && wantedId < slots.size() && slots[wantedId].name.name == nullptr) {
-    slots[wantedId] = std::move(slot);
+    slots[wantedId] = slot;
     return wantedId;
   }
   if (wantedId >= slots.size() && wantedId < slots.size() + 4096) {
     slots.resize(wantedId + 1);
-    slots[wantedId] = std::move(slot);
+    slots[wantedId] = slot;
     return wantedId;
   }
-  slots.push_back(std::move(slot));
+  slots.push_back(slot);
   return static_cast<std::uint32_t>(slots.size() - 1);
 }
 
@@ -88,6 +88,26 @@ void Traits::Trace(Tracer& tracer) const {
   for (const auto& [key, entries] : names_) {
     for (const Entry& entry : entries) tracer.Mark(entry.name.name);
   }
+}
+
+void Traits::BindAccessor(const QName& name, const MethodSlot& slot, bool getter) {
+  Traits::Entry* existing = FindMutable(name.name, name.ns);
+  if (existing != nullptr && (existing->binding.HasGetter() || existing->binding.HasSetter())) {
+    Binding binding = existing->binding;
+    if (getter && binding.HasGetter()) {
+      methods[binding.index] = slot;
+    } else if (!getter && binding.HasSetter()) {
+      methods[binding.Setter()] = slot;
+    } else if (getter) {
+      binding = Binding{Binding::Kind::kAccessor, AddMethod(slot), binding.Setter()};
+    } else {
+      binding = Binding{Binding::Kind::kAccessor, binding.index, AddMethod(slot)};
+    }
+    Bind(name, binding);
+    return;
+  }
+  const std::uint32_t index = AddMethod(slot);
+  Bind(name, getter ? Binding{Binding::Kind::kGetter, index, 0} : Binding{Binding::Kind::kSetter, index, index});
 }
 
 }  // namespace vela::avm2

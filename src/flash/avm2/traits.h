@@ -92,6 +92,9 @@ class Traits {
     methods.push_back(method);
     return static_cast<std::uint32_t>(methods.size() - 1);
   }
+  // A getter or setter of `name`: it replaces the one of its kind, and joins one of the other
+  // kind into an accessor pair.
+  void BindAccessor(const QName& name, const MethodSlot& slot, bool getter);
   std::uint32_t SlotCount() const { return static_cast<std::uint32_t>(slots.size()) - 1; }
 
   template <typename Visit>

@@ -18,7 +18,10 @@ class Value {
   enum class Kind : std::uint8_t { kUndefined, kNull, kBoolean, kInt, kNumber, kString, kObject };
 
   Value() = default;
+  // Strings and objects are values as they stand, as in the language.
+  // NOLINTNEXTLINE(google-explicit-constructor)
   Value(String* string) : kind_(string ? Kind::kString : Kind::kNull) { string_ = string; }
+  // NOLINTNEXTLINE(google-explicit-constructor)
   Value(Object* object) : kind_(object ? Kind::kObject : Kind::kNull) { object_ = object; }
 
   // An array's missing index: undefined that arrays tell apart. Never given to scripts.

@@ -120,7 +120,8 @@ void Vm::CheckArraySize(std::size_t items) {
 
 void Vm::TraceRoots(Tracer& tracer) {
   const String* const* first = &strings_.empty;
-  const std::size_t count = sizeof(CommonStrings) / sizeof(String*);
+  // CommonStrings holds nothing but its pointers.
+  const std::size_t count = sizeof(CommonStrings) / sizeof(String*);  // NOLINT(bugprone-sizeof-expression)
   for (std::size_t i = 0; i < count; ++i) tracer.Mark(const_cast<String*>(first[i]));
   for (String* s : intStrings_) tracer.Mark(s);
   for (const auto& [key, ns] : namespaces_) tracer.Mark(ns->uriString);

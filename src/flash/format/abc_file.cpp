@@ -350,7 +350,6 @@ bool AbcReader::Trait(TraitInfo& trait) {
     case TraitKind::kClass:
       return U30(trait.id) && U30(trait.index);  // checked once the classes are known
     case TraitKind::kFunction:
-      return U30(trait.id) && MethodIndex(trait.index);
     case TraitKind::kMethod:
     case TraitKind::kGetter:
     case TraitKind::kSetter:

@@ -438,11 +438,13 @@ Value SortResult(Vm& vm, ArrayLike& items, std::vector<SortItem>& sorted, std::u
   if (!unique) return Value::Int(0);
   if (flags & kSortReturnIndexedArray) {
     std::vector<Value> indices;
+    indices.reserve(sorted.size());
     for (const SortItem& item : sorted) indices.push_back(Value::UInt(item.index));
     return Value(vm.NewArray(std::move(indices)));
   }
   if (ArrayObject* array = items.Array()) {
     std::vector<Value> all;
+    all.reserve(sorted.size());
     for (const SortItem& item : sorted) {
       all.push_back(array->Has(item.index) || !item.value.IsUndefined() ? item.value : Value::Hole());
     }
@@ -533,6 +535,7 @@ Value SortOn(Vm& vm, const Value& self, Args args) {
   const std::uint32_t first = options.empty() ? 0 : options.front() & (kSortUniqueSort | kSortReturnIndexedArray);
   while (options.size() < names.size()) options.push_back(options.empty() ? 0 : options.back());
   std::vector<SortCompare> compares;
+  compares.reserve(options.size());
   for (std::uint32_t flag : options) compares.push_back(FlagsCompare(vm, flag));
   std::vector<SortItem> sorted = ItemsToSort(items);
   const bool unique = SortItems(sorted, first, [&](const Value& a, const Value& b) {

@@ -30,7 +30,7 @@ constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "Ma
 
 class DateObject final : public Object {
  public:
-  DateObject(ClassObject* of) : Object(ObjectKind::kDate, of, of->instanceTraits.get(), of->prototype) {}
+  explicit DateObject(ClassObject* of) : Object(ObjectKind::kDate, of, of->instanceTraits.get(), of->prototype) {}
   double time = std::nan("");
 };
 
@@ -160,8 +160,7 @@ std::string TextOf(double t, DateText form) {
                                kMonths[static_cast<std::size_t>(f.month)] + " " + std::to_string(f.date);
   const std::string clock = Two(f.hours) + ":" + Two(f.minutes) + ":" + Two(f.seconds);
   const int twelve = f.hours % 12 == 0 ? 12 : f.hours % 12;
-  const std::string localeClock =
-      Two(twelve) + ":" + Two(f.minutes) + ":" + Two(f.seconds) + (f.hours < 12 ? " AM" : " PM");
+  std::string localeClock = Two(twelve) + ":" + Two(f.minutes) + ":" + Two(f.seconds) + (f.hours < 12 ? " AM" : " PM");
   switch (form) {
     case DateText::kFull:
       return dayMonth + " " + clock + " " + OffsetText() + " " + YearText(f.year);
@@ -236,12 +235,10 @@ double ParseDate(std::u16string_view text) {
           ++i;
           if (number(year) == 0) return std::nan("");
         }
-      } else if (std::isnan(date) && value <= 31 && month >= 0 && std::isnan(year)) {
+      } else if (std::isnan(date) && value <= 31 && (month >= 0 || !std::isnan(year))) {
         date = value;
       } else if (std::isnan(year)) {
         year = value;
-      } else if (std::isnan(date) && value <= 31) {
-        date = value;
       } else {
         return std::nan("");
       }
