@@ -1,6 +1,10 @@
 # Sources of the Flash format library and of the movie model (no Qt), shared by their libraries and
 # the fuzz build (which compiles them with its own compiler and sanitizers).
 set(VELA_FLASH_FORMAT_SOURCES
+  abc_dump.cpp
+  abc_file.cpp
+  abc_opcode.cpp
+  abc_tags.cpp
   action_code.cpp
   action_tags.cpp
   actions.cpp
@@ -19,7 +23,8 @@ set(VELA_FLASH_FORMAT_SOURCES
   tag.cpp
   tag_code.cpp
   tag_factory.cpp
-  tag_header.cpp)
+  tag_header.cpp
+  utf16_text.cpp)
 list(TRANSFORM VELA_FLASH_FORMAT_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/format/)
 
 set(VELA_FLASH_MOVIE_SOURCES

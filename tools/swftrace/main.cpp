@@ -1,6 +1,7 @@
 // vela-swftrace FILE --frames N
 // Plays N ticks of a Flash movie with its scripts and prints every trace() line to standard
-// output; notes about the scripts (limits reached, links not opened) go to standard error.
+// output (for ActionScript 3 also the errors nothing caught, as the player's log shows them);
+// notes about the scripts (limits reached, links not opened) go to standard error.
 
 #include <cstdio>
 #include <memory>

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "flash/format/utf16_text.h"
+
 namespace vela::avm1 {
 
 class Object;
@@ -52,9 +54,8 @@ double StringNumber(std::string_view text, int swfVersion);
 double ParseFloat(std::string_view text);
 
 // Strings of scripts are counted in UTF-16 units, as the player counts them; ours hold UTF-8.
-// Bytes that are not UTF-8 stand for themselves; unpaired surrogates become U+FFFD.
-std::u16string Utf16(std::string_view text);
-std::string Utf8(std::u16string_view text);
+using vela::Utf16;
+using vela::Utf8;
 
 // One character code as UTF-8, as chr and String.fromCharCode make it: codes from 0x800 on (those
 // above 0xFFFF too) take three bytes of their low 16 bits.

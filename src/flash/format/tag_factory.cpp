@@ -3,6 +3,7 @@
 #include <limits>
 #include <mutex>
 
+#include "flash/format/abc_tags.h"
 #include "flash/format/action_tags.h"
 #include "flash/format/bitmap_tags.h"
 #include "flash/format/control_tags.h"
@@ -120,6 +121,10 @@ const TSWF_TAG_Factory& TagFactory() {
     f.Register(CodeOf(SwfTag::RemoveObject2), Make<TSWF_TAG_RemoveObject2>);
     f.Register(CodeOf(SwfTag::ShowFrame), Make<TSWF_TAG_ShowFrame>);
     f.Register(CodeOf(SwfTag::End), Make<TSWF_TAG_End>);
+    f.Register(TSWF_TAG_DoABC::kCode, Make<TSWF_TAG_DoABC>);
+    f.Register(TSWF_TAG_DoABC2::kCode, Make<TSWF_TAG_DoABC2>);
+    f.Register(TSWF_TAG_SymbolClass::kCode, Make<TSWF_TAG_SymbolClass>);
+    f.Register(TSWF_TAG_Metadata::kCode, Make<TSWF_TAG_Metadata>);
     return f;
   }();
   return factory;

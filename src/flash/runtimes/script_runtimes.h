@@ -10,8 +10,8 @@
 namespace vela {
 
 // The runtime for `movie`, with the stage it plays: made here, it has played its first tick on
-// return, told to `listener` from the start when there is one. ActionScript 1/2 runs in avm1;
-// movies for ActionScript 3 play their timelines there without their scripts, and the log says so.
+// return, told to `listener` from the start when there is one. ActionScript 1/2 runs in avm1,
+// ActionScript 3 in avm2 (which keeps its own bounds instead of `limits`).
 std::unique_ptr<ScriptRuntime> StartScriptRuntime(const SwfMovie& movie, ScriptHost host, ScriptLimits limits = {},
                                                   StageListener* listener = nullptr);
 

@@ -9,6 +9,7 @@
 #include "flash/format/compression.h"
 #include "flash/format/control_tags.h"
 #include "flash/format/dump_text.h"
+#include "abc_assembler.h"
 #include "sample_movies.h"
 #include "test_util.h"
 
@@ -239,21 +240,11 @@ TEST_F(SwfFileTest, DumpToolPrintsHeaderAndTagsOrRefuses) {
   EXPECT_NE(text.find("TagCode: 0; TagName: End; Length: 0\n"), std::string::npos);
 
   // Tags the library keeps as bytes are named as the player knows them.
-  const std::pair<int, std::string> named[] = {{69, "FileAttributes"},
-                                               {70, "PlaceObject3"},
-                                               {72, "DoABC"},
-                                               {73, "DefineFontAlignZones"},
-                                               {74, "CSMTextSettings"},
-                                               {75, "DefineFont3"},
-                                               {76, "SymbolClass"},
-                                               {77, "Metadata"},
-                                               {78, "DefineScalingGrid"},
-                                               {82, "DoABC2"},
-                                               {83, "DefineShape4"},
-                                               {84, "DefineMorphShape2"},
-                                               {86, "DefineSceneAndFrameLabelData"},
-                                               {87, "DefineBinaryData"},
-                                               {88, "DefineFontName"}};
+  const std::pair<int, std::string> named[] = {
+      {69, "FileAttributes"},   {70, "PlaceObject3"},      {73, "DefineFontAlignZones"},
+      {74, "CSMTextSettings"},  {75, "DefineFont3"},       {78, "DefineScalingGrid"},
+      {83, "DefineShape4"},     {84, "DefineMorphShape2"}, {86, "DefineSceneAndFrameLabelData"},
+      {87, "DefineBinaryData"}, {88, "DefineFontName"}};
   ByteWriter tags;
   for (const auto& [code, name] : named) tags.WriteU16(static_cast<std::uint16_t>(code << 6));
   EXPECT_EQ(run(Write("named.swf", Movie(tags.Data()))), 0);
@@ -263,6 +254,20 @@ TEST_F(SwfFileTest, DumpToolPrintsHeaderAndTagsOrRefuses) {
               std::string::npos)
         << code;
   }
+
+  // ActionScript 3: the bytecode's classes and code, disassembled.
+  test::AbcWriter abc;
+  abc.Script(
+      abc.Function(test::Assemble(abc, "findpropstrict trace\npushstring \"hi\"\ncallpropvoid trace, 1\nreturnvoid")),
+      {});
+  EXPECT_EQ(run(Write("abc.swf", test::As3Movie(abc.Build(), "Main"))), 0);
+  const std::string script = read(out);
+  EXPECT_NE(script.find("TagName: DoABC2;"), std::string::npos) << script;
+  EXPECT_NE(script.find("Flags: 1 (lazy initialise)\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("ABC 46.16: 1 scripts, 0 classes, 1 methods, 1 bodies\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("00002  pushstring \"hi\"\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("TagName: SymbolClass;"), std::string::npos) << script;
+  EXPECT_NE(script.find("0: Main\n"), std::string::npos) << script;
 
   const std::string bad = Write("bad.swf", Movie(B({0x41, 0x00, 0x00})));
   EXPECT_NE(run(bad), 0);

@@ -1,0 +1,33 @@
+# Sources of the ActionScript 3 machine, shared by its library and the fuzz build.
+set(VELA_FLASH_AVM2_SOURCES
+  abc_unit.cpp
+  calls.cpp
+  classes.cpp
+  code.cpp
+  conversions.cpp
+  errors.cpp
+  heap.cpp
+  interpreter.cpp
+  movie_abc.cpp
+  movie_runner.cpp
+  native.cpp
+  object.cpp
+  properties.cpp
+  traits.cpp
+  value.cpp
+  vm.cpp
+  lib/array_class.cpp
+  lib/array_sort.cpp
+  lib/date_class.cpp
+  lib/display_classes.cpp
+  lib/error_classes.cpp
+  lib/function_class.cpp
+  lib/library.cpp
+  lib/math_class.cpp
+  lib/namespace_class.cpp
+  lib/number_classes.cpp
+  lib/number_format.cpp
+  lib/object_class.cpp
+  lib/string_class.cpp
+  lib/toplevel_functions.cpp)
+list(TRANSFORM VELA_FLASH_AVM2_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
