@@ -10,7 +10,7 @@ namespace vela {
 const char* const kConvertUsage =
     "Usage: vela-convert [--type N] [--preset K] [--out DIR] [--begin SECONDS] [--end SECONDS] [--jobs J]\n"
     "                    [--report FILE [--skip-done]] [--subtitles burn|soft|none] [--audio-language CODE]\n"
-    "                    [--crop] FILE...\n"
+    "                    [--crop] [--longest-movie SECONDS] FILE...\n"
     "       vela-convert --list-types [--json]\n"
     "       vela-convert --list-presets N [--json]\n"
     "       vela-convert --version\n"
@@ -18,6 +18,8 @@ const char* const kConvertUsage =
     "Converts the files in order with output type N (default 1) and preset K of that type as\n"
     "--list-presets numbers them (default: the preset used last for the type), into DIR (default:\n"
     "the folder used last for the type). --begin and --end convert only that part of each file.\n"
+    "A Flash movie is as long as it plays, up to 10 minutes or --longest-movie SECONDS (the setting\n"
+    "MaxFlashSeconds of loc.setting); --end may go past that length, up to the longest.\n"
     "--jobs J converts up to J files at once (default 1), each file's log lines printed together.\n"
     "--report FILE appends one JSON line per file to FILE: source, output, status, reason, lengths\n"
     "and time taken. --skip-done leaves out the files that FILE shows converted into DIR by an\n"
@@ -102,6 +104,13 @@ Result<ConvertOptions> ParseConvertOptions(const std::vector<std::string>& argum
       (argument == "--out" ? options.outputFolder : options.reportFile) = text.value();
     } else if (argument == "--skip-done") {
       options.skipDone = true;
+    } else if (argument == "--longest-movie") {
+      const auto text = value();
+      if (!text) return text.status();
+      const auto seconds = Seconds(argument, text.value());
+      if (!seconds) return seconds.status();
+      if (seconds.value() <= 0) return Result<ConvertOptions>::Error("--longest-movie needs more than 0 seconds");
+      options.longestMovieSeconds = seconds.value();
     } else if (argument == "--begin" || argument == "--end") {
       const auto text = value();
       if (!text) return text.status();

@@ -18,6 +18,9 @@ struct ConvertOptions {
   std::optional<std::string> outputFolder;
   std::optional<double> beginSeconds;
   std::optional<double> endSeconds;
+  // "--longest-movie SECONDS": the most of a Flash movie's time that is converted; without it,
+  // what loc.setting says.
+  std::optional<double> longestMovieSeconds;
   int jobs = 1;                           // files converted at once
   std::optional<std::string> reportFile;  // one JSON line per source appended to it
   bool skipDone = false;                  // leave out what the report says is converted

@@ -18,6 +18,7 @@
 #include "core/file_utils.h"
 #include "core/number_text.h"
 #include "driver/conversion_run.h"
+#include "driver/movie_lengths.h"
 #include "driver/source_import.h"
 #include "flash/player/frame_capture_control.h"
 #include "model/local_settings.h"
@@ -131,10 +132,21 @@ std::string SubFolder(AppContext& context, const OutputTypePresets& presets) {
   return TypeSubFolder(presets.Settings(), skinSubFolder);
 }
 
-void ApplyRange(TFileItem& item, const ConvertOptions& options) {
+// A Flash movie's end may go past its length, up to the longest a movie is converted; false when
+// --end asked for more than that.
+bool ApplyRange(TFileItem& item, const ConvertOptions& options, double longestMovieSeconds) {
   if (options.beginSeconds) item.FStartPoint = std::llround(*options.beginSeconds * 1e6);
-  if (options.endSeconds) item.FEndPoint = std::llround(*options.endSeconds * 1e6);
+  bool within = true;
+  if (options.endSeconds) {
+    item.FEndPoint = std::llround(*options.endSeconds * 1e6);
+    const auto longest = std::llround(longestMovieSeconds * 1e6);
+    if (item.FVideoFormat == "swfvideo" && item.FEndPoint > longest) {
+      item.FEndPoint = longest;
+      within = false;
+    }
+  }
   item.StoreFields();
+  return within;
 }
 
 RunChoices ChoicesFor(const ConvertOptions& options, const TLocSetting& settings) {
@@ -176,10 +188,14 @@ int Convert(AppContext& context, const ConvertOptions& options) {
     if (running) running->StopConversion();
   });
 
-  // The hidden frame-capture window: it measures Flash movies for the import and captures their
-  // frames for the run.
+  // The hidden frame-capture window: it captures the frames of Flash movies for the run.
   Tfrm09_SwfCtl captureWindow;
   captureWindow.CreateFlashControl();
+  // Flash movies are measured side by side while the files are read.
+  LengthBounds bounds = LengthBoundsOf(context.LocSetting);
+  if (options.longestMovieSeconds) bounds.movieSeconds = *options.longestMovieSeconds;
+  MovieLengths lengths(context.FileList);
+  lengths.SetBounds(bounds);
 
   const std::string folder = options.outputFolder.value_or(
       ProposedOutputFolder(context.LocSetting, options.outputType, SubFolder(context, presets)));
@@ -220,14 +236,25 @@ int Convert(AppContext& context, const ConvertOptions& options) {
         continue;
       }
     }
-    if (const Status imported = ImportSourceFile(context.Folders.engine, path, context.FileList, &captureWindow);
-        !imported) {
+    if (const Status imported = ImportSourceFile(context.Folders.engine, path, context.FileList, &lengths); !imported) {
       std::fprintf(stderr, "vela-convert: \"%s\" skipped: %s\n", file.c_str(), imported.message().c_str());
       tell(RefusedEntry(path, imported.message()));
       everyFileImported = false;
       continue;
     }
-    ApplyRange(context.FileList.Item(context.FileList.Count() - 1), options);
+  }
+  // The range of each file once every length is known, as an end past a movie's length needs it.
+  lengths.WaitForAll([&stopSignals] { return stopSignals.Received() != 0; });
+  if (stopSignals.Received() != 0) return stopSignals.ExitStatus();
+  bool endWithin = true;
+  for (int row = 0; row < context.FileList.Count(); ++row) {
+    endWithin = ApplyRange(context.FileList.Item(row), options, bounds.movieSeconds) && endWithin;
+  }
+  if (!endWithin) {
+    std::fprintf(stderr,
+                 "vela-convert: --end is past the longest a Flash movie is converted (%s s); they end there "
+                 "(--longest-movie SECONDS converts more)\n",
+                 FormatGeneralFloat(bounds.movieSeconds).c_str());
   }
   const auto exitStatus = [&](bool allConverted) {
     return everyFileImported && allConverted && reportWhole ? kExitConverted : kExitNotAllConverted;
@@ -239,14 +266,15 @@ int Convert(AppContext& context, const ConvertOptions& options) {
 
   const RunChoices choices = ChoicesFor(options, context.LocSetting);
   if (options.jobs > 1) {
-    const bool all =
-        ConvertSideBySide(context, presets, presetRow, folder, options.jobs, &captureWindow, choices, fileEnded);
+    const bool all = ConvertSideBySide(context, presets, presetRow, folder, options.jobs, &captureWindow,
+                                       bounds.movieSeconds, choices, fileEnded);
     return exitStatus(all);
   }
   TerminalConsole console(stdout, presets, presetRow, folder);
   console.SetRunChoices(choices);
   ConversionRun run(context.Folders, context.FileList, context.LocSetting, console);
   run.SetFlashPlayer(&captureWindow);
+  run.SetLongestMovie(bounds.movieSeconds);
   run.SetOnEnded([] { QCoreApplication::quit(); });
   run.SetOnFileEnded([&fileEnded, &context](const ConversionRun::FileOutcome& outcome) {
     fileEnded(outcome, context.FileList.Item(outcome.index));

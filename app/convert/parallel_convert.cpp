@@ -34,6 +34,7 @@ void CopyItem(const TFileItem& from, TFileItem& to) {
   to.FAudioBitrate = from.FAudioBitrate;
   to.FAudio_AudioChannel = from.FAudio_AudioChannel;
   to.FFileState = from.FFileState;
+  to.FLengthCut = from.FLengthCut;
 }
 
 // Indexes of the files each run converts: Flash movies to the first, then the longest files
@@ -72,8 +73,8 @@ struct Lane {
 }  // namespace
 
 bool ConvertSideBySide(AppContext& context, const OutputTypePresets& presets, int presetRow,
-                       const std::string& outputFolder, int jobs, FlashPlayer* player, const RunChoices& choices,
-                       const FileEndedHandler& onFileEnded) {
+                       const std::string& outputFolder, int jobs, FlashPlayer* player, double longestMovieSeconds,
+                       const RunChoices& choices, const FileEndedHandler& onFileEnded) {
   TFileList& all = context.FileList;
   const int total = all.Count();
   const int laneCount = std::max(1, std::min(jobs, total));
@@ -106,6 +107,7 @@ bool ConvertSideBySide(AppContext& context, const OutputTypePresets& presets, in
       if (onFileEnded) onFileEnded(outcome, files->Item(outcome.index));
     });
     if (l == 0) lane->run->SetFlashPlayer(player);
+    lane->run->SetLongestMovie(longestMovieSeconds);
     lanes.push_back(std::move(lane));
   }
 

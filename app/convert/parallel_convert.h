@@ -16,9 +16,10 @@ namespace vela {
 using FileEndedHandler = std::function<void(const ConversionRun::FileOutcome&, const TFileItem&)>;
 
 // Up to `jobs` runs side by side; true when every file was converted. Flash movies share the one
-// player, so they all go to the first run, one after another.
+// player, so they all go to the first run, one after another, each converted up to
+// `longestMovieSeconds` of its time at most.
 bool ConvertSideBySide(AppContext& context, const OutputTypePresets& presets, int presetRow,
-                       const std::string& outputFolder, int jobs, FlashPlayer* player, const RunChoices& choices,
-                       const FileEndedHandler& onFileEnded);
+                       const std::string& outputFolder, int jobs, FlashPlayer* player, double longestMovieSeconds,
+                       const RunChoices& choices, const FileEndedHandler& onFileEnded);
 
 }  // namespace vela

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     std::fclose(file);
   }
   const int frames = static_cast<int>(minutes * 60 * kRate);
-  vela::SoundTrackRequest request{movie, (work / "track.wav").string(), 0, frames - 1, kRate, 44100, 2, {}};
+  vela::SoundTrackRequest request{movie, (work / "track.wav").string(), 0, frames - 1, kRate, 44100, 2, {}, {}};
 
   double best = 1e9;
   double bestCpu = 1e9;

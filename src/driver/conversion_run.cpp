@@ -12,6 +12,7 @@
 #include "core/number_text.h"
 #include "core/path_parts.h"
 #include "core/quoting.h"
+#include "core/time_text.h"
 #include "driver/command_lines.h"
 #include "driver/frame_capture.h"
 #include "driver/output_folder_check.h"
@@ -19,6 +20,7 @@
 #include "engine/device_thumbnail.h"
 #include "flash/format/swf_file.h"
 #include "flash/player/movie_files.h"
+#include "flash/player/movie_services.h"
 #include "flash/sound/movie_sound_track.h"
 
 namespace vela {
@@ -42,6 +44,22 @@ std::string LetterboxText(const TProfileOout& settings) {
            " columns at the left and right";
   }
   return {};
+}
+
+// Where a movie's measured length was cut and how to convert more of it; empty when it was not
+// cut, or the range ends before the cut.
+std::string LengthCutText(const TFileItem& item, std::int64_t rangeEnd, double longestSeconds) {
+  const auto cut = static_cast<LengthCutState>(item.FLengthCut);
+  if (cut == LengthCutState::None || rangeEnd < item.FFileDuration) return {};
+  const std::string at = FormatSeconds("00:00:00", static_cast<double>(item.FFileDuration) / 1e6);
+  const std::string longest = FormatSeconds("00:00:00", longestSeconds);
+  if (cut == LengthCutState::MeasureTime) {
+    return "The movie took too long to measure; it is converted to " + at +
+           ", as far as it was measured. For more of it, set a later end (up to " + longest + ").";
+  }
+  return "The movie plays on past " + at +
+         ", the longest a movie is converted, and is cut there. For more of it, "
+         "raise \"MaxFlashSeconds\" in loc.setting (vela-convert: --longest-movie SECONDS) and set a later end.";
 }
 
 // Tries before a published name is given up: each is a name another conversion took meanwhile.
@@ -192,11 +210,12 @@ void ConversionRun::ConvertFileAt(int index) {
     console_.RefreshButtons();
     return;
   }
+  if (WaitForLength(index)) return;
 
   TFileItem& item = sources_.Item(index);
   const std::string location = item.FFileLocation;
   const std::int64_t start = item.FStartPoint;
-  const std::int64_t end = item.FEndPoint;
+  const std::int64_t end = IsFlashMovie(location) ? FlashRangeEnd(item) : item.FEndPoint;
   currentFileName_ = item.FFileName;
   currentIndex_ = index;
   clock_.StartFile(index, RunClock::Clock::now());
@@ -264,6 +283,29 @@ void ConversionRun::ConvertFileAt(int index) {
     StartCommandWorker(VideoCommandLine(sourceInUse_, start, rangeLength_, *settings_, fileFormat_, workingTarget));
   }
   console_.RefreshButtons();
+}
+
+bool ConversionRun::WaitForLength(int index) {
+  const TFileItem& item = sources_.Item(index);
+  if (lengths_ == nullptr || !lengths_->Measuring(item)) return false;
+  step_ = FileStep::WaitLength;
+  console_.AppendLog("Waiting until the length of " + DoubleQuoted(item.FFileName) + " is measured ...");
+  const int wait = ++lengthWaits_;
+  lengths_->WhenMeasured(item, &context_, [this, index, wait] {
+    // A stop, or another run since, has made this wait old.
+    if (wait != lengthWaits_ || step_ != FileStep::WaitLength || state_ != RunState::Converting) return;
+    ConvertFileAt(index);
+  });
+  console_.RefreshButtons();
+  return true;
+}
+
+double ConversionRun::LongestMovieSeconds() const {
+  return longestMovieSeconds_.value_or(localSettings_.MaxFlashSeconds().value_or(kDefaultLongestMovieSeconds));
+}
+
+std::int64_t ConversionRun::FlashRangeEnd(const TFileItem& item) const {
+  return std::min(item.FEndPoint, static_cast<std::int64_t>(LongestMovieSeconds() * 1e6));
 }
 
 void ConversionRun::EndOfRun() {
@@ -421,10 +463,12 @@ void ConversionRun::StartFlashSound() {
   step_ = FileStep::FlashSound;
   std::error_code error;
   std::filesystem::remove(FlashSoundFile(), error);
+  const TFileItem& item = sources_.Item(currentIndex_);
+  const std::string cut = LengthCutText(item, FlashRangeEnd(item), LongestMovieSeconds());
+  if (!cut.empty()) console_.AppendLog(cut);
   console_.AppendLog("Extract Audio From Swf File");
   console_.AppendLog("");
-  const TFileItem& item = sources_.Item(currentIndex_);
-  WriteFlashSoundTrack(FlashSoundFile(), item.FVideoFrameRate, item.FStartPoint, item.FEndPoint);
+  WriteFlashSoundTrack(FlashSoundFile(), item.FVideoFrameRate, item.FStartPoint, FlashRangeEnd(item));
   CaptureFlashFrames();
 }
 
@@ -432,9 +476,9 @@ void ConversionRun::CaptureFlashFrames() {
   if (state_ != RunState::Converting) return AbortAfterFlashStop();
   step_ = FileStep::FlashCapture;
   const TFileItem& item = sources_.Item(currentIndex_);
-  FrameCaptureRequest request{sourceInUse_,      item.FFileLocation, FrameFolder(),           item.FVideoFrameRate,
-                              item.FEndPoint,    item.FStartPoint,   settings_->OutputHeight, settings_->OutputWidth,
-                              item.FVideoHeight, item.FVideoWidth};
+  FrameCaptureRequest request{sourceInUse_,        item.FFileLocation, FrameFolder(),           item.FVideoFrameRate,
+                              FlashRangeEnd(item), item.FStartPoint,   settings_->OutputHeight, settings_->OutputWidth,
+                              item.FVideoHeight,   item.FVideoWidth};
   const std::string location = item.FFileLocation;
   FrameCaptureHooks hooks{console_, [this] { return state_ == RunState::Stopping; },
                           [] { QCoreApplication::processEvents(); }};
@@ -502,6 +546,7 @@ void ConversionRun::WriteFlashSoundTrack(const std::string& soundFile, double fr
   request.loadFile = [origin = sources_.Item(currentIndex_).FFileLocation](const std::string& url) {
     return LoadFileBesideMovie(origin, url);
   };
+  request.layout = MovieLayoutServer();
   SoundTrackHooks hooks;
   hooks.cancelRequested = [this] {
     QCoreApplication::processEvents();
@@ -527,6 +572,9 @@ void ConversionRun::StopConversion() {
   if (state_ != RunState::Converting) return;
   state_ = RunState::Stopping;
   switch (step_) {
+    case FileStep::WaitLength:
+      ++lengthWaits_;
+      [[fallthrough]];
     case FileStep::None:
       // Between two files: nothing is running that could end the run later.
       MarkAborted();

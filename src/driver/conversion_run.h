@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QObject>
 #include <QTimer>
 
 #include "flash/player/flash_player.h"
+#include "driver/movie_lengths.h"
 #include "driver/run_clock.h"
 #include "driver/run_console.h"
 #include "driver/run_scratch.h"
@@ -52,6 +54,11 @@ class ConversionRun {
 
   // The player of the frame-capture window; without one, Flash movies cannot be captured.
   void SetFlashPlayer(FlashPlayer* player) { flashPlayer_ = player; }
+  // What measures the lengths of the list's Flash movies: a movie still being measured when its
+  // turn comes is waited for.
+  void SetMovieLengths(MovieLengths* lengths) { lengths_ = lengths; }
+  // The most of a Flash movie's time that is converted; without it, what the local settings say.
+  void SetLongestMovie(double seconds) { longestMovieSeconds_ = seconds; }
   // Called from the event loop once a run is no longer active (ended, aborted or refused).
   void SetOnEnded(std::function<void()> callback) { onEnded_ = std::move(callback); }
   // Called once for every source that was tried, when it has ended.
@@ -94,9 +101,16 @@ class ConversionRun {
   };
   // Where the current file stands. A Flash movie goes Sound, Capture, Encode; everything else
   // has one worker for the whole file.
-  enum class FileStep { None, Worker, FlashSound, FlashCapture, FlashEncode };
+  // WaitLength: the length of the Flash movie in turn is still being measured.
+  enum class FileStep { None, WaitLength, Worker, FlashSound, FlashCapture, FlashEncode };
 
   void ConvertFileAt(int index);
+  // True when the length of the movie at `index` is still being measured: the file step runs
+  // again once it is in.
+  bool WaitForLength(int index);
+  // The end of the current Flash movie's range, kept within the longest converted.
+  std::int64_t FlashRangeEnd(const TFileItem& item) const;
+  double LongestMovieSeconds() const;
   void EndOfRun();
   // `outcome` opens the question.
   void OfferDeviceCopy(const std::string& outcome);
@@ -143,6 +157,9 @@ class ConversionRun {
   TLocSetting& localSettings_;
   RunConsole& console_;
   FlashPlayer* flashPlayer_ = nullptr;
+  MovieLengths* lengths_ = nullptr;
+  std::optional<double> longestMovieSeconds_;
+  int lengthWaits_ = 0;  // tells a wait from the ones before it
   std::function<void()> onEnded_;
   std::function<void(const FileOutcome&)> onFileEnded_;
   std::unique_ptr<RunScratch> scratch_;

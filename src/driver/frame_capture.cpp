@@ -10,10 +10,15 @@ namespace vela {
 
 FrameRange FramesOfRange(double frameRate, std::int64_t startMicroseconds, std::int64_t endMicroseconds) {
   const double rate = frameRate > 0 ? frameRate : kFallbackFlashFrameRate;
+  // Frames that begin before the end; an end a rounding short of a frame's start is that start.
+  constexpr double kRounding = 1e-6;
   FrameRange range;
   range.first = static_cast<std::int64_t>(std::trunc(static_cast<double>(startMicroseconds) * rate / 1e6));
-  range.last = static_cast<std::int64_t>(std::trunc(static_cast<double>(endMicroseconds) * rate / 1e6));
+  range.last = static_cast<std::int64_t>(std::ceil(static_cast<double>(endMicroseconds) * rate / 1e6 - kRounding)) - 1;
   if (range.first < 0) range.first = 0;
+  // A range no longer than a frame holds the frame it starts in; one that ends before it starts
+  // (a start past the longest a movie is converted) holds none.
+  range.last = endMicroseconds < startMicroseconds ? range.first - 1 : std::max(range.last, range.first);
   return range;
 }
 
@@ -31,7 +36,7 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
 
   const FrameRange range = FramesOfRange(request.frameRate, request.startMicroseconds, request.endMicroseconds);
   const std::int64_t first = range.first;
-  std::int64_t last = range.last;
+  const std::int64_t last = range.last;
 
   hooks.console.AppendLog("Extract Frame Images From Swf File.");
   hooks.console.AppendLog("");
@@ -49,8 +54,8 @@ FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest&
   }
   player->SetPlayerSize(request.outputWidth, playerHeight);
 
-  if (player->TotalFrames() - 1 < last) last = player->TotalFrames() - 1;
-
+  // Frame n of the video is the picture after n + 1 ticks of the movie, however many frames its
+  // main timeline has.
   for (std::int64_t frame = first; frame <= last; ++frame) {
     const int fileIndex = static_cast<int>(frame - first);
     if (const Status queued = player->QueueFrame(request.frameFolder, static_cast<int>(frame), fileIndex); !queued) {

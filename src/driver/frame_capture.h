@@ -39,17 +39,20 @@ struct FrameCaptureResult {
   std::string error;  // why a capture failed
 };
 
-// The movie frames a range asks for: first = start x rate and last = end x rate, cut toward zero,
-// the first no earlier than frame 0; the caller cuts the last to the movie's frames.
+// The frames of a movie's video that a range covers: from the frame the start is in to the last
+// that begins before the end (the frame the start is in when the range is shorter than a frame;
+// none when it ends before it starts), the first no earlier than frame 0. Frame n is the movie's
+// picture after n + 1 ticks.
 struct FrameRange {
   std::int64_t first = 0;
   std::int64_t last = 0;
 };
 FrameRange FramesOfRange(double frameRate, std::int64_t startMicroseconds, std::int64_t endMicroseconds);
 
-// Writes frames first..last of the range (cut to the movie's frames) as swf000001.jpg, ... in a
-// freshly emptied frame folder, with the progress text every tenth movie frame. Stops after the
-// frame in hand when cancel is requested.
+// Writes frames first..last of the range as swf000001.jpg, ... in a freshly emptied frame folder,
+// with the progress text every tenth movie frame; the movie plays on past the last frame of its
+// main timeline as a player shows it (the caller keeps the range within the longest a movie is
+// converted). Stops after the frame in hand when cancel is requested.
 FrameCaptureResult ExtractFrames(FlashPlayer* player, const FrameCaptureRequest& request, FrameCaptureHooks& hooks);
 
 }  // namespace vela

@@ -14,6 +14,8 @@
 #include "engine/media_report_parser.h"
 #include "engine/media_report_request.h"
 #include "flash/format/swf_file.h"
+#include "flash/movie/swf_movie.h"
+#include "flash/player/flash_player.h"
 
 namespace vela {
 namespace {
@@ -47,7 +49,7 @@ std::optional<std::string> UnreadableReason(const std::string& path) {
 
 // Takes what the player plays: a movie whose tags are damaged or cut is added as far as the
 // player reads it, and only one the player cannot load is refused.
-Status ImportFlashMovie(const std::string& path, TFileList& list, FlashPlayer* player) {
+Status ImportFlashMovie(const std::string& path, TFileList& list, MovieLengths* lengths) {
   TFileItem item;
   {
     Result<Bytes> file = ReadMovieFile(path);
@@ -58,7 +60,6 @@ Status ImportFlashMovie(const std::string& path, TFileList& list, FlashPlayer* p
     item.FVideoWidth = (frame.XMax - frame.XMin) / 20;
     item.FVideoHeight = (frame.YMax - frame.YMin) / 20;
     item.FVideoFrameRate = movie->frameInfo.FrameRate / 256.0;
-    item.FFileDuration = static_cast<std::int64_t>(movie->fileLength) * 100;
   }
   item.FFileLocation = path;
   item.FFileName = FileNameOf(path);
@@ -68,12 +69,24 @@ Status ImportFlashMovie(const std::string& path, TFileList& list, FlashPlayer* p
   // A movie that claims 0 frames per second plays at the usual default rate.
   if (item.FVideoFrameRate <= 0) item.FVideoFrameRate = kFallbackFlashFrameRate;
 
-  if (player != nullptr) {
-    if (Status loaded = player->LoadMovie(path, {}); !loaded) return loaded;
-    const double frames = player->TotalFrames();
+  // Until it is measured: as long as the frames the player reads.
+  {
+    SwfMovie played;
+    if (Status loaded = played.LoadFromFile(path); !loaded) return loaded;
+    const double frames = std::max(1, played.Root().FrameCount());
     item.FFileDuration = static_cast<std::int64_t>(std::trunc(frames / item.FVideoFrameRate * 1000000.0));
   }
   Append(list, item);
+  if (lengths != nullptr) {
+    lengths->Measure(item);
+    return Status::Ok();
+  }
+  // How long it plays, measured here and now.
+  const Result<MovieLength> length = MeasureMovieLength(path, {}, LengthBounds{});
+  if (length) {
+    ApplyMovieLength(item, length.value(), LengthBounds{}.movieSeconds);
+    item.StoreFields();
+  }
   return Status::Ok();
 }
 
@@ -139,10 +152,10 @@ Status ImportMedia(const std::string& appFolder, const std::string& path, TFileL
 
 }  // namespace
 
-Status ImportSourceFile(const std::string& appFolder, const std::string& path, TFileList& list, FlashPlayer* player) {
+Status ImportSourceFile(const std::string& appFolder, const std::string& path, TFileList& list, MovieLengths* lengths) {
   if (const auto reason = UnreadableReason(path)) return Status::Error(*reason);
   if (!HasFlashSignature(path)) return ImportMedia(appFolder, path, list);
-  const Status movie = ImportFlashMovie(path, list, player);
+  const Status movie = ImportFlashMovie(path, list, lengths);
   if (!movie) return Status::Error("The Flash movie cannot be read: " + movie.message());
   return movie;
 }

@@ -35,6 +35,8 @@ const StoredField<TFileItem> kFileItemFields[] = {
     {"FSubtitleTracks", &TFileItem::FSubtitleTracks},
     {"FChapterCount", &TFileItem::FChapterCount},
     {"FHasCover", &TFileItem::FHasCover},
+    {"FLengthPending", &TFileItem::FLengthPending},
+    {"FLengthCut", &TFileItem::FLengthCut},
 };
 
 }  // namespace

@@ -45,6 +45,17 @@ class TFileItem : public TNodeObj {
   std::string FSubtitleTracks;      // "eng subrip, fre mov_text"
   std::int32_t FChapterCount = 0;
   bool FHasCover = false;
+  // A Flash movie's length (how long it plays) is still being measured; FFileDuration holds an
+  // estimate until then.
+  bool FLengthPending = false;
+  std::int32_t FLengthCut = 0;  // a LengthCutState: the movie plays on past its FFileDuration
+};
+
+// Why a Flash movie's measured length ends before the movie does, as stored in FLengthCut.
+enum class LengthCutState : std::int32_t {
+  None = 0,
+  Longest = 1,      // it plays on past the longest a movie is converted
+  MeasureTime = 2,  // measuring it took too long
 };
 
 // Seconds of `item` that a run converts, its range, and a second at least so that a file

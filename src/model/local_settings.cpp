@@ -1,5 +1,6 @@
 #include "model/local_settings.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "core/stored_fields.h"
@@ -20,6 +21,12 @@ const StoredField<TPSPInfomation> kPSPInfomationFields[] = {{"FLastSrcPath", &TP
 void TLocSetting::StoreFields() { StoreFieldTable(*this, kLocSettingFields); }
 
 void TLocSetting::LoadFields() { LoadFieldTable(*this, kLocSettingFields); }
+
+std::optional<double> TLocSetting::MaxFlashSeconds() const {
+  const double seconds = ReadFloat("MaxFlashSeconds", 0);
+  if (!(seconds > 0) || !std::isfinite(seconds)) return std::nullopt;
+  return seconds;
+}
 
 std::string TLocSetting::LastPath(int outputType) const { return ReadText("LASTPATH" + std::to_string(outputType)); }
 

@@ -2,6 +2,7 @@
 // Per-installation settings ("loc.setting") and the transfer window's record ("pspinfo.xin").
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/node_obj.h"
@@ -49,6 +50,10 @@ class TLocSetting : public TNodeList {
   // The output type chosen last ("LastOutType"); 0 when none was.
   std::int32_t LastOutputType() const { return ReadInteger("LastOutType", 0); }
   void SetLastOutputType(std::int32_t n) { WriteInteger("LastOutType", n); }
+  // The most of a Flash movie's own time that is measured and converted, in seconds
+  // ("MaxFlashSeconds"); none when unset or not a positive number.
+  std::optional<double> MaxFlashSeconds() const;
+  void SetMaxFlashSeconds(double seconds) { WriteFloat("MaxFlashSeconds", seconds); }
   // The main window's size when it was last closed ("WindowWidth", "WindowHeight"); 0 for none.
   std::int32_t WindowWidth() const { return ReadInteger("WindowWidth", 0); }
   std::int32_t WindowHeight() const { return ReadInteger("WindowHeight", 0); }

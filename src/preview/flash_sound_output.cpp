@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "flash/player/movie_files.h"
+#include "flash/player/movie_services.h"
 #include "flash/sound/movie_sound_track.h"
 
 namespace vela {
@@ -27,19 +28,21 @@ FlashSoundOutput::~FlashSoundOutput() { Stop(); }
 void FlashSoundOutput::Load(const std::string& path) {
   Stop();
   source_.reset();
-  auto source = MovieSoundSource::Load(path, [path](const std::string& url) { return LoadFileBesideMovie(path, url); });
+  auto source = MovieSoundSource::Load(
+      path, [path](const std::string& url) { return LoadFileBesideMovie(path, url); }, MovieLayoutServer());
   if (source && !source.value()->Silent()) source_ = std::move(source).value();
 }
 
 void FlashSoundOutput::PlayFrom(int frame, double frameRate) {
   Stop();
-  if (!source_ || frameRate <= 0 || frame < 0 || frame >= source_->FrameCount()) return;
+  if (!source_ || frameRate <= 0 || frame < 0) return;
 
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
   const int preferred = device.isNull() ? 0 : device.preferredFormat().sampleRate();
   sampleRate_ = preferred > 0 ? preferred : kFallbackRate;
   const int frames = std::max(1, static_cast<int>(std::lround(kSecondsAtATime * frameRate)));
-  const std::int64_t last = std::min<std::int64_t>(frame + frames, source_->FrameCount()) - 1;
+  // The movie plays on past its main timeline's last frame, as its pictures do.
+  const std::int64_t last = static_cast<std::int64_t>(frame) + frames - 1;
   auto mixed = source_->Mix(frame, last, frameRate, sampleRate_, 2);
   if (!mixed) return;
   endFrame_ = static_cast<int>(last + 1);

@@ -23,7 +23,8 @@ class FlashSoundOutput {
 
   // Forgets the movie before; a movie whose sound cannot be read stays silent.
   void Load(const std::string& path);
-  // The sound from the start of `frame` on, for frames shown at `frameRate`; stops what played.
+  // The sound from the start of `frame` on (frame n is the movie's tick n), for frames shown at
+  // `frameRate`; stops what played.
   void PlayFrom(int frame, double frameRate);
   void Stop();
   // The first frame whose sound is not mixed yet; -1 when nothing is.

@@ -3,7 +3,7 @@
 namespace vela {
 
 SwfPreviewPlayer::SwfPreviewPlayer() {
-  player_.SetOnFrameChanged([this](int frame) { FrameShown(frame); });
+  player_.SetOnFrameChanged([this](int) { FrameShown(player_.CurrentTick()); });
 }
 
 Status SwfPreviewPlayer::LoadMovie(const std::string& path) {
@@ -17,15 +17,15 @@ Status SwfPreviewPlayer::LoadMovie(const std::string& path) {
 
 void SwfPreviewPlayer::GotoFrame(int frame) {
   seeking_ = true;
-  player_.GotoFrame(frame);
+  player_.GotoTick(frame);
   seeking_ = false;
-  lastFrame_ = player_.CurrentFrame();
-  if (IsPlaying()) sound_.PlayFrom(player_.CurrentFrame(), player_.PlaybackRate());
+  lastFrame_ = player_.CurrentTick();
+  if (IsPlaying()) sound_.PlayFrom(player_.CurrentTick(), player_.PlaybackRate());
 }
 
 void SwfPreviewPlayer::Play() {
   player_.Play();
-  sound_.PlayFrom(player_.CurrentFrame(), player_.PlaybackRate());
+  sound_.PlayFrom(player_.CurrentTick(), player_.PlaybackRate());
 }
 
 void SwfPreviewPlayer::Pause() {
@@ -39,11 +39,11 @@ void SwfPreviewPlayer::Stop() {
 }
 
 void SwfPreviewPlayer::FrameShown(int frame) {
-  // Looping back to the first frame starts the sound again; a long movie gets its next minute.
-  const bool looped = frame < lastFrame_;
+  // Going back to the first tick starts the sound again; a long movie gets its next minute.
+  const bool restarted = frame < lastFrame_;
   lastFrame_ = frame;
   if (seeking_ || !IsPlaying()) return;
-  if (looped || (sound_.EndFrame() >= 0 && frame >= sound_.EndFrame())) {
+  if (restarted || (sound_.EndFrame() >= 0 && frame >= sound_.EndFrame())) {
     sound_.PlayFrom(frame, player_.PlaybackRate());
   }
 }

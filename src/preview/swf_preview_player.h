@@ -1,5 +1,7 @@
 #pragma once
-// The preview's Flash player: our own SWF player behind the preview's player interface.
+// The preview's Flash player: our own SWF player behind the preview's player interface. Its frames
+// are the frames of the movie's video: frame n is the picture after n + 1 ticks, however many
+// frames the main timeline has, so the movie plays on as a player plays it.
 
 #include <memory>
 
@@ -17,7 +19,7 @@ class SwfPreviewPlayer : public FlashPreviewPlayer {
   int FrameCount() const override { return player_.TotalFrames(); }
   double FrameRate() const override { return player_.FrameRate(); }
   void GotoFrame(int frame) override;
-  int CurrentFrame() const override { return player_.CurrentFrame(); }
+  int CurrentFrame() const override { return player_.CurrentTick(); }
   // Scaled to show the whole movie, the background colour around it.
   QImage RenderFrame(QSize size) override { return player_.Render(size); }
   void Play() override;

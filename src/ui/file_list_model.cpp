@@ -20,6 +20,10 @@ void FileListModel::Refresh() {
   endResetModel();
 }
 
+void FileListModel::RowsChanged() {
+  if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kFileListColumns - 1));
+}
+
 int FileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : list_.Count(); }
 
 int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kFileListColumns; }

@@ -15,6 +15,8 @@ class FileListModel : public QAbstractTableModel {
   FileListModel(TFileList& list, QObject* parent);
 
   void Refresh();
+  // The rows are the same but their texts changed (a length measured): they are drawn again.
+  void RowsChanged();
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

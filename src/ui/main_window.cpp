@@ -87,8 +87,13 @@ Tfrm00_Main::Tfrm00_Main(AppContext& context, UserDialogs& dialogs, QWidget* par
 
   swfCtl_ = std::make_unique<Tfrm09_SwfCtl>();
   swfCtl_->CreateFlashControl();
+  lengths_ = std::make_unique<MovieLengths>(context_.FileList);
+  lengths_->SetBounds(LengthBoundsOf(context_.LocSetting));
+  // Each length shows in the list as it comes.
+  lengths_->SetOnMeasured([this] { content_->Sources().RefreshLengths(); });
   run_ = std::make_unique<ConversionRun>(context_.Folders, context_.FileList, context_.LocSetting, *this);
   run_->SetFlashPlayer(swfCtl_.get());
+  run_->SetMovieLengths(lengths_.get());
   run_->SetOnEnded([this] {
 #ifdef __GLIBC__
     // What the run's decoders and encoders freed stays with the allocator and looks like a
@@ -399,7 +404,7 @@ std::string Tfrm00_Main::ImportFiles(const std::vector<std::string>& files) {
         break;
       }
     }
-    if (const Status imported = ImportSourceFile(context_.Folders.engine, file, context_.FileList, swfCtl_.get());
+    if (const Status imported = ImportSourceFile(context_.Folders.engine, file, context_.FileList, lengths_.get());
         !imported) {
       leftOut += "\n" + file + ": " + imported.message();
     }
@@ -488,8 +493,13 @@ void Tfrm00_Main::StoreRangePoint(bool begin) {
   SourcesPage& sources = content_->Sources();
   const int row = sources.ChangedRow();
   if (row < 0 || row >= context_.FileList.Count()) return;
-  vela::SetRangePoint(context_.FileList.Item(row), begin ? RangePoint::Begin : RangePoint::End,
-                      sources.CurrentPosition());
+  TFileItem& item = context_.FileList.Item(row);
+  std::int64_t position = sources.CurrentPosition();
+  // A Flash movie plays on past its length in the preview, up to the longest that is converted.
+  if (item.FVideoFormat == "swfvideo") {
+    position = std::min(position, static_cast<std::int64_t>(lengths_->Bounds().movieSeconds * 1e6));
+  }
+  vela::SetRangePoint(item, begin ? RangePoint::Begin : RangePoint::End, position);
   sources.RedrawRangeBar();
   sources.UpdateTimeLabels();
   sources.tvFileList->viewport()->update();

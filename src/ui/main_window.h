@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/conversion_run.h"
+#include "driver/movie_lengths.h"
 #include "driver/run_console.h"
 #include "flash/player/frame_capture_control.h"
 #include "preview/widgets/preview_window.h"
@@ -132,9 +133,10 @@ class Tfrm00_Main : public Tfrm89_TransBg, public RunConsole {
   UserDialogs& dialogs_;
   Tfrm00_MainInfo* content_;
   Tfrm09_TimeRange* preview_ = nullptr;
-  // The hidden frame-capture window: measures Flash movies as they are added, captures their
-  // frames in a run.
+  // The hidden frame-capture window: captures the frames of Flash movies in a run.
   std::unique_ptr<Tfrm09_SwfCtl> swfCtl_;
+  // Measures Flash movies as they are added, off this thread; the run waits for a length it needs.
+  std::unique_ptr<MovieLengths> lengths_;
   std::unique_ptr<ConversionRun> run_;
   int outputType_ = 1;
   std::vector<int> outputTypes_;

@@ -62,6 +62,11 @@ std::string PositionText(std::int64_t microseconds) {
   return TimeText(milliseconds / 1000 * kMicrosecondsPerSecond) + fraction;
 }
 
+// A Flash movie still being measured has no length to show yet.
+std::string DurationText(const TFileItem& item) {
+  return item.FLengthPending ? kMeasuringText : TimeText(item.FFileDuration);
+}
+
 std::string FileListCellText(const TFileItem& item, int row, int column) {
   switch (column) {
     case kColumnNumber:
@@ -69,7 +74,7 @@ std::string FileListCellText(const TFileItem& item, int row, int column) {
     case kColumnName:
       return item.FFileName;
     case kColumnDuration:
-      return TimeText(item.FFileDuration);
+      return DurationText(item);
     case kColumnSize:
       return FrameSize(item);
     case kColumnStart:
@@ -87,7 +92,7 @@ SourceDetails DetailsOf(const TFileItem& item) {
   SourceDetails details;
   details.fileName = item.FFileName;
   details.location = item.FFileLocation;
-  details.duration = TimeText(item.FFileDuration);
+  details.duration = DurationText(item);
   details.fileBitrate = Kbps(item.FFileBitrate / 1000);
   details.videoFormat = item.FVideoFormat;
   if (const std::string fields = FieldsText(item.FVideoFieldOrder); !fields.empty() && !item.FVideoFormat.empty()) {
@@ -124,7 +129,7 @@ SourceDetails DetailsOf(const TFileItem& item) {
 }
 
 SourceTimes TimesOf(const TFileItem& item) {
-  return {TimeText(item.FFileDuration), PositionText(item.FStartPoint), PositionText(item.FEndPoint)};
+  return {DurationText(item), PositionText(item.FStartPoint), PositionText(item.FEndPoint)};
 }
 
 }  // namespace vela

@@ -15,6 +15,9 @@ std::string TimeText(std::int64_t microseconds);
 // A time in microseconds to the millisecond (the rest dropped) as "00:00:05.300".
 std::string PositionText(std::int64_t microseconds);
 
+// The duration of a Flash movie whose length is still being measured.
+inline constexpr const char* kMeasuringText = "measuring";
+
 enum FileListColumn {
   kColumnNumber,
   kColumnName,

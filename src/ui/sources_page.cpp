@@ -353,6 +353,21 @@ void SourcesPage::ShowDetails() {
   RedrawRangeBar();
 }
 
+void SourcesPage::RefreshLengths() {
+  fileModel->RowsChanged();
+  const std::vector<int> rows = SelectedRows();
+  if (rows.empty()) return;
+  const TFileItem& item = list_.Item(rows.front());
+  edtFileDuration->setText(QString::fromStdString(DetailsOf(item).duration));
+  {
+    const QSignalBlocker blocker(trkProgress);
+    trkProgress->setMaximum(static_cast<int>(item.FFileDuration / 1000000));
+    trkProgress->setValue(static_cast<int>(currentPosition_ / 1000000));
+  }
+  UpdateTimeLabels();
+  RedrawRangeBar();
+}
+
 void SourcesPage::UpdateTimeLabels() {
   if (changedRow_ < 0 || changedRow_ >= list_.Count()) return;
   const SourceTimes times = TimesOf(list_.Item(changedRow_));

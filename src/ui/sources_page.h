@@ -34,6 +34,9 @@ class SourcesPage : public QWidget {
   // The list changed: every row is shown again, the selection kept where its rows remain; with
   // rows and none selected, the last becomes selected. Then the details are shown.
   void RefreshList();
+  // The lengths of movies changed (measured): the rows, the duration, the slider's span and the
+  // times show them; the selection and the position stay.
+  void RefreshLengths();
   // Fills the details, times and range bar from the selection; tells SelectionShown first.
   void ShowDetails();
   void UpdateTimeLabels();

@@ -432,9 +432,9 @@ TEST_F(DriverRun, ImportFillsTheRecordFromTheMediaReport) {
   EXPECT_EQ(movie.FVideoHeight, 400);
   EXPECT_DOUBLE_EQ(movie.FVideoFrameRate, 12);
   EXPECT_EQ(movie.FAudio_AudioChannel, 1);
-  TSWFFile parsed;
-  ASSERT_TRUE(parsed.LoadFromFile(media.File("movie.swf")));
-  EXPECT_EQ(movie.FFileDuration, static_cast<std::int64_t>(parsed.FileLength) * 100) << "no player: the placeholder";
+  EXPECT_EQ(movie.FFileDuration, 83333) << "as long as it plays: its one frame at 12 a second";
+  EXPECT_EQ(movie.FEndPoint, movie.FFileDuration);
+  EXPECT_FALSE(movie.FLengthPending);
 }
 
 // Every file that is not added says why, in the words of the part that refused it.

@@ -33,15 +33,18 @@ TEST(FlashPreviewSound, PlayingStartsTheSoundOfTheCurrentFrame) {
   player.GotoFrame(12);
   player.Play();
   const FlashSoundOutput& sound = player.Sound();
-  EXPECT_EQ(sound.EndFrame(), 60);
+  // A minute from frame 12 on: the movie plays on past its last frame, as its pictures do.
+  EXPECT_EQ(sound.EndFrame(), 12 + 720);
   const std::vector<float> heard = Mono(sound.Queued());
   const int rate = sound.SampleRate();
-  ASSERT_EQ(heard.size(), static_cast<std::size_t>(4 * rate)) << "frames 12 to 59";
+  ASSERT_EQ(heard.size(), static_cast<std::size_t>(60 * rate)) << "frames 12 to 731";
   const std::vector<double> levels = test::LevelsDb(heard, rate);
   EXPECT_LT(levels[1], -60) << "silent until the tone's frame";
   EXPECT_GT(levels[2], -30) << "the tone a second after frame 12";
   EXPECT_LT(levels[3], -60);
   EXPECT_NEAR(test::ToneHz(heard, rate, 1.05, 1.45), 440, 5);
+  EXPECT_LT(levels[11], -60);
+  EXPECT_GT(levels[12], -30) << "the tone again once the movie has looped to its frame 24 (frame 84)";
 
   player.Pause();
   EXPECT_EQ(sound.EndFrame(), -1) << "pausing stops the sound";

@@ -121,6 +121,14 @@ void MovieScripts::RunQueued() {
   }
 }
 
+ScriptActivity MovieScripts::Activity() const {
+  ScriptActivity activity;
+  if (!enabled_) return activity;
+  activity.loading = !vm_->Loads().empty();
+  activity.videoUntilSeconds = VideoPlaysUntil(*vm_);
+  return activity;
+}
+
 void MovieScripts::RunQueue() {
   // Scripts may queue more; a bound keeps a movie that does so for ever from hanging.
   std::size_t budget = 1'000'000;

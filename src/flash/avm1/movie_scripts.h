@@ -37,6 +37,7 @@ class MovieScripts final : public ScriptRuntime {
   void Removing(DisplayObject& clip) override;
   void FieldPlaced(DisplayObject& field) override;
   void RunQueued() override;
+  ScriptActivity Activity() const override;
 
  private:
   void RunQueue();

@@ -101,10 +101,12 @@ void SwfStage::Restart() {
   NextFrame();
 }
 
-void SwfStage::GotoFrame(int frame) {
-  frame = std::clamp(frame, 0, FrameCount() - 1);
-  if (frame < tick_) Restart();
-  while (tick_ < frame) NextFrame();
+void SwfStage::GotoFrame(int frame) { GotoTick(std::clamp(frame, 0, FrameCount() - 1)); }
+
+void SwfStage::GotoTick(int tick) {
+  tick = std::max(tick, 0);
+  if (tick < tick_) Restart();
+  while (tick_ < tick) NextFrame();
 }
 
 void SwfStage::NextFrame() {
@@ -561,6 +563,13 @@ void SwfStage::ForEach(DisplayObject& clip, const std::function<void(DisplayObje
   for (auto& [depth, child] : clip.children->objects) {
     visit(*child);
     ForEach(*child, visit);
+  }
+}
+
+void SwfStage::ForEachSprite(const std::function<void(const DisplayObject&)>& visit) const {
+  for (const std::weak_ptr<DisplayObject>& held : execution_) {
+    const std::shared_ptr<DisplayObject> clip = held.lock();
+    if (clip && !clip->removed && clip->IsSprite()) visit(*clip);
   }
 }
 

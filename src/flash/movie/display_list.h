@@ -134,6 +134,9 @@ class SwfStage {
   // The picture after `frame` + 1 ticks (clamped to the movie's frame count);
   // going forward plays on from the current tick.
   void GotoFrame(int frame);
+  // The picture after `tick` + 1 ticks, however many frames the root has: a movie plays on past
+  // its last frame as a player shows it. Going forward plays on from the current tick.
+  void GotoTick(int tick);
   // One more tick.
   void NextFrame();
 
@@ -165,6 +168,9 @@ class SwfStage {
 
   // Calls `visit` for every object on the stage below `container`.
   static void ForEach(DisplayObject& clip, const std::function<void(DisplayObject&)>& visit);
+  // Calls `visit` for every sprite on the stage: the root, the levels and the sprites at any
+  // depth, buttons' too.
+  void ForEachSprite(const std::function<void(const DisplayObject&)>& visit) const;
 
   // Levels above the root (loadMovieNum), by number from 1, drawn over it in order; each plays a
   // movie loaded into it.

@@ -126,6 +126,16 @@ std::function<Result<LoadedMovie>(const std::string&, std::span<const std::uint8
 // What SwfMovie::ImportAssets reads: the movies among the files that `loadFile` reads.
 std::function<std::optional<Bytes>(const std::string&)> MoviesAmong(FileLoader loadFile);
 
+// What a movie's scripts keep going after a tick, beyond the timelines and sounds that the stage
+// and the sound track know of: the measure of how long a movie plays waits for these to end.
+struct ScriptActivity {
+  // A file the scripts asked for (a movie, a picture, data) has not been loaded yet.
+  bool loading = false;
+  // The movie's time, in seconds from its first tick, until which the videos the scripts play
+  // (NetStream) go on; 0 when none plays. A paused video does not keep the movie going.
+  double videoUntilSeconds = 0;
+};
+
 // A runtime running the scripts of one movie with the stage it made for it. The player and the
 // sound pass hold it by this and drive the stage; the stage tells the runtime what happens.
 class ScriptRuntime : public StageScripts {
@@ -133,6 +143,8 @@ class ScriptRuntime : public StageScripts {
   // The stage has played its first tick when the runtime is made.
   virtual SwfStage& Stage() = 0;
   virtual const SwfStage& Stage() const = 0;
+  // What the scripts keep going, as the last tick left it.
+  virtual ScriptActivity Activity() const = 0;
 };
 
 }  // namespace vela

@@ -1,6 +1,6 @@
 #pragma once
-// The Flash player the run and the import use: load a movie, know its frame count, and write
-// the picture of a frame as a JPEG file. The frame-capture window provides it.
+// The Flash player the run uses: load a movie, know its frame count, and write the picture of a
+// frame of its video as a JPEG file. The frame-capture window provides it.
 
 #include <string>
 #include <vector>
@@ -21,9 +21,10 @@ class FlashPlayer {
   virtual int TotalFrames() const = 0;
   // The size the player renders at.
   virtual void SetPlayerSize(int width, int height) = 0;
-  // Writes the picture of `movieFrame` (from 0) at the player's size to
-  // FrameFileName(folder, fileIndex) as a JPEG of quality 100.
-  virtual Status CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) = 0;
+  // Writes frame `frame` (from 0) of the movie's video, its picture after frame + 1 ticks however
+  // many frames its main timeline has, at the player's size to FrameFileName(folder, fileIndex)
+  // as a JPEG of quality 100.
+  virtual Status CaptureFrame(const std::string& folder, int frame, int fileIndex) = 0;
   // What the movie holds that the player could not draw so far, one line per kind.
   virtual std::vector<std::string> LeftOutContent() const = 0;
   // What of a damaged movie the player leaves out (where it is cut, the tags it could not read),
@@ -32,8 +33,8 @@ class FlashPlayer {
   // The same file, but it may still be being written when the call returns, so that the next
   // frame is drawn meanwhile; fails with the failure of an earlier queued frame. FinishFrames
   // waits for every queued file and reports the first failure.
-  virtual Status QueueFrame(const std::string& folder, int movieFrame, int fileIndex) {
-    return CaptureFrame(folder, movieFrame, fileIndex);
+  virtual Status QueueFrame(const std::string& folder, int frame, int fileIndex) {
+    return CaptureFrame(folder, frame, fileIndex);
   }
   virtual Status FinishFrames() { return Status::Ok(); }
   // What the movie's scripts noted since the last call (a limit reached, a link not opened),

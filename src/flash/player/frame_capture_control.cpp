@@ -55,24 +55,24 @@ std::vector<std::string> Tfrm09_SwfCtl::MovieDamage() const {
   return FlashCtl ? FlashCtl->MovieDamage() : std::vector<std::string>();
 }
 
-Status Tfrm09_SwfCtl::Render(int movieFrame) {
+Status Tfrm09_SwfCtl::Render(int frame) {
   if (!FlashCtl) return Status::Error("There is no Flash player.");
   if (ctlImg.size() != QSize(width_, height_)) ctlImg = QImage(width_, height_, QImage::Format_RGB32);
-  FlashCtl->GotoFrame(movieFrame);
+  FlashCtl->GotoTick(frame);
   if (FlashCtl->ScaleMode() == TSwfPlayer::kNoScale) FlashCtl->SetScaleMode(TSwfPlayer::kShowAll);
   FlashCtl->RenderInto(ctlImg);
   return Status::Ok();
 }
 
-Status Tfrm09_SwfCtl::CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) {
-  if (Status rendered = Render(movieFrame); !rendered) return rendered;
+Status Tfrm09_SwfCtl::CaptureFrame(const std::string& folder, int frame, int fileIndex) {
+  if (Status rendered = Render(frame); !rendered) return rendered;
   Status written = WriteJpegFile(ctlImg, FrameFileName(folder, fileIndex), kJpegQuality);
   QCoreApplication::processEvents();
   return written;
 }
 
-Status Tfrm09_SwfCtl::QueueFrame(const std::string& folder, int movieFrame, int fileIndex) {
-  if (Status rendered = Render(movieFrame); !rendered) return rendered;
+Status Tfrm09_SwfCtl::QueueFrame(const std::string& folder, int frame, int fileIndex) {
+  if (Status rendered = Render(frame); !rendered) return rendered;
   if (!writers_) writers_ = std::make_unique<JpegWriterPool>();
   // The writers take the picture as it is, and the next frame is drawn on one they are done with.
   Status queued = writers_->Write(ctlImg, FrameFileName(folder, fileIndex), kJpegQuality);

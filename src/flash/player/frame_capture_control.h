@@ -1,6 +1,6 @@
 #pragma once
-// The hidden frame-capture window: it owns the Flash player that the import measures movies with
-// and that the batch run captures frames from. It is never shown, so it is no widget: its
+// The hidden frame-capture window: it owns the Flash player that the batch run captures frames
+// from. It is never shown, so it is no widget: its
 // picture is the player's size and every frame goes to a JPEG file of quality 100.
 
 #include <QImage>
@@ -29,10 +29,10 @@ class Tfrm09_SwfCtl final : public FlashPlayer {
   Status LoadMovie(const std::string& path, const std::string& origin) override;
   int TotalFrames() const override;
   void SetPlayerSize(int width, int height) override;
-  Status CaptureFrame(const std::string& folder, int movieFrame, int fileIndex) override;
+  Status CaptureFrame(const std::string& folder, int frame, int fileIndex) override;
   std::vector<std::string> LeftOutContent() const override;
   std::vector<std::string> MovieDamage() const override;
-  Status QueueFrame(const std::string& folder, int movieFrame, int fileIndex) override;
+  Status QueueFrame(const std::string& folder, int frame, int fileIndex) override;
   Status FinishFrames() override;
   std::vector<std::string> TakeScriptNotes() override { return std::move(scriptNotes_); }
 
@@ -44,7 +44,7 @@ class Tfrm09_SwfCtl final : public FlashPlayer {
  private:
   void FormDestroy() { FlashCtl.reset(); }
   // The player's picture of the frame, in ctlImg.
-  Status Render(int movieFrame);
+  Status Render(int frame);
 
   std::vector<std::string> scriptNotes_;
   int width_ = kDesignWidth;

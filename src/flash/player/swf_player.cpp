@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "flash/movie/script_runtime.h"
-#include "flash/player/movie_files.h"
+#include "flash/player/movie_services.h"
 #include "flash/runtimes/script_runtimes.h"
 
 namespace vela {
@@ -44,14 +44,10 @@ Status TSwfPlayer::Adopt(std::unique_ptr<SwfMovie> movie, Status loaded, const s
   host.note = [this](const std::string& note) {
     if (onScriptNote_) onScriptNote_(note);
   };
-  host.decodeBitmap = [movie = movie_.get()](std::uint16_t id) { return DecodeBitmapPixels(*movie, id); };
   host.drawIntoBitmap = [this](const SwfStage& stage, ScriptBitmap& into, const BitmapDrawing& drawing) {
     PaintIntoBitmap(stage, into, drawing, cache_);
   };
-  host.loadFile = [origin](const std::string& url) { return LoadFileBesideMovie(origin, url); };
-  movie_->ImportAssets(MoviesAmong(host.loadFile));
-  host.addMovie = AddingMoviesTo(*movie_);
-  host.measureText = [this](const TextField& field) { return cache_.texts.Measure(*movie_, field); };
+  ServeMovieScripts(host, *movie_, origin, cache_.texts);
   scripts_ = StartScriptRuntime(*movie_, std::move(host), scriptLimits_);
   stage_ = &scripts_->Stage();
   path_ = path;
@@ -92,6 +88,13 @@ void TSwfPlayer::GotoFrame(int frame) {
   if (!stage_) return;
   const int before = stage_->Tick();
   stage_->GotoFrame(frame);
+  if (stage_->Tick() != before) FrameChanged();
+}
+
+void TSwfPlayer::GotoTick(int tick) {
+  if (!stage_) return;
+  const int before = stage_->Tick();
+  stage_->GotoTick(tick);
   if (stage_->Tick() != before) FrameChanged();
 }
 

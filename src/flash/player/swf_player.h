@@ -7,6 +7,9 @@
 //                        (the header's rate, or 12 when the header says 0)
 //   GotoFrame(n)         frame n, counted from 0 and clamped to the movie, as the movie shows it
 //                        after playing from its start; CurrentFrame() says which frame is shown
+//   GotoTick(n)          the picture after n + 1 ticks from the start, however many frames the
+//                        root has: the movie plays on as a player shows it; CurrentTick() says
+//                        which tick is shown
 //   Play()               plays from the current frame at the movie's rate, looping at the end
 //   StopPlay()           pauses where it is
 //   Stop()               pauses and goes back to frame 0
@@ -73,6 +76,8 @@ class TSwfPlayer {
 
   void GotoFrame(int frame);
   int CurrentFrame() const;
+  void GotoTick(int tick);
+  int CurrentTick() const { return stage_ ? stage_->Tick() : 0; }
   void Play();
   void StopPlay();
   void Stop();

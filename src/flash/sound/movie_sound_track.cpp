@@ -24,9 +24,11 @@ constexpr std::int64_t kFramesPerPiece = 1 << 16;
 MovieSoundSource::MovieSoundSource() = default;
 MovieSoundSource::~MovieSoundSource() = default;
 
-Result<std::unique_ptr<MovieSoundSource>> MovieSoundSource::Load(const std::string& path, FileLoader loadFile) {
+Result<std::unique_ptr<MovieSoundSource>> MovieSoundSource::Load(const std::string& path, FileLoader loadFile,
+                                                                 ScriptLayout layout) {
   std::unique_ptr<MovieSoundSource> source(new MovieSoundSource());
   source->loadFile_ = std::move(loadFile);
+  source->layout_ = std::move(layout);
   source->movie_ = std::make_unique<SwfMovie>();
   if (const Status loaded = source->movie_->LoadFromFile(path); !loaded) return loaded;
   source->sounds_ = std::make_unique<MovieSounds>(MovieSounds::Read(source->movie_->Tags()));
@@ -52,6 +54,7 @@ std::unique_ptr<SoundMixer> MovieSoundSource::Follow(std::int64_t first, std::in
   // sounds of their own.
   ScriptHost host;
   host.sounds = &follower;
+  if (layout_) layout_(host, *movie_);
   host.loadFile = loadFile_;
   host.addMovie = [this](const std::string& url, std::span<const std::uint8_t> data) {
     Result<LoadedMovie> loaded = movie_->AddLoadedMovie(url, data);
@@ -73,7 +76,6 @@ Result<std::vector<std::int16_t>> MovieSoundSource::Mix(std::int64_t first, std:
                                                         int sampleRate, int channels) {
   std::vector<std::int16_t> samples;
   first = std::max<std::int64_t>(0, first);
-  last = std::min<std::int64_t>(last, FrameCount() - 1);
   if (Silent() || last < first) return samples;
   if (frameRate <= 0 || sampleRate <= 0) return Status::Error("a sound track needs a positive frame and sample rate");
   const std::unique_ptr<SoundMixer> mixer = Follow(first, last, frameRate, sampleRate, {});
@@ -90,11 +92,11 @@ Result<SoundTrack> WriteMovieSoundTrack(const SoundTrackRequest& request, const 
   };
   SoundTrack track;
 
-  auto source = MovieSoundSource::Load(request.movie, request.loadFile);
+  auto source = MovieSoundSource::Load(request.movie, request.loadFile, request.layout);
   if (!source) return source.status();
   if (source.value()->Silent()) return track;
   const std::int64_t first = std::max<std::int64_t>(0, request.firstFrame);
-  const std::int64_t last = std::min<std::int64_t>(request.lastFrame, source.value()->FrameCount() - 1);
+  const std::int64_t last = request.lastFrame;
   if (last < first) return track;
   if (request.frameRate <= 0) return Status::Error("a sound track needs a positive frame rate");
 

@@ -1,7 +1,8 @@
 #pragma once
-// The sound track of a movie's frames first..last: the movie is played from its first frame with
-// every timeline's sounds, and the part that the frames cover is kept, so the track is exactly
-// as long as the pictures of those frames. Written as a WAV file for the conversion, or mixed
+// The sound track of frames first..last of a movie's video: the movie is played from its first
+// tick with every timeline's sounds, and the part that the frames cover is kept, so the track is
+// exactly as long as the pictures of those frames. Frame n is tick n, however many frames the
+// main timeline has: the movie plays on as a player plays it. Written as a WAV file for the conversion, or mixed
 // into memory for playing at once.
 
 #include <cstdint>
@@ -18,17 +19,24 @@ namespace vela {
 class MovieSounds;
 class SoundMixer;
 class SwfMovie;
+struct ScriptHost;
+
+// Fills the parts of a script host that lay out a movie's text and decode its bitmaps.
+using ScriptLayout = std::function<void(ScriptHost&, const SwfMovie&)>;
 
 struct SoundTrackRequest {
   std::string movie;
   std::string target;  // the WAV file
   std::int64_t firstFrame = 0;
-  std::int64_t lastFrame = 0;  // cut to the movie's last frame
-  double frameRate = 12;       // the rate the pictures are shown at
+  std::int64_t lastFrame = 0;
+  double frameRate = 12;  // the rate the pictures are shown at
   int sampleRate = 44100;
   int channels = 2;
   // Reads the video files beside the movie that its scripts play; without it they play no sound.
   FileLoader loadFile;
+  // Serves the movie's scripts the pixels of its bitmaps and the layout of its text, as its
+  // pictures serve them, so that they play the same ticks; without it they see none.
+  ScriptLayout layout;
 };
 
 struct SoundTrackHooks {
@@ -47,8 +55,9 @@ struct SoundTrack {
 class MovieSoundSource {
  public:
   // `loadFile` reads the video files that the movie's scripts play and the movies they load, for
-  // their sound.
-  static Result<std::unique_ptr<MovieSoundSource>> Load(const std::string& path, FileLoader loadFile = {});
+  // their sound; `layout` serves its scripts as its pictures do.
+  static Result<std::unique_ptr<MovieSoundSource>> Load(const std::string& path, FileLoader loadFile = {},
+                                                        ScriptLayout layout = {});
   ~MovieSoundSource();
 
   // The movie starts and streams no sound at all, and its scripts play no video files and load no
@@ -56,9 +65,10 @@ class MovieSoundSource {
   bool Silent() const;
   // The movie's own tags start and stream no sound (its scripts' video files may).
   bool TagsSilent() const;
+  // Of the main timeline.
   int FrameCount() const;
-  // Interleaved 16-bit samples of frames first..last (cut to the movie); empty when the range
-  // holds no frame or the movie no sound.
+  // Interleaved 16-bit samples of frames first..last; empty when the range holds no frame or the
+  // movie no sound.
   Result<std::vector<std::int16_t>> Mix(std::int64_t first, std::int64_t last, double frameRate, int sampleRate,
                                         int channels);
 
@@ -72,6 +82,7 @@ class MovieSoundSource {
   std::unique_ptr<MovieSounds> sounds_;
   std::unique_ptr<SwfMovie> movie_;
   FileLoader loadFile_;
+  ScriptLayout layout_;
 };
 
 // NoSound, and no file, when the movie starts and streams no sound at all (its scripts' video

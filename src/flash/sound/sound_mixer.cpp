@@ -14,8 +14,8 @@ constexpr double kPointRate = 44100.0;
 
 }  // namespace
 
-SoundMixer::SoundMixer(const MovieSounds& sounds, int outputRate, double frameRate, std::int64_t firstTick)
-    : sounds_(sounds), outputRate_(outputRate), frameRate_(frameRate), firstTick_(firstTick) {}
+SoundMixer::SoundMixer(const MovieSounds& sounds, int outputRate, double frameRate, std::int64_t firstTick, Mode mode)
+    : sounds_(sounds), mode_(mode), outputRate_(outputRate), frameRate_(frameRate), firstTick_(firstTick) {}
 
 std::int64_t SoundMixer::FrameOfTick(std::int64_t tick) const {
   return std::llround(static_cast<double>(tick - firstTick_) * outputRate_ / frameRate_);
@@ -24,6 +24,11 @@ std::int64_t SoundMixer::FrameOfTick(std::int64_t tick) const {
 std::int64_t SoundMixer::Voice::End() const {
   const std::int64_t length = (to - from) * loops;
   return std::min(stop, start + length);
+}
+
+bool SoundMixer::SoundingAt(std::int64_t frame) const {
+  return std::any_of(voices_.begin(), voices_.end(),
+                     [frame](const Voice& voice) { return voice.start <= frame && frame < voice.End(); });
 }
 
 int SoundMixer::ActiveAt(std::int64_t frame) const {
@@ -47,6 +52,23 @@ std::shared_ptr<const PcmSound> SoundMixer::EventSound(std::uint16_t id) {
   return pcm;
 }
 
+std::optional<std::int64_t> SoundMixer::EventFrames(std::uint16_t id, std::shared_ptr<const PcmSound>& pcm) {
+  if (mode_ == Mode::Times) {
+    const SoundDefinition* definition = sounds_.Definition(id);
+    if (definition == nullptr) return std::nullopt;
+    // A count the header leaves out is known only by decoding.
+    if (definition->sampleCount > 0 && definition->format.sampleRate > 0) {
+      return std::llround(static_cast<double>(definition->sampleCount) * outputRate_ / definition->format.sampleRate);
+    }
+    const std::shared_ptr<const PcmSound> decoded = EventSound(id);
+    if (!decoded) return std::nullopt;
+    return decoded->Frames();
+  }
+  pcm = EventSound(id);
+  if (!pcm) return std::nullopt;
+  return pcm->Frames();
+}
+
 void SoundMixer::StartSound(std::int64_t tick, std::uint16_t id, const SoundInfo& info) {
   const std::int64_t at = FrameOfTick(tick);
   if (info.stop) {
@@ -58,8 +80,9 @@ void SoundMixer::StartSound(std::int64_t tick, std::uint16_t id, const SoundInfo
   };
   if (info.noMultiple && std::any_of(voices_.begin(), voices_.end(), playing)) return;
   if (ActiveAt(at) >= kMaxSimultaneousSounds) return;
-  std::shared_ptr<const PcmSound> pcm = EventSound(id);
-  if (!pcm) return;
+  std::shared_ptr<const PcmSound> pcm;
+  const std::optional<std::int64_t> frames = EventFrames(id, pcm);
+  if (!frames) return;
 
   const double scale = outputRate_ / kPointRate;
   Voice voice;
@@ -67,8 +90,8 @@ void SoundMixer::StartSound(std::int64_t tick, std::uint16_t id, const SoundInfo
   voice.soundId = id;
   voice.start = at;
   voice.from = info.inPoint ? std::llround(*info.inPoint * scale) : 0;
-  voice.to = info.outPoint ? std::llround(*info.outPoint * scale) : pcm->Frames();
-  voice.to = std::min(voice.to, pcm->Frames());
+  voice.to = info.outPoint ? std::llround(*info.outPoint * scale) : *frames;
+  voice.to = std::min(voice.to, *frames);
   if (voice.to <= voice.from) return;
   voice.loops = info.loops;
   for (EnvelopePoint point : info.envelope) {
@@ -108,7 +131,7 @@ void SoundMixer::StartVideoSound(std::int64_t tick, std::uint32_t key, const std
                                  double seconds) {
   StopVideoSound(tick, key);
   const std::int64_t at = FrameOfTick(tick);
-  if (!sound || ActiveAt(at) >= kMaxSimultaneousSounds) return;
+  if (mode_ == Mode::Times || !sound || ActiveAt(at) >= kMaxSimultaneousSounds) return;
   std::shared_ptr<const PcmSound> pcm = VideoSound(sound);
   // The decoded sound begins at the file's first sound tag.
   const std::int64_t from = std::llround((seconds - sound->start / 1000.0) * outputRate_);
@@ -172,6 +195,7 @@ const SoundMixer::DecodedStream* SoundMixer::Stream(const TimelineSounds& timeli
 }
 
 void SoundMixer::StreamFrame(std::int64_t tick, const void* instance, const TimelineSounds& timeline, int frame) {
+  if (mode_ == Mode::Times) return;
   StreamState& state = playing_[instance];
   const bool goesOn =
       state.voice >= 0 && state.timeline == &timeline && frame == state.lastFrame + 1 && tick == state.lastTick + 1;
@@ -221,6 +245,7 @@ void SoundMixer::StreamEnded(std::int64_t tick, const void* instance) {
 }
 
 void SoundMixer::MixVoice(const Voice& voice, std::int64_t from, std::span<float> out) const {
+  if (!voice.pcm) return;
   const std::int64_t count = static_cast<std::int64_t>(out.size() / 2);
   const std::int64_t first = std::max(from, voice.start);
   const std::int64_t last = std::min(from + count, voice.End());

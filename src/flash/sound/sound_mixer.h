@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,8 +25,15 @@ inline constexpr int kMaxSimultaneousSounds = 32;
 
 class SoundMixer {
  public:
+  // Mix decodes every sound it starts, to mix them. Times keeps when each event sound plays and
+  // decodes nothing (how long a movie plays): an event sound lasts its sample count, and the
+  // stream sounds and the sound of video files are left to the timelines and streams that play
+  // them, which last as long.
+  enum class Mode { Mix, Times };
+
   // Output frame 0 is the start of tick `firstTick`; ticks last 1 / `frameRate` seconds.
-  SoundMixer(const MovieSounds& sounds, int outputRate, double frameRate, std::int64_t firstTick);
+  SoundMixer(const MovieSounds& sounds, int outputRate, double frameRate, std::int64_t firstTick,
+             Mode mode = Mode::Mix);
 
   int OutputRate() const { return outputRate_; }
   // The output frame where `tick` begins (negative before the first tick).
@@ -48,6 +56,8 @@ class SoundMixer {
   void StopVideoSound(std::int64_t tick, std::uint32_t key);
   // No sound was started or streamed at all.
   bool Empty() const { return voices_.empty(); }
+  // A sound started so far still plays at output frame `frame`.
+  bool SoundingAt(std::int64_t frame) const;
 
   // `instance`, a playing copy of `timeline`, entered `frame` at `tick`: its stream sound starts
   // with the frame's block, goes on while the frames follow each other, and stops on a jump.
@@ -93,12 +103,16 @@ class SoundMixer {
   };
 
   std::shared_ptr<const PcmSound> EventSound(std::uint16_t id);
+  // The output frames of an event sound: decoded for the mix, from its sample count for the
+  // times; none when it cannot be played.
+  std::optional<std::int64_t> EventFrames(std::uint16_t id, std::shared_ptr<const PcmSound>& pcm);
   std::shared_ptr<const PcmSound> VideoSound(const std::shared_ptr<const FlvSound>& sound);
   const DecodedStream* Stream(const TimelineSounds& timeline);
   int ActiveAt(std::int64_t frame) const;
   void MixVoice(const Voice& voice, std::int64_t from, std::span<float> out) const;
 
   const MovieSounds& sounds_;
+  Mode mode_;
   int outputRate_;
   double frameRate_;
   std::int64_t firstTick_;

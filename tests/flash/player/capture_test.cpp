@@ -1,5 +1,6 @@
-// The frame capture with the real capture window: the range cut to the movie, the file names and
-// sizes, the progress texts, and the Flash path of the batch run through the real engine.
+// The frame capture with the real capture window: the range of the movie's video, which plays on
+// past its last frame, the file names and sizes, the progress texts, and the Flash path of the
+// batch run through the real engine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,27 +77,27 @@ class FrameCapture : public ::testing::Test {
   Tfrm09_SwfCtl window;
 };
 
-TEST_F(FrameCapture, RangeIsCutToTheMovieAndNumberedFromOne) {
-  // 12 frames per second from 0 to 10 s asks for frames 0 to 120; the movie has 100.
+TEST_F(FrameCapture, RangeIsNumberedFromOneAndTheMoviePlaysOnPastItsLastFrame) {
+  // 12 frames per second from 0 to 10 s is frames 0 to 119; the movie has 100, then loops.
   const std::string movie = Movie(MovingBar(100, 12));
   std::vector<std::string> progress;
   console.onProgress = [&](const std::string& line) { progress.push_back(line); };
   const FrameCaptureResult result = Capture(movie, 12, 0, 10, 200, 200, 100);
   ASSERT_EQ(result.outcome, FrameCaptureOutcome::Captured) << result.error;
-  EXPECT_EQ(result.framesWritten, 100);
-  EXPECT_EQ(test::EntriesOf(frames).size(), 100u);
-  EXPECT_EQ(progress.front(), "Finished Frames: 10 of 100");
-  EXPECT_EQ(progress.back(), "Finished Frames: 100 of 100");
+  EXPECT_EQ(result.framesWritten, 120);
+  EXPECT_EQ(test::EntriesOf(frames).size(), 120u);
+  EXPECT_EQ(progress.front(), "Finished Frames: 10 of 120");
+  EXPECT_EQ(progress.back(), "Finished Frames: 120 of 120");
   EXPECT_EQ(console.fileProgress, 100);
-  for (const int file : {1, 50, 100}) {
+  for (const auto& [file, bar] : {std::pair{1, 0}, {50, 98}, {100, 198}, {101, 0}, {120, 38}}) {
     const QImage picture(QString::fromStdString(FrameFileName(frames.Folder(), file - 1)));
     ASSERT_EQ(picture.size(), QSize(200, 100)) << file;
-    EXPECT_NEAR(BarAt(picture), (file - 1) * 2, 1) << "file " << file << " holds movie frame " << file - 1;
+    EXPECT_NEAR(BarAt(picture), bar, 1) << "file " << file << " holds the picture after " << file << " ticks";
   }
 
   // A count that is no multiple of ten still ends on every frame.
   progress.clear();
-  const FrameCaptureResult odd = Capture(Movie(MovingBar(75, 25)), 25, 0, 10, 200, 200, 100);
+  const FrameCaptureResult odd = Capture(Movie(MovingBar(75, 25)), 25, 0, 3, 200, 200, 100);
   ASSERT_EQ(odd.outcome, FrameCaptureOutcome::Captured) << odd.error;
   EXPECT_EQ(progress.back(), "Finished Frames: 75 of 75");
   EXPECT_EQ(console.subInfo, "Finished Frames: 75 of 75");
@@ -106,10 +107,10 @@ TEST_F(FrameCapture, StartAtTwoAndAHalfSecondsBeginsWithFrameThirty) {
   const std::string movie = Movie(MovingBar(100, 12));
   std::vector<std::string> progress;
   console.onProgress = [&](const std::string& line) { progress.push_back(line); };
-  ASSERT_EQ(Capture(movie, 12, 2.5, 10, 200, 200, 100).framesWritten, 70);
+  ASSERT_EQ(Capture(movie, 12, 2.5, 10, 200, 200, 100).framesWritten, 90);
   EXPECT_NEAR(BarAt(QImage(QString::fromStdString(frames.File("swf000001.jpg")))), 60, 1);
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress.front(), "Finished Frames: 10 of 70") << "shown after movie frame 39";
+  EXPECT_EQ(progress.front(), "Finished Frames: 10 of 90") << "shown after movie frame 39";
 }
 
 TEST_F(FrameCapture, OneFrameRangeAndAStartPastTheEnd) {
@@ -117,9 +118,12 @@ TEST_F(FrameCapture, OneFrameRangeAndAStartPastTheEnd) {
   EXPECT_EQ(Capture(movie, 12, 1, 1, 200, 200, 100).framesWritten, 1);
   EXPECT_EQ(test::EntriesOf(frames), std::vector<std::string>{"swf000001.jpg"});
   EXPECT_EQ(console.fileProgress, 100);
+  // An end a hair short of a frame's start is that start: 1 s to 1.5 s at 12 a second is 6 frames.
+  EXPECT_EQ(Capture(movie, 12, 1, 1.4999999, 200, 200, 100).framesWritten, 6);
 
+  // The run cuts the end to the longest a movie is converted; a start past it captures nothing.
   console.log.clear();
-  EXPECT_EQ(Capture(movie, 12, 20, 30, 200, 200, 100).framesWritten, 0);
+  EXPECT_EQ(Capture(movie, 12, 30, 20, 200, 200, 100).framesWritten, 0);
   EXPECT_TRUE(test::EntriesOf(frames).empty()) << "earlier frames are cleared first";
   EXPECT_EQ(console.log, (std::vector<std::string>{"Extract Frame Images From Swf File.", ""}));
 }
@@ -133,7 +137,7 @@ TEST_F(FrameCapture, ContentThatCannotBeDrawnIsLoggedOnce) {
     writer.Place(frame == 0 ? test::PlaceSpec(1).Character(1).Ratio(0) : test::PlaceSpec(1).Move().Ratio(frame));
     writer.ShowFrame();
   }
-  ASSERT_EQ(Capture(Movie(writer.Build()), 12, 0, 1, 200, 200, 100).framesWritten, 3);
+  ASSERT_EQ(Capture(Movie(writer.Build()), 12, 0, 0.25, 200, 200, 100).framesWritten, 3);
   const auto lines = std::count_if(console.log.begin(), console.log.end(), [](const std::string& line) {
     return line.starts_with("Left out of the pictures: embedded video in unknown codec 15");
   });
@@ -142,7 +146,7 @@ TEST_F(FrameCapture, ContentThatCannotBeDrawnIsLoggedOnce) {
 
 TEST_F(FrameCapture, PicturesKeepTheMovieShapeAtTheOutputWidth) {
   const std::string movie = Movie(MovingBar(2, 12, 11000, 8000));  // 550 x 400
-  ASSERT_EQ(Capture(movie, 12, 0, 1, 320, 550, 400).framesWritten, 2);
+  ASSERT_EQ(Capture(movie, 12, 0, 2 / 12.0, 320, 550, 400).framesWritten, 2);
   const QImage picture(QString::fromStdString(frames.File("swf000002.jpg")));
   EXPECT_EQ(picture.size(), QSize(320, 232));
   EXPECT_EQ(window.FlashCtl->Size(), QSize(320, 232));
@@ -150,7 +154,7 @@ TEST_F(FrameCapture, PicturesKeepTheMovieShapeAtTheOutputWidth) {
 
 TEST_F(FrameCapture, MovieWithoutWidthGetsTheOutputHeight) {
   const std::string movie = Movie(MovingBar(2, 12, 0, 0));
-  ASSERT_EQ(Capture(movie, 12, 0, 1, 320, 0, 0).framesWritten, 2);
+  ASSERT_EQ(Capture(movie, 12, 0, 2 / 12.0, 320, 0, 0).framesWritten, 2);
   EXPECT_EQ(QImage(QString::fromStdString(frames.File("swf000001.jpg"))).size(), QSize(320, 240));
 }
 
@@ -176,7 +180,7 @@ TEST_F(FrameCapture, FrameFilesAreJpegOfQualityOneHundred) {
 TEST_F(FrameCapture, OverlappedCaptureWritesTheSameFilesAsOneFrameAtATime) {
   constexpr int kFrames = 60;
   const std::string movie = Movie(test::VectorAnimation(kFrames, 320, 240));
-  const FrameCaptureResult result = Capture(movie, 25, 0, 10, 320, 320, 240);
+  const FrameCaptureResult result = Capture(movie, 25, 0, kFrames / 25.0, 320, 320, 240);
   ASSERT_EQ(result.outcome, FrameCaptureOutcome::Captured) << result.error;
   ASSERT_EQ(result.framesWritten, kFrames);
 
@@ -218,7 +222,7 @@ class FlashRun : public ::testing::Test {
     f.run->SetFlashPlayer(&window);
   }
 
-  bool Add(const std::string& path) { return ImportSourceFile(f.app.Folder(), path, f.sources, &window).ok(); }
+  bool Add(const std::string& path) { return ImportSourceFile(f.app.Folder(), path, f.sources).ok(); }
 
   test::RunFixture f{kPspType, kPspStandardRow};
   Tfrm09_SwfCtl window;
@@ -272,9 +276,10 @@ TEST_F(FlashRun, DamagedMoviesAreAddedAndConvertedAsThePlayerPlaysThem) {
     SCOPED_TRACE(movie.name);
     const std::size_t before = f.sources.Count();
     const std::string path = save(movie.name, movie.bytes);
-    const Status imported = ImportSourceFile(f.app.Folder(), path, f.sources, &window);
+    const Status imported = ImportSourceFile(f.app.Folder(), path, f.sources);
     ASSERT_TRUE(imported) << imported.message();
     ASSERT_EQ(f.sources.Count(), before + 1);
+    ASSERT_TRUE(window.LoadMovie(path, {}));
     const std::int64_t duration = f.sources.Item(static_cast<int>(before)).FFileDuration;
     EXPECT_EQ(duration, window.TotalFrames() * 1000000LL / 12) << "measured by what the player plays";
     if (movie.frames > 0) {
@@ -302,7 +307,7 @@ TEST_F(FlashRun, DamagedMoviesAreAddedAndConvertedAsThePlayerPlaysThem) {
   };
   for (const Refused& movie : refused) {
     TFileList list;
-    const Status imported = ImportSourceFile(f.app.Folder(), save(movie.name, movie.bytes), list, &window);
+    const Status imported = ImportSourceFile(f.app.Folder(), save(movie.name, movie.bytes), list);
     EXPECT_FALSE(imported) << movie.name;
     EXPECT_EQ(imported.message(), movie.reason) << movie.name;
     EXPECT_EQ(list.Count(), 0) << movie.name;

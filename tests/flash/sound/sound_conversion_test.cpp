@@ -34,7 +34,7 @@ class SoundConversion : public ::testing::Test {
   bool Add(const std::string& name, const Bytes& movie) {
     const std::string path = f.media.File(name);
     test::WriteFile(path, std::string(movie.begin(), movie.end()));
-    return static_cast<bool>(ImportSourceFile(f.app.Folder(), path, f.sources, &window));
+    return static_cast<bool>(ImportSourceFile(f.app.Folder(), path, f.sources));
   }
 
   // "x" for a loud half second, "." for a quiet one, "?" between.

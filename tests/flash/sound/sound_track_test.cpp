@@ -37,7 +37,7 @@ class SoundTrackTest : public ::testing::Test {
   std::vector<float> Track(const Bytes& movie, double rate, int first, int last, int channels = 2) {
     const std::string path = folder.File("movie.swf");
     test::WriteFile(path, std::string(movie.begin(), movie.end()));
-    SoundTrackRequest request{path, folder.File("track.wav"), first, last, rate, 44100, channels, loadFile};
+    SoundTrackRequest request{path, folder.File("track.wav"), first, last, rate, 44100, channels, loadFile, {}};
     const Result<SoundTrack> track = WriteMovieSoundTrack(request, {});
     EXPECT_TRUE(track.ok()) << track.message();
     if (!track.ok()) return {};
@@ -326,7 +326,7 @@ TEST_F(SoundTrackTest, VideoFilesThatScriptsPlayAreHeardWhileTheyPlay) {
   const std::string path = folder.File("missing.swf");
   test::WriteFile(path, std::string(missing.begin(), missing.end()));
   const Result<SoundTrack> track =
-      WriteMovieSoundTrack({path, folder.File("none.wav"), 0, 49, 10, 44100, 2, loadFile}, {});
+      WriteMovieSoundTrack({path, folder.File("none.wav"), 0, 49, 10, 44100, 2, loadFile, {}}, {});
   ASSERT_TRUE(track.ok()) << track.message();
   EXPECT_EQ(track->outcome, SoundTrackOutcome::NoSound);
   EXPECT_FALSE(std::filesystem::exists(folder.File("none.wav")));
@@ -372,7 +372,8 @@ TEST_F(SoundTrackTest, MonoTrackAndMoviesWithoutSound) {
   const Bytes bytes = silent.Build();
   const std::string path = folder.File("silent.swf");
   test::WriteFile(path, std::string(bytes.begin(), bytes.end()));
-  const Result<SoundTrack> track = WriteMovieSoundTrack({path, folder.File("none.wav"), 0, 19, 10, 44100, 2, {}}, {});
+  const Result<SoundTrack> track =
+      WriteMovieSoundTrack({path, folder.File("none.wav"), 0, 19, 10, 44100, 2, {}, {}}, {});
   ASSERT_TRUE(track.ok());
   EXPECT_EQ(track->outcome, SoundTrackOutcome::NoSound);
   EXPECT_FALSE(std::filesystem::exists(folder.File("none.wav")));

@@ -413,6 +413,23 @@ void InstallNetStream(Vm& vm) {
                  Accessor("height", GetPictureSize<&VideoPictureSize::height>)});
 }
 
+double VideoPlaysUntil(Vm& vm) {
+  double until = 0;
+  for (Object* object : vm.Streams()) {
+    const auto* stream = static_cast<const NetStreamObject*>(object);
+    if (!stream->opened || !stream->playing || stream->paused) continue;
+    // The last picture shows for as long as the one before it did.
+    double end = stream->end;
+    if (const std::size_t count = stream->times.size(); count > 0) {
+      const double last = stream->times[count - 1];
+      const double step = count > 1 ? last - stream->times[count - 2] : 0;
+      end = std::max(end, (last + step) / 1000);
+    }
+    until = std::max(until, vm.ClockMilliseconds() / 1000 + std::max(0.0, end - stream->time));
+  }
+  return until;
+}
+
 void AdvanceStreams(Vm& vm) {
   const std::vector<Object*> streams = vm.Streams();
   for (Object* object : streams) {

@@ -8,5 +8,7 @@ namespace vela::avm1 {
 
 // The streams playing move on to the clock's time.
 void AdvanceStreams(Vm& vm);
+// The clock's time, in seconds, until which the streams playing go on; 0 when none plays.
+double VideoPlaysUntil(Vm& vm);
 
 }  // namespace vela::avm1
