@@ -95,8 +95,8 @@ void MovieLengths::Arrived(const std::string& key, const Result<MovieLength>& le
     if (length) ApplyMovieLength(item, length.value(), bounds_.movieSeconds);
     item.FLengthPending = false;
     item.StoreFields();
+    if (onMeasured_) onMeasured_();
   }
-  if (onMeasured_) onMeasured_();
   for (auto& [context, then] : job->waiting) {
     // Each waiter on its own turn of the event loop, so that none runs inside another's work.
     if (context) QMetaObject::invokeMethod(context.data(), std::move(then), Qt::QueuedConnection);
