@@ -44,10 +44,10 @@ class LengthConversion : public ::testing::Test {
   }
 
   Outcome Convert(const std::string& arguments) {
-    const std::string command = "cd '" + media.path().string() + "' && TMPDIR='" + home.path().string() +
-                                "' HOME='" + home.path().string() + "' '" + app.File("vela-convert") + "' " +
-                                kMp4Small + " --out '" + out.path().string() + "' " + arguments + " 2>'" +
-                                home.File("stderr.txt") + "'";
+    const std::string command = "cd '" + media.path().string() + "' && TMPDIR='" + home.path().string() + "' HOME='" +
+                                home.path().string() + "' '" + app.File("vela-convert") + "' " + kMp4Small +
+                                " --out '" + out.path().string() + "' " + arguments + " 2>'" + home.File("stderr.txt") +
+                                "'";
     Outcome outcome;
     FILE* pipe = popen(command.c_str(), "r");
     char buffer[4096];
@@ -77,10 +77,10 @@ class LengthConversion : public ::testing::Test {
 
 TEST_F(LengthConversion, EachMovieConvertsForAsLongAsItPlays) {
   // 6 s of a red bar moving 20 pixels a second at 25 pictures a second.
-  ASSERT_TRUE(test::MakeMedia(
-      "-f lavfi -i \"color=white:s=200x100:r=25:d=6[bg];color=red:s=20x100:r=25[bar];"
-      "[bg][bar]overlay=x='t*20':y=0:shortest=1\" -c:v flv1 -q:v 2 -f flv \"" +
-      media.File("bar.flv") + "\""));
+  ASSERT_TRUE(
+      test::MakeMedia("-f lavfi -i \"color=white:s=200x100:r=25:d=6[bg];color=red:s=20x100:r=25[bar];"
+                      "[bg][bar]overlay=x='t*20':y=0:shortest=1\" -c:v flv1 -q:v 2 -f flv \"" +
+                      media.File("bar.flv") + "\""));
   Save("content.swf", test::BarMovie());
   struct Case {
     const char* name;
