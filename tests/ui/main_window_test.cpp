@@ -26,6 +26,7 @@
 #include "device/widgets/psp_trans_bg.h"
 #include "device/widgets/psp_trans_info.h"
 #include "feature_movies.h"
+#include "length_movies.h"
 #include "main_window_harness.h"
 #include "media_tools.h"
 #include "model/local_settings.h"
@@ -983,6 +984,37 @@ TEST(MainWindow, FlashMovieIsMeasuredPreviewedAndConverted) {
   EXPECT_EQ(video.at("codec_name"), "h264");
   EXPECT_NEAR(test::ToNumber(test::ProbeFormat(output).at("duration")), 2.0, 0.3);
   EXPECT_TRUE(fs::exists(h.outFolder + "/clip.mp4"));
+}
+
+TEST(MainWindow, AMovieLongerThanItsMainTimelineShowsItsLengthAndItsEndMayGoPastIt) {
+  MainWindowHarness h;
+  // 48 frames at 12 a second in a clip on a main timeline of one frame.
+  const std::string movie = h.mediaFolder + "clip.swf";
+  const Bytes bytes = test::ClipOnOneFrame(false);
+  test::WriteFile(movie, std::string(bytes.begin(), bytes.end()));
+  h.Open();
+  h.AddFiles({movie});
+  ASSERT_EQ(h.context->FileList.Count(), 1);
+  SourcesPage& sources = h.Sources();
+  const auto durationCell = [&] { return sources.tvFileList->model()->index(0, kColumnDuration).data().toString(); };
+  // The measure runs off this thread; the list shows the length when it comes.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return durationCell() == "00:00:04"; }, 60000)) << durationCell().toStdString();
+  EXPECT_EQ(sources.trkProgress->maximum(), 4) << "the slider spans the measured length";
+  EXPECT_EQ(Text(sources.labEnd), "00:00:04.000");
+
+  // The preview plays on past the measured length, as a player would, and the end is set there.
+  h.Click("BtnPlay");
+  Tfrm09_TimeRange& preview = h.window->Preview();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return preview.Position() > 45'000'000; }, 60000)) << preview.Position();
+  h.Click("BtnPause");
+  h.Click("BtnSetEnd");
+  const TFileItem& item = h.context->FileList.Item(0);
+  EXPECT_GT(item.FEndPoint, 4'500'000);
+  EXPECT_EQ(item.FFileDuration, 4'000'000);
+  const double end = static_cast<double>(item.FEndPoint) / 1e6;
+
+  ASSERT_TRUE(h.ConvertAs("OutType5", 180));
+  EXPECT_NEAR(test::ToNumber(test::ProbeStream(h.outFolder + "/clip.mp4", "v:0").at("duration")), end, 1.0 / 12 + 0.01);
 }
 
 // Records the pages the desktop is asked to open.
