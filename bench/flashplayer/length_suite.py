@@ -85,6 +85,8 @@ def main():
     print("movies: %d, measured: %d, refused as unreadable: %d" % (len(movies), len(measured), len(rows) - len(measured)))
     print("longer than their main timeline: %d, shorter (stopped by script): %d" % (len(longer), len(shorter)))
     print("at the longest (%g s): %d, out of measure time: %d" % (args.longest, len(at_longest), len(out_of_time)))
+    for path in sorted(at_longest + out_of_time):
+        print("  %s %s" % (measured[path][3], path))
     print(
         "movie time %.0f s measured in %.1f s: %.0fx real time over the suite"
         % (movie_seconds, measure_seconds, movie_seconds / measure_seconds if measure_seconds else 0)
