@@ -34,6 +34,9 @@ class MovieScripts final : public ScriptRuntime {
   void Removing(DisplayObject&) override {}
   void FieldPlaced(DisplayObject&) override {}
   void RunQueued() override;
+  // Its library loads nothing and plays no video yet: only the timelines and sounds keep a movie
+  // going.
+  ScriptActivity Activity() const override { return {}; }
 
  private:
   const SwfMovie& movie_;
