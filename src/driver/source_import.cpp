@@ -155,7 +155,7 @@ Status ImportMedia(const std::string& appFolder, const std::string& path, TFileL
 Status ImportSourceFile(const std::string& appFolder, const std::string& path, TFileList& list, MovieLengths* lengths) {
   if (const auto reason = UnreadableReason(path)) return Status::Error(*reason);
   if (!HasFlashSignature(path)) return ImportMedia(appFolder, path, list);
-  const Status movie = ImportFlashMovie(path, list, lengths);
+  Status movie = ImportFlashMovie(path, list, lengths);
   if (!movie) return Status::Error("The Flash movie cannot be read: " + movie.message());
   return movie;
 }

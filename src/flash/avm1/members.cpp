@@ -131,7 +131,7 @@ bool ClipPathMember(Vm& vm, DisplayObject& clip, const std::string& key, Value& 
 Value Vm::Find(Object* start, const std::string& key, const Value& self, bool resolve, int* steps) {
   if (start == nullptr) return Value();
   if (steps) *steps = 0;
-  const std::string name = key;
+  const std::string& name = key;
   Value special;
   if (OwnSpecial(start, name, key, special)) return special;
   if (key == Key("__proto__")) return start->proto ? Value(start->proto) : Value();
