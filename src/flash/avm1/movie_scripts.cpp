@@ -85,6 +85,17 @@ void MovieScripts::Removing(DisplayObject& clip) {
   QueueClipEvents(clip, clip_events::kUnload, "onUnload", true);
 }
 
+bool MovieScripts::HasUnloadHandler(DisplayObject& clip) {
+  if (!enabled_) return false;
+  if (clip.clipEvents) {
+    for (const ClipEventScript& script : *clip.clipEvents) {
+      if (script.events & clip_events::kUnload) return true;
+    }
+  }
+  ClipObject* object = ScriptObjectOf(clip);
+  return object != nullptr && vm_->HasProperty(object, "onUnload");
+}
+
 void MovieScripts::FieldPlaced(DisplayObject& field) {
   if (enabled_) vm_->FieldPlaced(field);
 }
@@ -135,7 +146,8 @@ void MovieScripts::RunQueue() {
   while (!queue_.empty() && budget-- > 0) {
     Queued next = std::move(queue_.front());
     queue_.pop_front();
-    if (next.clip->removed && !next.unload) continue;
+    // What a clip queued is dropped once it has left the stage, but for its unload handlers.
+    if ((next.clip->removed || next.clip->pendingRemoval) && !next.unload) continue;
     if (next.construct) {
       vm_->RunConstructor(*next.clip);
     } else if (next.method.empty()) {

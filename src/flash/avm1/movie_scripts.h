@@ -35,6 +35,7 @@ class MovieScripts final : public ScriptRuntime {
   void InitActionsReached(DisplayObject& clip, const FrameScripts& scripts) override;
   void FrameReached(DisplayObject& clip, const FrameScripts& scripts) override;
   void Removing(DisplayObject& clip) override;
+  bool HasUnloadHandler(DisplayObject& clip) override;
   void FieldPlaced(DisplayObject& field) override;
   void RunQueued() override;
   ScriptActivity Activity() const override;

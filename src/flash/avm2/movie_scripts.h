@@ -32,6 +32,8 @@ class MovieScripts final : public ScriptRuntime {
   void InitActionsReached(DisplayObject&, const FrameScripts&) override {}
   void FrameReached(DisplayObject&, const FrameScripts&) override {}
   void Removing(DisplayObject&) override {}
+  // ActionScript 3 clips have no unload clip events: they leave at once.
+  bool HasUnloadHandler(DisplayObject&) override { return false; }
   void FieldPlaced(DisplayObject&) override {}
   void RunQueued() override;
   // Its library loads nothing and plays no video yet: only the timelines and sounds keep a movie

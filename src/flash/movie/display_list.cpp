@@ -89,6 +89,7 @@ void SwfStage::Reset() {
   root_->children->frame = -1;
   root_->name = "";  // the root has no name of its own: scripts reach it as _level0
   execution_.clear();
+  pending_.clear();
   execution_.push_back(root_);
   liveObjects_ = 1;
   instances_ = 0;
@@ -110,6 +111,7 @@ void SwfStage::GotoTick(int tick) {
 }
 
 void SwfStage::NextFrame() {
+  RemovePending();
   ++tick_;
   // The newest sprites step first; sprites made during the pass wait for the
   // next tick.
@@ -172,6 +174,8 @@ void SwfStage::RunCommands(DisplayObject& clip, int frame) {
 void SwfStage::GotoClipFrame(DisplayObject& clip, int frame) {
   if (!clip.IsSprite() || clip.removed) return;
   DisplayContainer& container = *clip.children;
+  // A frame past the last shows the last one without running its scripts.
+  const bool pastEnd = frame >= container.timeline->FrameCount();
   frame = std::clamp(frame, 0, container.timeline->FrameCount() - 1);
   if (frame == container.frame) return;
   if (frame > container.frame) {
@@ -179,7 +183,7 @@ void SwfStage::GotoClipFrame(DisplayObject& clip, int frame) {
     // runs its scripts.
     while (container.frame < frame && !clip.removed) {
       ++container.frame;
-      EnterFrame(clip, container.frame == frame);
+      EnterFrame(clip, container.frame == frame && !pastEnd);
     }
     return;
   }
@@ -367,23 +371,69 @@ void SwfStage::Attach(DisplayObject& parent, std::shared_ptr<DisplayObject> obje
   if (!placed.removed) StepClip(placed);
 }
 
+namespace {
+
+bool DelaysRemoval(StageScripts& scripts, DisplayObject& object) {
+  if (object.IsSprite() && scripts.HasUnloadHandler(object)) return true;
+  if (!object.children) return false;
+  for (auto& [depth, child] : object.children->objects) {
+    if (DelaysRemoval(scripts, *child)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void SwfStage::RemoveAt(DisplayContainer& container, int depth) {
   const auto found = container.objects.find(depth);
   if (found == container.objects.end()) return;
   const std::shared_ptr<DisplayObject> object = found->second;
   container.objects.erase(found);
+  if (scripts_ && !object->pendingRemoval && DelaysRemoval(*scripts_, *object)) {
+    // Its unload handlers run while it is still on the stage, moved out of the depths that
+    // timelines and scripts place at.
+    object->depth = -depth - 1;
+    if (container.objects.contains(object->depth)) RemoveAt(container, object->depth);
+    container.objects[object->depth] = object;
+    pending_.push_back(object);
+    QueueRemoval(*object);
+    return;
+  }
   Detach(*object);
+}
+
+void SwfStage::QueueRemoval(DisplayObject& object) {
+  if (object.children) {
+    for (auto& [depth, child] : object.children->objects) QueueRemoval(*child);
+  }
+  object.pendingRemoval = true;
+  if (object.IsSprite() && scripts_) scripts_->Removing(object);
+}
+
+void SwfStage::RemovePending() {
+  std::vector<std::shared_ptr<DisplayObject>> pending = std::move(pending_);
+  pending_.clear();
+  for (const std::shared_ptr<DisplayObject>& object : pending) {
+    if (object->removed || object->parent == nullptr) continue;
+    auto& objects = object->parent->children->objects;
+    if (const auto found = objects.find(object->depth); found != objects.end() && found->second == object) {
+      objects.erase(found);
+    }
+    Detach(*object);
+  }
 }
 
 void SwfStage::Detach(DisplayObject& object) {
   if (object.removed) return;
-  if (object.IsSprite() && scripts_) scripts_->Removing(object);
+  // What is below leaves first, and tells its scripts first.
+  if (object.children) {
+    for (auto& [depth, child] : object.children->objects) Detach(*child);
+  }
+  if (object.IsSprite() && scripts_ && !object.pendingRemoval) scripts_->Removing(object);
   object.removed = true;
   object.parent = nullptr;
   liveObjects_ = liveObjects_ > 0 ? liveObjects_ - 1 : 0;
-  if (!object.children) return;
-  if (listener_ != nullptr) listener_->Left(*object.children);
-  for (auto& [depth, child] : object.children->objects) Detach(*child);
+  if (object.children && listener_ != nullptr) listener_->Left(*object.children);
 }
 
 DisplayObject* SwfStage::PlaceCharacter(DisplayObject& parent, std::uint16_t characterId, int depth,

@@ -81,6 +81,9 @@ struct DisplayObject : std::enable_shared_from_this<DisplayObject> {
   bool scriptMoved = false;         // a script set its place: the timeline leaves it there
   bool lockRoot = false;            // _lockroot: _root of the scripts below it is this clip
   bool removed = false;
+  // Left its parent, but something below it has an unload handler: it stays, below every other
+  // depth, until the next tick starts.
+  bool pendingRemoval = false;
   bool loaded = false;  // its load event has been sent
   std::shared_ptr<const ClipEventScripts> clipEvents;
   StageScriptObject* scriptObject = nullptr;  // owned by the script runtime
@@ -193,6 +196,8 @@ class SwfStage {
   std::shared_ptr<DisplayObject> Instantiate(DisplayObject& parent, std::uint16_t id, int depth);
   void Attach(DisplayObject& parent, std::shared_ptr<DisplayObject> object);
   void RemoveAt(DisplayContainer& container, int depth);
+  void QueueRemoval(DisplayObject& object);
+  void RemovePending();
   void Detach(DisplayObject& object);
   int Nesting(const DisplayObject& object) const;
   void NotifyLeft(const DisplayObject& object);
@@ -202,6 +207,7 @@ class SwfStage {
   std::shared_ptr<DisplayObject> root_;
   std::map<int, std::shared_ptr<DisplayObject>> levels_;
   std::vector<std::weak_ptr<DisplayObject>> execution_;  // sprites in the order they were made
+  std::vector<std::shared_ptr<DisplayObject>> pending_;  // removals that wait for the next tick
   std::size_t liveObjects_ = 0;
   int instances_ = 0;
   int tick_ = 0;

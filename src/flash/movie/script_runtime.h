@@ -48,6 +48,9 @@ class StageScripts {
   virtual void FrameReached(DisplayObject& clip, const FrameScripts& scripts) = 0;
   // A sprite leaves the stage.
   virtual void Removing(DisplayObject& clip) = 0;
+  // Whether scripts hear of the sprite leaving (an unload clip event or onUnload): if so, the
+  // sprite stays on the stage until the next tick.
+  virtual bool HasUnloadHandler(DisplayObject& clip) = 0;
   // A text field is new on the stage (its variable binds to it).
   virtual void FieldPlaced(DisplayObject& field) = 0;
   // The end of a tick's frame steps: the queued scripts run.

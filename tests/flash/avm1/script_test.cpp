@@ -295,9 +295,14 @@ TEST(Clips, DuplicatedClipsComeAndGo) {
   EXPECT_EQ(played.Child("t")->depth, kScriptDepthOffset + 5);
   EXPECT_EQ(played.traces, Strings({"s0", "t", "s0"})) << "the copy's first frame runs after the script that made it";
   played.PlayTo(2);
-  EXPECT_EQ(played.Child("t"), nullptr);
   EXPECT_NE(played.Child("s"), nullptr);
   EXPECT_EQ(std::count(played.traces.begin(), played.traces.end(), "t unloaded"), 1) << "the clip hears it leave";
+  // A clip with an unload handler stays below every depth until the next tick.
+  ASSERT_NE(played.Child("t"), nullptr);
+  EXPECT_EQ(played.Child("t")->depth, -(kScriptDepthOffset + 5) - 1);
+  played.PlayTo(3);
+  EXPECT_EQ(played.Child("t"), nullptr);
+  EXPECT_EQ(std::count(played.traces.begin(), played.traces.end(), "t unloaded"), 1) << "told once";
 }
 
 TEST(Clips, OnEnterFrameRunsEveryTick) {
