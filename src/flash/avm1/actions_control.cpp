@@ -121,6 +121,7 @@ Value Interpreter::DefineFunction(ByteReader& in, bool version2, std::span<const
   code->constants = f.constants;
   code->scope = f.scope;
   code->target = f.base;
+  if (f.base) code->targetPath = vm.ClipOf(*f.base)->path;
   FunctionObject* function = vm.MakeNative(nullptr);
   const std::string name = code->name;
   function->script = std::move(code);

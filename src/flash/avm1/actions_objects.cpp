@@ -45,7 +45,7 @@ void Interpreter::ActionSetMember() {
   Value value = Pop();
   const std::string name = PopString();
   const Value object = Pop();
-  if (object.IsObject()) vm.SetMember(object.object, name, std::move(value));
+  if (object.IsObject()) vm.SetMember(vm.LiveObject(object), name, std::move(value));
 }
 
 void Interpreter::ActionCallFunction() {
@@ -61,7 +61,9 @@ void Interpreter::ActionCallFunction() {
 
 void Interpreter::ActionCallMethod() {
   const Value name = Pop();
-  const Value object = Pop();
+  Value object = Pop();
+  // A method of a clip reference runs on the clip it names now; on one that names none, nothing runs.
+  if (object.IsObject() && object.object->kind == ObjectKind::Clip) object = Value(vm.LiveObject(object));
   std::vector<Value> args = PopArgs();
   const std::string method = name.IsUndefined() ? std::string() : vm.ToString(name);
   Push(vm.CallMethod(object, method, std::move(args)));

@@ -5,48 +5,65 @@
 #include <cmath>
 
 #include "flash/avm1/builtins/movie_clip_loader.h"
+#include "flash/avm1/clip_properties.h"
 #include "flash/avm1/interpreter.h"
 #include "flash/movie/script_runtime.h"
 
 namespace vela::avm1 {
 
-void Interpreter::Goto(DisplayObject* clip, int frame, bool play) {
-  if (clip == nullptr || !clip->IsSprite()) return;
-  clip->children->playing = play;
-  vm.Stage().GotoClipFrame(*clip, frame);
-}
-
-void Interpreter::GotoValue(const Value& frame, bool play, int bias) {
-  DisplayObject* clip = Target();
-  int number = 0;
-  if (!vm.ResolveFrame(clip, frame, number)) return;
-  // The scene bias adds in 32-bit integers that wrap round, as the frame number does.
-  Goto(clip, static_cast<std::int32_t>(static_cast<std::uint32_t>(number) + static_cast<std::uint32_t>(bias)), play);
-}
-
 DisplayObject* Interpreter::ClipFromValue(const Value& value) {
-  if (value.IsObject() && value.object->kind == ObjectKind::Clip) {
-    DisplayObject* clip = static_cast<ClipObject*>(value.object)->clip.get();
-    return clip->removed ? nullptr : clip;
-  }
-  const std::string path = vm.ToString(value);
-  DisplayObject* base = Target() ? Target() : f.base.get();
-  if (path.empty()) return base;
-  return vm.ResolveTarget(base, path);
+  if (DisplayObject* target = Target()) return vm.ResolveTargetClip(*target, value, true);
+  return vm.ResolveTargetClip(*f.base, value, false);
+}
+
+DisplayObject* Interpreter::ClipFromTargetOrRoot(const Value& value) {
+  return vm.ResolveTargetClip(TargetOrRoot(), value, true);
 }
 
 void Interpreter::SetTarget(DisplayObject* clip) {
-  f.target = clip ? clip->shared_from_this() : nullptr;
-  // Variables of a target that names nothing go to the root.
-  if (f.scope.size() > 1) f.scope[1].object = vm.ClipOf(clip ? *clip : vm.RootOf(f.base.get()));
+  // A target that has left the stage is no target.
+  f.target = clip != nullptr && !clip->removed ? clip->shared_from_this() : nullptr;
+}
+
+void Interpreter::SetTimelineScope(DisplayObject& clip) {
+  if (f.scope.size() > 1) f.scope[1].object = vm.ClipOf(clip);
+}
+
+void Interpreter::SetTargetPath(const std::string& path) {
+  DisplayObject* clip = nullptr;
+  if (path.empty()) {
+    clip = f.base.get();
+  } else if (!BaseRemoved()) {
+    // Paths start at the script's own clip; once it has left the stage they name nothing.
+    Object* found = vm.ResolvePath(vm.RootOf(f.base.get()), vm.ClipOf(*f.base), path, true, nullptr);
+    if (found != nullptr && found->kind == ObjectKind::Clip) clip = static_cast<ClipObject*>(found)->clip.get();
+  }
   if (clip == nullptr) vm.Note("A script named a target that does not exist.");
+  SetTarget(clip);
+  // Variables of a target that names nothing are the root's.
+  SetTimelineScope(TargetOrRoot());
 }
 
 void Interpreter::CallFrame(const Value& frameValue) {
-  DisplayObject* clip = Target();
-  int number = 0;
-  if (!vm.ResolveFrame(clip, frameValue, number)) return;
-  const FrameScripts* scripts = clip->children->timeline->ScriptsOf(number);
+  DisplayObject& start = TargetOrRoot();
+  DisplayObject* clip = nullptr;
+  std::int64_t number = 0;
+  if (frameValue.IsNumber()) {
+    clip = start.IsSprite() ? &start : nullptr;
+    number = static_cast<std::uint32_t>(ToInt32(frameValue.number));
+  } else {
+    Object* owner = nullptr;
+    std::string name;
+    if (vm.ResolveVariablePath(start, vm.ToString(frameValue), owner, name) && owner->kind == ObjectKind::Clip) {
+      clip = static_cast<ClipObject*>(owner)->clip.get();
+      int32_t frame = 0;
+      DisplayObject* labelled = clip;
+      if (!clip->IsSprite() || !vm.FrameOf(labelled, Value(name), frame) || labelled != clip) clip = nullptr;
+      number = static_cast<std::uint32_t>(frame);
+    }
+  }
+  if (clip == nullptr || !clip->IsSprite() || number < 1 || number > clip->children->timeline->FrameCount()) return;
+  const FrameScripts* scripts = clip->children->timeline->ScriptsOf(static_cast<int>(number - 1));
   if (scripts == nullptr) return;
   for (const Bytes& actions : scripts->actions) {
     Vm::Frame inner;
@@ -63,11 +80,17 @@ void Interpreter::CallFrame(const Value& frameValue) {
 }
 
 void Interpreter::ActionNextFrame() {
-  if (DisplayObject* clip = Target(); clip && clip->IsSprite()) Goto(clip, clip->children->frame + 1, false);
+  DisplayObject* clip = Target();
+  if (clip == nullptr || !clip->IsSprite()) return;
+  const int current = clip->children->frame + 1;
+  if (current < clip->children->timeline->FrameCount()) vm.GotoFrame(*clip, current + 1, 0, false);
 }
 
 void Interpreter::ActionPreviousFrame() {
-  if (DisplayObject* clip = Target(); clip && clip->IsSprite()) Goto(clip, clip->children->frame - 1, false);
+  DisplayObject* clip = Target();
+  if (clip == nullptr || !clip->IsSprite()) return;
+  const int current = clip->children->frame + 1;
+  if (current > 1) vm.GotoFrame(*clip, current - 1, 0, false);
 }
 
 void Interpreter::ActionPlay() {
@@ -78,65 +101,129 @@ void Interpreter::ActionStop() {
   if (DisplayObject* clip = Target(); clip && clip->IsSprite()) clip->children->playing = false;
 }
 
-void Interpreter::ActionGotoFrame(ByteReader& args) { Goto(Target(), ArgU16(args), false); }
+void Interpreter::ActionGotoFrame(ByteReader& args) {
+  const int frame = ArgU16(args);
+  if (DisplayObject* clip = Target()) vm.GotoFrame(*clip, frame + 1, 0, false);
+}
 
 void Interpreter::ActionGoToLabel(ByteReader& args) {
   const std::string label = ArgString(args);
   if (DisplayObject* clip = Target()) {
-    if (const auto frame = vm.Stage().LabelFrame(*clip, label, true)) Goto(clip, *frame, false);
+    if (const auto frame = vm.Stage().LabelFrame(*clip, label, true)) vm.GotoFrame(*clip, *frame + 1, 0, false);
   }
 }
 
+// Without a target, the root: the frame is taken only when there is a clip to go to.
 void Interpreter::ActionGotoFrame2(ByteReader& args) {
   const std::uint8_t flags = ArgU8(args);
-  const int bias = (flags & goto_frame2_flags::kSceneBias) ? ArgU16(args) : 0;
-  GotoValue(Pop(), (flags & goto_frame2_flags::kPlay) != 0, bias);
+  const std::uint16_t bias = (flags & goto_frame2_flags::kSceneBias) ? ArgU16(args) : 0;
+  DisplayObject* clip = &TargetOrRoot();
+  if (!clip->IsSprite()) return;
+  std::int32_t number = 0;
+  if (vm.FrameOf(clip, Pop(), number)) vm.GotoFrame(*clip, number, bias, (flags & goto_frame2_flags::kPlay) != 0);
 }
 
-// Every frame is loaded: nothing is skipped.
-void Interpreter::ActionWaitForFrame(ByteReader& args) { ArgU16(args); }
-
-void Interpreter::ActionWaitForFrame2() { Pop(); }
-
-void Interpreter::ActionSetTarget(ByteReader& args) {
-  const std::string path = ArgString(args);
-  SetTarget(path.empty() ? f.base.get() : vm.ResolveTarget(f.base.get(), path));
+// Every frame is loaded; the player counts those past 16000 as never loaded.
+void Interpreter::ActionWaitForFrame(ByteReader& args, std::size_t& pc) {
+  const std::uint16_t frame = ArgU16(args);
+  const std::uint8_t skip = ArgU8(args);
+  if (frame > 16000) SkipActions(pc, skip);
 }
+
+void Interpreter::ActionWaitForFrame2(ByteReader& args, std::size_t& pc) {
+  const std::uint8_t skip = ArgU8(args);
+  const Value frame = Pop();
+  std::int32_t number = 0;
+  if (frame.IsNumber() && std::trunc(frame.number) == frame.number) {
+    number = ToInt32(frame.number);
+  } else {
+    const std::optional<double> parsed = FrameNumberText(vm.ToString(frame));
+    number = parsed && std::trunc(*parsed) == *parsed ? ToInt32(*parsed) : 0;
+  }
+  // The player counts from one below, wrapping, and back up without wrapping.
+  const std::int32_t below = static_cast<std::int32_t>(static_cast<std::uint32_t>(number) - 1u);
+  const std::int32_t frameNumber = below == INT32_MAX ? INT32_MAX : below + 1;
+  if (frameNumber > 16001) SkipActions(pc, skip);
+}
+
+void Interpreter::SkipActions(std::size_t& pc, std::size_t count) {
+  const auto code = f.code;
+  for (std::size_t i = 0; i < count && pc < code.size(); ++i) {
+    if (code[pc] < 0x80) {
+      ++pc;
+    } else {
+      pc = pc + 3 > code.size() ? code.size() : std::min(code.size(), pc + 3 + (code[pc + 1] | (code[pc + 2] << 8)));
+    }
+  }
+}
+
+void Interpreter::ActionSetTarget(ByteReader& args) { SetTargetPath(ArgString(args)); }
 
 void Interpreter::ActionSetTarget2() {
   const Value target = Pop();
-  DisplayObject* clip = ClipFromValue(target);
-  if (target.IsString() && target.string.empty()) clip = f.base.get();
-  SetTarget(clip);
+  if (BaseRemoved()) {
+    f.target = nullptr;
+    return;
+  }
+  if (!target.IsUndefined()) {
+    SetTargetPath(vm.ToString(target));
+    return;
+  }
+  // tellTarget(undefined) is the script's own clip up to version 6, and no target after.
+  SetTarget(vm.Version() > 6 ? nullptr : f.base.get());
+  SetTimelineScope(TargetOrBase());
 }
 
 void Interpreter::ActionCall() { CallFrame(Pop()); }
 
+namespace {
+
+// GetProperty and SetProperty index the display properties from 0; fractions are cut off.
+std::optional<int> PropertyIndex(double index) {
+  if (!std::isfinite(index) || index <= -1 || index >= static_cast<int>(ClipProperty::YMouse) + 1) return std::nullopt;
+  return static_cast<int>(index);
+}
+
+}  // namespace
+
 void Interpreter::ActionGetProperty() {
-  const int index = ToInt32(PopNumber());
+  const std::optional<int> index = PropertyIndex(PopNumber());
   DisplayObject* clip = ClipFromValue(Pop());
-  Push(clip ? vm.GetClipProperty(*clip, index) : Value());
+  Push(clip && index ? vm.GetClipProperty(*clip, *index) : Value());
 }
 
 void Interpreter::ActionSetProperty() {
   const Value value = Pop();
-  const int index = ToInt32(PopNumber());
-  if (DisplayObject* clip = ClipFromValue(Pop())) vm.SetClipProperty(*clip, index, value);
+  const std::optional<int> index = PropertyIndex(PopNumber());
+  DisplayObject* clip = ClipFromValue(Pop());
+  if (!index) return;
+  if (clip != nullptr) {
+    vm.SetClipProperty(*clip, *index, value);
+  } else {
+    // The value is converted even when there is nothing to set.
+    vm.CoercePropertyValue(*index, value);
+  }
 }
 
 // CloneSprite: the depth comes with the timeline offset added.
 void Interpreter::ActionCloneSprite() {
   const double depth = PopNumber();
   const std::string name = PopString();
-  DisplayObject* source = ClipFromValue(Pop());
+  DisplayObject* source = ClipFromTargetOrRoot(Pop());
   if (source && std::isfinite(depth)) {
     vm.Stage().Duplicate(*source, static_cast<int>(std::clamp(depth, -1e9, 1e9)) - kScriptDepthOffset, name);
   }
 }
 
 void Interpreter::ActionRemoveSprite() {
-  DisplayObject* clip = ClipFromValue(Pop());
-  if (clip && clip->depth >= kScriptDepthOffset) vm.Stage().Remove(*clip);
+  DisplayObject* clip = ClipFromTargetOrRoot(Pop());
+  if (clip == nullptr) return;
+  vm.RemoveScriptClip(*clip);
+  // A target that left goes back to the script's clip.
+  if (f.target && f.target->removed) {
+    SetTarget(f.base.get());
+    SetTimelineScope(TargetOrRoot());
+  }
 }
 
 // No pointer, so the clip stays where it is.
@@ -149,9 +236,9 @@ void Interpreter::ActionStartDrag() {
 }
 
 void Interpreter::ActionTargetPath() {
-  const Value value = Pop();
-  if (value.IsObject() && value.object->kind == ObjectKind::Clip) {
-    Push(Value(vm.TargetPath(*static_cast<ClipObject*>(value.object)->clip)));
+  Object* object = vm.LiveObject(Pop());
+  if (object != nullptr && object->kind == ObjectKind::Clip) {
+    Push(Value(vm.TargetPath(*static_cast<ClipObject*>(object)->clip)));
   } else {
     Push(Value());
   }

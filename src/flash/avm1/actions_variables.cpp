@@ -10,6 +10,10 @@ namespace {
 
 bool HasPathSeparator(const std::string& name, bool dots) { return name.find(dots ? ":." : ":") != std::string::npos; }
 
+bool IsRemovedClip(const Object* object) {
+  return object->kind == ObjectKind::Clip && static_cast<const ClipObject*>(object)->clip->removed;
+}
+
 }  // namespace
 
 bool Interpreter::InLocalScope() const {
@@ -43,81 +47,30 @@ Value Interpreter::Lookup(const std::string& name, Object** holder) {
       return vm.GetMember(scope, name);
     }
   }
+  // A removed clip's variables are no longer found in its scope; the player reads them from the
+  // root instead.
+  for (std::size_t i = f.scope.size(); i-- > 0;) {
+    Object* scope = f.scope[i].object;
+    if (IsRemovedClip(scope) && scope->Own(key)) {
+      if (holder) *holder = scope;
+      return vm.GetMember(vm.ClipOf(vm.RootOf(f.base.get())), name);
+    }
+  }
   return Value();
 }
 
-Object* Interpreter::ResolvePath(Object* start, std::string_view path, bool first, bool handleThis) {
-  if (path.empty()) return start;
-  const bool dots = vm.Version() >= 5;
-  DisplayObject* base = Target() ? Target() : f.base.get();
-  Object* at = start;
-  bool slashes = false;
-  if (path.front() == '/') {
-    path.remove_prefix(1);
-    first = false;
-    slashes = true;
-    at = vm.ClipOf(vm.RootOf(base));
-  }
-  while (!path.empty()) {
-    if (dots) {
-      while (!path.empty() && path.front() == ':') path.remove_prefix(1);
-      if (path.empty()) break;
+DisplayObject& Interpreter::TargetOrRoot() { return Target() ? *Target() : vm.RootOf(f.base.get()); }
+
+DisplayObject& Interpreter::TargetOrBase() { return Target() ? *Target() : *f.base; }
+
+Object* Interpreter::ResolveInScopes(std::string_view path, bool first, bool variable) {
+  DisplayObject& root = vm.RootOf(&TargetOrRoot());
+  for (std::size_t i = f.scope.size(); i-- > 0;) {
+    if (Object* found = vm.ResolvePath(root, f.scope[i].object, path, first, variable ? &f.self : nullptr)) {
+      return found;
     }
-    Value next;
-    const std::string_view head = path.substr(0, 3);
-    if (head == ".." || head == "../" || (dots && head == "..:")) {
-      // "../" and "..:" name the parent.
-      if (head == "../") slashes = true;
-      path.remove_prefix(head.size());
-      DisplayObject* clip = ClipOfValue(Value(at));
-      if (clip == nullptr || clip->parent == nullptr) return nullptr;
-      next = Value(vm.ClipOf(*clip->parent));
-    } else {
-      std::size_t end = 0;
-      while (end < path.size()) {
-        const char c = path[end];
-        if ((c == ':' && dots) || (c == '.' && dots && !slashes)) break;
-        if (c == '/') {
-          slashes = true;
-          break;
-        }
-        ++end;
-      }
-      const std::string name(path.substr(0, end));
-      path.remove_prefix(std::min(path.size(), end + 1));
-      if (dots && handleThis && name == "this") {
-        next = f.self;
-      } else if (dots && first && name == "_root") {
-        next = Value(vm.ClipOf(vm.RootOf(f.base.get())));
-      } else if (const std::optional<int> level = first ? LevelNumber(vm.Key(name)) : std::nullopt) {
-        DisplayObject* found = vm.Stage().Level(*level);
-        next = found ? Value(vm.ClipOf(*found)) : Value();
-      } else {
-        // A clip's children come before its variables here, unlike in a member lookup.
-        DisplayObject* clip = ClipOfValue(Value(at));
-        DisplayObject* child = nullptr;
-        if (clip && clip->children) {
-          const std::string key = vm.Key(name);
-          for (auto& [depth, object] : clip->children->objects) {
-            if (vm.Key(object->name) == key) {
-              child = object.get();
-              break;
-            }
-          }
-        }
-        if (child != nullptr) {
-          const bool scripted = child->IsSprite() || child->textField || child->IsVideo();
-          next = Value(vm.ClipOf(scripted ? *child : *clip));
-        } else {
-          next = vm.GetMember(at, name);
-        }
-      }
-    }
-    first = false;
-    if (!next.IsObject()) return nullptr;
-    at = next.object;
   }
-  return at;
+  return nullptr;
 }
 
 Value Interpreter::GetVariable(const std::string& name, Object** holder) {
@@ -126,8 +79,9 @@ Value Interpreter::GetVariable(const std::string& name, Object** holder) {
     const std::string path = name.substr(0, separator);
     const std::string variable = name.substr(separator + 1);
     if (path.empty()) return Value();
+    DisplayObject& root = vm.RootOf(&TargetOrRoot());
     for (std::size_t i = f.scope.size(); i-- > 0;) {
-      Object* object = ResolvePath(f.scope[i].object, path, true, true);
+      Object* object = vm.ResolvePath(root, f.scope[i].object, path, true, &f.self);
       if (object && vm.HasProperty(object, variable)) {
         if (holder) *holder = object;
         return vm.GetMember(object, variable);
@@ -137,9 +91,7 @@ Value Interpreter::GetVariable(const std::string& name, Object** holder) {
   }
   // A slash path without a variable names a clip; when it names none it is a variable's name.
   if (dots && name.find('/') != std::string::npos) {
-    for (std::size_t i = f.scope.size(); i-- > 0;) {
-      if (Object* object = ResolvePath(f.scope[i].object, name, false, false)) return Value(object);
-    }
+    if (Object* found = ResolveInScopes(name, false, false)) return Value(found);
   }
   return Lookup(name, holder);
 }
@@ -151,25 +103,22 @@ void Interpreter::SetVariable(const std::string& name, Value value) {
     return;
   }
   if (const std::size_t separator = name.find_last_of(":."); separator != std::string::npos) {
-    const std::string path = name.substr(0, separator);
-    for (std::size_t i = f.scope.size(); i-- > 0;) {
-      if (Object* object = ResolvePath(f.scope[i].object, path, true, true)) {
-        vm.SetMember(object, name.substr(separator + 1), std::move(value));
-        return;
-      }
+    if (Object* owner = ResolveInScopes(std::string_view(name).substr(0, separator), true, true)) {
+      vm.SetMember(owner, name.substr(separator + 1), std::move(value));
     }
     return;
   }
-  // Up the chain to where the name is, or else the timeline; removed clips are passed by.
+  // Up the scope chain to the timeline, where new variables go; a removed clip takes none, and
+  // they go to _global instead.
   for (std::size_t i = f.scope.size(); i-- > 1;) {
     Object* scope = f.scope[i].object;
-    if (ClipOfValue(Value(scope)) == nullptr && scope->kind == ObjectKind::Clip) continue;
+    if (IsRemovedClip(scope)) continue;
     if (i == 1 || vm.HasProperty(scope, name)) {
       vm.SetMember(scope, name, std::move(value));
       return;
     }
   }
-  vm.SetMember(Timeline(), name, std::move(value));
+  vm.SetMember(vm.Global(), name, std::move(value));
 }
 
 void Interpreter::DefineLocal(const std::string& name, Value value) {

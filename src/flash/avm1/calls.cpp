@@ -277,10 +277,16 @@ Value Vm::CallScript(FunctionObject& function, const Value& self, std::vector<Va
   frame.specials = (caller ? caller->specials : 0) + (kind.reason == CallReason::Special ? 1 : 0);
   // From version 6 a function closes over the scope it was defined in; before, it runs in the
   // timeline of the clip it is called on (or of the caller's target), as a frame script would.
-  DisplayObject* thisClip = ClipOfValue(self);
+  // A clip that has left the stage is found again by its path.
+  DisplayObject* thisClip = self.IsObject() && self.object->kind == ObjectKind::Clip
+                                ? LiveClip(*static_cast<ClipObject*>(self.object))
+                                : nullptr;
   if (version_ >= 6 || kind.reason == CallReason::Special) {
     frame.scope = code.scope;
-    frame.base = code.target && !code.target->removed ? code.target : nullptr;
+    if (code.target) {
+      DisplayObject* defined = code.target->removed ? ClipAtPath(code.targetPath) : code.target.get();
+      if (defined != nullptr) frame.base = defined->shared_from_this();
+    }
   }
   if (frame.base == nullptr) {
     DisplayObject* clip = thisClip;

@@ -53,8 +53,9 @@ std::string Vm::ToString(const Value& value) {
       return value.string;
     case Value::Kind::Object: {
       if (value.object->kind == ObjectKind::Clip) {
-        const auto& clip = static_cast<ClipObject*>(value.object)->clip;
-        return clip->removed ? std::string() : TargetPath(*clip);
+        // A reference to a clip that is no longer anywhere is empty.
+        const DisplayObject* clip = LiveClip(*static_cast<ClipObject*>(value.object));
+        return clip == nullptr ? std::string() : TargetPath(*clip);
       }
       Object* object = value.object;
       if (object->kind == ObjectKind::Primitive) {
@@ -141,7 +142,7 @@ std::string Vm::TypeOf(const Value& value) const {
     case Value::Kind::Object:
       if (value.object->kind == ObjectKind::Function) return "function";
       if (value.object->kind == ObjectKind::Clip) {
-        return static_cast<ClipObject*>(value.object)->clip->textField ? "object" : "movieclip";
+        return IsReference(*static_cast<ClipObject*>(value.object)->clip) ? "movieclip" : "object";
       }
       return "object";
   }
@@ -162,7 +163,10 @@ bool Vm::StrictEquals(const Value& a, const Value& b) const {
       return a.string == b.string;
     case Value::Kind::Object:
       if (a.object->kind == ObjectKind::Clip && b.object->kind == ObjectKind::Clip) {
-        return static_cast<ClipObject*>(a.object)->clip == static_cast<ClipObject*>(b.object)->clip;
+        // References are the same when they name the same place.
+        const auto& x = *static_cast<ClipObject*>(a.object);
+        const auto& y = *static_cast<ClipObject*>(b.object);
+        return x.clip == y.clip || ((x.clip->removed || y.clip->removed) && x.path == y.path);
       }
       return a.object == b.object;
   }

@@ -172,15 +172,19 @@ Interpreter::Exit Interpreter::Exec(std::size_t& pc, std::size_t begin, std::siz
         break;
       case SwfAction::CallFunction:
         ActionCallFunction();
+        if (BaseRemoved()) return Halt();
         break;
       case SwfAction::CallMethod:
         ActionCallMethod();
+        if (BaseRemoved()) return Halt();
         break;
       case SwfAction::NewObject:
         ActionNewObject();
+        if (BaseRemoved()) return Halt();
         break;
       case SwfAction::NewMethod:
         ActionNewMethod();
+        if (BaseRemoved()) return Halt();
         break;
       case SwfAction::InitArray:
         ActionInitArray();
@@ -248,10 +252,10 @@ Interpreter::Exit Interpreter::Exec(std::size_t& pc, std::size_t begin, std::siz
         ActionGotoFrame2(args);
         break;
       case SwfAction::WaitForFrame:
-        ActionWaitForFrame(args);
+        ActionWaitForFrame(args, pc);
         break;
       case SwfAction::WaitForFrame2:
-        ActionWaitForFrame2();
+        ActionWaitForFrame2(args, pc);
         break;
       case SwfAction::SetTarget:
         ActionSetTarget(args);
@@ -261,6 +265,7 @@ Interpreter::Exit Interpreter::Exec(std::size_t& pc, std::size_t begin, std::siz
         break;
       case SwfAction::Call:
         ActionCall();
+        if (BaseRemoved()) return Halt();
         break;
       case SwfAction::GetProperty:
         ActionGetProperty();

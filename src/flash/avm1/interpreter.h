@@ -100,15 +100,19 @@ struct Interpreter {
   void PushValues(ByteReader& in);
 
   Object* Timeline() { return f.scope.size() > 1 ? f.scope[1].object : vm.Global(); }
+  // The clip timeline actions act on; none after a tellTarget that named nothing.
   DisplayObject* Target() { return f.target ? f.target.get() : nullptr; }
+  // What stands in for a target that names nothing: the root for paths and variables, the
+  // script's own clip for scopes.
+  DisplayObject& TargetOrRoot();
+  DisplayObject& TargetOrBase();
 
   // ---- variables and paths
   // A plain name up the scope chain; `holder`, when given, is set to the scope object it was
   // found on.
   Value Lookup(const std::string& name, Object** holder = nullptr);
-  // The object a target path names from `start` ("a.b", "/a/b", "../a", "_root.a", "this.a");
-  // none when it names nothing. `first`: whether `_root` and levels may begin it.
-  Object* ResolvePath(Object* start, std::string_view path, bool first, bool handleThis);
+  // The object a path names from the first scope, innermost first, that it names one from.
+  Object* ResolveInScopes(std::string_view path, bool first, bool variable);
   // A name or a path with a variable ("a.b.c", "/a:c"), tried from each scope outwards;
   // `holder` is set to the object it was found on.
   Value GetVariable(const std::string& name, Object** holder = nullptr);
@@ -119,11 +123,22 @@ struct Interpreter {
   bool InLocalScope() const;
 
   // ---- timelines and targets
-  void Goto(DisplayObject* clip, int frame, bool play);
-  // A frame given as a number (from 1), a label, or "path:frame".
-  void GotoValue(const Value& frame, bool play, int bias);
+  // The clip an action's target value names: from the target with an empty path naming it, or
+  // without a target from the script's clip, where an empty path names nothing.
   DisplayObject* ClipFromValue(const Value& value);
+  // The same from the target or the root, an empty path naming that.
+  DisplayObject* ClipFromTargetOrRoot(const Value& value);
   void SetTarget(DisplayObject* clip);
+  // The timeline scope, where undeclared variables go, becomes `clip`'s.
+  void SetTimelineScope(DisplayObject& clip);
+  void SetTargetPath(const std::string& path);
+  // The script's own clip left the stage: after a call the script stops where it is, as though
+  // it returned.
+  bool BaseRemoved() const { return f.base && f.base->removed; }
+  Exit Halt() {
+    f.returned = Value();
+    return Exit::Return;
+  }
   void CallFrame(const Value& frameValue);
 
   // ---- objects and functions
@@ -205,8 +220,10 @@ struct Interpreter {
   void ActionGotoFrame(ByteReader& args);
   void ActionGoToLabel(ByteReader& args);
   void ActionGotoFrame2(ByteReader& args);
-  void ActionWaitForFrame(ByteReader& args);
-  void ActionWaitForFrame2();
+  void ActionWaitForFrame(ByteReader& args, std::size_t& pc);
+  void ActionWaitForFrame2(ByteReader& args, std::size_t& pc);
+  // Passes over `count` actions, as a frame not yet loaded does.
+  void SkipActions(std::size_t& pc, std::size_t count);
   void ActionSetTarget(ByteReader& args);
   void ActionSetTarget2();
   void ActionCall();

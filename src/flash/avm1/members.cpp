@@ -52,7 +52,7 @@ Object* Vm::PrototypeOf(const Value& primitive) const {
 }
 
 Value Vm::Get(const Value& target, const std::string& name) {
-  if (target.IsObject()) return GetMember(target.object, name);
+  if (target.IsObject()) return GetMember(LiveObject(target), name);
   if (target.IsString() && name == "length") return Value(static_cast<double>(Utf16(target.string).size()));
   Object* prototype = PrototypeOf(target);
   return prototype ? Find(prototype, Key(name), target, true, nullptr) : Value();
@@ -91,42 +91,42 @@ bool Vm::OwnSpecial(Object* object, const std::string& name, const std::string& 
   return false;
 }
 
-namespace {
-
-// What a clip holds past its own properties: the clips above and beside it by their path names,
-// then its children by instance name.
-bool ClipPathMember(Vm& vm, DisplayObject& clip, const std::string& key, Value& value) {
-  if (!key.empty() && key[0] == '_') {
-    if (key == vm.Key("_parent")) {
-      value = clip.parent ? Value(vm.ClipOf(*clip.parent)) : Value();
+bool Vm::StageMember(DisplayObject& clip, const std::string& name, Value& value) {
+  const bool underscore = !name.empty() && name[0] == '_';
+  // The paths of version 5 on: _root, _parent, _global from 6, and the levels.
+  if (underscore && version_ >= 5) {
+    if (SameName(name, "_root")) {
+      value = Value(ClipOf(RootOf(&clip)));
       return true;
     }
-    if (key == vm.Key("_root")) {
-      value = Value(vm.ClipOf(vm.RootOf(&clip)));
+    if (SameName(name, "_parent")) {
+      value = clip.parent ? Value(ClipOf(*clip.parent)) : Value();
       return true;
     }
-    if (key == vm.Key("_global") && vm.Version() >= 6) {
-      value = Value(vm.Global());
+    if (version_ >= 6 && SameName(name, "_global")) {
+      value = Value(global_);
       return true;
     }
-    if (const std::optional<int> level = LevelNumber(key)) {
-      DisplayObject* found = vm.Stage().Level(*level);
-      value = found ? Value(vm.ClipOf(*found)) : Value();
+    if (const std::optional<int> level = PathLevel(name)) {
+      DisplayObject* found = stage_.Level(*level);
+      value = found ? Value(ClipOf(*found)) : Value();
       return true;
     }
   }
-  if (clip.children) {
-    for (auto& [depth, child] : clip.children->objects) {
-      if (vm.Key(child->name) == key && (child->IsSprite() || child->textField || child->IsVideo())) {
-        value = Value(vm.ClipOf(*child));
-        return true;
-      }
+  if (DisplayObject* child = ChildNamed(clip, name)) {
+    Object* object = PathObjectOf(*child);
+    value = object ? Value(object) : Value();
+    return true;
+  }
+  if (underscore) {
+    const int index = ClipPropertyIndex(name);
+    if (index >= 0) {
+      value = GetClipProperty(clip, index);
+      return true;
     }
   }
   return false;
 }
-
-}  // namespace
 
 Value Vm::Find(Object* start, const std::string& key, const Value& self, bool resolve, int* steps) {
   if (start == nullptr) return Value();
@@ -151,9 +151,11 @@ Value Vm::Find(Object* start, const std::string& key, const Value& self, bool re
       }
       return property->value;
     }
-    if (at == start && start->kind == ObjectKind::Clip) {
-      Value member;
-      if (ClipPathMember(*this, *static_cast<ClipObject*>(start)->clip, key, member)) return member;
+    // A clip's own variables come first, then what the stage gives it (paths, children, display
+    // properties), then its prototypes.
+    if (Value stage; at == start && start->kind == ObjectKind::Clip &&
+                     StageMember(*static_cast<ClipObject*>(start)->clip, key, stage)) {
+      return stage;
     }
   }
   if (!resolve) return Value();
@@ -182,7 +184,7 @@ Value Vm::GetMember(Object* object, const std::string& name) {
     if (OwnSpecial(object, name, key, special)) return special;
     // The clip's own variables come before the clips its path names reach.
     if (Property* own = object->Own(key); own == nullptr || HiddenFrom(*own, version_)) {
-      if (ClipPathMember(*this, *static_cast<ClipObject*>(object)->clip, key, special)) return special;
+      if (StageMember(*static_cast<ClipObject*>(object)->clip, key, special)) return special;
     }
   }
   return Find(object, key, Value(object), true, nullptr);
@@ -211,7 +213,7 @@ bool Vm::HasProperty(Object* object, const std::string& name) {
     DisplayObject& clip = *static_cast<ClipObject*>(object)->clip;
     if (ClipPropertyIndex(name) >= 0) return true;
     Value member;
-    if (ClipPathMember(*this, clip, key, member)) return true;
+    if (StageMember(clip, key, member)) return true;
   }
   return false;
 }

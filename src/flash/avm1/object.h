@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -107,8 +108,9 @@ struct ScriptCode {
   std::uint16_t flags = 0;  // DefineFunction2's preload and suppress flags
   bool version2 = false;
   std::shared_ptr<const std::vector<std::string>> constants;
-  ScopeChain scope;  // global first, the defining timeline next, then inner scopes
-  std::shared_ptr<vela::DisplayObject> target;
+  ScopeChain scope;                             // global first, the defining timeline next, then inner scopes
+  std::shared_ptr<vela::DisplayObject> target;  // the clip the code belongs to...
+  std::string targetPath;                       // ...and where it was, for when it has left the stage
 };
 
 class FunctionObject : public Object {
@@ -152,7 +154,9 @@ class ClipObject : public Object, public StageScriptObject {
   ~ClipObject() override;
   void Trace(std::vector<Object*>& reachable) override;
   std::shared_ptr<vela::DisplayObject> clip;
-  bool constructed = false;  // its registered class's constructor has run
+  std::string path;               // where the clip was when its object was made: references follow it once it leaves
+  bool constructed = false;       // its registered class's constructor has run
+  std::optional<bool> focusRect;  // _focusrect of a clip or field; none follows the stage's
   // Text fields bound to members of this clip: the member's key, and the variable the field
   // named when it was bound (a field bound to another since is let go).
   struct TextBinding {

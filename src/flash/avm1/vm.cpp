@@ -158,6 +158,7 @@ ClipObject* Vm::ClipOf(DisplayObject& clip) {
     if (prototype.IsObject()) object->proto = prototype.object;
   }
   object->clip = clip.shared_from_this();
+  object->path = TargetPath(clip);
   clip.scriptObject = object;
   if (clip.textField) InitFieldObject(*this, *object);
   return object;

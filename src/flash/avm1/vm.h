@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -115,6 +116,9 @@ class Vm {
   bool HasProperty(Object* object, const std::string& name);
   // `delete object.name`: whether an own property was removed.
   bool Delete(Object* object, const std::string& name);
+  // What the stage gives a clip's object under `name` after its own variables: _root, _parent,
+  // _global and the levels, its children by name, its display properties; false for other names.
+  bool StageMember(DisplayObject& clip, const std::string& name, Value& value);
   // A function called as `f()`; `super` calls the constructor of the class above.
   Value Call(const Value& function, const Value& self, std::vector<Value> args, CallKind kind = {});
   Value Construct(const Value& constructor, std::vector<Value> args);
@@ -158,7 +162,37 @@ class Vm {
   // The clip a target path names from `base` ("/a/b", "_root.a", "../a", "_level0"); none
   // when it names nothing.
   DisplayObject* ResolveTarget(DisplayObject* base, const std::string& path);
+  // The clip a target names from `start`: a clip itself, or a path of display list names and
+  // variables. An empty path names `start` when `allowEmpty`, else nothing.
+  DisplayObject* ResolveTargetClip(DisplayObject& start, const Value& target, bool allowEmpty);
+  // The object a path names from `start` (a scope object or a clip): parts split at "/", ":"
+  // and ".", ".." for the parent, children found before variables; "/" starts at `root`, and so
+  // does "_root" as the `first` part. `self`, when given, is what "this" names.
+  Object* ResolvePath(DisplayObject& root, Object* start, std::string_view path, bool first, const Value* self);
   std::string TargetPath(const DisplayObject& clip) const;
+  // _target: "/a/b", "/" for level 0, "_level1" for another level and "_level1/a" below it.
+  std::string SlashPath(const DisplayObject& clip) const;
+  // Scripts hold clips by reference: while a clip is on the stage the reference is the clip, and
+  // once it has left, whatever clip is at the path it had when the script first saw it; none
+  // when nothing is.
+  DisplayObject* LiveClip(const ClipObject& object);
+  DisplayObject* ClipAtPath(const std::string& path);
+  // The object a value is, a clip reference followed to the clip it names now; none for values
+  // that are no objects and for references that name no clip.
+  Object* LiveObject(const Value& value);
+  // Whether a script's values hold `clip` by reference (clips, and in version 5 everything on
+  // the stage) or as the object itself (buttons, text fields and videos from version 6).
+  bool IsReference(const DisplayObject& clip) const;
+  // Sprites, buttons, text fields and videos have script objects; shapes and static text have not.
+  bool HasScriptObject(const DisplayObject& clip) const;
+  // The object a path part naming `child` gives: its own, or its parent's for shapes.
+  Object* PathObjectOf(DisplayObject& child);
+  // The first child of `parent` by depth with that instance name, compared as names are.
+  DisplayObject* ChildNamed(const DisplayObject& parent, std::string_view name) const;
+  // Names compared as the movie's version compares them: letter case ignored before version 7.
+  bool SameName(std::string_view a, std::string_view b) const;
+  // The level a path part names: "_level" or "_flash" and the digits after it; none for others.
+  std::optional<int> PathLevel(std::string_view name) const;
   // The root timeline of the loaded movie that `clip` belongs to; none for the movie's own clips.
   const Timeline* MovieRootOf(const DisplayObject& clip) const;
   // The character a linkage name exports in the library of the running script's movie; 0 when
@@ -167,12 +201,24 @@ class Vm {
   // _root as a script of `clip` sees it: the nearest clip above it (or itself) whose _lockroot is
   // set, or else the root of the level it is on.
   DisplayObject& RootOf(DisplayObject* clip);
-  // A frame as scripts name it: a number from 1, a label, or "path:frame" from `clip`. Gives the
-  // clip it belongs to and the frame from 0; false when it names none.
-  bool ResolveFrame(DisplayObject*& clip, const Value& frame, int& number);
+  // A frame as scripts name it: a whole number from 1, or text, a frame number or label after
+  // an optional "path:" from `clip`. Gives the clip it belongs to and the frame's number from 1;
+  // false when it names none.
+  bool FrameOf(DisplayObject*& clip, const Value& frame, std::int32_t& number);
+  // Goes to frame `number` from 1 (plus a scene's `bias`); numbers below 1 go nowhere, and
+  // frames past the last show the last without running its scripts.
+  void GotoFrame(DisplayObject& clip, std::int32_t number, std::uint16_t bias, bool play);
+  // "path:name" or "path.name" from the running script's scopes, or a plain name of `start`:
+  // the object and the name; false when the path names nothing.
+  bool ResolveVariablePath(DisplayObject& start, const std::string& path, Object*& owner, std::string& name);
   // A clip's display properties by the index GetProperty uses (ClipProperty).
   Value GetClipProperty(DisplayObject& clip, int index);
   void SetClipProperty(DisplayObject& clip, int index, const Value& value);
+  // The conversion SetProperty makes of its value for a property, made even when there is no
+  // clip to set it on.
+  void CoercePropertyValue(int index, const Value& value);
+  // removeMovieClip and RemoveSprite: only clips at the depths scripts use can be removed.
+  void RemoveScriptClip(DisplayObject& clip);
 
   // Text fields (builtins/text_field*.cpp). A field placed on the stage binds to its variable:
   // when that is set the field shows it, else the variable takes the field's text.
@@ -316,6 +362,10 @@ class Vm {
   double clock_ = 0;
   std::uint64_t seed_ = 0x2545F4914F6CDD1Dull;
   std::vector<std::string> noted_;
+  // The stage's settings that scripts change: the quality, the focus rectangle, the sound buffer.
+  std::string quality_ = "HIGH";
+  bool stageFocusRect_ = true;
+  int soundBufferTime_ = 5;
   // Pixels of the bitmaps alive; shared with them, as the stage may keep some past the machine.
   std::shared_ptr<std::size_t> bitmapPixels_ = std::make_shared<std::size_t>(0);
 };
@@ -325,6 +375,10 @@ inline ClipObject* ScriptObjectOf(const DisplayObject& clip) { return static_cas
 
 // The clip a value is, while it is on the stage; none for anything else.
 DisplayObject* ClipOfValue(const Value& value);
+
+// A frame number written out as the player reads one: digits with a point and an exponent, or
+// "inf" and "nan" in any letter case (both NaN), with nothing around it; none for other text.
+std::optional<double> FrameNumberText(std::string_view text);
 
 // The number of a level's name, "_level" and digits; none for other names.
 std::optional<int> LevelNumber(const std::string& name);

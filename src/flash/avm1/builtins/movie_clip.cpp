@@ -25,10 +25,9 @@ ClipObject* InitialiseMade(Vm& vm, DisplayObject& made, const Value& init) {
 
 void Goto(Vm& vm, const Value& self, const Value& frame, bool play) {
   DisplayObject* clip = ClipOfValue(self);
-  int number = 0;
-  if (!vm.ResolveFrame(clip, frame, number)) return;
-  clip->children->playing = play;
-  vm.Stage().GotoClipFrame(*clip, number);
+  if (clip == nullptr || !clip->IsSprite()) return;
+  std::int32_t number = 0;
+  if (vm.FrameOf(clip, frame, number)) vm.GotoFrame(*clip, number, 0, play);
 }
 
 // The names scripts give blend modes, from normal (1) to hard light (14).
@@ -118,8 +117,7 @@ Value DuplicateMovieClip(Vm& vm, const Value& self, Args& args) {
 }
 
 Value RemoveMovieClip(Vm& vm, const Value& self, Args&) {
-  DisplayObject* clip = ClipOfValue(self);
-  if (clip && clip->depth >= kScriptDepthOffset) vm.Stage().Remove(*clip);
+  if (DisplayObject* clip = ClipOfValue(self)) vm.RemoveScriptClip(*clip);
   return Value();
 }
 
