@@ -122,7 +122,7 @@ Value Vm::GetClipProperty(DisplayObject& clip, int index) {
     case ClipProperty::HighQuality:
       return Value(quality_ == "BEST" ? 2 : quality_ == "HIGH" ? 1 : 0);
     case ClipProperty::FocusRect: {
-      // Up to version 6 and on levels it is the stage's; from 7 each clip's own, null when unset.
+      // Up to version 5 and on levels it is the stage's; from 6 each clip's own, null when unset.
       if (version_ <= 5 || clip.parent == nullptr) {
         return version_ <= 5 ? Value(stageFocusRect_ ? 1 : 0) : Value(stageFocusRect_);
       }
