@@ -7,34 +7,6 @@
 
 namespace vela::avm1 {
 
-std::vector<std::string> Interpreter::EnumerableKeys(Object* object) {
-  std::vector<std::string> keys;
-  if (object == nullptr) return keys;
-  std::vector<std::string> seen;
-  int hops = 0;
-  for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
-    at->ForEachOwn([&](Property& property) {
-      if (property.flags & kDontEnum) return;
-      if (std::find(seen.begin(), seen.end(), property.key) != seen.end()) return;
-      seen.push_back(property.key);
-      keys.push_back(property.name);
-    });
-    if (at == object && object->kind == ObjectKind::Array) {
-      auto* array = static_cast<ArrayObject*>(object);
-      for (std::size_t i = 0; i < array->items.size(); ++i) keys.push_back(std::to_string(i));
-    }
-    if (at == object && object->kind == ObjectKind::Clip) {
-      DisplayObject& clip = *static_cast<ClipObject*>(object)->clip;
-      if (clip.children) {
-        for (auto& [depth, child] : clip.children->objects) {
-          if (child->IsSprite()) keys.push_back(child->name);
-        }
-      }
-    }
-  }
-  return keys;
-}
-
 void Interpreter::ActionGetMember() {
   const std::string name = PopString();
   const Value object = Pop();
@@ -127,7 +99,7 @@ void Interpreter::ActionEnumerate(SwfAction action) {
   // The loop ends at undefined.
   Push(Value());
   if (source.IsObject()) {
-    for (std::string& key : EnumerableKeys(source.object)) Push(Value(std::move(key)));
+    for (std::string& key : vm.EnumerableKeys(source.object)) Push(Value(std::move(key)));
   }
 }
 

@@ -143,7 +143,6 @@ struct Interpreter {
 
   // ---- objects and functions
   Value DefineFunction(ByteReader& in, bool version2, std::span<const std::uint8_t> body);
-  std::vector<std::string> EnumerableKeys(Object* object);
 
   // ---- the handlers, one per action (actions_*.cpp)
   void ActionPush(ByteReader& args);

@@ -2,6 +2,7 @@
 // length, clips' display properties, children and text field members, getters and setters,
 // watchers, `__resolve`, `super`, and the properties hidden from a movie's version.
 
+#include <algorithm>
 #include <cmath>
 
 #include "flash/avm1/clip_properties.h"
@@ -89,6 +90,34 @@ bool Vm::OwnSpecial(Object* object, const std::string& name, const std::string& 
     }
   }
   return false;
+}
+
+std::vector<std::string> Vm::EnumerableKeys(Object* object) {
+  std::vector<std::string> keys;
+  if (object == nullptr) return keys;
+  std::vector<std::string> seen;
+  int hops = 0;
+  for (Object* at = object; at != nullptr && hops < 256; at = at->proto, ++hops) {
+    at->ForEachOwn([&](Property& property) {
+      if (property.flags & kDontEnum) return;
+      if (std::find(seen.begin(), seen.end(), property.key) != seen.end()) return;
+      seen.push_back(property.key);
+      keys.push_back(property.name);
+    });
+    if (at == object && object->kind == ObjectKind::Array) {
+      auto* array = static_cast<ArrayObject*>(object);
+      for (std::size_t i = 0; i < array->items.size(); ++i) keys.push_back(std::to_string(i));
+    }
+    if (at == object && object->kind == ObjectKind::Clip) {
+      DisplayObject& clip = *static_cast<ClipObject*>(object)->clip;
+      if (clip.children) {
+        for (auto& [depth, child] : clip.children->objects) {
+          if (child->IsSprite()) keys.push_back(child->name);
+        }
+      }
+    }
+  }
+  return keys;
 }
 
 bool Vm::StageMember(DisplayObject& clip, const std::string& name, Value& value) {

@@ -83,6 +83,7 @@ void Object::Trace(std::vector<Object*>& reachable) {
       TraceValue(watcher.userData, reachable);
     }
   }
+  if (native) native->Trace(reachable);
 }
 
 void FunctionObject::Trace(std::vector<Object*>& reachable) {

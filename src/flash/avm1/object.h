@@ -44,6 +44,14 @@ bool HiddenFrom(const Property& property, int swfVersion);
 
 enum class ObjectKind : std::uint8_t { Plain, Function, Array, Primitive, Clip, Super };
 
+// What a built-in's constructor attaches to the object it runs on (XML, XMLNode): an object that
+// `new` made for a subclass of the built-in becomes one of its own this way too.
+class NativePart {
+ public:
+  virtual ~NativePart() = default;
+  virtual void Trace(std::vector<Object*>& reachable) = 0;
+};
+
 class Object {
  public:
   explicit Object(ObjectKind kind = ObjectKind::Plain) : kind(kind) {}
@@ -73,6 +81,7 @@ class Object {
     Value userData;
   };
   std::unique_ptr<std::map<std::string, Watcher>> watchers;
+  std::unique_ptr<NativePart> native;
 
   const ObjectKind kind;
   Object* proto = nullptr;

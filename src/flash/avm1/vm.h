@@ -132,6 +132,9 @@ class Vm {
   bool InstanceOf(const Value& value, Object* constructor);
   // The deepest nesting of script functions the movie allows (its ScriptLimits tag, within ours).
   int RecursionLimit() const { return recursionLimit_; }
+  // The names for..in visits, in the order it stacks them (it visits the last first): the object's
+  // own enumerable members in the order they were made, then those of its prototypes not hidden.
+  std::vector<std::string> EnumerableKeys(Object* object);
 
   // Objects of the built-in kinds, counted against the object limit.
   Object* MakeObject();
