@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flash/avm1/builtins/data_loads.h"
 #include "flash/avm1/builtins/movie_clip_loader.h"
 #include "flash/avm1/clip_properties.h"
 #include "flash/avm1/interpreter.h"
@@ -259,9 +260,20 @@ void Interpreter::ActionGetURL2(ByteReader& args) {
   const std::uint8_t flags = ArgU8(args);
   const Value target = Pop();
   const std::string url = vm.ToString(Pop());
-  // loadMovie and unloadMovie name a clip or a level; the rest open pages or load variables. The
-  // target of an FSCommand is its arguments.
-  const bool loads = (flags & get_url2_flags::kLoadVariables) == 0 && !HostCommandOf(url);
+  if (flags & get_url2_flags::kLoadVariables) {
+    // loadVariables names a clip, loadVariablesNum a level as the window.
+    DisplayObject* clip = nullptr;
+    if (flags & get_url2_flags::kLoadTarget) {
+      clip = ClipFromValue(target);
+    } else if (const std::optional<int> level = LevelNumber(vm.ToString(target))) {
+      clip = vm.Stage().Level(*level);
+    }
+    if (clip != nullptr) RequestVariables(vm, Value(vm.ClipOf(*clip)), url);
+    return;
+  }
+  // loadMovie and unloadMovie name a clip or a level; the rest open pages. The target of an
+  // FSCommand is its arguments.
+  const bool loads = !HostCommandOf(url);
   const std::optional<int> level = loads && target.IsString() ? LevelNumber(target.string) : std::nullopt;
   const bool intoClip = loads && (flags & get_url2_flags::kLoadTarget) != 0;
   if (level) {

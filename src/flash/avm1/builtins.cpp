@@ -29,6 +29,10 @@ void InstallBuiltins(Vm& vm) {
   InstallPlayerObjects(vm);
   InstallMovieClipLoader(vm);
   InstallNetStream(vm);
+  InstallXmlNode(vm);
+  InstallXml(vm);
+  InstallLoadVars(vm);
+  InstallClipVariables(vm);
 }
 
 }  // namespace vela::avm1

@@ -58,6 +58,7 @@ enum class BuiltinId : std::uint8_t {
   ColorMatrixFilterPrototype,
   ConvolutionFilter,
   ConvolutionFilterPrototype,
+  XmlNode,
   // The listener methods every broadcaster shares.
   AddListener,
   RemoveListener,
@@ -108,5 +109,10 @@ void InstallPlayerObjects(Vm& vm);
 void InstallMovieClipLoader(Vm& vm);
 // NetConnection, NetStream and Video.
 void InstallNetStream(Vm& vm);
+void InstallXmlNode(Vm& vm);
+void InstallXml(Vm& vm);
+void InstallLoadVars(Vm& vm);
+// MovieClip.loadVariables.
+void InstallClipVariables(Vm& vm);
 
 }  // namespace vela::avm1

@@ -1,5 +1,6 @@
 #include "flash/avm1/movie_scripts.h"
 
+#include "flash/avm1/builtins/data_loads.h"
 #include "flash/avm1/builtins/movie_clip_loader.h"
 #include "flash/avm1/builtins/net_stream.h"
 #include "flash/avm1/vm.h"
@@ -124,6 +125,8 @@ void MovieScripts::RunQueued() {
   }
   for (const Vm::Interval& interval : due) vm_->RunCallback(interval.function, interval.self, interval.args);
   vm_->RunLater();
+  // Text files come after the tick's scripts, as the player delivers a local file.
+  DeliverData(*vm_);
   vm_->BindWaitingFields();
   // Unreachable objects go between ticks, when no script runs.
   if (vm_->HeapCount() > nextCollect_) {

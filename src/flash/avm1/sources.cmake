@@ -24,13 +24,16 @@ set(VELA_FLASH_AVM1_SOURCES
   builtins/bitmap_noise.cpp
   builtins/boolean.cpp
   builtins/broadcaster.cpp
+  builtins/code_pages.cpp
   builtins/color.cpp
   builtins/color_transform.cpp
+  builtins/data_loads.cpp
   builtins/date.cpp
   builtins/error.cpp
   builtins/filters.cpp
   builtins/function.cpp
   builtins/geom.cpp
+  builtins/load_vars.cpp
   builtins/global_functions.cpp
   builtins/math.cpp
   builtins/matrix.cpp
@@ -50,5 +53,8 @@ set(VELA_FLASH_AVM1_SOURCES
   builtins/text_field.cpp
   builtins/text_field_binding.cpp
   builtins/text_format.cpp
-  builtins/transform.cpp)
+  builtins/transform.cpp
+  builtins/xml.cpp
+  builtins/xml_node.cpp
+  builtins/xml_parse.cpp)
 list(TRANSFORM VELA_FLASH_AVM1_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

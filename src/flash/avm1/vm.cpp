@@ -190,6 +190,7 @@ void Vm::Collect(const std::vector<Object*>& extraRoots) {
     for (const Value& arg : interval.args) TraceValue(arg, roots);
   }
   for (const Load& load : loads_) TraceValue(load.loader, roots);
+  for (const DataLoad& load : dataLoads_) TraceValue(load.target, roots);
   for (Frame* frame : frames_) frame->Trace(roots);
   for (const Value& value : stack_) TraceValue(value, roots);
   for (const Value& value : registers_) TraceValue(value, roots);

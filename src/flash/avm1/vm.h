@@ -270,6 +270,14 @@ class Vm {
     int level = -1;        // loadMovieNum: the level to load into instead of a clip
   };
   std::vector<Load>& Loads() { return loads_; }
+  // Text files scripts asked for (loadVariables, LoadVars, XML); they come at the end of the tick
+  // (builtins/data_loads.cpp).
+  struct DataLoad {
+    Value target;
+    std::string url;
+    bool variables = false;  // loadVariables: into the target's variables; else to its onData
+  };
+  std::vector<DataLoad>& DataLoads() { return dataLoads_; }
   // NetStream objects that play files; they move on with the clock (builtins/net_stream.cpp).
   std::vector<Object*>& Streams() { return streams_; }
   std::uint32_t NextStreamKey() { return ++streamKeys_; }
@@ -360,6 +368,7 @@ class Vm {
     LaterWork work = nullptr;
   };
   std::vector<LaterEntry> later_;
+  std::vector<DataLoad> dataLoads_;
   std::uint64_t actions_ = 0;
   int depth_ = 0;
   double clock_ = 0;

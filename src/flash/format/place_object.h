@@ -23,6 +23,7 @@ namespace clip_events {
 inline constexpr std::uint32_t kLoad = 0x01;
 inline constexpr std::uint32_t kEnterFrame = 0x02;
 inline constexpr std::uint32_t kUnload = 0x04;
+inline constexpr std::uint32_t kData = 0x100;
 inline constexpr std::uint32_t kInitialize = 0x200;
 inline constexpr std::uint32_t kKeyPress = 0x20000;
 inline constexpr std::uint32_t kConstruct = 0x40000;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "flash/avm1/builtins/data_loads.h"
 #include "flash/avm1/builtins/natives.h"
 
 namespace vela::avm1 {
@@ -50,21 +51,7 @@ Value IsNaN(Vm& vm, const Value&, Args& args) { return Value(std::isnan(vm.ToNum
 
 Value IsFinite(Vm& vm, const Value&, Args& args) { return Value(std::isfinite(vm.ToNumber(Arg(args, 0)))); }
 
-Value Escape(Vm& vm, const Value&, Args& args) {
-  const std::string text = vm.ToString(Arg(args, 0));
-  std::string result;
-  for (const unsigned char c : text) {
-    if (std::isalnum(c)) {
-      result.push_back(static_cast<char>(c));
-    } else {
-      static const char* const kHex = "0123456789ABCDEF";
-      result += '%';
-      result += kHex[c >> 4];
-      result += kHex[c & 15];
-    }
-  }
-  return Value(vm.Checked(result));
-}
+Value Escape(Vm& vm, const Value&, Args& args) { return Value(vm.Checked(EscapeUrl(vm.ToString(Arg(args, 0))))); }
 
 Value Unescape(Vm& vm, const Value&, Args& args) {
   const std::string text = vm.ToString(Arg(args, 0));
@@ -126,7 +113,7 @@ Value Fscommand(Vm& vm, const Value&, Args& args) {
   return Value();
 }
 
-// getURL, loadVariables and loadVariablesNum.
+// getURL.
 Value OpenNothing(Vm& vm, const Value&, Args& args) {
   vm.OpenNothing(vm.ToString(Arg(args, 0)));
   return Value();
@@ -134,15 +121,32 @@ Value OpenNothing(Vm& vm, const Value&, Args& args) {
 
 }  // namespace
 
+std::string EscapeUrl(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      result.push_back(c);
+    } else {
+      static const char* const kHex = "0123456789ABCDEF";
+      result += '%';
+      result += kHex[byte >> 4];
+      result += kHex[byte & 15];
+    }
+  }
+  return result;
+}
+
 void InstallGlobalFunctions(Vm& vm) {
-  DefineMembers(
-      vm, vm.Global(),
-      {Method("parseInt", ParseInt), Method("parseFloat", ParseFloat), Method("isNaN", IsNaN),
-       Method("isFinite", IsFinite), Method("escape", Escape), Method("unescape", Unescape),
-       Method("getTimer", GetTimer), Method("setInterval", SetInterval), Method("setTimeout", SetTimeout),
-       Method("clearInterval", ClearTimer), Method("clearTimeout", ClearTimer), Method("fscommand", Fscommand),
-       Method("getURL", OpenNothing), Method("loadVariables", OpenNothing), Method("loadVariablesNum", OpenNothing),
-       Constant("NaN", Value(std::nan(""))), Constant("Infinity", Value(HUGE_VAL))});
+  DefineMembers(vm, vm.Global(),
+                {Method("parseInt", ParseInt), Method("parseFloat", ParseFloat), Method("isNaN", IsNaN),
+                 Method("isFinite", IsFinite), Method("escape", Escape), Method("unescape", Unescape),
+                 Method("getTimer", GetTimer), Method("setInterval", SetInterval), Method("setTimeout", SetTimeout),
+                 Method("clearInterval", ClearTimer), Method("clearTimeout", ClearTimer),
+                 Method("fscommand", Fscommand), Method("getURL", OpenNothing), Method("loadVariables", LoadVariables),
+                 Method("loadVariablesNum", LoadVariablesNum), Constant("NaN", Value(std::nan(""))),
+                 Constant("Infinity", Value(HUGE_VAL))});
 }
 
 }  // namespace vela::avm1

@@ -1,6 +1,9 @@
 #pragma once
 // What the natives of the built-in classes share: arrays and wrapped primitives as they see them.
 
+#include <string>
+#include <string_view>
+
 #include "flash/avm1/builtin_class.h"
 
 namespace vela::avm1 {
@@ -18,6 +21,8 @@ struct SliceRange {
 SliceRange SliceOf(Vm& vm, const Args& args, double size);
 // The global parseInt(text, radix).
 Value ParseInt(Vm& vm, const Value& self, Args& args);
+// Text as escape() writes it: every byte but letters and digits as %XX.
+std::string EscapeUrl(std::string_view text);
 // A String, Number, Boolean or Date object around `primitive`.
 Value Wrap(Vm& vm, Value primitive, Object* prototype, bool date = false);
 
