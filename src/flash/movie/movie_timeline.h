@@ -79,6 +79,10 @@ struct Timeline {
   std::vector<std::vector<PlaceCommand>> frames;
   std::vector<FrameScripts> scripts;  // as many as frames, or none when no frame has any
   std::vector<std::pair<std::string, int>> labels;
+  // What getBytesTotal counts: a sprite's tags as its DefineSprite holds them, a movie's whole file
+  // as its header counts it; and for a movie the file as stored, which loaders count.
+  std::size_t bytes = 0;
+  std::size_t storedBytes = 0;
 
   int FrameCount() const { return frames.empty() ? 1 : static_cast<int>(frames.size()); }
   const FrameScripts* ScriptsOf(int frame) const {

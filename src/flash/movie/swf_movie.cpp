@@ -85,6 +85,8 @@ Status SwfMovie::LoadFromMemory(std::span<const std::uint8_t> data) {
   for (const RawTag& tag : tags_->root) AddTag(tag);
   const int shown = rootBuilder_->ShownFrames();
   root_ = rootBuilder_->Finish();
+  root_.bytes = movie->fileLength;
+  root_.storedBytes = data.size();
   rootBuilder_.reset();
   // A movie that ends between two tags without its End tag is cut only when frames are missing.
   if (!movie->expandedWhole || run.end == TagRunEnd::Cut ||
@@ -269,13 +271,16 @@ void SwfMovie::AddTag(const RawTag& tag) {
         const std::uint16_t id = in.U16();
         in.U16();  // the frame count of the header; the ShowFrame tags decide
         TimelineBuilder builder(version_, &tagDamage_, id);
-        const TagRun inner = SplitTagRun(in.Rest());
+        const std::span<const std::uint8_t> stream = in.Rest();
+        const TagRun inner = SplitTagRun(stream);
         for (const RawTag& spriteTag : inner.tags) {
           if (spriteTag.code == SwfTag::DefineVideoFrame) AddTag(spriteTag);
           if (!builder.Add(spriteTag)) break;
         }
         if (inner.end == TagRunEnd::Cut) NoteDamage(code, "its tags are cut");
-        Define(id, SpriteCharacter{builder.Finish()});
+        SpriteCharacter sprite{builder.Finish()};
+        sprite.timeline.bytes = stream.size();
+        Define(id, std::move(sprite));
         break;
       }
       case SwfTag::DefineButton:

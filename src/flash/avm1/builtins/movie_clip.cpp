@@ -203,9 +203,12 @@ Value SwapDepths(Vm& vm, const Value& self, Args& args) {
   return Value();
 }
 
-Value GetBytesLoaded(Vm&, const Value&, Args&) { return Value(1000); }
-
-Value GetBytesTotal(Vm&, const Value&, Args&) { return Value(1000); }
+// A clip is loaded whole: its sprite's tags, or a movie's whole file for the root of one.
+Value GetBytesTotal(Vm&, const Value& self, Args&) {
+  const DisplayObject* clip = ClipOfValue(self);
+  if (clip == nullptr) return Value();
+  return Value(clip->IsSprite() ? static_cast<double>(clip->children->timeline->bytes) : 0.0);
+}
 
 // opaqueBackground: a colour filling the clip's box behind it; undefined or null for none.
 Value GetOpaqueBackground(Vm&, const Value& self, Args&) {
@@ -422,7 +425,7 @@ void InstallMovieClip(Vm& vm) {
                  Method("getSWFVersion", GetSWFVersion),
                  Method("getNextHighestDepth", GetNextHighestDepth),
                  Method("swapDepths", SwapDepths),
-                 Method("getBytesLoaded", GetBytesLoaded),
+                 Method("getBytesLoaded", GetBytesTotal),
                  Method("getBytesTotal", GetBytesTotal),
                  Accessor("opaqueBackground", GetOpaqueBackground, SetOpaqueBackground),
                  Accessor("_lockroot", GetLockRoot, SetLockRoot),

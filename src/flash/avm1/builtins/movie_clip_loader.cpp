@@ -4,6 +4,7 @@
 #include "flash/avm1/builtins/movie_clip_loader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "flash/avm1/builtins/broadcaster.h"
 #include "flash/format/swf_file.h"
@@ -150,6 +151,32 @@ Value LoadClip(Vm& vm, const Value& self, Args& args) {
   return Value(true);
 }
 
+// How much of the movie a clip belongs to has come, counted in the file's stored bytes: all of it,
+// once it plays. A target that names nothing reports neither count.
+Value GetProgress(Vm& vm, const Value&, Args& args) {
+  const Value target = Arg(args, 0);
+  DisplayObject* clip = nullptr;
+  if (target.IsString()) {
+    clip = vm.ResolveTarget(&vm.Stage().RootClip(), target.string);
+  } else if (target.IsNumber()) {
+    const double level = std::isfinite(target.number) ? std::trunc(target.number) : 0;
+    clip = level >= 0 && level < 1e9 ? vm.Stage().Level(static_cast<int>(level)) : nullptr;
+  } else if (target.IsObject() && target.object->kind == ObjectKind::Clip) {
+    clip = ClipOfValue(target);
+  } else {
+    return Value();
+  }
+  Object* progress = vm.MakeObject();
+  progress->proto = nullptr;
+  if (clip != nullptr) {
+    const Timeline* root = vm.MovieRootOf(*clip);
+    const auto bytes = static_cast<double>((root ? *root : vm.Stage().Movie().Root()).storedBytes);
+    progress->Define(vm.Key("bytesLoaded"), "bytesLoaded", Value(bytes));
+    progress->Define(vm.Key("bytesTotal"), "bytesTotal", Value(bytes));
+  }
+  return Value(progress);
+}
+
 Value UnloadClip(Vm& vm, const Value&, Args& args) {
   if (const std::optional<int> level = LevelNumberOf(Arg(args, 0))) {
     RequestLevelLoad(vm, *level, std::string());
@@ -246,7 +273,8 @@ void FinishLoads(Vm& vm) {
 
 void InstallMovieClipLoader(Vm& vm) {
   const BuiltinClass loader = DefineClass(vm, {.name = "MovieClipLoader", .call = MakeLoader});
-  DefineMembers(vm, loader.prototype, {Method("loadClip", LoadClip), Method("unloadClip", UnloadClip)});
+  DefineMembers(vm, loader.prototype,
+                {Method("loadClip", LoadClip), Method("unloadClip", UnloadClip), Method("getProgress", GetProgress)});
   DefineMembers(vm, vm.Builtin(BuiltinId::ClipPrototype),
                 {Method("loadMovie", LoadMovie), Method("unloadMovie", UnloadMovie)});
   DefineMembers(vm, vm.Global(),
