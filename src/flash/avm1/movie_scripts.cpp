@@ -105,10 +105,6 @@ void MovieScripts::RunQueued() {
   if (!enabled_) return;
   SyncClock();
   RunQueue();
-  CompleteLoads(*vm_);
-  // Movies just loaded have entered their first frames.
-  RunQueue();
-  FinishLoads(*vm_);
   AdvanceStreams(*vm_);
   // Intervals due by this tick's clock, each at most once a tick.
   const double now = vm_->ClockMilliseconds();
@@ -127,6 +123,10 @@ void MovieScripts::RunQueued() {
   vm_->RunLater();
   // Text files come after the tick's scripts, as the player delivers a local file.
   DeliverData(*vm_);
+  CompleteLoads(*vm_);
+  // Movies just loaded have entered their first frames.
+  RunQueue();
+  FinishLoads(*vm_);
   vm_->BindWaitingFields();
   // Unreachable objects go between ticks, when no script runs.
   if (vm_->HeapCount() > nextCollect_) {

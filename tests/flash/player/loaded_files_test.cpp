@@ -135,10 +135,11 @@ TEST_F(LoadedFiles, PicturesTakeTheClipsPlaceAndItsLoaderHears) {
   host.note = [&](const std::string& note) { notes.push_back(note); };
   host.loadFile = [this](const std::string& url) { return LoadFileBesideMovie(movie, url); };
   const std::unique_ptr<ScriptRuntime> scripts = StartScriptRuntime(loaded, host);
-  EXPECT_EQ(traces, std::vector<std::string>({"true", "true", "asked"})) << "loads finish after the asking tick";
+  const std::vector<std::string> asked = {
+      "true", "true", "asked", "onLoadStart a undefined", "onLoadInit a undefined", "onLoadError b URLNotFound"};
+  EXPECT_EQ(traces, asked) << "loads finish at the end of the asking tick, after its scripts";
   scripts->Stage().NextFrame();
-  EXPECT_EQ(traces, std::vector<std::string>({"true", "true", "asked", "onLoadStart a undefined",
-                                              "onLoadInit a undefined", "onLoadError b URLNotFound"}));
+  EXPECT_EQ(traces, asked) << "and only once";
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NE(notes[0].find("../outside.png"), std::string::npos);
 
@@ -277,12 +278,14 @@ TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
   ASSERT_TRUE(writer.Save(movie));
 
   PlayedWithLoads played(movie);
-  EXPECT_EQ(played.Tick(),
+  EXPECT_EQ(played.traces,
             std::vector<std::string>({"onLoadStart holder undefined", "onLoadError other LoadNeverCompleted", "child /",
                                       "made copy", "onLoadInit holder undefined"}));
   ASSERT_EQ(played.notes.size(), 1u);
   EXPECT_NE(played.notes[0].find("(other.swf)"), std::string::npos) << played.notes[0];
-  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2", "undefined"})) << "what was stored on the clip went";
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2"}));
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child /", "made copy", "undefined"}))
+      << "what was stored on the clip went";
   EXPECT_EQ(played.movie.AddLoadedMovie("child.swf", {})->root, played.movie.AddLoadedMovie("child.swf", {})->root)
       << "a movie loaded again is the one loaded before";
 
@@ -366,9 +369,10 @@ TEST_F(LoadedFiles, LevelsPlayMoviesOverTheRoot) {
   ASSERT_TRUE(writer.Save(movie));
 
   PlayedWithLoads played(movie);
-  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child _level2", "made copy"}));
-  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2", "_level2"}));
-  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child _level2", "made copy", "unloaded"})) << "told once";
+  EXPECT_EQ(played.traces, std::vector<std::string>({"child _level2", "made copy"}));
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2"}));
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child _level2", "made copy", "_level2", "unloaded"}));
+  EXPECT_EQ(played.Tick(), std::vector<std::string>()) << "told once";
   EXPECT_EQ(played.Tick(), std::vector<std::string>({"undefined"}));
   EXPECT_TRUE(played.notes.empty());
 
@@ -404,9 +408,10 @@ TEST_F(LoadedFiles, MoviesInPlaceOfTheRootReplaceTheWholeMovie) {
   ASSERT_TRUE(writer.Save(movie));
 
   PlayedWithLoads played(movie);
-  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child _level1", "made copy"}));
+  EXPECT_EQ(played.traces, std::vector<std::string>({"child _level1", "made copy"}));
   // The class registered the first time the movie played now makes its sprite on the root too.
   EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2", "made instance3", "child /", "made copy"}));
+  EXPECT_EQ(played.Tick(), std::vector<std::string>({"child 2"}));
   EXPECT_TRUE(played.scripts->Stage().Levels().empty());
 
   TSwfPlayer player;

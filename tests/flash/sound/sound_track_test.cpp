@@ -334,8 +334,9 @@ TEST_F(SoundTrackTest, VideoFilesThatScriptsPlayAreHeardWhileTheyPlay) {
 
 TEST_F(SoundTrackTest, MoviesThatScriptsLoadAreHeardWithTheirOwnSounds) {
   loadFile = [this](const std::string& url) { return LoadFileBesideMovie(folder.File("movie.swf"), url); };
-  // The loaded movie starts its sound 1, 440 Hz, at its frame 9: at 1.0 s, as it comes in with
-  // the loading movie's second frame. The loading movie's own sound 1 is 880 Hz, at 2.0 s.
+  // The loaded movie starts its sound 1, 440 Hz, at its frame 9: at 0.9 s, as it comes in at the
+  // end of the loading movie's first frame, and again at 2.9 s, once round its 20 frames. The
+  // loading movie's own sound 1 is 880 Hz, at 2.0 s.
   SoundMovie child(10, 20);
   child.Define(PcmSound(1, Tone(440, 0.5)));
   child.At(9, SwfTag::StartSound, test::StartSoundBody(1));
@@ -351,8 +352,8 @@ TEST_F(SoundTrackTest, MoviesThatScriptsLoadAreHeardWithTheirOwnSounds) {
       movie.At(20, SwfTag::StartSound, test::StartSoundBody(1));
     }
     const std::vector<float> track = Track(movie.Build(), 10, 0, 29);
-    EXPECT_EQ(Pattern(track), ownSound ? "..x.x." : "..x...") << ownSound;
-    EXPECT_NEAR(test::ToneHz(track, kJudgeRate, 1.05, 1.45), 440, 5) << ownSound;
+    EXPECT_EQ(Pattern(track), ownSound ? ".xx.xx" : ".xx..x") << ownSound;
+    EXPECT_NEAR(test::ToneHz(track, kJudgeRate, 0.95, 1.35), 440, 5) << ownSound;
     if (ownSound) {
       EXPECT_NEAR(test::ToneHz(track, kJudgeRate, 2.05, 2.45), 880, 5);
     }

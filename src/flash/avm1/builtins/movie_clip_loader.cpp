@@ -249,7 +249,7 @@ void CompleteLoads(Vm& vm) {
   std::vector<Vm::Load> due;
   const int tick = vm.Stage().Tick();
   std::erase_if(vm.Loads(), [&](Vm::Load& load) {
-    if (load.tick >= tick || load.initDue) return false;
+    if (load.tick > tick || load.initDue) return false;
     due.push_back(std::move(load));
     return true;
   });
