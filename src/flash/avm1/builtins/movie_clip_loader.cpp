@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "flash/avm1/builtins/broadcaster.h"
+#include "flash/avm1/builtins/data_loads.h"
 #include "flash/format/swf_file.h"
 #include "flash/movie/script_runtime.h"
 
@@ -63,6 +64,11 @@ void StartMovie(Vm& vm, const Vm::Load& load, DisplayObject& target, const Loade
   std::vector<std::string> keys;
   object->ForEachOwn([&](const Property& property) { keys.push_back(property.key); });
   for (const std::string& key : keys) object->Remove(key);
+  // The query of the movie's address gives its root variables, as a page's parameters do.
+  if (const std::size_t query = load.url.find('?'); query != std::string::npos) {
+    const std::string_view rest = std::string_view(load.url).substr(query + 1);
+    DecodeVariables(vm, object, rest.substr(0, rest.find('#')));
+  }
   const auto bytes = static_cast<double>(movie->bytes);
   Tell(vm, load.loader, "onLoadStart", {clip});
   Tell(vm, load.loader, "onLoadProgress", {clip, Value(bytes), Value(bytes)});
