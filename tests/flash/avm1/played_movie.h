@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "action_writer.h"
@@ -17,11 +18,13 @@ namespace vela::test {
 // A movie played with its scripts; what it traces and notes is kept.
 class Played {
  public:
-  explicit Played(const Bytes& data, ScriptLimits limits = {}) {
+  // `loadFile` reads the files the scripts load; without it there are none.
+  explicit Played(const Bytes& data, ScriptLimits limits = {}, FileLoader loadFile = {}) {
     EXPECT_TRUE(movie_.LoadFromMemory(data));
     ScriptHost host;
     host.trace = [this](const std::string& line) { traces.push_back(line); };
     host.note = [this](const std::string& note) { notes.push_back(note); };
+    host.loadFile = std::move(loadFile);
     scripts_ = std::make_unique<avm1::MovieScripts>(movie_, host, limits);
   }
   // Ticks in all, counting the first one.
@@ -78,6 +81,17 @@ inline ActionWriter& NewFlash(ActionWriter& w, const std::string& package, const
 // Pushes new flash.geom.<type>(args).
 inline ActionWriter& NewGeom(ActionWriter& w, const std::string& type, std::vector<PushItem> args) {
   return NewFlash(w, "geom", type, std::move(args));
+}
+// Pushes the value a dotted path names: "xml.firstChild.attributes.id".
+inline ActionWriter& PushPath(ActionWriter& w, const std::string& path) {
+  std::size_t dot = path.find('.');
+  w.Push({path.substr(0, dot)}).GetVariable();
+  while (dot != std::string::npos) {
+    const std::size_t next = path.find('.', dot + 1);
+    w.Push({path.substr(dot + 1, next == std::string::npos ? std::string::npos : next - dot - 1)}).GetMember();
+    dot = next;
+  }
+  return w;
 }
 // trace(object.member)
 inline ActionWriter& TraceMember(ActionWriter& w, const std::string& object, const std::string& member) {
