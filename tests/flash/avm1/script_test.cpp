@@ -500,6 +500,31 @@ TEST(Scripts, WatchersSeeAndChangeWrites) {
   EXPECT_EQ(played.traces, Strings({"true", "v:undefined>3", "6", "true", "1"}));
 }
 
+TEST(Scripts, AccessorsThatReachThemselvesStopAfter65Calls) {
+  ActionWriter w;
+  // o = {}; n = 0; o.addProperty("k", function () { n++; return this.k; }, function (v) { n++; this.k = v; })
+  w.Push({std::string("o"), 0.0}).InitObject().SetVariable();
+  w.Push({std::string("n"), 0.0}).SetVariable();
+  ActionWriter count;
+  count.Push({std::string("n"), std::string("n")}).GetVariable().Increment().SetVariable();
+  ActionWriter getter = count;
+  getter.Push({std::string("this")}).GetVariable().Push({std::string("k")}).GetMember().Return();
+  ActionWriter setter = count;
+  setter.Push({std::string("this")}).GetVariable().Push({std::string("k"), std::string("v")}).GetVariable().SetMember();
+  w.DefineFunction("", {"v"}, setter).DefineFunction("", {}, getter);
+  w.Push({std::string("k"), 3.0, std::string("o")}).GetVariable().Push({std::string("addProperty")}).CallMethod().Pop();
+  // trace(o.k); trace(n); n = 0; o.k = 1; trace(n); trace("end")
+  TraceMember(w, "o", "k");
+  w.Push({std::string("n")}).GetVariable().Trace();
+  w.Push({std::string("n"), 0.0}).SetVariable();
+  w.Push({std::string("o")}).GetVariable().Push({std::string("k"), 1.0}).SetMember();
+  w.Push({std::string("n")}).GetVariable().Trace();
+  w.Trace("end").Stop();
+  Played played(FramesMovie({w}));
+  EXPECT_EQ(played.traces, Strings({"undefined", "65", "65", "end"}));
+  EXPECT_TRUE(played.notes.empty());
+}
+
 TEST(Scripts, StringsCountUtf16Units) {
   // s = "añ😀b": four characters, five UTF-16 units.
   const std::string text =
