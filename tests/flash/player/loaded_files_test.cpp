@@ -301,6 +301,29 @@ TEST_F(LoadedFiles, MoviesPlayInTheirClipsWithTheirOwnCharacters) {
   EXPECT_EQ(image.pixel(170, 70), qRgb(0, 255, 0)) << "attachMovie finds the child's own library";
 }
 
+// The query of a loaded movie's address sets variables on its root before its first frame runs.
+TEST_F(LoadedFiles, TheQueryOfALoadedMoviesAddressGivesItsVariables) {
+  test::MovieWriter child(4000, 3000, 10, 8);
+  ActionWriter read;
+  read.Push({std::string("this")}).GetVariable().Push({std::string("v1")}).GetMember();
+  read.Push({std::string("|"), std::string("this")}).GetVariable().Push({std::string("v2")}).GetMember().Add2().Add2();
+  child.Tag(SwfTag::DoAction, read.Trace().Stop().Code());
+  child.ShowFrame();
+  ASSERT_TRUE(child.Save(folder.File("movie/vars.swf")));
+
+  ActionWriter w;
+  MakeClip(w, "holder", 1);
+  w.Push({std::string("vars.swf?v1=a%20b&v2=2#top"), 1.0, std::string("holder")}).GetVariable();
+  w.Push({std::string("loadMovie")}).CallMethod().Pop();
+  test::MovieWriter writer(4000, 3000, 10, 8);
+  writer.Tag(SwfTag::DoAction, w.Stop().Code());
+  writer.ShowFrame();
+  ASSERT_TRUE(writer.Save(movie));
+
+  PlayedWithLoads played(movie);
+  EXPECT_EQ(played.traces, std::vector<std::string>({"a b|2"}));
+}
+
 // Movies that cannot join the loading one are refused with a reason, and nothing of them stays.
 TEST_F(LoadedFiles, LoadedMoviesThatCannotJoinAreRefused) {
   test::MovieWriter writer(4000, 3000, 10, 8);
