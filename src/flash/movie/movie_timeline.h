@@ -83,6 +83,10 @@ struct Timeline {
   // as its header counts it; and for a movie the file as stored, which loaders count.
   std::size_t bytes = 0;
   std::size_t storedBytes = 0;
+  // A movie's frame size in twips, which Stage reports once the movie replaces the root; zero for
+  // a sprite.
+  double width = 0;
+  double height = 0;
 
   int FrameCount() const { return frames.empty() ? 1 : static_cast<int>(frames.size()); }
   const FrameScripts* ScriptsOf(int frame) const {

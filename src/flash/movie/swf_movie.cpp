@@ -87,6 +87,8 @@ Status SwfMovie::LoadFromMemory(std::span<const std::uint8_t> data) {
   root_ = rootBuilder_->Finish();
   root_.bytes = movie->fileLength;
   root_.storedBytes = data.size();
+  root_.width = width_;
+  root_.height = height_;
   rootBuilder_.reset();
   // A movie that ends between two tags without its End tag is cut only when frames are missing.
   if (!movie->expandedWhole || run.end == TagRunEnd::Cut ||

@@ -446,6 +446,29 @@ TEST_F(LoadedFiles, MoviesInPlaceOfTheRootReplaceTheWholeMovie) {
   EXPECT_EQ(image.pixel(10, 60), qRgb(255, 255, 255)) << "nothing of the first movie stays";
 }
 
+// Stage reports the frame of the movie at the root, so a movie loaded in its place brings its own.
+TEST_F(LoadedFiles, TheStageIsTheFrameOfTheMovieAtTheRoot) {
+  ActionWriter size;
+  size.Push({std::string("Stage")}).GetVariable().Push({std::string("width")}).GetMember();
+  size.Push({std::string("x"), std::string("Stage")}).GetVariable().Push({std::string("height")}).GetMember();
+  size.Add2().Add2().Trace();
+  test::MovieWriter wide(6000, 2000, 10, 8);
+  wide.Tag(SwfTag::DoAction, ActionWriter(size).Stop().Code());
+  wide.ShowFrame();
+  ASSERT_TRUE(wide.Save(folder.File("movie/wide.swf")));
+
+  ActionWriter load = size;
+  load.Push({0.0, std::string("wide.swf"), 2.0, std::string("loadMovieNum")}).CallFunction().Pop();
+  test::MovieWriter writer(4000, 3000, 10, 8);
+  writer.Tag(SwfTag::DoAction, load.Code());
+  writer.ShowFrame();
+  writer.ShowFrame();
+  ASSERT_TRUE(writer.Save(movie));
+
+  PlayedWithLoads played(movie);
+  EXPECT_EQ(played.traces, std::vector<std::string>({"200x150", "300x100"}));
+}
+
 // ImportAssets: symbols of another movie, drawn under the ids the importing movie gives them.
 TEST_F(LoadedFiles, ImportedSymbolsAreDrawnUnderTheirIdsHere) {
   WriteChildMovie(folder.File("movie/child.swf"));

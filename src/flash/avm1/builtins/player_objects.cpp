@@ -1,5 +1,5 @@
 // The player's own objects: Stage, Key, Mouse and System. A conversion has no window, keyboard
-// or pointer, so these report a fixed world: the stage is the movie's frame and never resizes,
+// or pointer, so these report a fixed world: the stage is the root movie's frame and never resizes,
 // no key is ever down and the mouse never moves.
 
 #include <cmath>
@@ -12,9 +12,21 @@ namespace {
 
 constexpr std::uint16_t kFixed = kDontEnum | kDontDelete;
 
-Value GetWidth(Vm& vm, const Value&, Args&) { return Value(std::round(vm.Stage().Movie().Width() / 20)); }
+// The frame of the movie at the root: a movie loaded in its place brings its own.
+const Timeline* RootMovie(Vm& vm) {
+  const DisplayContainer* root = vm.Stage().RootClip().children.get();
+  return root != nullptr && root->timeline != nullptr && root->timeline->width > 0 ? root->timeline : nullptr;
+}
 
-Value GetHeight(Vm& vm, const Value&, Args&) { return Value(std::round(vm.Stage().Movie().Height() / 20)); }
+Value GetWidth(Vm& vm, const Value&, Args&) {
+  const Timeline* movie = RootMovie(vm);
+  return Value(std::round((movie ? movie->width : vm.Stage().Movie().Width()) / 20));
+}
+
+Value GetHeight(Vm& vm, const Value&, Args&) {
+  const Timeline* movie = RootMovie(vm);
+  return Value(std::round((movie ? movie->height : vm.Stage().Movie().Height()) / 20));
+}
 
 Value IsDown(Vm&, const Value&, Args&) { return Value(false); }
 
