@@ -1,12 +1,15 @@
 #pragma once
 // Text of the code pages a player without Unicode reads files in, as the UTF-8 scripts hold.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace vela::avm1 {
 
+// Appends a code point as UTF-8.
+void AppendUtf8(std::string& out, std::uint32_t code);
 bool IsUtf8(std::string_view bytes);
 // Windows-1252: every byte is a character; the five it leaves undefined stand for themselves.
 std::string Windows1252ToUtf8(std::string_view bytes);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "flash/avm1/builtins/code_pages.h"
 #include "flash/avm1/builtins/xml_node.h"
 
 namespace vela::avm1 {
@@ -25,24 +26,6 @@ bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view pr
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && StartsWithNoCase(a, 0, b); }
-
-void AppendUtf8(std::string& out, std::uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 // What an entity's name between & and ; stands for; false for names the player does not know.
 bool DecodeEntity(std::string_view name, std::string& out) {
