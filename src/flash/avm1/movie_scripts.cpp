@@ -1,6 +1,5 @@
 #include "flash/avm1/movie_scripts.h"
 
-#include "flash/avm1/builtins/data_loads.h"
 #include "flash/avm1/builtins/movie_clip_loader.h"
 #include "flash/avm1/builtins/net_stream.h"
 #include "flash/avm1/vm.h"
@@ -120,9 +119,8 @@ void MovieScripts::RunQueued() {
     interval = interval->once ? intervals.erase(interval) : interval + 1;
   }
   for (const Vm::Interval& interval : due) vm_->RunCallback(interval.function, interval.self, interval.args);
-  vm_->RunLater();
   // Text files come after the tick's scripts, as the player delivers a local file.
-  DeliverData(*vm_);
+  vm_->RunLater();
   CompleteLoads(*vm_);
   // Movies just loaded have entered their first frames.
   RunQueue();

@@ -134,16 +134,12 @@ FunctionObject* Vm::MakeNative(NativeFunction function) {
 void Vm::Later(Object* object, std::string argument, LaterWork work) {
   // A script that asks again and again waits for what it asked before.
   if (later_.size() >= 4096) return;
-  later_.push_back({stage_.Tick(), object, std::move(argument), work});
+  later_.push_back({object, std::move(argument), work});
 }
 
 void Vm::RunLater() {
   std::vector<LaterEntry> due;
-  std::erase_if(later_, [&](const LaterEntry& entry) {
-    if (entry.tick >= stage_.Tick()) return false;
-    due.push_back(entry);
-    return true;
-  });
+  due.swap(later_);
   for (const LaterEntry& entry : due) RunStarted([&] { entry.work(*this, entry.object, entry.argument); });
 }
 
@@ -190,7 +186,6 @@ void Vm::Collect(const std::vector<Object*>& extraRoots) {
     for (const Value& arg : interval.args) TraceValue(arg, roots);
   }
   for (const Load& load : loads_) TraceValue(load.loader, roots);
-  for (const DataLoad& load : dataLoads_) TraceValue(load.target, roots);
   for (Frame* frame : frames_) frame->Trace(roots);
   for (const Value& value : stack_) TraceValue(value, roots);
   for (const Value& value : registers_) TraceValue(value, roots);

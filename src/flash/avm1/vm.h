@@ -239,11 +239,12 @@ class Vm {
   // A field that sizes itself takes the box its text gives it, before its place or size is read.
   void SettleField(DisplayObject& field);
 
-  // Native work a script asked for that completes at the next tick (a file it loads arriving),
-  // for an object it keeps alive until then.
+  // Native work a script asked for that completes at the end of the tick (a file it loads from
+  // beside the movie arriving), for an object it keeps alive until then.
   using LaterWork = void (*)(Vm& vm, Object* object, const std::string& argument);
   void Later(Object* object, std::string argument, LaterWork work);
-  // Runs the work due by this tick; from the runtime after each tick's scripts.
+  // Runs the work asked for before now, in the order asked; what that work asks for waits for the
+  // next tick. From the runtime after each tick's scripts and intervals.
   void RunLater();
 
   // Intervals made by setInterval and setTimeout, run by the runtime as the clock passes them.
@@ -270,14 +271,6 @@ class Vm {
     int level = -1;        // loadMovieNum: the level to load into instead of a clip
   };
   std::vector<Load>& Loads() { return loads_; }
-  // Text files scripts asked for (loadVariables, LoadVars, XML); they come at the end of the tick
-  // (builtins/data_loads.cpp).
-  struct DataLoad {
-    Value target;
-    std::string url;
-    bool variables = false;  // loadVariables: into the target's variables; else to its onData
-  };
-  std::vector<DataLoad>& DataLoads() { return dataLoads_; }
   // NetStream objects that play files; they move on with the clock (builtins/net_stream.cpp).
   std::vector<Object*>& Streams() { return streams_; }
   std::uint32_t NextStreamKey() { return ++streamKeys_; }
@@ -362,13 +355,11 @@ class Vm {
   std::vector<BoundField> boundFields_;
   std::vector<const DisplayObject*> firing_;  // fields writing their text to their variable now
   struct LaterEntry {
-    int tick = 0;
     Object* object = nullptr;
     std::string argument;
     LaterWork work = nullptr;
   };
   std::vector<LaterEntry> later_;
-  std::vector<DataLoad> dataLoads_;
   std::uint64_t actions_ = 0;
   int depth_ = 0;
   double clock_ = 0;

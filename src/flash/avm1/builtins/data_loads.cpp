@@ -7,14 +7,6 @@ namespace vela::avm1 {
 
 namespace {
 
-// A script that asks again and again does not queue without end.
-constexpr std::size_t kMostPendingData = 1000;
-
-void Queue(Vm& vm, const Value& target, const std::string& url, bool variables) {
-  if (vm.DataLoads().size() >= kMostPendingData) return;
-  vm.DataLoads().push_back({target, url, variables});
-}
-
 // A member the player keeps on the object itself, out of for..in and delete.
 void SetHidden(Vm& vm, Object* object, const char* name, Value value) {
   if (Property* own = object->Own(vm.Key(name))) {
@@ -55,15 +47,22 @@ bool UseCodepage(Vm& vm) {
   return system.IsObject() && vm.ToBoolean(vm.GetMember(system.object, "useCodepage"));
 }
 
-void DeliverVariables(Vm& vm, const Vm::DataLoad& load, const std::optional<LoadedFile>& file) {
-  DisplayObject* clip = ClipOfValue(load.target);
-  if (load.target.IsObject() && load.target.object->kind == ObjectKind::Clip && clip == nullptr) return;
+std::optional<LoadedFile> ReadFile(Vm& vm, const std::string& url) {
+  std::optional<LoadedFile> file = vm.Host().loadFile ? vm.Host().loadFile(url) : std::nullopt;
+  if (!file) vm.Note("A file the movie loads is not beside it or may not be read; it was left out: " + url);
+  return file;
+}
+
+void DeliverVariables(Vm& vm, Object* target, const std::string& url) {
+  const std::optional<LoadedFile> file = ReadFile(vm, url);
+  DisplayObject* clip = ClipOfValue(Value(target));
+  if (target->kind == ObjectKind::Clip && clip == nullptr) return;
   if (!file) return;
   DecodeVariables(
-      vm, load.target.object,
+      vm, target,
       TextOfFile(vm, std::string_view(reinterpret_cast<const char*>(file->data.data()), file->data.size())));
   if (clip == nullptr || clip->textField) return;
-  vm.Call(vm.GetMember(load.target.object, "onData"), load.target, {});
+  vm.Call(vm.GetMember(target, "onData"), Value(target), {});
   if (clip->clipEvents && !clip->removed) {
     for (const ClipEventScript& script : *clip->clipEvents) {
       if (script.events & clip_events::kData) vm.RunTop(script.actions, *clip);
@@ -71,8 +70,8 @@ void DeliverVariables(Vm& vm, const Vm::DataLoad& load, const std::optional<Load
   }
 }
 
-void DeliverToObject(Vm& vm, const Vm::DataLoad& load, const std::optional<LoadedFile>& file) {
-  Object* target = load.target.object;
+void DeliverToObject(Vm& vm, Object* target, const std::string& url) {
+  const std::optional<LoadedFile> file = ReadFile(vm, url);
   Value text;
   if (file) {
     const auto bytes = static_cast<double>(file->data.size());
@@ -84,7 +83,7 @@ void DeliverToObject(Vm& vm, const Vm::DataLoad& load, const std::optional<Loade
           TextOfFile(vm, std::string_view(reinterpret_cast<const char*>(file->data.data()), file->data.size()))));
     }
   }
-  vm.CallMethodNamed(load.target, "onData", {text});
+  vm.CallMethodNamed(Value(target), "onData", {text});
 }
 
 Value LoadClipVariables(Vm& vm, const Value& self, Args& args) {
@@ -116,31 +115,14 @@ void InstallClipVariables(Vm& vm) {
 }
 
 void RequestVariables(Vm& vm, const Value& target, const std::string& url) {
-  if (target.IsObject()) Queue(vm, target, url, true);
+  if (target.IsObject()) vm.Later(target.object, url, DeliverVariables);
 }
 
 void RequestData(Vm& vm, Object* target, const std::string& url) {
   SetHidden(vm, target, "_bytesLoaded", Value(0));
   SetHidden(vm, target, "_bytesTotal", Value());
   SetHidden(vm, target, "loaded", Value(false));
-  Queue(vm, Value(target), url, false);
-}
-
-void DeliverData(Vm& vm) {
-  // What the handlers ask for comes at the end of the next tick.
-  std::vector<Vm::DataLoad> due;
-  due.swap(vm.DataLoads());
-  for (const Vm::DataLoad& load : due) {
-    vm.RunGuarded([&] {
-      std::optional<LoadedFile> file = vm.Host().loadFile ? vm.Host().loadFile(load.url) : std::nullopt;
-      if (!file) vm.Note("A file the movie loads is not beside it or may not be read; it was left out: " + load.url);
-      if (load.variables) {
-        DeliverVariables(vm, load, file);
-      } else {
-        DeliverToObject(vm, load, file);
-      }
-    });
-  }
+  vm.Later(target, url, DeliverToObject);
 }
 
 void DecodeVariables(Vm& vm, Object* into, std::string_view text) {

@@ -21,8 +21,6 @@ void RequestData(Vm& vm, Object* target, const std::string& url);
 // Flash ask with an action instead (actions_player.cpp).
 Value LoadVariables(Vm& vm, const Value& self, Args& args);
 Value LoadVariablesNum(Vm& vm, const Value& self, Args& args);
-// Delivers the files asked for before now.
-void DeliverData(Vm& vm);
 
 // Sets the variables of form-encoded text ("a=1&b=two%20words") on `into`, in the text's order.
 void DecodeVariables(Vm& vm, Object* into, std::string_view text);
