@@ -91,7 +91,7 @@ TEST_F(LengthConversion, EachMovieConvertsForAsLongAsItPlays) {
   const Case cases[] = {
       {"looping", test::ClipOnOneFrame(false), 4, 47 * test::kBarStep},
       {"stopping", test::ClipOnOneFrame(true), 4, 47 * test::kBarStep},
-      {"shell", test::ShellLoading("content.swf"), 49 * kFrame, 47 * test::kBarStep},
+      {"shell", test::ShellLoading("content.swf"), 48 * kFrame, 47 * test::kBarStep},
       // The last picture shows the video's time at the last tick, 5.92 s: its picture of 5.88 s.
       {"video", test::PlayingVideo("bar.flv"), 6, 118},
       {"sound", test::ClipStartingSound(5), 5, -1},

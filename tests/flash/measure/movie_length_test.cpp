@@ -43,14 +43,14 @@ TEST_F(MovieLengthTest, AMoviePlaysUntilEverythingInItHasEnded) {
        [] { return test::MovingRectangle(100, 12, 4000, 2000, 400, 2000, 60).Build(); }, 100},
       {"a looping clip on one frame counts once round", [] { return test::ClipOnOneFrame(false); }, 48},
       {"a clip that stops on its last frame", [] { return test::ClipOnOneFrame(true); }, 48},
-      {"a shell that loads its content beside it: one tick to load, then 48 frames",
-       [] { return test::ShellLoading("content.swf"); }, 49},
+      {"a shell that loads its content beside it: it arrives within the asking tick and plays its 48 frames",
+       [] { return test::ShellLoading("content.swf"); }, 48},
       {"a video played through NetStream, to the end of its last picture",
        [] { return test::PlayingVideo("clip.flv"); }, 72},
       {"an event sound started by a clip", [] { return test::ClipStartingSound(5); }, 60},
       {"a main timeline stopped at frame 3 while a clip plays 40 frames", [] { return test::StoppedWhileClipPlays(); },
        40},
-      {"a load of a file that is not there ends at once", [] { return test::ShellLoading("missing.swf"); }, 2},
+      {"a load of a file that is not there ends at once", [] { return test::ShellLoading("missing.swf"); }, 1},
   };
   for (const LengthCase& c : cases) {
     const Result<MovieLength> length = MeasureMovieLength(Save("movie.swf", c.movie()), {}, LengthBounds{});
