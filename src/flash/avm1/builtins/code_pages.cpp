@@ -24,7 +24,8 @@ class Converter {
   }
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
-  bool Ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  // iconv_open says it failed with (iconv_t)-1.
+  bool Ok() const { return handle_ != reinterpret_cast<iconv_t>(-1); }  // NOLINT(performance-no-int-to-ptr)
   iconv_t Handle() const { return handle_; }
 
  private:

@@ -187,7 +187,8 @@ std::string XmlMarkup(Vm& vm, Object* root) {
     if (top.next < top.children.size()) {
       Object* child = top.children[top.next++];
       if (NodeOf(child) != nullptr) enter(child);
-      if (out.size() > vm.Limits().stringBytes) vm.Checked(std::move(out));
+      // Checked stops the script here, before the text grows without end.
+      if (out.size() > vm.Limits().stringBytes) vm.Checked(out);
       continue;
     }
     const XmlNode& node = *NodeOf(top.node);
