@@ -29,12 +29,12 @@ using test::TraceMember;
 // `name = [items]`
 ActionWriter& SetArray(ActionWriter& w, const std::string& name, std::vector<test::PushItem> items) {
   std::reverse(items.begin(), items.end());
-  items.push_back(static_cast<double>(items.size()));
+  items.emplace_back(std::in_place_type<double>, static_cast<double>(items.size()));
   return w.Push({name}).Push(items).InitArray().SetVariable();
 }
 // `name = {key: value, ...}` from key, value pairs.
 ActionWriter& SetObject(ActionWriter& w, const std::string& name, std::vector<test::PushItem> pairs) {
-  pairs.push_back(static_cast<double>(pairs.size() / 2));
+  pairs.emplace_back(std::in_place_type<double>, static_cast<double>(pairs.size() / 2));
   return w.Push({name}).Push(pairs).InitObject().SetVariable();
 }
 // object.method(colours, alphas, ratios, matrix) with arguments held in those variables.
@@ -43,7 +43,7 @@ ActionWriter& CallWithVariables(ActionWriter& w, const std::string& object, cons
   std::reverse(variables.begin(), variables.end());
   for (const std::string& variable : variables) w.Push({variable}).GetVariable();
   std::vector<test::PushItem> leading(first.rbegin(), first.rend());
-  leading.push_back(static_cast<double>(first.size() + variables.size()));
+  leading.emplace_back(std::in_place_type<double>, static_cast<double>(first.size() + variables.size()));
   return w.Push(leading).Push({object}).GetVariable().Push({method}).CallMethod();
 }
 ActionWriter& Pop(ActionWriter& w) { return w.Pop(); }
@@ -139,7 +139,7 @@ TEST(Drawing, FillsAndLinesArePaintedUnderTheClipsPlaceAndClearGoesAway) {
 // name(args) as a function call, resolved along the scope chain.
 ActionWriter& CallFunction(ActionWriter& w, const std::string& name, std::vector<test::PushItem> args = {}) {
   std::reverse(args.begin(), args.end());
-  args.push_back(static_cast<double>(args.size()));
+  args.emplace_back(std::in_place_type<double>, static_cast<double>(args.size()));
   return Pop(w.Push(args).Push({name}).CallFunction());
 }
 

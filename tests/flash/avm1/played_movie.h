@@ -68,14 +68,16 @@ inline Bytes FramesMovie(const std::vector<ActionWriter>& frames, std::uint8_t v
 inline ActionWriter& CallOn(ActionWriter& w, const std::string& object, const std::string& method,
                             std::vector<PushItem> args = {}) {
   std::reverse(args.begin(), args.end());
-  args.push_back(static_cast<double>(args.size()));
+  // Built in place: moving a temporary variant in makes GCC 12 warn of its inactive string.
+  args.emplace_back(std::in_place_type<double>, static_cast<double>(args.size()));
   return w.Push(args).Push({object}).GetVariable().Push({method}).CallMethod();
 }
 // Pushes new flash.<package>.<type>(args).
 inline ActionWriter& NewFlash(ActionWriter& w, const std::string& package, const std::string& type,
                               std::vector<PushItem> args) {
   std::reverse(args.begin(), args.end());
-  args.push_back(static_cast<double>(args.size()));
+  // Built in place: moving a temporary variant in makes GCC 12 warn of its inactive string.
+  args.emplace_back(std::in_place_type<double>, static_cast<double>(args.size()));
   return w.Push(args).Push({std::string("flash")}).GetVariable().Push({package}).GetMember().Push({type}).NewMethod();
 }
 // Pushes new flash.geom.<type>(args).

@@ -294,7 +294,7 @@ Bytes OnScreen(const std::string& object, const std::string& method = {},
     return w.Code();
   }
   std::vector<test::PushItem> pushed(args.rbegin(), args.rend());
-  pushed.push_back(static_cast<double>(args.size()));
+  pushed.emplace_back(std::in_place_type<double>, static_cast<double>(args.size()));
   pushed.push_back(object);
   w.Push(pushed).GetVariable().Push({method}).CallMethod().Pop();
   return w.Code();
